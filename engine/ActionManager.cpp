@@ -20,10 +20,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+// A removed action is stopped at once (it lets go of its target), so an action in the middle of
+// its own step, such as a sequence whose child removed the node, sees that and goes no further.
+void ActionManager::kill(Entry& e) {
+    if (e.dead) return;
+    e.dead = true;
+    e.action->stop();
+}
+
 void ActionManager::removeAction(Action* action) {
     for (auto& e : entries_)
         if (e.action == action && !e.dead) {
-            e.dead = true;
+            kill(e);
             break;
         }
     if (!updating_) purge();
@@ -32,7 +40,7 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     for (auto& e : entries_)
         if (!e.dead && e.target == target && e.action->getTag() == tag) {
-            e.dead = true;
+            kill(e);
             break;
         }
     if (!updating_) purge();
@@ -40,12 +48,12 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (auto& e : entries_)
-        if (e.target == target) e.dead = true;
+        if (e.target == target) kill(e);
     if (!updating_) purge();
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& e : entries_) e.dead = true;
+    for (auto& e : entries_) kill(e);
     if (!updating_) purge();
 }
 
@@ -78,9 +86,7 @@ void ActionManager::update(float dt) {
         Entry e = entries_[i];
         if (e.dead || e.paused) continue;
         e.action->step(dt);
-        if (!entries_[i].dead && e.action->isDone()) {
-            entries_[i].dead = true;
-        }
+        if (!entries_[i].dead && e.action->isDone()) kill(entries_[i]);
     }
     updating_ = false;
     purge();
@@ -93,7 +99,6 @@ void ActionManager::purge() {
     doomed.assign(keep, entries_.end());
     entries_.erase(keep, entries_.end());
     for (auto& e : doomed) {
-        e.action->stop();
         e.action->release();
         e.target->release();
     }

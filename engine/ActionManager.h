@@ -30,6 +30,7 @@ private:
         bool paused;
         bool dead;
     };
+    void kill(Entry& e);
     void purge();
     std::vector<Entry> entries_;
     bool updating_ = false;
