@@ -1,0 +1,53 @@
+// gridlark-assetgen: writes every image, sheet, font and sound of the game.
+//
+//   gridlark-assetgen OUT_DIR [--contact-sheet FILE]   write the assets (and a contact sheet)
+//   gridlark-assetgen --catalogue                      print the image catalogue as a Markdown table
+#include "Asset.h"
+#include "Writers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void printUsage() {
+    std::fprintf(stderr,
+                 "usage: gridlark-assetgen OUT_DIR [--contact-sheet FILE]\n"
+                 "       gridlark-assetgen --catalogue\n");
+}
+
+void printCatalogue() {
+    std::printf("| File | Pixels | Design points | What it shows |\n|---|---|---|---|\n");
+    for (const auto& a : assetgen::allImages()) {
+        std::printf("| `%s` | %d x %d | %.1f x %.1f | %s |\n", a.file.c_str(), a.width, a.height,
+                    a.width / assetgen::kContentScale, a.height / assetgen::kContentScale, a.what.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--catalogue") == 0) {
+        printCatalogue();
+        return 0;
+    }
+    std::string out, contactSheet;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) {
+            contactSheet = argv[++i];
+        } else if (argv[i][0] != '-' && out.empty()) {
+            out = argv[i];
+        } else {
+            printUsage();
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        printUsage();
+        return 2;
+    }
+    bool ok = assetgen::writeAllAssets(out);
+    if (ok && !contactSheet.empty()) ok = assetgen::writeContactSheet(out, contactSheet);
+    return ok ? 0 : 1;
+}
