@@ -1,0 +1,59 @@
+// Accounts and their scores in SQLite (WAL journal): a write that returned is in
+// the journal, so it survives the process being killed right after.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gridlark::server {
+
+struct Account {
+    std::string playerId;
+    std::string name;
+    std::string imageUrl;
+    std::string facebookId;
+    int64_t score = 0;
+    int64_t gamesPlayed = 0;
+    int64_t gamesWon = 0;
+    int isVirtual = 0;
+};
+
+class AccountStore {
+public:
+    // Opens (or creates) accounts.db in dataDir; throws std::runtime_error on failure.
+    explicit AccountStore(const std::string& dataDir);
+    ~AccountStore();
+    AccountStore(const AccountStore&) = delete;
+    AccountStore& operator=(const AccountStore&) = delete;
+
+    // Stores a new account under a fresh unique player id, which is written into it.
+    bool create(Account& account);
+    std::optional<Account> find(const std::string& playerId);
+    bool updateProfile(const Account& account);  // name, picture, social id
+    bool setScore(const std::string& playerId, int64_t score);
+    bool addGamePlayed(const std::string& playerId);
+    bool addGameWon(const std::string& playerId);
+    std::vector<Account> topTen();
+
+private:
+    sqlite3_stmt* prepare(const char* sql);
+    bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* profile_ = nullptr;
+    sqlite3_stmt* score_ = nullptr;
+    sqlite3_stmt* played_ = nullptr;
+    sqlite3_stmt* won_ = nullptr;
+    sqlite3_stmt* top_ = nullptr;
+};
+
+// 24 lower-case hex digits from the kernel's random source.
+std::string newRandomId();
+
+}  // namespace gridlark::server

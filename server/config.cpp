@@ -1,0 +1,96 @@
+#include "config.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace gridlark::server {
+
+std::string usageText() {
+    return "usage: gridlark-server [options]\n"
+           "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
+           "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
+           "  --data-dir DIR    folder of the account database (default ./gridlark-server-data)\n"
+           "  --secret-file F   file holding the login signature key; without it the key comes\n"
+           "                    from GRIDLARK_SERVER_SECRET, and with neither, signatures are\n"
+           "                    not checked\n"
+           "  --turn-time S     seconds per turn (default 10; fractions allowed, for tests)\n"
+           "  --max-clients N   connections held at once (default 20000)\n"
+           "  --idle-timeout S  seconds a client may sit on half a frame, or stay silent\n"
+           "                    before its first frame, before it is disconnected (default 10)\n"
+           "  --help            show this text\n"
+           "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
+}
+
+namespace {
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && out > 0.0 && out <= 3600.0;
+}
+
+}  // namespace
+
+std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
+    ServerConfig c;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            message = usageText();
+            exitCode = 0;
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            message = "missing value for " + arg + "\n" + usageText();
+            exitCode = 2;
+            return std::nullopt;
+        }
+        std::string value = argv[++i];
+        bool ok = true;
+        if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
+        else if (arg == "--bind") c.bind = value;
+        else if (arg == "--data-dir") c.dataDir = value;
+        else if (arg == "--secret-file") c.secretFile = value;
+        else if (arg == "--turn-time") ok = parseSeconds(value, c.core.turnSeconds);
+        else if (arg == "--idle-timeout") ok = parseSeconds(value, c.idleSeconds);
+        else if (arg == "--max-clients") ok = parseNumber(value, c.maxClients) && c.maxClients > 0;
+        else {
+            message = "unknown option " + arg + "\n" + usageText();
+            exitCode = 2;
+            return std::nullopt;
+        }
+        if (!ok) {
+            message = "bad value for " + arg + ": " + value + "\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+std::optional<std::string> loadSecret(const ServerConfig& config, std::string& error) {
+    if (config.secretFile) {
+        std::ifstream in(*config.secretFile, std::ios::binary);
+        if (!in) {
+            error = "cannot read the secret file " + *config.secretFile;
+            return std::nullopt;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string key = ss.str();
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+        return key;
+    }
+    if (const char* env = std::getenv("GRIDLARK_SERVER_SECRET"); env && *env) return std::string(env);
+    return std::nullopt;
+}
+
+}  // namespace gridlark::server

@@ -1,0 +1,29 @@
+// Command line of gridlark-server.
+#pragma once
+#include "server_core.h"
+
+#include <optional>
+#include <string>
+
+namespace gridlark::server {
+
+struct ServerConfig {
+    std::string bind = "127.0.0.1";
+    int port = 3000;
+    std::string dataDir = "gridlark-server-data";
+    std::optional<std::string> secretFile;
+    size_t maxClients = 20000;
+    double idleSeconds = 10.0;  // a connection may hold half a frame, or stay silent before its first frame, this long
+    CoreConfig core;
+};
+
+// Parses argv. Returns nothing and fills `message` on --help or an error
+// (`exitCode` 0 for help, 2 for a usage error).
+std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode);
+std::string usageText();
+
+// The secret key: the file named by --secret-file, else GRIDLARK_SERVER_SECRET.
+// Trailing line ends of a file are dropped. Fills `error` when the file cannot be read.
+std::optional<std::string> loadSecret(const ServerConfig& config, std::string& error);
+
+}  // namespace gridlark::server

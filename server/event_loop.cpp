@@ -1,0 +1,272 @@
+#include "event_loop.h"
+
+#include "log.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace gridlark::server {
+
+namespace {
+constexpr uint64_t kListenTag = 0;
+constexpr uint64_t kSignalTag = ~uint64_t{0};
+
+std::string peerText(const sockaddr_in& a) {
+    char ip[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(ntohs(a.sin_port));
+}
+
+std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
+}  // namespace
+
+EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
+
+EventLoop::~EventLoop() {
+    for (auto& [id, c] : conns_) ::close(c.fd);
+    for (int fd : {listen_, signals_, epoll_, reserveFd_})
+        if (fd >= 0) ::close(fd);
+}
+
+bool EventLoop::start(std::string& error) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(config_.port));
+    if (inet_pton(AF_INET, config_.bind.c_str(), &addr.sin_addr) != 1) {
+        error = "--bind needs an IPv4 address, got " + config_.bind;
+        return false;
+    }
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listen_, SOMAXCONN) != 0) {
+        error = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    signals_ = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
+    signal(SIGPIPE, SIG_IGN);
+    reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenTag;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &ev);
+    ev.data.u64 = kSignalTag;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, signals_, &ev);
+    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
+    return true;
+}
+
+int EventLoop::waitMillis(TimePoint now) const {
+    TimePoint next = nextSweep_;
+    if (auto d = core_->nextDeadline(); d && *d < next) next = *d;
+    if (next <= now) return 0;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+    return static_cast<int>(std::min<int64_t>(ms, 1000));
+}
+
+void EventLoop::run() {
+    std::vector<epoll_event> events(1024);
+    nextSweep_ = Clock::now();
+    while (!stop_) {
+        int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), waitMillis(Clock::now()));
+        if (n < 0 && errno != EINTR) {
+            logLine("epoll_wait failed: %s", std::strerror(errno));
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            uint64_t tag = events[i].data.u64;
+            if (tag == kListenTag) { acceptClients(); continue; }
+            if (tag == kSignalTag) { stop_ = true; continue; }
+            auto it = conns_.find(tag);
+            if (it == conns_.end() || it->second.closing) continue;
+            if (events[i].events & EPOLLOUT) flushClient(tag, it->second);
+            if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) readClient(tag, it->second);
+        }
+        TimePoint now = Clock::now();
+        core_->onTimers(now);
+        if (now >= nextSweep_) sweepIdle(now);
+        flushDirty();
+        closeMarked();
+    }
+    logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
+}
+
+void EventLoop::acceptClients() {
+    for (int burst = 0; burst < 256; ++burst) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                // Out of descriptors: take the waiting client off the queue and refuse it.
+                ::close(reserveFd_);
+                int extra = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (extra >= 0) ::close(extra);
+                reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                logLine("refused a connection: out of file descriptors");
+            }
+            return;
+        }
+        if (conns_.size() >= config_.maxClients) {
+            ::close(fd);
+            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
+            continue;
+        }
+        acceptOne(fd, peerText(a));
+    }
+}
+
+void EventLoop::acceptOne(int fd, const std::string& peer) {
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ConnId id = nextId_++;
+    Connection& c = conns_[id];
+    c.fd = fd;
+    c.peer = peer;
+    c.opened = Clock::now();
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = id;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+    logLine("conn %llu: opened from %s", (unsigned long long)id, peer.c_str());
+}
+
+void EventLoop::readClient(ConnId id, Connection& c) {
+    char buf[kReadChunk];
+    for (int round = 0; round < 4 && !c.closing; ++round) {
+        ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            c.reader.feed(buf, static_cast<size_t>(n));
+            drainFrames(id, c);
+            if (static_cast<size_t>(n) < sizeof buf) return;
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        markClosing(id, c, n == 0 ? "closed by the client" : std::string("read error: ") + std::strerror(errno));
+        return;
+    }
+}
+
+void EventLoop::drainFrames(ConnId id, Connection& c) {
+    Frame frame;
+    TimePoint now = Clock::now();
+    while (!c.closing) {
+        FrameReader::Result r = c.reader.next(frame);
+        if (r == FrameReader::Result::Incomplete) break;
+        if (r == FrameReader::Result::Error) {
+            markClosing(id, c, "protocol error: " + c.reader.error());
+            return;
+        }
+        c.sawFrame = true;
+        core_->onFrame(id, frame, now);
+    }
+    if (c.reader.buffered() == 0) c.partialSince = TimePoint{};
+    else if (c.partialSince == TimePoint{}) c.partialSince = now;
+}
+
+void EventLoop::send(ConnId id, const std::string& bytes) {
+    auto it = conns_.find(id);
+    if (it == conns_.end() || it->second.closing) return;
+    Connection& c = it->second;
+    if (c.out.size() - c.outPos + bytes.size() > kMaxOutputBytes) {
+        markClosing(id, c, "output queue full (the client stopped reading)");
+        return;
+    }
+    if (c.out.size() == c.outPos) {
+        c.out.clear();
+        c.outPos = 0;
+        dirty_.push_back(id);
+    }
+    c.out.append(bytes);
+}
+
+void EventLoop::close(ConnId id) {
+    auto it = conns_.find(id);
+    if (it != conns_.end()) markClosing(id, it->second, "replaced by a new login of the same player");
+}
+
+void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason) {
+    if (c.closing) return;
+    c.closing = true;
+    c.closeReason = reason;
+    toClose_.push_back(id);
+}
+
+void EventLoop::flushClient(ConnId id, Connection& c) {
+    while (c.outPos < c.out.size()) {
+        ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+        if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0 && errno == EINTR) continue;
+        markClosing(id, c, std::string("write error: ") + std::strerror(errno));
+        return;
+    }
+    bool pending = c.outPos < c.out.size();
+    if (!pending) { c.out.clear(); c.outPos = 0; }
+    if (pending != c.writing) {
+        c.writing = pending;
+        epoll_event ev{};
+        ev.events = EPOLLIN | (pending ? EPOLLOUT : 0u);
+        ev.data.u64 = id;
+        epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+    }
+}
+
+void EventLoop::flushDirty() {
+    for (ConnId id : dirty_) {
+        auto it = conns_.find(id);
+        if (it != conns_.end() && !it->second.closing && !it->second.writing) flushClient(id, it->second);
+    }
+    dirty_.clear();
+}
+
+void EventLoop::closeMarked() {
+    TimePoint now = Clock::now();
+    for (size_t i = 0; i < toClose_.size(); ++i) {  // onDisconnect may mark more
+        ConnId id = toClose_[i];
+        auto it = conns_.find(id);
+        if (it == conns_.end()) continue;
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
+        ::close(it->second.fd);
+        logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
+        conns_.erase(it);
+        core_->onDisconnect(id, now);
+    }
+    toClose_.clear();
+    flushDirty();  // departure notices caused by the closes
+}
+
+void EventLoop::sweepIdle(TimePoint now) {
+    auto limit = seconds(config_.idleSeconds);
+    for (auto& [id, c] : conns_) {
+        if (c.closing) continue;
+        if (!c.sawFrame && c.reader.buffered() == 0 && now - c.opened > limit)
+            markClosing(id, c, "no request after connecting");
+        else if (c.partialSince != TimePoint{} && now - c.partialSince > limit)
+            markClosing(id, c, "half a frame held too long");
+    }
+    nextSweep_ = now + std::min(seconds(config_.idleSeconds / 4), seconds(1.0));
+}
+
+}  // namespace gridlark::server

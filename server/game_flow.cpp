@@ -1,0 +1,153 @@
+// Games in a room: start, moves, the turn clock, departures and the end.
+#include "json_util.h"
+#include "log.h"
+#include "move_data.h"
+#include "payloads.h"
+#include "server_core.h"
+#include "wire.h"
+
+namespace gridlark::server {
+
+bool ServerCore::mayPlaySeat(const Session& s, const Seat& seat) const {
+    // A seat is played by its own device; a system player by the device that asked for it.
+    return seat.sessionId == s.id;
+}
+
+void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room || room->id != j.str("roomid"))
+        return refuse(s, req::kStartGame, result::kRefused, "not seated in this room");
+    if (room->running) return refuse(s, req::kStartGame, result::kRefused, "a game is already running");
+    if (room->seats.size() < 2) return refuse(s, req::kStartGame, result::kRefused, "not enough players");
+    room->startGame();
+    for (const Seat& seat : room->seats) {
+        if (seat.system) continue;
+        store_.addGamePlayed(seat.playerId);
+        ++sessions_.at(seat.sessionId).player.gamesPlayed;
+    }
+    logLine("room %s: game started with %d seats", room->id.c_str(), room->activeCount);
+    // Success is answered by the notification alone; only a refusal gets a response.
+    notifySeats(*room, note::kGameStarted, gameStartedNotice(*room, s.player.playerId));
+    armTurnClock(*room, now, true);
+}
+
+void ServerCore::stopGame(Session& s, const std::string& body) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room || room->id != j.str("roomid") || !room->running)
+        return refuse(s, req::kStopGame, result::kRefused, "no game of the sender is running");
+    room->running = false;
+    ++room->turnGeneration;
+    logLine("room %s: game stopped by player %s", room->id.c_str(), s.player.playerId.c_str());
+    notifySeats(*room, note::kGameStopped, gameStoppedNotice(*room, s.player.playerId));
+}
+
+void ServerCore::move(Session& s, const std::string& body, TimePoint now) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room || room->id != j.str("roomid")) return refuse(s, req::kMove, result::kRefused, "not seated in this room");
+    if (!room->running) return refuse(s, req::kMove, result::kRefused, "no game is running");
+    const Seat& onMove = room->seats[room->turnIndex];
+    if (j.str("currentturnplayerid") != onMove.playerId)
+        return refuse(s, req::kMove, result::kRefused, "not that player's turn");
+    std::string data = j.str("moveData");
+    bool idle = data == kIdleMarker;
+    // Any device of the room may report that the game stalled; everything else only
+    // the device that plays the seat on move.
+    if (!idle && !mayPlaySeat(s, onMove)) return refuse(s, req::kMove, result::kRefused, "not the sender's seat");
+    std::string moverId = onMove.playerId;
+    if (data.empty() || idle) return applyPass(*room, moverId, data, now);
+    std::optional<LineMove> line = parseLineMove(data);
+    if (!line) return refuse(s, req::kMove, result::kBadRequest, "malformed move data");
+    Board::Outcome o = room->playLine(line->horizontal, line->row, line->col);
+    if (o == Board::Outcome::Taken) return refuse(s, req::kMove, result::kRefused, "line already drawn");
+    if (o == Board::Outcome::OffBoard) return refuse(s, req::kMove, result::kRefused, "line is off the board");
+    if (room->board.full()) return endGame(*room, moverId, data);
+    notifySeats(*room, note::kMove, moveNotice(*room, moverId, data));
+    armTurnClock(*room, now, false);
+}
+
+void ServerCore::applyPass(Room& room, const std::string& moverId, const std::string& moveData, TimePoint now) {
+    int passer = room.turnIndex;
+    room.passTurn();
+    if (room.seats[passer].missedTurns >= 2) {
+        // The player-left notice names the next seat on move, so no move notice is needed.
+        logLine("room %s: player %s removed after %d turns ran out", room.id.c_str(), moverId.c_str(),
+                room.seats[passer].missedTurns);
+        std::string roomId = room.id;
+        removeSeat(room, passer, now);
+        if (Room* r = findRoom(roomId)) {
+            if (r->running) armTurnClock(*r, now, false);
+            finishIfEmpty(*r);
+        }
+        return;
+    }
+    notifySeats(room, note::kMove, moveNotice(room, moverId, moveData));
+    armTurnClock(room, now, false);
+}
+
+void ServerCore::onTurnTimeout(Room& room, TimePoint now) {
+    applyPass(room, room.seats[room.turnIndex].playerId, "", now);
+}
+
+void ServerCore::endGame(Room& room, const std::string& moverId, const std::string& lastMove) {
+    int winner = room.winner();
+    int boxes = room.scores[winner];
+    room.running = false;
+    room.turnIndex = 0;
+    ++room.turnGeneration;
+    const Seat& w = room.seats[winner];
+    if (!w.system) {
+        store_.addGameWon(w.playerId);
+        ++sessions_.at(w.sessionId).player.gamesWon;
+    }
+    logLine("room %s: game over, seat %d (%s) wins with %d boxes", room.id.c_str(), winner, w.playerId.c_str(), boxes);
+    notifySeats(room, note::kMove, moveNotice(room, moverId, gameOverMove(lastMove, winner, boxes)));
+}
+
+void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
+    Seat seat = room.seats[index];
+    std::string name = playerOf(seat).name;
+    std::vector<int32_t> recipients;  // the leaver hears of its own departure too
+    for (const Seat& s : room.seats)
+        if (!s.system && s.subscribed) recipients.push_back(s.sessionId);
+    int playingBefore = room.running ? room.activeCount : 0;
+    RemovalEffect effect = room.removeSeat(index);
+    if (!seat.system) {
+        auto it = sessions_.find(seat.sessionId);
+        if (it != sessions_.end() && it->second.roomId == room.id) it->second.roomId.clear();
+    }
+    auto lookup = [this](const Seat& s) -> const Player& { return playerOf(s); };
+    std::string bytes = buildNotification(note::kPlayerLeft, playerLeftNotice(room, lookup, seat.playerId, name, playingBefore));
+    for (int32_t id : recipients) sendToSession(id, bytes);
+    logLine("room %s: player %s left (%zu seats remain)", room.id.c_str(), seat.playerId.c_str(), room.seats.size());
+    if (effect.gameEnded && !room.seats.empty()) {
+        const Seat& last = room.seats[0];
+        if (!last.system) {
+            store_.addGameWon(last.playerId);
+            ++sessions_.at(last.sessionId).player.gamesWon;
+        }
+        logLine("room %s: game over, seat 0 (%s) is the last one playing", room.id.c_str(), last.playerId.c_str());
+    } else if (effect.turnMoved && room.running) {
+        armTurnClock(room, now, false);
+    }
+    if (!seat.system) removeHostedSystemPlayers(room, seat.sessionId, now);
+}
+
+void ServerCore::removeHostedSystemPlayers(Room& room, int32_t hostSession, TimePoint now) {
+    for (size_t i = room.seats.size(); i-- > 0;) {
+        if (i < room.seats.size() && room.seats[i].system && room.seats[i].sessionId == hostSession)
+            removeSeat(room, static_cast<int>(i), now);
+    }
+}
+
+void ServerCore::finishIfEmpty(Room& room) {
+    for (const Seat& s : room.seats)
+        if (!s.system) return;
+    std::string id = room.id;  // the key must outlive the erase
+    logLine("room %s closed", id.c_str());
+    rooms_.erase(id);
+}
+
+}  // namespace gridlark::server

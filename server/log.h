@@ -1,0 +1,9 @@
+// One line per event on standard error.
+#pragma once
+
+namespace gridlark::server {
+
+void logLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void setLogQuiet(bool quiet);  // tests of the pure core keep their output clean
+
+}  // namespace gridlark::server

@@ -1,0 +1,167 @@
+#include "payloads.h"
+
+#include "json_util.h"
+
+namespace gridlark::server {
+
+namespace {
+
+void addRoomData(JsonOut& j, const Room& room) {
+    j.str("roomid", room.id)
+        .str("name", room.name)
+        .num("maxuser", room.maxUsers)
+        .num("minuser", room.minUsers)
+        .boolean("isactive", room.running)
+        .num("turntime", room.turnTimeSetting);
+}
+
+cJSON* playerEntry(const Player& p, int32_t sessionId) {
+    JsonOut e;
+    e.str("playerid", p.playerId)
+        .str("playername", p.name)
+        .str("playerimageurl", p.imageUrl)
+        .str("playerlinecolor", p.lineColor)
+        .num("playersessionid", sessionId)
+        .str("playerfacebookid", p.facebookId)
+        .num("playerscore", p.score)
+        .num("playergamewin", p.gamesWon)
+        .num("playergameplayed", p.gamesPlayed)
+        .num("playervirtual", p.isVirtual);
+    return e.release();
+}
+
+cJSON* playersArray(const Room& room, const PlayerOf& playerOf) {
+    cJSON* arr = cJSON_CreateArray();
+    for (const Seat& s : room.seats)
+        cJSON_AddItemToArray(arr, playerEntry(playerOf(s), s.system ? 0 : s.sessionId));
+    return arr;
+}
+
+template <typename Cell>
+cJSON* matrix(int rows, int cols, Cell cell) {
+    cJSON* outer = cJSON_CreateArray();
+    for (int r = 0; r < rows; ++r) {
+        cJSON* row = cJSON_CreateArray();
+        for (int c = 0; c < cols; ++c) cJSON_AddItemToArray(row, cell(r, c));
+        cJSON_AddItemToArray(outer, row);
+    }
+    return outer;
+}
+
+const std::string& playerIdAt(const Room& room, int index) {
+    static const std::string kNone;
+    return index >= 0 && index < static_cast<int>(room.seats.size()) ? room.seats[index].playerId : kNone;
+}
+
+}  // namespace
+
+std::string loginAnswer(int32_t sessionId, const Player& p) {
+    JsonOut j;
+    j.num("playersessionid", sessionId)
+        .str("playerid", p.playerId)
+        .num("playerscore", p.score)
+        .str("playername", p.name)
+        .str("playerimageurl", p.imageUrl)
+        .num("playergameplayed", p.gamesPlayed)
+        .num("playergamewin", p.gamesWon)
+        .str("playerfacebookid", p.facebookId)
+        .num("playervirtual", p.isVirtual);
+    return j.print();
+}
+
+std::string failureBody(int resultCode, const char* reason) {
+    JsonOut j;
+    j.num("result", resultCode).str("reason", reason);
+    return j.print();
+}
+
+std::string okBody() { return "{\"result\":0}"; }
+
+std::string roomRecord(const Room& room) {
+    JsonOut j;
+    addRoomData(j, room);
+    j.str("owner", room.name);
+    return j.print();
+}
+
+std::string subscriptionAnswer(const Room& room, const Player& p, int32_t sessionId) {
+    JsonOut j;
+    addRoomData(j, room);
+    j.str("username", p.name)
+        .str("playerid", p.playerId)
+        .num("playersessionid", sessionId)
+        .str("playerfacebookid", p.facebookId)
+        .str("playerimageurl", p.imageUrl)
+        .num("playerscore", p.score)
+        .num("playervirtual", p.isVirtual);
+    return j.print();
+}
+
+std::string liveRoomState(const Room& room, const PlayerOf& playerOf) {
+    const Board& b = room.board;
+    JsonOut j;
+    addRoomData(j, room);
+    j.num("activeplayercount", room.running ? room.activeCount : 0);
+    j.num("turnindex", room.turnIndex);
+    j.raw("players", playersArray(room, playerOf));
+    cJSON* score = cJSON_CreateArray();
+    for (int s : room.scores) cJSON_AddItemToArray(score, cJSON_CreateNumber(s));
+    j.raw("score", score);
+    j.raw("box", matrix(Board::kRows, Board::kCols, [&](int r, int c) { return cJSON_CreateNumber(b.sides(r, c)); }));
+    j.raw("owner", matrix(Board::kRows, Board::kCols, [&](int r, int c) { return cJSON_CreateNumber(b.owner(r, c)); }));
+    j.raw("boardh", matrix(Board::kRows + 1, Board::kCols, [&](int r, int c) { return cJSON_CreateBool(b.hline(r, c)); }));
+    j.raw("boardv", matrix(Board::kRows, Board::kCols + 1, [&](int r, int c) { return cJSON_CreateBool(b.vline(r, c)); }));
+    return j.print();
+}
+
+std::string playerLeftNotice(const Room& room, const PlayerOf& playerOf, const std::string& leftId,
+                             const std::string& leftName, int activeCount) {
+    JsonOut j;
+    addRoomData(j, room);
+    j.str("leftuserplayerid", leftId)
+        .str("playername", leftName)
+        .num("turnindex", room.turnIndex)
+        .num("activeplayercount", activeCount)
+        .raw("players", playersArray(room, playerOf));
+    return j.print();
+}
+
+std::string systemPlayerNotice(const Room& room, const PlayerOf& playerOf) {
+    JsonOut j;
+    addRoomData(j, room);
+    j.raw("players", playersArray(room, playerOf));
+    return j.print();
+}
+
+std::string gameStartedNotice(const Room& room, const std::string& senderId) {
+    JsonOut j;
+    j.str("id", room.id)
+        .str("sender", senderId)
+        .str("nextturn", playerIdAt(room, room.turnIndex))
+        .num("nextturnindex", room.turnIndex);
+    return j.print();
+}
+
+std::string moveNotice(const Room& room, const std::string& senderId, const std::string& moveData) {
+    JsonOut j;
+    j.str("id", room.id)
+        .str("sender", senderId)
+        .str("movedata", moveData)
+        .str("nextturn", playerIdAt(room, room.turnIndex))
+        .num("nextturnindex", room.turnIndex);
+    return j.print();
+}
+
+std::string gameStoppedNotice(const Room& room, const std::string& senderId) {
+    JsonOut j;
+    j.str("id", room.id).str("sender", senderId);
+    return j.print();
+}
+
+std::string chatNotice(const std::string& chat, const Player& sender) {
+    JsonOut j;
+    j.str("chat", chat).str("sender", sender.playerId).str("sendername", sender.name);
+    return j.print();
+}
+
+}  // namespace gridlark::server

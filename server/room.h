@@ -1,0 +1,75 @@
+// One turn-based room: its seats in order, and the game played at it.
+// Seats that play the current game are always the first `activeCount` seats:
+// newcomers are appended and departures keep the order.
+#pragma once
+#include "board.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gridlark::server {
+
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
+
+struct Player {
+    std::string playerId;
+    std::string name;
+    std::string imageUrl;
+    std::string lineColor = "#FFFFFF";
+    std::string facebookId;
+    int64_t score = 0;
+    int64_t gamesPlayed = 0;
+    int64_t gamesWon = 0;
+    int isVirtual = 0;
+};
+
+struct Seat {
+    std::string playerId;
+    int32_t sessionId = 0;            // the seat's own session, or the host of a system player
+    std::optional<Player> system;     // set for a system player, played by its host's device
+    bool subscribed = false;
+    int missedTurns = 0;              // consecutive turns let run out
+};
+
+struct RemovalEffect {
+    bool wasPlaying = false;  // the seat took part in the running game
+    bool turnMoved = false;   // the seat was on move; the turn went to the next seat
+    bool gameEnded = false;   // fewer than two playing seats remain
+};
+
+class Room {
+public:
+    std::string id;
+    std::string name;
+    int maxUsers = 2;
+    int minUsers = 2;
+    int turnTimeSetting = 10;
+    int goldenRoom = 0;
+    TimePoint created{};
+
+    std::vector<Seat> seats;
+    bool running = false;
+    int activeCount = 0;
+    int turnIndex = 0;
+    Board board;
+    std::vector<int> scores;  // boxes per seat, one entry per seat
+    int lastBoxSeat = -1;
+    uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
+
+    int seatOf(const std::string& playerId) const;
+    bool hasFreeSeat() const { return static_cast<int>(seats.size()) < maxUsers; }
+    void addSeat(Seat seat);
+    void startGame();
+    // Draws a line for the seat on move; on success the turn stays when a box was closed.
+    Board::Outcome playLine(bool horizontal, int row, int col);
+    void passTurn();
+    RemovalEffect removeSeat(int index);
+    // Most boxes wins; on a tie, the tied seat that took the last box, else the lowest tied seat.
+    int winner() const;
+};
+
+}  // namespace gridlark::server

@@ -1,0 +1,249 @@
+// Requests about rooms and seats: matchmaking, creation, joining, subscription,
+// live state, chat, scores, system players, sign-out.
+#include "json_util.h"
+#include "log.h"
+#include "payloads.h"
+#include "server_core.h"
+#include "wire.h"
+
+#include <algorithm>
+
+namespace gridlark::server {
+
+void ServerCore::dispatch(Session& s, int code, const std::string& body, TimePoint now) {
+    switch (code) {
+    case req::kJoinRoom: return joinRoom(s, body, now);
+    case req::kChat: return chat(s, body);
+    case req::kJoinInRange: return joinInRange(s, body, now);
+    case req::kSubscribe: return subscribe(s, body);
+    case req::kCreateRoom: return createRoom(s, body, now);
+    case req::kTopTen: return topTen(s);
+    case req::kMove: return move(s, body, now);
+    case req::kStartGame: return startGame(s, body, now);
+    case req::kLiveRoom: return liveRoom(s, body);
+    case req::kSignOut: return signOut(s, body, now);
+    case req::kStopGame: return stopGame(s, body);
+    case req::kScore: return scoreUpdate(s, body);
+    case req::kIdleStamp: return idleStamp(s, body);
+    case req::kSystemPlayer: return systemPlayer(s, body);
+    default:
+        // Never answer with request type 6: the client takes it for a login answer.
+        if (code != req::kCreateRoom && code != req::kSignOut)
+            refuse(s, code, result::kBadRequest, "unsupported request");
+    }
+}
+
+Room* ServerCore::findRoom(const std::string& roomId) {
+    auto it = rooms_.find(roomId);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+Room* ServerCore::roomOf(Session& s) { return s.roomId.empty() ? nullptr : findRoom(s.roomId); }
+
+void ServerCore::seatPlayer(Session& s, Room& room) {
+    Seat seat;
+    seat.playerId = s.player.playerId;
+    seat.sessionId = s.id;
+    room.addSeat(std::move(seat));
+    s.roomId = room.id;
+    logLine("room %s: player %s took seat %zu of %d", room.id.c_str(), s.player.playerId.c_str(),
+            room.seats.size() - 1, room.maxUsers);
+}
+
+void ServerCore::leaveCurrentRoom(Session& s, TimePoint now) {
+    Room* room = roomOf(s);
+    s.roomId.clear();
+    if (!room) return;
+    int index = room->seatOf(s.player.playerId);
+    if (index >= 0) removeSeat(*room, index, now);
+    finishIfEmpty(*room);
+}
+
+void ServerCore::joinInRange(Session& s, const std::string& body, TimePoint now) {
+    JsonIn j(body);
+    int table = static_cast<int>(j.num("goldenroom").value_or(0));
+    int seats = static_cast<int>(j.num("maxuser").value_or(2));
+    leaveCurrentRoom(s, now);
+    auto& candidates = waitingRooms_[{table, seats}];
+    Room* match = nullptr;
+    for (auto it = candidates.begin(); it != candidates.end() && !match;) {
+        Room* room = findRoom(*it);
+        if (!room) {
+            it = candidates.erase(it);
+            continue;
+        }
+        if (!room->running && room->hasFreeSeat() && !room->seats.empty()) match = room;
+        ++it;
+    }
+    if (!match) return refuse(s, req::kJoinInRange, result::kNotFound, "no waiting room");
+    seatPlayer(s, *match);
+    respond(s, req::kJoinInRange, result::kOk, roomRecord(*match));
+}
+
+void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) {
+    // A creation is answered only by the room-created notification, so a refusal
+    // can only be logged.
+    if (rooms_.size() >= config_.maxRooms) {
+        logLine("session %d: room not created, %zu rooms exist", s.id, rooms_.size());
+        return;
+    }
+    JsonIn j(body);
+    Room room;
+    room.id = newRandomId();
+    room.name = j.str("roomowner");
+    room.maxUsers = static_cast<int>(std::clamp<int64_t>(j.num("maxuser").value_or(2), 2, 4));
+    room.minUsers = static_cast<int>(std::clamp<int64_t>(j.num("minuser").value_or(2), 2, room.maxUsers));
+    room.turnTimeSetting = static_cast<int>(std::clamp<int64_t>(j.num("turntime").value_or(10), 1, 3600));
+    room.goldenRoom = static_cast<int>(j.num("goldenroom").value_or(0));
+    room.created = now;
+    std::string id = room.id;
+    auto [it, inserted] = rooms_.emplace(id, std::move(room));
+    if (!inserted) return;
+    waitingRooms_[{it->second.goldenRoom, it->second.maxUsers}].push_back(id);
+    addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, id, 0);
+    logLine("room %s created by player %s (table %d, %d seats)", id.c_str(), s.player.playerId.c_str(),
+            it->second.goldenRoom, it->second.maxUsers);
+    sendToSession(s.id, buildNotification(note::kRoomCreated, roomRecord(it->second)));
+}
+
+void ServerCore::joinRoom(Session& s, const std::string& body, TimePoint now) {
+    JsonIn j(body);
+    Room* room = findRoom(j.str("roomid"));
+    if (!room) return refuse(s, req::kJoinRoom, result::kNotFound, "no such room");
+    if (room->goldenRoom != j.num("goldenroom").value_or(room->goldenRoom))
+        return refuse(s, req::kJoinRoom, result::kRefused, "room belongs to another table");
+    if (s.roomId != room->id) {
+        if (!room->hasFreeSeat()) return refuse(s, req::kJoinRoom, result::kRefused, "room is full");
+        leaveCurrentRoom(s, now);
+        seatPlayer(s, *room);
+    }
+    respond(s, req::kJoinRoom, result::kOk, roomRecord(*room));
+}
+
+void ServerCore::subscribe(Session& s, const std::string& body) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room || room->id != j.str("roomid"))
+        return refuse(s, req::kSubscribe, result::kRefused, "not seated in this room");
+    if (j.str("playerid") != s.player.playerId)
+        return refuse(s, req::kSubscribe, result::kRefused, "player id is not the sender's");
+    int index = room->seatOf(s.player.playerId);
+    room->seats[index].subscribed = true;
+    // The newcomer gets the answer, every other subscriber the same form for the newcomer.
+    std::string bytes = buildResponse(req::kSubscribe, result::kOk, subscriptionAnswer(*room, s.player, s.id));
+    for (const Seat& seat : room->seats)
+        if (!seat.system && seat.subscribed) sendToSession(seat.sessionId, bytes);
+}
+
+void ServerCore::liveRoom(Session& s, const std::string& body) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room || room->id != j.str("roomid"))
+        return refuse(s, req::kLiveRoom, result::kRefused, "not seated in this room");
+    // Always the notification form: only it carries the board, which a newcomer to a
+    // running room needs. Exactly one answer per request.
+    auto lookup = [this](const Seat& seat) -> const Player& { return playerOf(seat); };
+    sendToSession(s.id, buildNotification(note::kLiveRoom, liveRoomState(*room, lookup)));
+}
+
+void ServerCore::chat(Session& s, const std::string& body) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room) return refuse(s, req::kChat, result::kRefused, "not seated in a room");
+    std::string text = j.str("chat");
+    if (text.size() >= 512) return refuse(s, req::kChat, result::kBadRequest, "chat text too long");
+    notifySeats(*room, note::kChat, chatNotice(text, s.player), s.id);
+    respond(s, req::kChat, result::kOk, okBody());
+}
+
+void ServerCore::scoreUpdate(Session& s, const std::string& body) {
+    JsonIn j(body);
+    std::optional<int64_t> score = j.num("score");
+    if (!score || *score < 0) return refuse(s, req::kScore, result::kBadRequest, "score must be a number of chips");
+    std::string playerId = j.str("playerid");
+    if (playerId == s.player.playerId) {
+        s.player.score = *score;
+        if (!store_.setScore(playerId, *score))
+            return refuse(s, req::kScore, result::kRefused, "cannot store the score");
+        return respond(s, req::kScore, result::kOk, okBody());
+    }
+    Room* room = roomOf(s);
+    int index = room ? room->seatOf(playerId) : -1;
+    if (index < 0 || !room->seats[index].system || room->seats[index].sessionId != s.id)
+        return refuse(s, req::kScore, result::kRefused, "not the sender's player");
+    room->seats[index].system->score = *score;
+    respond(s, req::kScore, result::kOk, okBody());
+}
+
+void ServerCore::idleStamp(Session& s, const std::string& body) {
+    JsonIn j(body);
+    if (!j.has("playerid"))  // the room-deletion form of this code
+        return refuse(s, req::kIdleStamp, result::kRefused, "rooms are closed by the server");
+    s.lastIdleStamp = Clock::now();
+    Room* room = roomOf(s);
+    respond(s, req::kIdleStamp, result::kOk, room ? roomRecord(*room) : okBody());
+}
+
+void ServerCore::topTen(Session& s) {
+    cJSON* players = cJSON_CreateArray();
+    for (const Account& a : store_.topTen()) {
+        JsonOut e;
+        e.str("pname", a.name).str("pimgurl", a.imageUrl).num("wgame", a.gamesWon)
+            .num("tpgame", a.gamesPlayed).num("pscore", a.score);
+        cJSON_AddItemToArray(players, e.release());
+    }
+    JsonOut j;
+    j.raw("players", players);
+    respond(s, req::kTopTen, result::kOk, j.print());
+}
+
+void ServerCore::systemPlayer(Session& s, const std::string& body) {
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    if (!room || room->id != j.str("roomid"))
+        return refuse(s, req::kSystemPlayer, result::kRefused, "not seated in this room");
+    if (!room->hasFreeSeat()) return refuse(s, req::kSystemPlayer, result::kRefused, "room is full");
+    if (!signatureOk(j.str("playertimestamp"), j.str("userName"), j.str("playersignature")))
+        return refuse(s, req::kSystemPlayer, result::kBadSignature, "bad signature");
+    Player p;
+    p.playerId = newRandomId();
+    p.name = j.str("playername");
+    if (p.name.empty()) p.name = j.str("userName");
+    p.imageUrl = j.str("playerimageurl");
+    p.lineColor = j.str("playerlinecolor");
+    p.facebookId = j.str("playerfacebookid");
+    p.score = std::max<int64_t>(0, j.num("playerscore").value_or(0));
+    p.isVirtual = 1;
+    Seat seat;
+    seat.playerId = p.playerId;
+    seat.sessionId = s.id;
+    seat.system = p;
+    room->addSeat(std::move(seat));
+    logLine("room %s: system player %s seated for session %d", room->id.c_str(), p.playerId.c_str(), s.id);
+    std::string answer = subscriptionAnswer(*room, p, 0);
+    respond(s, req::kSystemPlayer, result::kOk, answer);
+    std::string others = buildResponse(req::kSubscribe, result::kOk, answer);
+    for (const Seat& other : room->seats)
+        if (!other.system && other.subscribed && other.sessionId != s.id) sendToSession(other.sessionId, others);
+    auto lookup = [this](const Seat& st) -> const Player& { return playerOf(st); };
+    notifySeats(*room, note::kSystemPlayer, systemPlayerNotice(*room, lookup));
+}
+
+void ServerCore::signOut(Session& s, const std::string& body, TimePoint now) {
+    // Answered only by the player-left notification.
+    JsonIn j(body);
+    Room* room = roomOf(s);
+    std::string playerId = j.str("playerid");
+    int index = room && room->id == j.str("roomid") ? room->seatOf(playerId) : -1;
+    if (index < 0 || room->seats[index].sessionId != s.id) {
+        logLine("session %d: sign-out of %s from room %s refused", s.id, playerId.c_str(), j.str("roomid").c_str());
+        return;
+    }
+    if (room->seats[index].system) {
+        removeSeat(*room, index, now);
+        return;
+    }
+    leaveCurrentRoom(s, now);
+}
+
+}  // namespace gridlark::server

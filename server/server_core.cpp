@@ -1,0 +1,270 @@
+#include "server_core.h"
+
+#include "json_util.h"
+#include "log.h"
+#include "payloads.h"
+#include "signature.h"
+#include "wire.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace gridlark::server {
+
+namespace {
+constexpr int64_t kSignatureSkewSeconds = 300;
+
+std::chrono::nanoseconds seconds(double s) {
+    return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9));
+}
+}  // namespace
+
+ServerCore::ServerCore(CoreConfig config, AccountStore& store, Transport& transport)
+    : config_(std::move(config)), store_(store), transport_(transport) {}
+
+// ---- frames -----------------------------------------------------------------
+
+void ServerCore::onFrame(ConnId conn, const Frame& frame, TimePoint now) {
+    if (frame.kind == FrameKind::Login) {
+        handleLogin(conn, frame.body, now);
+        return;
+    }
+    Session* s = sessionOf(conn);
+    if (frame.kind == FrameKind::Bare) {
+        logLine("conn %llu: bare request ignored (it carries no request code)", (unsigned long long)conn);
+        return;
+    }
+    if (frame.kind == FrameKind::Binary) {
+        if (s) refuse(*s, req::kPeerUpdate, result::kRefused, "peer updates are not relayed");
+        return;
+    }
+    bool answerable = frame.code != req::kCreateRoom && frame.code != req::kSignOut;
+    if (!s) {
+        if (answerable)
+            transport_.send(conn, buildResponse(frame.code, result::kBadRequest,
+                                                failureBody(result::kBadRequest, "not logged in")));
+        return;
+    }
+    if (frame.session != s->id) {
+        logLine("conn %llu: request %d with session %lld, expected %d", (unsigned long long)conn,
+                frame.code, (long long)frame.session, s->id);
+        if (answerable) refuse(*s, frame.code, result::kBadRequest, "session id does not match");
+        return;
+    }
+    dispatch(*s, frame.code, frame.body, now);
+}
+
+Session* ServerCore::sessionOf(ConnId conn) {
+    auto it = connSessions_.find(conn);
+    if (it == connSessions_.end()) return nullptr;
+    auto s = sessions_.find(it->second);
+    return s == sessions_.end() ? nullptr : &s->second;
+}
+
+// ---- login ------------------------------------------------------------------
+
+bool ServerCore::signatureOk(const std::string& timestamp, const std::string& user,
+                             const std::string& signature) const {
+    if (!config_.secret) return true;
+    return verifyLoginSignature(*config_.secret, timestamp, user, signature,
+                                static_cast<int64_t>(std::time(nullptr)), kSignatureSkewSeconds);
+}
+
+namespace {
+void refuseLogin(Transport& t, ConnId conn, int code, const char* reason) {
+    logLine("conn %llu: login refused: %s", (unsigned long long)conn, reason);
+    t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason)));
+}
+
+Player playerFromLogin(const JsonIn& j) {
+    Player p;
+    p.name = j.str("playername");
+    if (p.name.empty()) p.name = j.str("userName");
+    p.imageUrl = j.str("playerimageurl");
+    p.facebookId = j.str("playerfacebookid");
+    p.lineColor = j.str("playerlinecolor");
+    if (p.lineColor.empty()) p.lineColor = "#FFFFFF";
+    p.score = std::max<int64_t>(0, j.num("playerscore").value_or(0));
+    p.gamesPlayed = std::max<int64_t>(0, j.num("playergameplayed").value_or(0));
+    p.gamesWon = std::max<int64_t>(0, j.num("playergamewin").value_or(0));
+    p.isVirtual = j.num("playervirtual").value_or(0) == 1 ? 1 : 0;
+    return p;
+}
+
+Account accountOf(const Player& p) {
+    return Account{p.playerId, p.name, p.imageUrl, p.facebookId, p.score, p.gamesPlayed, p.gamesWon, p.isVirtual};
+}
+}  // namespace
+
+void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now) {
+    (void)now;
+    if (sessionOf(conn)) return refuseLogin(transport_, conn, result::kBadRequest, "already logged in");
+    JsonIn j(body);
+    if (!j.ok()) return refuseLogin(transport_, conn, result::kBadRequest, "login is not a JSON object");
+    if (!signatureOk(j.str("playertimestamp"), j.str("userName"), j.str("playersignature")))
+        return refuseLogin(transport_, conn, result::kBadSignature, "bad signature");
+    int recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
+                                                        config_.maxRecoverySeconds));
+    Player fromLogin = playerFromLogin(j);
+
+    if (j.num("isRegistration").value_or(0) == 1) {
+        Account a = accountOf(fromLogin);
+        if (!store_.create(a)) return refuseLogin(transport_, conn, result::kRefused, "cannot store the account");
+        fromLogin.playerId = a.playerId;
+        Session& s = openSession(conn, fromLogin, recovery);
+        logLine("conn %llu: registered player %s (session %d)", (unsigned long long)conn,
+                s.player.playerId.c_str(), s.id);
+        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+    }
+
+    std::string playerId = j.str("playerid");
+    if (auto it = sessionByPlayer_.find(playerId); it != sessionByPlayer_.end()) {
+        Session& s = sessions_.at(it->second);
+        resumeSession(s, conn, recovery);
+        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+    }
+    std::optional<Account> stored = playerId.empty() ? std::nullopt : store_.find(playerId);
+    if (!stored) return refuseLogin(transport_, conn, result::kNotFound, "unknown playerid");
+    // The profile (name, picture, social id) follows the device; chips and counts stay the server's.
+    stored->name = fromLogin.name.empty() ? stored->name : fromLogin.name;
+    stored->imageUrl = fromLogin.imageUrl;
+    stored->facebookId = fromLogin.facebookId;
+    store_.updateProfile(*stored);
+    Player p{stored->playerId, stored->name, stored->imageUrl, fromLogin.lineColor, stored->facebookId,
+             stored->score, stored->gamesPlayed, stored->gamesWon, stored->isVirtual};
+    Session& s = openSession(conn, p, recovery);
+    logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
+    respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+}
+
+int32_t ServerCore::newSessionId() {
+    while (sessions_.count(nextSessionId_) || nextSessionId_ <= 0) {
+        nextSessionId_ = nextSessionId_ >= 2000000000 ? 1 : nextSessionId_ + 1;
+    }
+    return nextSessionId_++;
+}
+
+Session& ServerCore::openSession(ConnId conn, const Player& player, int recoverySeconds) {
+    int32_t id = newSessionId();
+    Session& s = sessions_[id];
+    s.id = id;
+    s.player = player;
+    s.conn = conn;
+    s.recoverySeconds = recoverySeconds;
+    connSessions_[conn] = id;
+    sessionByPlayer_[player.playerId] = id;
+    return s;
+}
+
+void ServerCore::resumeSession(Session& s, ConnId conn, int recoverySeconds) {
+    if (s.conn != 0 && s.conn != conn) {
+        // The same player logged in again while the old connection still looked alive.
+        connSessions_.erase(s.conn);
+        transport_.close(s.conn);
+    }
+    s.conn = conn;
+    s.recoverySeconds = recoverySeconds;
+    ++s.recoveryGeneration;  // cancels the pending expiry
+    connSessions_[conn] = s.id;
+    logLine("conn %llu: player %s resumed session %d%s%s", (unsigned long long)conn,
+            s.player.playerId.c_str(), s.id, s.roomId.empty() ? "" : " in room ", s.roomId.c_str());
+}
+
+void ServerCore::onDisconnect(ConnId conn, TimePoint now) {
+    auto it = connSessions_.find(conn);
+    if (it == connSessions_.end()) return;
+    int32_t id = it->second;
+    connSessions_.erase(it);
+    Session& s = sessions_.at(id);
+    s.conn = 0;
+    if (s.recoverySeconds <= 0) {
+        endSession(id, now);
+        return;
+    }
+    ++s.recoveryGeneration;
+    addTimer(now + std::chrono::seconds(s.recoverySeconds), TimerKind::Recovery, std::to_string(id),
+             s.recoveryGeneration);
+    logLine("session %d of player %s dropped; seat kept for %d s", id, s.player.playerId.c_str(),
+            s.recoverySeconds);
+}
+
+void ServerCore::endSession(int32_t sessionId, TimePoint now) {
+    auto it = sessions_.find(sessionId);
+    if (it == sessions_.end()) return;
+    Session& s = it->second;
+    leaveCurrentRoom(s, now);
+    auto byPlayer = sessionByPlayer_.find(s.player.playerId);
+    if (byPlayer != sessionByPlayer_.end() && byPlayer->second == sessionId) sessionByPlayer_.erase(byPlayer);
+    if (s.conn != 0) connSessions_.erase(s.conn);
+    logLine("session %d of player %s ended", sessionId, s.player.playerId.c_str());
+    sessions_.erase(it);
+}
+
+// ---- timers -----------------------------------------------------------------
+
+void ServerCore::addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation) {
+    timers_.push(Timer{when, kind, std::move(key), generation});
+}
+
+std::optional<TimePoint> ServerCore::nextDeadline() const {
+    if (timers_.empty()) return std::nullopt;
+    return timers_.top().when;
+}
+
+void ServerCore::onTimers(TimePoint now) {
+    while (!timers_.empty() && timers_.top().when <= now) {
+        Timer t = timers_.top();
+        timers_.pop();
+        if (t.kind == TimerKind::Turn) {
+            Room* room = findRoom(t.key);
+            if (room && room->running && room->turnGeneration == t.generation) onTurnTimeout(*room, now);
+        } else if (t.kind == TimerKind::Recovery) {
+            int32_t id = std::stoi(t.key);
+            auto it = sessions_.find(id);
+            if (it != sessions_.end() && it->second.conn == 0 && it->second.recoveryGeneration == t.generation) {
+                logLine("session %d: recovery allowance ran out", id);
+                endSession(id, now);
+            }
+        } else {
+            Room* room = findRoom(t.key);
+            if (room && room->seats.empty()) {
+                logLine("room %s closed: nobody joined it", room->id.c_str());
+                rooms_.erase(t.key);
+            }
+        }
+    }
+}
+
+void ServerCore::armTurnClock(Room& room, TimePoint now, bool firstTurn) {
+    // The devices start their own clock when the move notice arrives (and, for the first
+    // turn, after a count-down of about 4 s), so the server allows a little more.
+    double allowance = config_.turnSeconds * (firstTurn ? 1.5 : 1.1);
+    addTimer(now + seconds(allowance), TimerKind::Turn, room.id, room.turnGeneration);
+}
+
+// ---- output -----------------------------------------------------------------
+
+void ServerCore::sendToSession(int32_t sessionId, const std::string& bytes) {
+    auto it = sessions_.find(sessionId);
+    if (it != sessions_.end() && it->second.conn != 0) transport_.send(it->second.conn, bytes);
+}
+
+void ServerCore::respond(Session& s, int code, int resultCode, const std::string& json) {
+    sendToSession(s.id, buildResponse(code, resultCode, json));
+}
+
+void ServerCore::refuse(Session& s, int code, int resultCode, const char* reason) {
+    respond(s, code, resultCode, failureBody(resultCode, reason));
+}
+
+void ServerCore::notifySeats(const Room& room, int type, const std::string& json, int32_t exceptSession) {
+    std::string bytes = buildNotification(type, json);
+    for (const Seat& seat : room.seats)
+        if (!seat.system && seat.subscribed && seat.sessionId != exceptSession) sendToSession(seat.sessionId, bytes);
+}
+
+const Player& ServerCore::playerOf(const Seat& seat) const {
+    return seat.system ? *seat.system : sessions_.at(seat.sessionId).player;
+}
+
+}  // namespace gridlark::server

@@ -1,0 +1,128 @@
+// The room server's protocol and game logic, free of sockets: the event loop
+// hands it frames and disconnections, and it answers through a Transport.
+#pragma once
+#include "account_store.h"
+#include "frame_reader.h"
+#include "room.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace gridlark::server {
+
+using ConnId = uint64_t;
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void send(ConnId conn, const std::string& bytes) = 0;
+    virtual void close(ConnId conn) = 0;  // drop the connection (the loop does it later)
+};
+
+struct CoreConfig {
+    double turnSeconds = 10.0;            // turn clock of every room
+    std::optional<std::string> secret;    // login signature key; none: signatures not checked
+    int maxRecoverySeconds = 600;
+    size_t maxRooms = 100000;
+};
+
+struct Session {
+    int32_t id = 0;
+    Player player;
+    ConnId conn = 0;                      // 0 while dropped and waiting for recovery
+    int recoverySeconds = 0;
+    std::string roomId;                   // room it sits in, or empty
+    uint64_t recoveryGeneration = 0;
+    TimePoint lastIdleStamp{};            // last idle time stamp the device sent
+};
+
+class ServerCore {
+public:
+    ServerCore(CoreConfig config, AccountStore& store, Transport& transport);
+
+    void onFrame(ConnId conn, const Frame& frame, TimePoint now);
+    void onDisconnect(ConnId conn, TimePoint now);
+    void onTimers(TimePoint now);
+    std::optional<TimePoint> nextDeadline() const;
+
+    size_t roomCount() const { return rooms_.size(); }
+    size_t sessionCount() const { return sessions_.size(); }
+
+private:
+    enum class TimerKind { Turn, Recovery, EmptyRoom };
+    struct Timer {
+        TimePoint when;
+        TimerKind kind;
+        std::string key;
+        uint64_t generation;
+        bool operator>(const Timer& o) const { return when > o.when; }
+    };
+
+    // login and sessions
+    void handleLogin(ConnId conn, const std::string& body, TimePoint now);
+    bool signatureOk(const std::string& timestamp, const std::string& user, const std::string& signature) const;
+    Session& openSession(ConnId conn, const Player& player, int recoverySeconds);
+    void resumeSession(Session& s, ConnId conn, int recoverySeconds);
+    void endSession(int32_t sessionId, TimePoint now);
+    Session* sessionOf(ConnId conn);
+
+    // requests (room_requests.cpp)
+    void dispatch(Session& s, int code, const std::string& body, TimePoint now);
+    void joinInRange(Session& s, const std::string& body, TimePoint now);
+    void createRoom(Session& s, const std::string& body, TimePoint now);
+    void joinRoom(Session& s, const std::string& body, TimePoint now);
+    void subscribe(Session& s, const std::string& body);
+    void liveRoom(Session& s, const std::string& body);
+    void startGame(Session& s, const std::string& body, TimePoint now);
+    void stopGame(Session& s, const std::string& body);
+    void move(Session& s, const std::string& body, TimePoint now);
+    void chat(Session& s, const std::string& body);
+    void signOut(Session& s, const std::string& body, TimePoint now);
+    void scoreUpdate(Session& s, const std::string& body);
+    void idleStamp(Session& s, const std::string& body);
+    void topTen(Session& s);
+    void systemPlayer(Session& s, const std::string& body);
+
+    // rooms and games
+    Room* roomOf(Session& s);
+    Room* findRoom(const std::string& roomId);
+    void seatPlayer(Session& s, Room& room);
+    void leaveCurrentRoom(Session& s, TimePoint now);
+    void removeSeat(Room& room, int index, TimePoint now);
+    void removeHostedSystemPlayers(Room& room, int32_t hostSession, TimePoint now);
+    void finishIfEmpty(Room& room);  // closes a room without human seats
+    void applyPass(Room& room, const std::string& senderId, const std::string& moveData, TimePoint now);
+    void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
+    void armTurnClock(Room& room, TimePoint now, bool firstTurn);
+    void onTurnTimeout(Room& room, TimePoint now);
+    const Player& playerOf(const Seat& seat) const;
+    bool mayPlaySeat(const Session& s, const Seat& seat) const;
+
+    // output
+    void respond(Session& s, int code, int resultCode, const std::string& json);
+    void refuse(Session& s, int code, int resultCode, const char* reason);
+    void notifySeats(const Room& room, int type, const std::string& json, int32_t exceptSession = 0);
+    void sendToSession(int32_t sessionId, const std::string& bytes);
+
+    void addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation);
+    int32_t newSessionId();
+
+    CoreConfig config_;
+    AccountStore& store_;
+    Transport& transport_;
+    std::unordered_map<ConnId, int32_t> connSessions_;
+    std::unordered_map<int32_t, Session> sessions_;
+    std::unordered_map<std::string, int32_t> sessionByPlayer_;
+    std::unordered_map<std::string, Room> rooms_;
+    std::map<std::pair<int, int>, std::vector<std::string>> waitingRooms_;  // (table, seats) -> room ids
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers_;
+    int32_t nextSessionId_ = 1;
+};
+
+}  // namespace gridlark::server
