@@ -97,7 +97,6 @@ void dog(cairo_t* cr) {
     ellipse(cr, 50, 56, 32, 33, fur);
     ellipse(cr, 20, 52, 10, 22, hex(0x7a4a22));
     ellipse(cr, 80, 52, 10, 22, hex(0x7a4a22));
-    ellipse(cr, 38, 50, 10, 10, hex(0xffffff, 0.35));
     ellipse(cr, 50, 70, 17, 13, hex(0xf3dcc0));
     eyes(cr, 50, 12, 6.5);
     ellipse(cr, 50, 64, 6, 4.5, hex(0x2b2118));

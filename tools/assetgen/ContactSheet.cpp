@@ -1,6 +1,7 @@
 // A single picture of every generated image with its file name, on a checker
 // board so transparency shows, plus a line set in the bitmap font.
 #include "Canvas.h"
+#include "Preview.h"
 #include "Writers.h"
 
 #include <algorithm>
@@ -12,13 +13,15 @@ namespace assetgen {
 namespace {
 
 constexpr int kCell = 190, kPicture = 170, kColumns = 10, kLabel = 24, kFontRow = 90;
+constexpr double kPreviewScale = 1.5;  // preview pixels per design point
+constexpr int kPreviewHeight = static_cast<int>(320 * kPreviewScale) + 20;
 
 void checker(cairo_t* cr, double x, double y, double w, double h) {
     for (double cy = 0; cy < h; cy += 10)
         for (double cx = 0; cx < w; cx += 10) {
             bool dark = (static_cast<int>(cx / 10) + static_cast<int>(cy / 10)) % 2;
             cairo_rectangle(cr, x + cx, y + cy, std::min(10.0, w - cx), std::min(10.0, h - cy));
-            cairo_set_source_rgb(cr, dark ? 0.78 : 0.9, dark ? 0.78 : 0.9, dark ? 0.78 : 0.9);
+            cairo_set_source_rgb(cr, dark ? 0.42 : 0.55, dark ? 0.45 : 0.58, dark ? 0.5 : 0.63);
             cairo_fill(cr);
         }
 }
@@ -80,11 +83,36 @@ bool writeContactSheet(const std::string& folder, const std::string& file) {
     cairo_set_source_rgb(cr, 0.16, 0.21, 0.58);
     cairo_fill(cr);
     drawBitmapText(cr, font, "Select Table  -  fonts/font.fnt: ABC xyz 0123456789 !?$%&()", 20, y + 15);
+    cairo_save(cr);
+    cairo_translate(cr, 10, y + kFontRow);
+    drawSpinPreview(cr, folder, kPreviewScale, 1234);
+    cairo_translate(cr, 480 * kPreviewScale + 20, 0);
+    drawBoardPreview(cr, folder, kPreviewScale);
+    cairo_restore(cr);
     cairo_destroy(cr);
     if (cairo_surface_write_to_png(sheet, file.c_str()) != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "gridlark-assetgen: cannot write %s\n", file.c_str());
         ok = false;
     }
+    cairo_surface_destroy(sheet);
+    return ok;
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+
+bool writePreviews(const std::string& folder, const std::string& file) {
+    const double scale = 2.0;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(960 * scale) + 20,
+                                                        static_cast<int>(320 * scale));
+    cairo_t* cr = cairo_create(sheet);
+    drawSpinPreview(cr, folder, scale, 1234);
+    cairo_translate(cr, 480 * scale + 20, 0);
+    drawBoardPreview(cr, folder, scale);
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(sheet, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!ok) std::fprintf(stderr, "gridlark-assetgen: cannot write %s\n", file.c_str());
     cairo_surface_destroy(sheet);
     return ok;
 }

@@ -210,7 +210,7 @@ void drawChatButton(cairo_t* cr, int w, int h) {
 // White speech bubble with its tail at the lower left; stretchable middle.
 void drawChatBubble(cairo_t* cr, int w, int h) {
     double tail = h * 0.22;
-    speechBubblePath(cr, 2, 2, w - 4, h - 4 - tail, 16, 26);
+    speechBubblePath(cr, 2, 2, w - 4, h - 4 - tail, 12, 26);
     setColour(cr, hex(0xffffff));
     cairo_fill_preserve(cr);
     strokeKeep(cr, 2.5, hex(0x5c6b80));
@@ -260,7 +260,7 @@ std::vector<ImageAsset> iconArt() {
         {"share-48.png", 48, 48, "white share icon: three joined dots", drawShare},
         {"edit-2.png", 44, 44, "yellow pencil (edit the name)", drawPencil},
         {"red_chat_img.png", px(30), px(30), "chat button: white speech bubble on a red disc", drawChatButton},
-        {"Chat-icon.png", 96, 64, "chat bubble: white speech bubble, tail lower left; nine-slice (caps 24 px)", drawChatBubble},
+        {"Chat-icon.png", 96, 64, "chat bubble: white speech bubble, tail lower left; nine-slice (caps: left 40, right 16, top 16, bottom 30 px)", drawChatBubble},
         {"text_chat1.png", px(180), px(32), "chat input field: dark rounded well with a cyan border", drawChatField},
         {"no-internet.png", px(100), px(80), "no connection: Wi-Fi fan with a red no-sign", drawNoInternet},
     };

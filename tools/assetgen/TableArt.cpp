@@ -58,6 +58,26 @@ void robotHead(cairo_t* cr, double cx, double cy, double s) {
     cairo_fill(cr);
 }
 
+// A round felt table with a wooden rim, seen from the front.
+void feltTable(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    auto oval = [&](double grow, double dy) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy + dy);
+        cairo_scale(cr, rx + grow, ry + grow * 0.5);
+        pathCircle(cr, 0, 0, 1);
+        cairo_restore(cr);
+    };
+    oval(0, ry * 0.35);
+    setColour(cr, hex(0x4e2a12));
+    cairo_fill(cr);
+    oval(0, 0);
+    fillVertical(cr, cy - ry, cy + ry, hex(0xa1672f), hex(0x6d3f18));
+    cairo_new_path(cr);
+    oval(-rx * 0.12, 0);
+    fillRadial(cr, cx, cy - ry * 0.2, rx, hex(0x4caf50), hex(0x1b5e20));
+    cairo_new_path(cr);
+}
+
 void coinStack(cairo_t* cr, double cx, double bottom, double r, int count) {
     for (int i = 0; i < count; ++i) {
         double y = bottom - i * r * 0.32;
@@ -100,10 +120,10 @@ void computerEmblem(cairo_t* cr, int w, int h) {
 
 std::function<void(cairo_t*, int, int)> moneyEmblem(int coins, bool crown) {
     return [coins, crown](cairo_t* cr, int w, int h) {
-        miniBoard(cr, w * 0.2, h * 0.52, w * 0.2);
-        coinStack(cr, w * 0.5, h * 0.42, w * 0.17, coins);
+        feltTable(cr, w * 0.5, h * 0.58, w * 0.36, h * 0.1);
+        coinStack(cr, w * 0.5, h * 0.56, w * 0.15, coins);
         if (crown) {
-            double cx = w * 0.5, top = h * 0.42 - coins * w * 0.17 * 0.32 - w * 0.16;
+            double cx = w * 0.5, top = h * 0.56 - coins * w * 0.15 * 0.32 - w * 0.16;
             cairo_move_to(cr, cx - w * 0.16, top + w * 0.12);
             cairo_line_to(cr, cx - w * 0.16, top);
             cairo_line_to(cr, cx - w * 0.08, top + w * 0.06);
@@ -129,9 +149,9 @@ std::vector<ImageAsset> tableArt() {
     const int w = px(110), h = px(140);
     return {
         {"systemTbl.png", w, h, "computer table card: teal, robot over a mini board, \"PLAY NOW\"", card(0x00897b, "PLAY NOW", computerEmblem)},
-        {"1000Tbl.png", w, h, "1000-chip table card: green, small coin stack, \"1000\"", card(0x2e7d32, "1000", moneyEmblem(2, false))},
-        {"2000Tbl.png", w, h, "2000-chip table card: blue, taller coin stack, \"2000\"", card(0x1565c0, "2000", moneyEmblem(4, false))},
-        {"10000Tbl.png", w, h, "10000-chip table card: purple, coin stack with a crown, \"10000\"", card(0x6a1b9a, "10000", moneyEmblem(5, true))},
+        {"1000Tbl.png", w, h, "1000-chip table card: green, coin stack on a felt table, \"1000\"", card(0x2e7d32, "1000", moneyEmblem(3, false))},
+        {"2000Tbl.png", w, h, "2000-chip table card: blue, taller coin stack on a felt table, \"2000\"", card(0x1565c0, "2000", moneyEmblem(5, false))},
+        {"10000Tbl.png", w, h, "10000-chip table card: purple, crowned coin stack on a felt table, \"10000\"", card(0x6a1b9a, "10000", moneyEmblem(6, true))},
     };
 }
 

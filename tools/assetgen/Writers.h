@@ -39,6 +39,8 @@ bool writeSounds(const std::string& folder);
 
 // One PNG showing every image of folder, each with its file name.
 bool writeContactSheet(const std::string& folder, const std::string& file);
+// Mock-ups of the spin layer and the board, from the images of folder, at 2 pixels per point.
+bool writePreviews(const std::string& folder, const std::string& file);
 
 // Everything above into folder (fonts/ is created). Prints a line per failure.
 bool writeAllAssets(const std::string& folder);

@@ -1,6 +1,8 @@
 // gridlark-assetgen: writes every image, sheet, font and sound of the game.
 //
-//   gridlark-assetgen OUT_DIR [--contact-sheet FILE]   write the assets (and a contact sheet)
+//   gridlark-assetgen OUT_DIR [--contact-sheet FILE] [--previews FILE]
+//                                    write the assets, and optionally a contact sheet of every
+//                                    image and mock-ups of the wheel and the board built from them
 //   gridlark-assetgen --catalogue                      print the image catalogue as a Markdown table
 #include "Asset.h"
 #include "Writers.h"
@@ -13,7 +15,7 @@ namespace {
 
 void printUsage() {
     std::fprintf(stderr,
-                 "usage: gridlark-assetgen OUT_DIR [--contact-sheet FILE]\n"
+                 "usage: gridlark-assetgen OUT_DIR [--contact-sheet FILE] [--previews FILE]\n"
                  "       gridlark-assetgen --catalogue\n");
 }
 
@@ -32,10 +34,12 @@ int main(int argc, char** argv) {
         printCatalogue();
         return 0;
     }
-    std::string out, contactSheet;
+    std::string out, contactSheet, previews;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) {
             contactSheet = argv[++i];
+        } else if (std::strcmp(argv[i], "--previews") == 0 && i + 1 < argc) {
+            previews = argv[++i];
         } else if (argv[i][0] != '-' && out.empty()) {
             out = argv[i];
         } else {
@@ -49,5 +53,6 @@ int main(int argc, char** argv) {
     }
     bool ok = assetgen::writeAllAssets(out);
     if (ok && !contactSheet.empty()) ok = assetgen::writeContactSheet(out, contactSheet);
+    if (ok && !previews.empty()) ok = assetgen::writePreviews(out, previews);
     return ok ? 0 : 1;
 }
