@@ -1,0 +1,67 @@
+// Persistent user settings: a flat key/value store in the data folder.
+//
+// Every set call has reached the disk when it returns, and the file is replaced atomically, so
+// a crash never leaves a half-written store. A key holds one kind of value; reading it as
+// another kind gives the default. Main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class UserDefault {
+public:
+    enum class Kind { String, Integer, Bool, Float, Double };
+    struct Entry {
+        std::string key;
+        Kind kind;
+        std::string value;  // as the file holds it: backslash, tab, CR and LF escaped as \\ \t \r \n
+    };
+    static constexpr const char* kFileName = "UserDefault.txt";
+
+    static UserDefault* getInstance();  // loads the store on first use
+    static void destroyInstance();      // the next getInstance loads from disk again
+    static void setDataFolder(const std::string& dir);  // sets FileUtils' writable path; reloads
+    static std::string getFilePath();   // the store file in the current data folder
+
+    // ---- reads: the default when the key is missing or holds another kind
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    float getFloatForKey(const std::string& key, float defaultValue = 0) const;
+    double getDoubleForKey(const std::string& key, double defaultValue = 0) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+    // ---- writes: each one saves the store before it returns (a new kind replaces the old one)
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    void deleteValueForKey(const std::string& key);
+
+    // Saves again if an earlier save failed; otherwise there is nothing to do.
+    void flush();
+
+    std::vector<Entry> entries() const;  // every key in key order
+    static const char* kindName(Kind kind);  // "string", "int", "bool", "float", "double"
+
+private:
+    using Value = std::variant<std::string, int, bool, float, double>;
+    explicit UserDefault(std::string path);
+    void load();
+    void setAside(const std::string& reason);
+    void set(const std::string& key, Value value);
+    void save();
+    template <typename T>
+    T get(const std::string& key, T defaultValue) const;
+
+    std::string path_;
+    std::map<std::string, Value> values_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
