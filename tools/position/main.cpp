@@ -1,0 +1,142 @@
+// gridlark-position: read a board position on standard input and print the lines the computer
+// opponent draws in one whole turn, one per output line (H-r-c or V-r-c), in drawing order.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "engine/Log.h"
+#include "tools/position/ComputerTurn.h"
+#include "tools/position/PositionText.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr size_t kMaxInputBytes = 64 * 1024;  // a 9 x 9 position is under 600 bytes
+
+const char* const kHelp =
+    "usage: gridlark-position [--seed N] [--score A B] < position.txt\n"
+    "\n"
+    "Reads a dots-and-boxes position on standard input and prints the lines the computer\n"
+    "opponent draws in one whole turn (its move, plus the extra turn it takes when its last\n"
+    "resort line completes a box), one per line as H-r-c or V-r-c, in the order drawn.\n"
+    "\n"
+    "Options:\n"
+    "  --seed N       call srand48(N) before the turn, so its random start is reproducible\n"
+    "  --score A B    boxes already held by the computer (A) and its opponent (B);\n"
+    "                 default 0 0: the boxes already complete count for nobody\n"
+    "  --help         show this text\n"
+    "\n"
+    "Position format, rows x cols boxes (1 x 1 to 9 x 9), taken from the text:\n"
+    "  line 2r   (r = 0 .. rows):   for each column c: '+' then \"--\" if H(r, c) is drawn,\n"
+    "                               else two spaces; then a final '+'\n"
+    "  line 2r+1 (r = 0 .. rows-1): for each column c: '|' if V(r, c) is drawn, else a space,\n"
+    "                               then two characters of box interior (ignored); then '|'\n"
+    "                               or a space for V(r, cols)\n"
+    "Row 0 is the first text line. Trailing spaces may be missing.\n"
+    "\n"
+    "Example (2 x 3 boxes; box (0, 0) has three sides):\n"
+    "  +--+  +  +\n"
+    "  |  |\n"
+    "  +  +  +  +\n"
+    "  |\n"
+    "  +--+--+--+\n"
+    "\n"
+    "Exit status: 0 on success, 2 for a malformed position or bad options.\n";
+
+int refuse(const std::string& message) {
+    std::cerr << "gridlark-position: " << message << "\n";
+    return kUsageError;
+}
+
+bool readInt(const char* text, long min, long max, long& value) {
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value >= min && value <= max;
+}
+
+struct Options {
+    bool help = false;
+    bool seeded = false;
+    long seed = 0;
+    int score0 = 0;
+    int score1 = 0;
+};
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long a = 0, b = 0;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--seed") {
+            if (i + 1 >= argc || !readInt(argv[i + 1], LONG_MIN, LONG_MAX, a)) {
+                error = "--seed needs an integer";
+                return false;
+            }
+            o.seeded = true;
+            o.seed = a;
+            ++i;
+        } else if (arg == "--score") {
+            if (i + 2 >= argc || !readInt(argv[i + 1], 0, 81, a) || !readInt(argv[i + 2], 0, 81, b)) {
+                error = "--score needs two box counts, 0 to 81";
+                return false;
+            }
+            o.score0 = static_cast<int>(a);
+            o.score1 = static_cast<int>(b);
+            i += 2;
+        } else {
+            error = "unknown option " + arg + " (try --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readInput(std::string& text) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, n);
+        if (text.size() > kMaxInputBytes) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return refuse(error);
+    if (options.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    std::string text;
+    if (!readInput(text)) return refuse("the input is larger than any position (64 KiB)");
+    BoardPosition position;
+    PositionError where;
+    if (!parsePosition(text, position, where)) return refuse(where.describe());
+    const int complete = completeBoxes(position);
+    if (options.score0 + options.score1 > complete)
+        return refuse("--score " + std::to_string(options.score0) + " " + std::to_string(options.score1) +
+                      " credits more boxes than the " + std::to_string(complete) + " already complete");
+
+    auto* scene = new RecordingScene();
+    loadPosition(position, *scene);
+    scene->scores = {options.score0, options.score1};
+    scene->hasVirtualPlayer = true;
+    scene->turnIndex = scene->computerSide;
+    scene->sideToMove = scene->computerSide;
+    scene->addNamedBoard();
+    if (options.seeded) srand48(options.seed);
+    scene->playComputerTurn();
+    for (const std::string& line : scene->linesDrawn) std::cout << line << "\n";
+    scene->release();
+    return 0;
+}
