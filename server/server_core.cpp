@@ -91,6 +91,14 @@ Player playerFromLogin(const JsonIn& j) {
     return p;
 }
 
+// The profile (name, picture, social id) follows the device; chips and counts stay the server's.
+void refreshProfile(Player& stored, const Player& fromLogin) {
+    if (!fromLogin.name.empty()) stored.name = fromLogin.name;
+    stored.imageUrl = fromLogin.imageUrl;
+    stored.facebookId = fromLogin.facebookId;
+    stored.lineColor = fromLogin.lineColor;
+}
+
 Account accountOf(const Player& p) {
     return Account{p.playerId, p.name, p.imageUrl, p.facebookId, p.score, p.gamesPlayed, p.gamesWon, p.isVirtual};
 }
@@ -120,18 +128,17 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     std::string playerId = j.str("playerid");
     if (auto it = sessionByPlayer_.find(playerId); it != sessionByPlayer_.end()) {
         Session& s = sessions_.at(it->second);
+        refreshProfile(s.player, fromLogin);
+        store_.updateProfile(accountOf(s.player));
         resumeSession(s, conn, recovery);
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
     }
     std::optional<Account> stored = playerId.empty() ? std::nullopt : store_.find(playerId);
     if (!stored) return refuseLogin(transport_, conn, result::kNotFound, "unknown playerid");
-    // The profile (name, picture, social id) follows the device; chips and counts stay the server's.
-    stored->name = fromLogin.name.empty() ? stored->name : fromLogin.name;
-    stored->imageUrl = fromLogin.imageUrl;
-    stored->facebookId = fromLogin.facebookId;
-    store_.updateProfile(*stored);
     Player p{stored->playerId, stored->name, stored->imageUrl, fromLogin.lineColor, stored->facebookId,
              stored->score, stored->gamesPlayed, stored->gamesWon, stored->isVirtual};
+    refreshProfile(p, fromLogin);
+    store_.updateProfile(accountOf(p));
     Session& s = openSession(conn, p, recovery);
     logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));

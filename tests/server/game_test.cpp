@@ -1,0 +1,302 @@
+// Whole games and the rules the server enforces, over raw sockets against a
+// real server process.
+#include "board.h"
+#include "room_helpers.h"
+#include "server_process.h"
+
+#include <gtest/gtest.h>
+
+using namespace gridlark::test;
+using gridlark::server::Board;
+
+namespace {
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    ServerProcess server{{"--turn-time", "20"}};
+};
+
+std::vector<RawClient*> raw(const std::vector<Player>& ps) {
+    std::vector<RawClient*> out;
+    for (auto& p : ps) out.push_back(p.get());
+    return out;
+}
+
+std::vector<std::string> allLines() {
+    std::vector<std::string> lines;
+    for (int r = 0; r <= Board::kRows; ++r)
+        for (int c = 0; c < Board::kCols; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
+    for (int r = 0; r < Board::kRows; ++r)
+        for (int c = 0; c <= Board::kCols; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
+    return lines;
+}
+
+struct Played {
+    std::vector<int> boxes;
+    std::string lastMoveData;
+    int lastBoxSeat = -1;
+};
+
+// Plays every line in order; whoever is on move draws the next one.
+Played playWholeGame(const std::vector<Player>& ps, const std::string& roomId) {
+    Played out;
+    out.boxes.assign(ps.size(), 0);
+    Board replica;
+    int turn = 0;
+    for (const std::string& line : allLines()) {
+        RawClient& mover = *ps[turn];
+        mover.sendHeaded(8, moveJson(roomId, line, mover.playerId));
+        int next = -1;
+        for (auto& p : ps) {
+            auto note = p->waitFor('2', 8);
+            EXPECT_TRUE(note) << "no move notice for " << line;
+            if (!note) return out;
+            EXPECT_EQ(note->str("sender"), mover.playerId);
+            EXPECT_EQ(note->str("movedata").rfind(line, 0), 0u) << note->str("movedata");
+            next = static_cast<int>(note->num("nextturnindex"));
+            out.lastMoveData = note->str("movedata");
+        }
+        int done = 0;
+        replica.apply(line[0] == 'H', line[2] - '0', line[4] - '0', turn, done);
+        out.boxes[turn] += done;
+        if (done) out.lastBoxSeat = turn;
+        int expected = done ? turn : (turn + 1) % static_cast<int>(ps.size());
+        if (!replica.full()) {
+            EXPECT_EQ(next, expected) << "after " << line;
+        }
+        turn = next;
+    }
+    return out;
+}
+
+int expectedWinner(const Played& p) {
+    int best = 0;
+    for (size_t i = 1; i < p.boxes.size(); ++i)
+        if (p.boxes[i] > p.boxes[best]) best = static_cast<int>(i);
+    if (p.lastBoxSeat >= 0 && p.boxes[p.lastBoxSeat] == p.boxes[best]) return p.lastBoxSeat;
+    return best;
+}
+
+void expectGameOver(const Played& p, size_t seats) {
+    int total = 0;
+    for (int b : p.boxes) total += b;
+    EXPECT_EQ(total, Board::kBoxes);
+    int w = expectedWinner(p);
+    const std::string marker = "-1111-" + std::to_string(w) + "-" + std::to_string(p.boxes[w]);
+    ASSERT_GE(p.lastMoveData.size(), marker.size());
+    EXPECT_EQ(p.lastMoveData.substr(p.lastMoveData.size() - marker.size()), marker) << p.lastMoveData;
+    EXPECT_EQ(std::count(p.lastMoveData.begin(), p.lastMoveData.end(), '-'), 5) << p.lastMoveData;
+    (void)seats;
+}
+
+}  // namespace
+
+TEST_F(GameTest, TwoSeatGameFromLoginToGameOverWithWinnerAndStoredCounts) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    EXPECT_NE(ps[0]->playerId, ps[1]->playerId);
+    EXPECT_GE(ps[0]->playerId.size(), 3u);
+    std::string roomId = seatPlayers(raw(ps), 2);
+
+    ps[1]->sendHeaded(10, roomJson(roomId));
+    auto live = ps[1]->waitFor('2', 5);
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(ps[1]->quietFor('1', 10, 100)) << "a live-room request gets exactly one answer";
+    EXPECT_EQ(cJSON_GetArraySize(live->item("players")), 2);
+    EXPECT_EQ(cJSON_GetArraySize(live->item("boardh")), Board::kRows + 1);
+    EXPECT_EQ(cJSON_GetArraySize(live->item("boardv")), Board::kRows);
+    EXPECT_FALSE(live->boolean("isactive"));
+
+    startGame(raw(ps), roomId);
+    Played played = playWholeGame(ps, roomId);
+    expectGameOver(played, 2);
+
+    int winner = expectedWinner(played);
+    for (int seat = 0; seat < 2; ++seat) {
+        // A second login of a connected player takes its session over.
+        Player again = loginAgain(server.port(), ps[seat]->playerId);
+        ASSERT_TRUE(again->loginAnswer);
+        EXPECT_EQ(again->session, ps[seat]->session);
+        EXPECT_EQ(again->loginAnswer->num("playergameplayed"), 1) << "seat " << seat;
+        EXPECT_EQ(again->loginAnswer->num("playergamewin"), seat == winner ? 1 : 0) << "seat " << seat;
+        EXPECT_EQ(again->loginAnswer->str("playername"), "again");
+        EXPECT_TRUE(ps[seat]->closedByServer(2000)) << "the replaced connection is closed";
+    }
+}
+
+TEST_F(GameTest, FourSeatGameRunsToTheEnd) {
+    std::vector<Player> ps;
+    for (const char* n : {"A", "B", "C", "D"}) ps.push_back(registerPlayer(server.port(), n));
+    std::string roomId = seatPlayers(raw(ps), 4, 2);
+    startGame(raw(ps), roomId);
+    Played played = playWholeGame(ps, roomId);
+    expectGameOver(played, 4);
+}
+
+TEST_F(GameTest, RefusedMovesChangeNothing) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    Player outsider = registerPlayer(server.port(), "Out");
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+    ps[0]->sendHeaded(8, moveJson(roomId, "H-0-0", ps[0]->playerId));
+    for (auto& p : ps) ASSERT_TRUE(p->waitFor('2', 8));
+    // Bob is on move now.
+    ps[0]->sendHeaded(10, roomJson(roomId));
+    auto before = ps[0]->waitFor('2', 5);
+    ASSERT_TRUE(before);
+
+    struct Case { const char* id; RawClient* sender; std::string body; int result; };
+    const Case cases[] = {
+        {"not on move", ps[0].get(), moveJson(roomId, "H-1-1", ps[0]->playerId), 2},
+        {"on-move seat from another device", ps[0].get(), moveJson(roomId, "H-1-1", ps[1]->playerId), 2},
+        {"taken line", ps[1].get(), moveJson(roomId, "H-0-0", ps[1]->playerId), 2},
+        {"row off the board", ps[1].get(), moveJson(roomId, "H-5-0", ps[1]->playerId), 2},
+        {"column off the board", ps[1].get(), moveJson(roomId, "V-0-8", ps[1]->playerId), 2},
+        {"malformed", ps[1].get(), moveJson(roomId, "Q-1", ps[1]->playerId), 4},
+        {"game-over marker from a device", ps[1].get(), moveJson(roomId, "H-1-1-1111-1-9", ps[1]->playerId), 4},
+        {"other room", ps[1].get(), moveJson("nosuchroom", "H-1-1", ps[1]->playerId), 2},
+        {"not seated", outsider.get(), moveJson(roomId, "H-1-1", ps[1]->playerId), 2},
+    };
+    for (const auto& c : cases) {
+        c.sender->sendHeaded(8, c.body);
+        auto answer = c.sender->waitFor('1', 8);
+        ASSERT_TRUE(answer) << c.id;
+        EXPECT_EQ(answer->result, c.result) << c.id << ": " << answer->json;
+    }
+    for (auto& p : ps) EXPECT_TRUE(p->quietFor('2', 8, 100)) << "a refused move is not relayed";
+    ps[0]->sendHeaded(10, roomJson(roomId));
+    auto after = ps[0]->waitFor('2', 5);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->json, before->json);
+    // And the seat on move can still play.
+    ps[1]->sendHeaded(8, moveJson(roomId, "H-1-1", ps[1]->playerId));
+    EXPECT_TRUE(ps[0]->waitFor('2', 8));
+}
+
+TEST_F(GameTest, SignOutNotifiesEveryoneAndFreesTheSeat) {
+    std::vector<Player> ps;
+    for (const char* n : {"A", "B", "C"}) ps.push_back(registerPlayer(server.port(), n));
+    std::string roomId = seatPlayers(raw(ps), 4);
+    startGame(raw(ps), roomId);
+    ps[0]->sendHeaded(13, "{\"playerid\":\"" + ps[0]->playerId + "\",\"roomid\":\"" + roomId + "\",\"playername\":\"A\"}");
+    for (auto& p : ps) {
+        auto left = p->waitFor('2', 2);
+        ASSERT_TRUE(left);
+        EXPECT_EQ(left->str("leftuserplayerid"), ps[0]->playerId);
+        EXPECT_EQ(left->str("playername"), "A");
+        EXPECT_EQ(cJSON_GetArraySize(left->item("players")), 2);
+        EXPECT_EQ(left->num("activeplayercount"), 3) << "seats playing before the departure";
+        EXPECT_EQ(left->num("turnindex"), 0) << "the seat now first is on move";
+    }
+    EXPECT_TRUE(ps[0]->quietFor('1', 13, 100)) << "sign-out has no response";
+    // B (now seat 0) is on move and plays on with C.
+    ps[1]->sendHeaded(8, moveJson(roomId, "V-0-0", ps[1]->playerId));
+    ASSERT_TRUE(ps[2]->waitFor('2', 8));
+    ps[0]->sendHeaded(8, moveJson(roomId, "V-0-1", ps[0]->playerId));
+    auto refused = ps[0]->waitFor('1', 8);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->result, 0);
+}
+
+TEST_F(GameTest, ChatGoesToTheOthersAndTooLongChatIsRefused) {
+    std::vector<Player> ps;
+    for (const char* n : {"A", "B", "C"}) ps.push_back(registerPlayer(server.port(), n));
+    seatPlayers(raw(ps), 4);
+    ps[0]->sendHeaded(3, "{\"chat\":\"Good game \\\"}\"}");
+    auto ok = ps[0]->waitFor('1', 3);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->result, 0);
+    for (int i : {1, 2}) {
+        auto note = ps[i]->waitFor('2', 9);
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->str("chat"), "Good game \"}");
+        EXPECT_EQ(note->str("sender"), ps[0]->playerId);
+        EXPECT_EQ(note->str("sendername"), "A");
+    }
+    EXPECT_TRUE(ps[0]->quietFor('2', 9, 100));
+    ps[0]->sendHeaded(3, "{\"chat\":\"" + std::string(512, 'x') + "\"}");
+    auto tooLong = ps[0]->waitFor('1', 3);
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->result, 4);
+    EXPECT_TRUE(ps[1]->quietFor('2', 9, 100));
+}
+
+TEST_F(GameTest, SystemPlayerIsSeatedAndPlayedOnlyByTheDeviceThatAskedForIt) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Host"));
+    ps.push_back(registerPlayer(server.port(), "Other"));
+    std::string roomId = seatPlayers(raw(ps), 4);
+    ps[0]->sendHeaded(32, "{\"playerfacebookid\":\"\",\"userName\":\"Mia\",\"playertimestamp\":\"t\",\"playername\":\"Mia\","
+                          "\"isSystemPlayer\":1,\"isGuest\":1,\"playerimageurl\":\"gamePlayer7.png\",\"playersignature\":\"s\","
+                          "\"playerscore\":25000,\"playerkeepalive\":6,\"playerrecoverytime\":60,\"playerlinecolor\":\"#red\","
+                          "\"roomid\":\"" + roomId + "\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
+                          "\"playervirtual\":1,\"isRegistration\":1}");
+    auto seated = ps[0]->waitFor('1', 32);
+    ASSERT_TRUE(seated);
+    EXPECT_EQ(seated->result, 0);
+    EXPECT_EQ(seated->str("username"), "Mia");
+    EXPECT_EQ(seated->num("playervirtual"), 1);
+    EXPECT_EQ(seated->num("playerscore"), 25000);
+    std::string systemId = seated->str("playerid");
+    ASSERT_FALSE(systemId.empty());
+    auto note = ps[0]->waitFor('2', 18);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(cJSON_GetArraySize(note->item("players")), 3);
+    auto heard = ps[1]->waitFor('1', 5);
+    ASSERT_TRUE(heard) << "the other subscriber hears of the newcomer like a subscription";
+    EXPECT_EQ(heard->str("playerid"), systemId);
+
+    startGame(raw(ps), roomId);
+    for (int seat : {0, 1}) {
+        ps[seat]->sendHeaded(8, moveJson(roomId, "H-" + std::to_string(seat) + "-0", ps[seat]->playerId));
+        for (auto& p : ps) ASSERT_TRUE(p->waitFor('2', 8));
+    }
+    // Seat 2, the system player, is on move.
+    ps[1]->sendHeaded(8, moveJson(roomId, "H-2-0", systemId));
+    auto refused = ps[1]->waitFor('1', 8);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, 2);
+    ps[0]->sendHeaded(8, moveJson(roomId, "H-2-0", systemId));
+    for (auto& p : ps) {
+        auto m = p->waitFor('2', 8);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->str("sender"), systemId);
+        EXPECT_EQ(m->num("nextturnindex"), 0);
+    }
+    // Signing the system player out is the host's right only.
+    ps[1]->sendHeaded(13, "{\"playerid\":\"" + systemId + "\",\"roomid\":\"" + roomId + "\",\"playername\":\"Mia\"}");
+    EXPECT_TRUE(ps[1]->quietFor('2', 2, 150));
+    ps[0]->sendHeaded(13, "{\"playerid\":\"" + systemId + "\",\"roomid\":\"" + roomId + "\",\"playername\":\"Mia\"}");
+    auto gone = ps[1]->waitFor('2', 2);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->str("leftuserplayerid"), systemId);
+}
+
+TEST_F(GameTest, RequestsThatAnswerOnlyByNotification) {
+    Player a = registerPlayer(server.port(), "A");
+    a->sendHeaded(6, "{\"roomowner\":\"r\",\"turntime\":10,\"maxuser\":2,\"minuser\":2,\"isactive\":0,"
+                     "\"creationdate\":\"r\",\"turnindex\":0,\"goldenroom\":1}");
+    auto created = a->waitFor('2', 1);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->num("maxuser"), 2);
+    EXPECT_FALSE(created->boolean("isactive"));
+    EXPECT_TRUE(a->quietFor('1', 6, 150)) << "never a response of type 6";
+    // Unknown codes are refused; the wrong session id too.
+    a->sendHeaded(14, "{\"to\":\"x\",\"chat\":\"y\",\"sender\":\"z\"}");
+    auto unsupported = a->waitFor('1', 14);
+    ASSERT_TRUE(unsupported);
+    EXPECT_EQ(unsupported->result, 4);
+    a->sendHeadedAs(7, a->session + 1, "{}");
+    auto wrongSession = a->waitFor('1', 7);
+    ASSERT_TRUE(wrongSession);
+    EXPECT_EQ(wrongSession->result, 4);
+    a->sendHeaded(7, "{}", 'x');  // padding after the digits is ignored
+    auto top = a->waitFor('1', 7);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->result, 0);
+    EXPECT_GE(cJSON_GetArraySize(top->item("players")), 1);
+}

@@ -1,0 +1,100 @@
+#include "room_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace gridlark::test {
+
+namespace {
+std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
+}
+
+std::string loginJson(const std::string& name, bool registration, const std::string& playerId,
+                      int recoverySeconds, int score) {
+    std::string j = "{\"userName\":" + jsonText(name) + ",\"playertimestamp\":\"2017-03-03T9:5:0.000Z\",\"playername\":" +
+                    jsonText(name) + ",\"isRegistration\":" + (registration ? "1" : "0");
+    if (!registration) j += ",\"playerid\":" + jsonText(playerId);
+    j += ",\"isGuest\":0,\"playerfacebookid\":\"\",\"playerimageurl\":\"gamePlayer4.png\",\"playersignature\":\"x\","
+         "\"playerscore\":" + std::to_string(score) +
+         ",\"playerkeepalive\":6,\"playerrecoverytime\":" + std::to_string(recoverySeconds) +
+         ",\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
+         "\"playervirtual\":0,\"playerdevicetoken\":\"\",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
+         "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
+    return j;
+}
+
+namespace {
+Player finishLogin(Player c) {
+    auto answer = c->waitFor('1', 0);
+    EXPECT_TRUE(answer) << "no login answer";
+    if (!answer) return c;
+    EXPECT_EQ(answer->result, 0) << answer->json;
+    c->loginAnswer = answer;
+    c->session = static_cast<int>(answer->num("playersessionid"));
+    c->playerId = answer->str("playerid");
+    return c;
+}
+}  // namespace
+
+Player registerPlayer(int port, const std::string& name, int recoverySeconds, int score) {
+    auto c = std::make_unique<RawClient>(port);
+    c->sendLogin(loginJson(name, true, "", recoverySeconds, score));
+    return finishLogin(std::move(c));
+}
+
+Player loginAgain(int port, const std::string& playerId, int recoverySeconds) {
+    auto c = std::make_unique<RawClient>(port);
+    c->sendLogin(loginJson("again", false, playerId, recoverySeconds));
+    return finishLogin(std::move(c));
+}
+
+std::string roomJson(const std::string& roomId) { return "{\"roomid\":" + jsonText(roomId) + "}"; }
+
+std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId) {
+    return "{\"moveData\":" + jsonText(moveData) + ",\"roomid\":" + jsonText(roomId) +
+           ",\"currentturnplayerid\":" + jsonText(turnPlayerId) + "}";
+}
+
+std::string seatPlayers(const std::vector<RawClient*>& players, int seats, int table) {
+    const std::string range = "{\"minuser\":1,\"maxuser\":" + std::to_string(seats) +
+                              ",\"maxpreferred\":false,\"goldenroom\":" + std::to_string(table) + "}";
+    RawClient& first = *players[0];
+    first.sendHeaded(4, range);
+    auto miss = first.waitFor('1', 4);
+    EXPECT_TRUE(miss && miss->result != 0) << "an empty table should have no waiting room";
+    first.sendHeaded(6, "{\"roomowner\":\"room-a\",\"turntime\":10,\"maxuser\":" + std::to_string(seats) +
+                            ",\"minuser\":2,\"isactive\":0,\"creationdate\":\"room-a\",\"turnindex\":0,\"goldenroom\":" +
+                            std::to_string(table) + "}");
+    auto created = first.waitFor('2', 1);
+    EXPECT_TRUE(created);
+    if (!created) return "";
+    std::string roomId = created->str("roomid");
+    first.sendHeaded(2, "{\"roomid\":" + jsonText(roomId) + ",\"goldenroom\":" + std::to_string(table) + "}");
+    auto joined = first.waitFor('1', 2);
+    EXPECT_TRUE(joined && joined->result == 0 && joined->str("roomid") == roomId);
+    for (size_t i = 0; i < players.size(); ++i) {
+        RawClient& p = *players[i];
+        if (i > 0) {
+            p.sendHeaded(4, range);
+            auto match = p.waitFor('1', 4);
+            EXPECT_TRUE(match && match->result == 0 && match->str("roomid") == roomId) << "player " << i;
+        }
+        p.sendHeaded(5, "{\"roomid\":" + jsonText(roomId) + ",\"playerid\":" + jsonText(p.playerId) + "}");
+        for (size_t k = 0; k <= i; ++k) {  // the newcomer and everyone before it hear of it
+            auto sub = players[k]->waitFor('1', 5);
+            EXPECT_TRUE(sub && sub->str("playerid") == p.playerId) << "player " << k << " about " << i;
+        }
+    }
+    return roomId;
+}
+
+void startGame(const std::vector<RawClient*>& players, const std::string& roomId) {
+    players[0]->sendHeaded(9, roomJson(roomId));
+    for (RawClient* p : players) {
+        auto started = p->waitFor('2', 4);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(started->num("nextturnindex"), 0);
+        EXPECT_EQ(started->str("nextturn"), players[0]->playerId);
+    }
+}
+
+}  // namespace gridlark::test

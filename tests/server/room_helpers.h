@@ -1,0 +1,26 @@
+// Steps of a session as the game's devices perform them, for the protocol tests.
+#pragma once
+#include "raw_client.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gridlark::test {
+
+using Player = std::unique_ptr<RawClient>;
+
+std::string loginJson(const std::string& name, bool registration, const std::string& playerId = "",
+                      int recoverySeconds = 0, int score = 50000);
+// Connects and logs in; the client carries its session id and player id afterwards.
+Player registerPlayer(int port, const std::string& name, int recoverySeconds = 0, int score = 50000);
+Player loginAgain(int port, const std::string& playerId, int recoverySeconds = 0);
+
+// The first player creates a room of `seats` at `table`; the others join it in
+// range; everybody subscribes. Returns the room id.
+std::string seatPlayers(const std::vector<RawClient*>& players, int seats, int table = 1);
+void startGame(const std::vector<RawClient*>& players, const std::string& roomId);
+std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId);
+std::string roomJson(const std::string& roomId);
+
+}  // namespace gridlark::test

@@ -1,0 +1,91 @@
+#include "server_process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace gridlark::test {
+
+ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string dataDir, std::vector<std::string> env)
+    : args_(std::move(extraArgs)), env_(std::move(env)), dataDir_(std::move(dataDir)) {
+    if (dataDir_.empty()) {
+        char tmpl[] = "/tmp/gridlark-server-test-XXXXXX";
+        dataDir_ = mkdtemp(tmpl);
+        ownsDataDir_ = true;
+    }
+    logPath_ = dataDir_ + "/server-" + std::to_string(getpid()) + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".log";
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+std::string ServerProcess::log() const {
+    std::ifstream in(logPath_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool ServerProcess::start() {
+    std::vector<std::string> argv = {GRIDLARK_SERVER_BIN, "--port", "0", "--bind", "127.0.0.1", "--data-dir", dataDir_};
+    argv.insert(argv.end(), args_.begin(), args_.end());
+    std::ofstream(logPath_, std::ios::trunc).close();
+    pid_ = fork();
+    if (pid_ == 0) {
+        FILE* f = std::fopen(logPath_.c_str(), "w");
+        if (f) dup2(fileno(f), 2);
+        for (const std::string& e : env_) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> raw;
+        for (auto& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        execv(raw[0], raw.data());
+        _exit(127);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        std::string text = log();
+        auto at = text.find("listening on 127.0.0.1:");
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            port_ = std::atoi(text.c_str() + at + 23);
+            return port_ > 0;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void ServerProcess::stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) { pid_ = -1; return; }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill9();
+}
+
+void ServerProcess::kill9() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+}  // namespace gridlark::test

@@ -1,0 +1,37 @@
+// Starts the real gridlark-server on an ephemeral loopback port for a test and
+// stops it again; the data folder is a fresh temporary one unless given.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace gridlark::test {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> extraArgs = {}, std::string dataDir = "",
+                           std::vector<std::string> env = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool start();                // false when it did not report "listening on" in time
+    void stop();                 // SIGTERM, then waits
+    void kill9();                // SIGKILL, as a crash would
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    const std::string& dataDir() const { return dataDir_; }
+    std::string log() const;     // everything it wrote to standard error
+
+private:
+    std::vector<std::string> args_;
+    std::vector<std::string> env_;
+    std::string dataDir_;
+    bool ownsDataDir_ = false;
+    std::string logPath_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace gridlark::test
