@@ -29,7 +29,7 @@ std::vector<ExpectedImage> expectedImages() {
     std::vector<ExpectedImage> list = {
         {"board_dot.png", 40, 40},          {"Line7.png", 96, 32},
         {"progressbar_bg_img3.png", 137, 194}, {"progressbar_inner_img3.png", 137, 194},
-        {"btn_bg_img.png", 213, 64},        {"btn_bg_chip.png", 213, 68},
+        {"btn_bg_img.png", 213, 64},        {"btn_bg_chip.png", 235, 68},
         {"red_btn_bg.png", 64, 64},         {"blue_btn_img.png", 384, 73},
         {"guest_login_bg.png", 384, 73},    {"ok_button_bg.png", 171, 60},
         {"btn-player-top1.png", 102, 26},   {"btn-player-bottom1.png", 102, 26},

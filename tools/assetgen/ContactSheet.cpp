@@ -104,12 +104,14 @@ namespace assetgen {
 
 bool writePreviews(const std::string& folder, const std::string& file) {
     const double scale = 2.0;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(960 * scale) + 20,
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(1440 * scale) + 40,
                                                         static_cast<int>(320 * scale));
     cairo_t* cr = cairo_create(sheet);
     drawSpinPreview(cr, folder, scale, 1234);
     cairo_translate(cr, 480 * scale + 20, 0);
     drawBoardPreview(cr, folder, scale);
+    cairo_translate(cr, 480 * scale + 20, 0);
+    drawMenuPreview(cr, folder, scale);
     cairo_destroy(cr);
     bool ok = cairo_surface_write_to_png(sheet, file.c_str()) == CAIRO_STATUS_SUCCESS;
     if (!ok) std::fprintf(stderr, "gridlark-assetgen: cannot write %s\n", file.c_str());

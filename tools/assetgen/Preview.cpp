@@ -91,6 +91,50 @@ void line(const Stage& s, double x, double y, double w, double h, double degrees
 
 void backdrop(const Stage& s) { place(s, "background1.png", 240, 160, 1.0, 1.0); }
 
+void label(const Stage& s, const std::string& text, double x, double y, double points, Rgba colour) {
+    TextStyle style;
+    style.size = points * s.scale;
+    style.fill = colour;
+    drawTextCentred(s.cr, text, x * s.scale, (s.height - y) * s.scale, style);
+}
+
+double designWidthOf(const Stage& s, const std::string& file) {
+    cairo_surface_t* image = load(s, file);
+    double w = cairo_image_surface_get_width(image) / kContentScale;
+    cairo_surface_destroy(image);
+    return w;
+}
+
+// A button with an icon at 11% of its width and a label after it, as the menu builds them.
+void iconButton(const Stage& s, const std::string& body, const std::string& icon, const std::string& text, double x,
+                double y, double points) {
+    place(s, body, x, y);
+    double bw = designWidthOf(s, body), iw = designWidthOf(s, icon);
+    if (text.empty()) {
+        place(s, icon, x, y);
+        return;
+    }
+    double left = x - bw / 2 + 0.11 * bw;
+    place(s, icon, left + iw / 2, y);
+    double tw, th;
+    TextStyle style;
+    style.size = points;
+    measureText(text, style, &tw, &th);
+    label(s, text, left + iw + 2 + tw / 2, y, points, hex(0xffffff));
+}
+
+// A seat panel: name bar, picture, chips bar, as the match scene fills it.
+void seatPanel(const Stage& s, double x, double top, const std::string& picture, const std::string& name, Rgba nameColour) {
+    const double w = 48, h = 75;
+    double pw = designWidthOf(s, picture);
+    place(s, picture, x, top - h / 2, w / pw, 0.68 * h / pw);
+    double barW = designWidthOf(s, "btn-player-top1.png");
+    place(s, "btn-player-top1.png", x, top - 0.08 * h, w / barW, 0.16 * h / designHeightOf(s, "btn-player-top1.png"));
+    label(s, name, x, top - 0.08 * h, 7, nameColour);
+    place(s, "btn-player-bottom1.png", x, top - h + 6);
+    label(s, "50K", x, top - h + 6, 7, hex(0x6a3909));
+}
+
 }  // namespace
 
 void drawSpinPreview(cairo_t* cr, const std::string& folder, double scale, double turn) {
@@ -115,6 +159,34 @@ void drawSpinPreview(cairo_t* cr, const std::string& folder, double scale, doubl
     drawTextCentred(cr, "turned " + std::to_string(static_cast<int>(turn)) + " deg: pays " +
                         std::to_string(kWheelPrizes[segmentPaidForAngle(angle)]),
                     cx * scale, 8 * scale, style);
+}
+
+void drawMenuPreview(cairo_t* cr, const std::string& folder, double scale) {
+    Stage s{cr, folder, scale, 320};
+    backdrop(s);
+    const double W = 480, H = 320;
+    place(s, "btn_bg_img.png", 0.12 * W, 0.9 * H);
+    place(s, "gamePlayer7.png", 0.12 * W - 30, 0.9 * H, 0.3, 0.3);
+    label(s, "Guest", 0.12 * W + 12, 0.9 * H, 12, hex(0xffffff));
+    double profileWidth = designWidthOf(s, "btn_bg_img.png");
+    iconButton(s, "btn_bg_img.png", "coin_gold.png", "50K", 0.12 * W + profileWidth + 10, 0.9 * H, 12);
+    double red = designWidthOf(s, "red_btn_bg.png");
+    iconButton(s, "red_btn_bg.png", "white_setting.png", "", 0.94 * W, 0.9 * H, 18);
+    iconButton(s, "red_btn_bg.png", "white_cup.png", "", 0.94 * W - red - 10, 0.9 * H, 18);
+    iconButton(s, "red_btn_bg.png", "share-48.png", "", 0.94 * W - 2 * (red + 10), 0.9 * H, 18);
+    const char* tables[] = {"systemTbl.png", "1000Tbl.png", "2000Tbl.png", "10000Tbl.png"};
+    const double xs[] = {0.15, 0.385, 0.62, 0.85};
+    for (int i = 0; i < 4; ++i) {
+        double x = xs[i] * W, y = H / 2, th = designHeightOf(s, tables[i]);
+        place(s, tables[i], x, y, 0.9, 0.9);
+        place(s, "tbl_yellow_bg.png", x, y + th * 0.42, 0.9, 0.9);
+        label(s, i == 0 ? "SYSTEM PLAYER" : "MULTI-PLAYER", x, y + th * 0.42, 8, hex(0xffffff));
+    }
+    double chip = designWidthOf(s, "btn_bg_chip.png");
+    iconButton(s, "btn_bg_chip.png", "coin_gold.png", "FREE CHIPS", 0.87 * W, 0.08 * H, 10);
+    iconButton(s, "btn_bg_chip.png", "wheel_45.png", "DAILY BONUS", 0.87 * W - chip - 5, 0.08 * H, 10);
+    seatPanel(s, 40, 0.3 * H, "gamePlayer15.png", "You", hex(0xff3500));
+    seatPanel(s, 100, 0.3 * H, "blank_player_img.png", "Ava", hex(0x6a3909));
 }
 
 void drawBoardPreview(cairo_t* cr, const std::string& folder, double scale) {

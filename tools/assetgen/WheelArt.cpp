@@ -85,7 +85,7 @@ void drawWheelRing(cairo_t* cr, int w, int h) {
 
 // An A-frame stand with a base plank; its top hides behind the wheel.
 void drawWheelStand(cairo_t* cr, int w, int h) {
-    double top = h * 0.05, base = h * 0.86;
+    double top = h * 0.05, base = h * 0.9;
     Rgba wood = hex(0x6a1b9a);
     cairo_move_to(cr, w * 0.46, top);
     cairo_line_to(cr, w * 0.54, top);
