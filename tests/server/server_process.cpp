@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string dat
 
 ServerProcess::~ServerProcess() {
     stop();
+    if (std::getenv("GRIDLARK_TEST_SHOW_SERVER_LOG")) std::fputs(log().c_str(), stderr);
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);

@@ -1,0 +1,248 @@
+// The turn clock, recovery of dropped sessions, accounts across restarts,
+// signed logins, and clients that misbehave.
+#include "room_helpers.h"
+#include "server_process.h"
+#include "signature.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+using namespace gridlark::test;
+
+namespace {
+
+std::vector<RawClient*> raw(const std::vector<Player>& ps) {
+    std::vector<RawClient*> out;
+    for (auto& p : ps) out.push_back(p.get());
+    return out;
+}
+
+// Two players seated in a running game.
+struct RunningGame {
+    std::vector<Player> ps;
+    std::string roomId;
+    RunningGame(int port, int recoverySeconds = 0) {
+        ps.push_back(registerPlayer(port, "Ann", recoverySeconds));
+        ps.push_back(registerPlayer(port, "Bob", recoverySeconds));
+        roomId = seatPlayers(raw(ps), 2);
+        startGame(raw(ps), roomId);
+    }
+    void expectMoveSeenByAll(int seat, const std::string& line) {
+        ps[seat]->sendHeaded(8, moveJson(roomId, line, ps[seat]->playerId));
+        for (auto& p : ps) {
+            auto m = p->waitFor('2', 8);
+            ASSERT_TRUE(m) << line;
+            EXPECT_EQ(m->str("movedata"), line);
+        }
+    }
+};
+
+}  // namespace
+
+class TurnClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    ServerProcess server{{"--turn-time", "0.25"}};
+};
+
+TEST_F(TurnClockTest, TurnsRunOutAndTwoMissedTurnsRemoveThePlayer) {
+    RunningGame g(server.port());
+    Player& ann = g.ps[0];
+    Player& bob = g.ps[1];
+    // Ann's turn runs out: the server passes it with empty move data.
+    for (auto* p : {ann.get(), bob.get()}) {
+        auto m = p->waitFor('2', 8, 3000);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->str("movedata"), "");
+        EXPECT_EQ(m->str("sender"), ann->playerId);
+        EXPECT_EQ(m->num("nextturnindex"), 1);
+    }
+    g.expectMoveSeenByAll(1, "H-0-0");
+    // Bob moving reset nothing for Ann; her second missed turn (sent by her own device) removes her.
+    ann->sendHeaded(8, moveJson(g.roomId, "", ann->playerId));
+    for (auto* p : {ann.get(), bob.get()}) {
+        auto left = p->waitFor('2', 2, 2000);
+        ASSERT_TRUE(left) << "removal is announced to everyone, the removed player too";
+        EXPECT_EQ(left->str("leftuserplayerid"), ann->playerId);
+        EXPECT_EQ(left->num("activeplayercount"), 2);
+        EXPECT_EQ(cJSON_GetArraySize(left->item("players")), 1);
+    }
+    // The game ended with one seat left; Bob's moves are refused, no clock keeps ticking.
+    bob->sendHeaded(8, moveJson(g.roomId, "H-1-1", bob->playerId));
+    auto refused = bob->waitFor('1', 8);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, 2);
+    EXPECT_TRUE(bob->quietFor('2', 8, 600));
+}
+
+TEST_F(TurnClockTest, PlayingALineResetsTheMissedTurnCount) {
+    RunningGame g(server.port());
+    g.ps[0]->sendHeaded(8, moveJson(g.roomId, "", g.ps[0]->playerId));  // Ann misses once
+    for (auto& p : g.ps) ASSERT_TRUE(p->waitFor('2', 8));
+    g.expectMoveSeenByAll(1, "H-0-0");
+    g.expectMoveSeenByAll(0, "H-0-1");  // a line: her count starts again
+    g.ps[1]->sendHeaded(8, moveJson(g.roomId, "", g.ps[1]->playerId));
+    for (auto& p : g.ps) ASSERT_TRUE(p->waitFor('2', 8));
+    g.ps[0]->sendHeaded(8, moveJson(g.roomId, "", g.ps[0]->playerId));
+    for (auto& p : g.ps) {
+        auto m = p->waitFor('2', 8);
+        ASSERT_TRUE(m) << "one missed turn after a line does not remove";
+        EXPECT_EQ(m->num("nextturnindex"), 1);
+    }
+    EXPECT_TRUE(g.ps[1]->quietFor('2', 2, 50));
+}
+
+TEST_F(TurnClockTest, IdleMarkerFromAnyDevicePassesTheTurn) {
+    RunningGame g(server.port());
+    g.ps[1]->sendHeaded(8, moveJson(g.roomId, "H-100-100", g.ps[0]->playerId));
+    for (auto& p : g.ps) {
+        auto m = p->waitFor('2', 8);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->str("movedata"), "H-100-100");
+        EXPECT_EQ(m->num("nextturnindex"), 1);
+    }
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    ServerProcess server{{"--turn-time", "20", "--idle-timeout", "0.3"}};
+};
+
+TEST_F(SessionTest, DroppedPlayerResumesWithinTheAllowance) {
+    RunningGame g(server.port(), 30);
+    std::string annId = g.ps[0]->playerId;
+    int annSession = g.ps[0]->session;
+    g.ps[0]->close();
+    EXPECT_TRUE(g.ps[1]->quietFor('2', 2, 200)) << "the seat is kept while recovery is possible";
+    g.ps[0] = loginAgain(server.port(), annId, 30);
+    EXPECT_EQ(g.ps[0]->session, annSession);
+    g.ps[0]->sendHeaded(10, roomJson(g.roomId));
+    auto live = g.ps[0]->waitFor('2', 5);
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(live->boolean("isactive"));
+    g.expectMoveSeenByAll(0, "V-0-0");
+}
+
+TEST_F(SessionTest, DropWithoutAllowanceOrPastItFreesTheSeat) {
+    struct Case { const char* id; int recovery; int waitMs; };
+    const Case cases[] = {{"no allowance", 0, 1000}, {"allowance of 1 s runs out", 1, 3000}};
+    for (const auto& c : cases) {
+        RunningGame g(server.port(), c.recovery);
+        std::string annId = g.ps[0]->playerId;
+        g.ps[0]->close();
+        auto left = g.ps[1]->waitFor('2', 2, c.waitMs);
+        ASSERT_TRUE(left) << c.id;
+        EXPECT_EQ(left->str("leftuserplayerid"), annId) << c.id;
+    }
+}
+
+TEST_F(SessionTest, MisbehavingClientsAreDroppedWhileOthersPlayOn) {
+    RunningGame g(server.port());
+    struct Case { const char* id; std::string bytes; };
+    const Case cases[] = {
+        {"garbage", "GET / HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"half a frame, then silence", "08000000000001{\"moveData\":\"H-"},
+        {"silence", ""},
+        {"unbalanced JSON", "0000{\"a\":]"},
+    };
+    for (const auto& c : cases) {
+        RawClient bad(server.port());
+        bad.sendRaw(c.bytes);
+        EXPECT_TRUE(bad.closedByServer(3000)) << c.id;
+    }
+    g.expectMoveSeenByAll(0, "H-0-0");
+
+    // An endless message: 10 MB without an end.
+    {
+        RawClient big(server.port());
+        big.sendRaw("0000{\"userName\":\"");
+        std::string chunk(64 * 1024, 'a');
+        for (int i = 0; i < 160 && big.connected(); ++i) big.sendRaw(chunk);
+        EXPECT_TRUE(big.closedByServer(3000));
+    }
+    g.expectMoveSeenByAll(1, "H-1-0");
+
+    // A client that asks and asks but never reads.
+    {
+        Player greedy = registerPlayer(server.port(), "Greedy");
+        std::string roomId = seatPlayers({greedy.get()}, 2, 7);
+        std::string frame = "10" "00" + std::to_string(greedy->session);
+        frame.append(14 - frame.size(), ' ');
+        frame += roomJson(roomId);
+        std::string burst;
+        for (int i = 0; i < 200; ++i) burst += frame;
+        for (int i = 0; i < 100; ++i) greedy->sendRaw(burst);
+        EXPECT_TRUE(greedy->closedByServer(5000));
+    }
+    g.expectMoveSeenByAll(0, "H-2-0");
+}
+
+TEST(AccountStoreTest, AccountsAndScoresSurviveAKilledServer) {
+    char tmpl[] = "/tmp/gridlark-accounts-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string id;
+    {
+        ServerProcess first({}, dir);
+        ASSERT_TRUE(first.start());
+        Player a = registerPlayer(first.port(), "Keeper", 0, 777);
+        id = a->playerId;
+        a->sendHeaded(17, "{\"playerid\":\"" + id + "\",\"roomid\":\"\",\"score\":12345}");
+        auto ok = a->waitFor('1', 17);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->result, 0);
+        a->sendHeaded(17, "{\"playerid\":\"someone-else\",\"roomid\":\"\",\"score\":1}");
+        auto other = a->waitFor('1', 17);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->result, 2) << "only one's own score may be set";
+        first.kill9();
+    }
+    ServerProcess second({}, dir);
+    ASSERT_TRUE(second.start());
+    Player back = loginAgain(second.port(), id);
+    ASSERT_TRUE(back->loginAnswer);
+    EXPECT_EQ(back->loginAnswer->num("playerscore"), 12345);
+    EXPECT_EQ(back->loginAnswer->str("playerid"), id);
+
+    RawClient stranger(second.port());
+    stranger.sendLogin(loginJson("Nobody", false, "ffffffffffffffffffffffff"));
+    auto refused = stranger.waitFor('1', 0);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, 1);
+    second.stop();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SignedLoginTest, WithASecretKeyOnlyValidSignaturesLogIn) {
+    ServerProcess server({}, "", {"GRIDLARK_SERVER_SECRET=sesame"});
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(server.log().find("unchecked"), std::string::npos);
+    EXPECT_EQ(server.log().find("sesame"), std::string::npos) << "the key is never logged";
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char ts[64];
+    std::snprintf(ts, sizeof ts, "%d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    auto login = [&](const std::string& sig, const std::string& stamp) {
+        std::string j = loginJson("Ann", true);
+        auto put = [&](const std::string& key, const std::string& value) {
+            size_t at = j.find("\"" + key + "\":\"");
+            size_t start = at + key.size() + 4;
+            j.replace(start, j.find('"', start) - start, value);
+        };
+        put("playersignature", sig);
+        put("playertimestamp", stamp);
+        RawClient c(server.port());
+        c.sendLogin(j);
+        auto a = c.waitFor('1', 0);
+        return a ? a->result : -1;
+    };
+    using gridlark::server::loginSignature;
+    EXPECT_EQ(login(loginSignature("sesame", ts, "Ann"), ts), 0);
+    EXPECT_EQ(login(loginSignature("wrong", ts, "Ann"), ts), 3);
+    EXPECT_EQ(login(loginSignature("sesame", "2017-03-03T9:5:0.000Z", "Ann"), "2017-03-03T9:5:0.000Z"), 3);
+}
