@@ -1,0 +1,57 @@
+#!/bin/sh
+# The gridlark-position program end to end: output, options, exit status and refusals.
+tool="$1"
+failures=0
+check() {  # name, expected, actual
+    if [ "$2" != "$3" ]; then
+        printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+        failures=$((failures + 1))
+    fi
+}
+
+chain5='+--+--+--+--+--+
+|
++--+--+--+--+--+
+
++--+--+--+--+--+'
+out=$(printf '%s\n' "$chain5" | "$tool" 2>/dev/null); rc=$?
+check "chain of 5: lines" "V-0-1 V-0-2 V-0-3 V-0-5" "$(echo $out)"
+check "chain of 5: status" 0 "$rc"
+
+empty='+  +  +  +  +  +  +  +
+
++  +  +  +  +  +  +  +
+
++  +  +  +  +  +  +  +
+
++  +  +  +  +  +  +  +
+
++  +  +  +  +  +  +  +'
+a=$(printf '%s\n' "$empty" | "$tool" --seed 11 2>/dev/null)
+b=$(printf '%s\n' "$empty" | "$tool" --seed 11 2>/dev/null)
+check "seed reproducible" "$a" "$b"
+check "empty board: one line" 1 "$(printf '%s\n' "$a" | wc -l | tr -d ' ')"
+
+full='+--+
+|  |
++--+'
+out=$(printf '%s\n' "$full" | "$tool" --score 1 0 2>/dev/null); rc=$?
+check "full board: nothing drawn" "" "$out"
+check "full board: status" 0 "$rc"
+
+out=$(printf '+  +\n!  |\n+  +\n' | "$tool" 2>/tmp/gridlark-position-err.$$); rc=$?
+err=$(cat /tmp/gridlark-position-err.$$); rm -f /tmp/gridlark-position-err.$$
+check "malformed: status" 2 "$rc"
+check "malformed: stdout" "" "$out"
+check "malformed: message" "gridlark-position: line 2, column 1: expected '|' or a space for a vertical line, found '!'" "$err"
+
+printf '%s\n' "$full" | "$tool" --score 1 1 >/dev/null 2>&1
+check "score beyond complete boxes: status" 2 "$?"
+"$tool" --seed x </dev/null >/dev/null 2>&1
+check "bad seed: status" 2 "$?"
+"$tool" --frobnicate </dev/null >/dev/null 2>&1
+check "unknown option: status" 2 "$?"
+"$tool" --help | grep -q 'line 2r+1'
+check "help explains the format" 0 "$?"
+
+[ "$failures" -eq 0 ]
