@@ -2,10 +2,14 @@
 // and the match flow. Members are grouped by concern; each group names the source file that
 // defines it. Add a new concern as a new group with its own file.
 //
-// Seams: the rules call out of their own concern through five virtual members (the "calls out"
-// group: gameOver, makemovewrapper, sendData, setLine, enableSquareSprite). The match scene's own
-// files define them; a test or a tool that has no controller or no screen derives from gameScene
-// and overrides them to record the calls (see tests/board and tools/position).
+// Seams: the rules call out of their own concern only through the five virtual members of the
+// "calls out of the rules" group (gameOver, sendData, setLine, enableSquareSprite,
+// makemovewrapper). The match scene's own files define them; a test or a tool with no controller
+// or no screen derives from gameScene and overrides them to record the calls (RecordingScene in
+// tools/position/ComputerTurn.h does so for the board tests and gridlark-position).
+//
+// No board view: with boardLayout null the rules skip setLine and enableSquareSprite (and the
+// announcing family skips sendData) and still update every member of the board state.
 #pragma once
 
 #include <array>
