@@ -1,0 +1,26 @@
+// The one way the game touches the persistent settings. Every write is flushed at once, so a
+// value is on disk before the next line of game logic runs.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class UserDefault;
+}
+
+class StorageWrapper {
+public:
+    void setshareInstance();  // binds the engine's settings; call once before anything else
+
+    std::string getValueForKey(const char* key);
+    int getIntegerForKey(const char* key);
+    bool getBoolForKey(const char* key);
+    void setValueForKey(const char* key, const char* value);
+    void setIntegerForKey(const char* key, int value);
+    void setBoolForKey(const char* key, bool value);
+    void deletekey(const char* key);
+
+private:
+    engine::UserDefault* shareInstance = nullptr;
+    engine::UserDefault* store();  // binds on demand: a read before setshareInstance still works
+};
