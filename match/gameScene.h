@@ -31,7 +31,6 @@ public:
     static constexpr int kVertical = 2;
 
     gameScene() = default;
-    ~gameScene() override = default;
 
     // ------------------------------------------------------------------ board state
     // Defined in board/BoardRules.cpp. Indices are zero-based; a value > 0 means drawn.
@@ -141,6 +140,9 @@ public:
     // The computer's reply: schedule makemove after moveDelay seconds (the controller reads
     // moveDelay to hand the turn back). Defined in board/ComputerMoveSchedule.cpp.
     virtual void makemovewrapper();
+
+protected:
+    ~gameScene() override = default;  // a node: ended by release(), never deleted directly
 
 private:
     // Rules internals (board/BoardRules.cpp).
