@@ -1,0 +1,21 @@
+// Settings of one load run.
+#pragma once
+#include <string>
+
+namespace gridlark::loadgen {
+
+struct LoadOptions {
+    std::string host = "127.0.0.1";
+    int port = 3000;
+    int connections = 20;
+    int seats = 2;             // 2 or 4 seats per room
+    double movesPerRoom = 2.0; // moves per second in every room
+    double warmupSeconds = 2.0;
+    double durationSeconds = 10.0;
+    double setupSeconds = 60.0;  // logins and matchmaking must finish within this
+    int threads = 4;
+    int serverPid = 0;           // for the server's CPU and memory; 0: not reported
+    std::string spawn;           // start this server binary on a free port first
+};
+
+}  // namespace gridlark::loadgen

@@ -1,0 +1,337 @@
+#include "load_worker.h"
+
+#include "json_scan.h"
+
+#include <arpa/inet.h>
+#include <cJSON.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace gridlark::loadgen {
+
+namespace {
+
+struct Json {
+    explicit Json(const std::string& text) : root(cJSON_ParseWithLength(text.data(), text.size()), cJSON_Delete) {}
+    std::string str(const char* k) const {
+        const cJSON* i = cJSON_GetObjectItemCaseSensitive(root.get(), k);
+        return cJSON_IsString(i) ? i->valuestring : "";
+    }
+    int num(const char* k) const {
+        const cJSON* i = cJSON_GetObjectItemCaseSensitive(root.get(), k);
+        return cJSON_IsNumber(i) ? i->valueint : -1;
+    }
+    std::unique_ptr<cJSON, void (*)(cJSON*)> root;
+};
+
+int64_t nanos(TimePoint t) { return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count(); }
+
+}  // namespace
+
+LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsPlaying)
+    : options_(options), index_(index), roomsPlaying_(roomsPlaying),
+      rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ static_cast<uint64_t>(nanos(Clock::now()))) {
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    int tableBase = static_cast<int>((rng_ >> 20) % 100000) * 1000 + 1000000 * (index + 1);
+    rooms_.resize(static_cast<size_t>(rooms));
+    for (int r = 0; r < rooms; ++r) {
+        rooms_[r].table = tableBase + r;
+        for (int s = 0; s < options.seats; ++s) {
+            Conn c;
+            c.room = r;
+            c.seat = s;
+            rooms_[r].conns.push_back(static_cast<int>(conns_.size()));
+            conns_.push_back(std::move(c));
+        }
+    }
+}
+
+void LoadWorker::fail(const char* what) {
+    ++totals_.failures;
+    if (totals_.failures <= 5) std::fprintf(stderr, "loadgen worker %d: %s\n", index_, what);
+}
+
+void LoadWorker::openConnections(TimePoint now) {
+    (void)now;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(options_.port));
+    inet_pton(AF_INET, options_.host.c_str(), &a.sin_addr);
+    for (int burst = 0; burst < 50 && opened_ < conns_.size(); ++burst, ++opened_) {
+        Conn& c = conns_[opened_];
+        c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        int one = 1;
+        setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (connect(c.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+            fail("connect failed");
+            setupFailed_ = true;
+            continue;
+        }
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLOUT;
+        ev.data.u64 = opened_;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &ev);
+    }
+}
+
+void LoadWorker::flush(Conn& c) {
+    while (!c.out.empty()) {
+        ssize_t n = send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        c.out.erase(0, static_cast<size_t>(n));
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN | (c.out.empty() ? 0u : EPOLLOUT);
+    ev.data.u64 = static_cast<uint64_t>(&c - conns_.data());
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+}
+
+void LoadWorker::sendLogin(Conn& c) {
+    std::string name = "load" + std::to_string(index_) + "x" + std::to_string(&c - conns_.data());
+    c.out += "0000{\"userName\":\"" + name + "\",\"playertimestamp\":\"2017-03-03T9:5:0.000Z\",\"playername\":\"" + name +
+             "\",\"isRegistration\":1,\"isGuest\":0,\"playerfacebookid\":\"\",\"playerimageurl\":\"gamePlayer3.png\","
+             "\"playersignature\":\"x\",\"playerscore\":50000,\"playerkeepalive\":6,\"playerrecoverytime\":0,"
+             "\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
+             "\"playervirtual\":0,\"playerdevicetoken\":\"\",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
+             "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
+    c.step = Step::LoggingIn;
+    flush(c);
+}
+
+void LoadWorker::sendHeaded(Conn& c, int code, const std::string& json) {
+    char head[15];
+    std::snprintf(head, sizeof head, "%02d00%-10d", code, c.session);
+    c.out.append(head, 14);
+    c.out += json;
+    flush(c);
+}
+
+void LoadWorker::matchNextSeat(RoomState& room) {
+    if (room.subscribed >= options_.seats) return startGame(room);
+    Conn& c = conns_[room.conns[room.subscribed]];
+    if (c.step != Step::Idle) return;  // not logged in yet; its login answer calls back here
+    c.step = Step::Matching;
+    sendHeaded(c, 4, "{\"minuser\":1,\"maxuser\":" + std::to_string(options_.seats) +
+                         ",\"maxpreferred\":false,\"goldenroom\":" + std::to_string(room.table) + "}");
+}
+
+void LoadWorker::startGame(RoomState& room) {
+    sendHeaded(conns_[room.conns[0]], 9, "{\"roomid\":\"" + room.id + "\"}");
+}
+
+void LoadWorker::onReadable(int index, TimePoint now) {
+    Conn& c = conns_[index];
+    char buf[16384];
+    for (;;) {
+        ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            c.in.append(buf, static_cast<size_t>(n));
+            if (static_cast<size_t>(n) == sizeof buf) continue;
+            break;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        fail("connection closed by the server");
+        if (!rooms_[c.room].playing) setupFailed_ = true;
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+        ::close(c.fd);
+        c.fd = -1;
+        return;
+    }
+    size_t start = 0;
+    while (c.in.size() - start > 4) {
+        gridlark::server::JsonScanner scanner;
+        size_t pos = start + 4;
+        auto st = scanner.scan(c.in.data(), c.in.size(), pos);
+        if (st == gridlark::server::JsonScanner::Status::NeedMore) break;
+        if (st == gridlark::server::JsonScanner::Status::Bad) {
+            fail("unreadable frame from the server");
+            c.in.clear();
+            return;
+        }
+        onMessage(index, c.in[start], c.in[start + 1] - '0', c.in[start + 2] - '0',
+                  c.in.substr(start + 4, pos - start - 4), now);
+        start = pos;
+    }
+    c.in.erase(0, start);
+}
+
+void LoadWorker::onMessage(int index, char kind, int code, int result, const std::string& json, TimePoint now) {
+    Conn& c = conns_[index];
+    RoomState& room = rooms_[c.room];
+    if (kind == '2' && code == 8) return onMoveNotice(room, c, json, now);
+    Json j(json);
+    if (kind == '1' && code == 0) {
+        if (result != 0) return fail("login refused");
+        c.session = j.num("playersessionid");
+        c.playerId = j.str("playerid");
+        c.step = Step::Idle;
+        if (room.subscribed == c.seat) matchNextSeat(room);
+    } else if (kind == '1' && code == 4) {
+        if (c.seat == 0 && result != 0) {
+            c.step = Step::Creating;
+            sendHeaded(c, 6, "{\"roomowner\":\"load\",\"turntime\":10,\"maxuser\":" + std::to_string(options_.seats) +
+                                 ",\"minuser\":2,\"isactive\":0,\"creationdate\":\"load\",\"turnindex\":0,\"goldenroom\":" +
+                                 std::to_string(room.table) + "}");
+        } else if (result == 0 && j.str("roomid") == room.id) {
+            c.step = Step::Subscribing;
+            sendHeaded(c, 5, "{\"roomid\":\"" + room.id + "\",\"playerid\":\"" + c.playerId + "\"}");
+        } else {
+            fail("matchmaking found no room or another room");
+            setupFailed_ = true;
+        }
+    } else if (kind == '2' && code == 1) {
+        room.id = j.str("roomid");
+        c.step = Step::Joining;
+        sendHeaded(c, 2, "{\"roomid\":\"" + room.id + "\",\"goldenroom\":" + std::to_string(room.table) + "}");
+    } else if (kind == '1' && code == 2) {
+        c.step = Step::Subscribing;
+        sendHeaded(c, 5, "{\"roomid\":\"" + room.id + "\",\"playerid\":\"" + c.playerId + "\"}");
+    } else if (kind == '1' && code == 5) {
+        if (j.str("playerid") != c.playerId) return;  // a newcomer announced to an earlier seat
+        c.step = Step::Playing;
+        ++room.subscribed;
+        matchNextSeat(room);
+    } else if (kind == '2' && code == 4) {
+        if (c.seat != 0) return;
+        room.playing = true;
+        room.board.clear();
+        room.turn = j.num("nextturnindex");
+        room.awaiting = false;
+        if (!room.counted) {
+            room.counted = true;
+            roomsPlaying_.fetch_add(1);
+        }
+        double interval = 1.0 / options_.movesPerRoom;
+        auto jitter = std::chrono::nanoseconds(static_cast<int64_t>(interval * 1e9 * (double)(rng_ % 1000) / 1000.0));
+        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+        room.nextMoveAt = now + jitter;
+        due_.push({nanos(room.nextMoveAt), c.room});
+    } else if (kind == '1' && (code == 8 || code == 9)) {
+        ++totals_.refused;
+        if (code == 8) {
+            room.awaiting = false;
+            due_.push({nanos(now), c.room});
+        }
+    } else if (kind == '2' && code == 2) {
+        fail("a player was removed from a room");
+    }
+}
+
+void LoadWorker::onMoveNotice(RoomState& room, Conn& c, const std::string& json, TimePoint now) {
+    if (!room.awaiting) {
+        if (c.seat == 0) fail("move notice that nobody here sent (a turn ran out?)");
+        return;
+    }
+    if (c.seat != room.turn && now >= TimePoint(std::chrono::nanoseconds(measureFromNs_)))
+        if (room.sentAt >= TimePoint(std::chrono::nanoseconds(measureFromNs_)))
+            totals_.latencyMicros.push_back(static_cast<uint32_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now - room.sentAt).count()));
+    if (++room.pendingSeen < options_.seats) return;
+    Json j(json);
+    std::string data = j.str("movedata");
+    if (data.rfind(room.pendingMove, 0) != 0) fail("move notice for another line");
+    ++totals_.movesConfirmed;
+    room.awaiting = false;
+    int done = 0;
+    room.board.apply(room.pendingMove[0] == 'H', room.pendingMove[2] - '0', room.pendingMove[4] - '0', room.turn, done);
+    room.turn = j.num("nextturnindex");
+    if (data.find("-1111-") != std::string::npos) {
+        ++totals_.gamesFinished;
+        room.playing = false;
+        startGame(room);
+        return;
+    }
+    auto interval = std::chrono::nanoseconds(static_cast<int64_t>(1e9 / options_.movesPerRoom));
+    room.nextMoveAt = std::max(now, room.sentAt + interval);
+    due_.push({nanos(room.nextMoveAt), static_cast<int>(&room - rooms_.data())});
+}
+
+void LoadWorker::sendMoves(TimePoint now) {
+    while (!due_.empty() && due_.top().first <= nanos(now)) {
+        int r = due_.top().second;
+        due_.pop();
+        RoomState& room = rooms_[r];
+        if (!room.playing || room.awaiting) continue;
+        std::vector<std::string> free;
+        for (int row = 0; row <= gridlark::server::Board::kRows; ++row)
+            for (int col = 0; col < gridlark::server::Board::kCols; ++col)
+                if (!room.board.hline(row, col)) free.push_back("H-" + std::to_string(row) + "-" + std::to_string(col));
+        for (int row = 0; row < gridlark::server::Board::kRows; ++row)
+            for (int col = 0; col <= gridlark::server::Board::kCols; ++col)
+                if (!room.board.vline(row, col)) free.push_back("V-" + std::to_string(row) + "-" + std::to_string(col));
+        if (free.empty()) continue;
+        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+        room.pendingMove = free[(rng_ >> 33) % free.size()];
+        Conn& mover = conns_[room.conns[room.turn]];
+        room.awaiting = true;
+        room.pendingSeen = 0;
+        room.sentAt = now;
+        ++totals_.movesSent;
+        sendHeaded(mover, 8, "{\"moveData\":\"" + room.pendingMove + "\",\"roomid\":\"" + room.id +
+                                 "\",\"currentturnplayerid\":\"" + mover.playerId + "\"}");
+    }
+}
+
+void LoadWorker::run(TimePoint setupDeadline, const std::atomic<int64_t>& measureFromNs, TimePoint hardStop,
+                     const std::atomic<bool>& stop) {
+    std::vector<epoll_event> events(512);
+    bool stopping = false;
+    TimePoint drainUntil{};
+    for (;;) {
+        TimePoint now = Clock::now();
+        if (opened_ < conns_.size()) openConnections(now);
+        measureFromNs_ = measureFromNs.load();
+        if (!stopping && (stop.load() || now >= hardStop)) {
+            stopping = true;
+            drainUntil = now + std::chrono::seconds(1);
+        }
+        if (stopping) {
+            bool outstanding = false;
+            for (auto& r : rooms_) outstanding |= r.awaiting;
+            if (!outstanding || now >= drainUntil) break;
+        }
+        if (now > setupDeadline && roomsPlaying_.load() < 0) break;
+        int timeout = 2;
+        if (!due_.empty()) {
+            int64_t ms = (due_.top().first - nanos(now)) / 1000000;
+            timeout = static_cast<int>(std::clamp<int64_t>(ms, 0, 2));
+        }
+        int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
+        now = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            int index = static_cast<int>(events[i].data.u64);
+            Conn& c = conns_[index];
+            if (c.fd < 0) continue;
+            if (c.step == Step::Connecting && (events[i].events & EPOLLOUT)) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+                if (err != 0) {
+                    fail("connect failed");
+                    setupFailed_ = true;
+                    continue;
+                }
+                sendLogin(c);
+            } else if (events[i].events & EPOLLOUT) {
+                flush(c);
+            }
+            if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) onReadable(index, now);
+        }
+        if (!stopping) sendMoves(now);
+    }
+    for (auto& r : rooms_)
+        if (r.awaiting) ++totals_.lost;
+    for (auto& c : conns_)
+        if (c.fd >= 0) ::close(c.fd);
+    ::close(epoll_);
+}
+
+}  // namespace gridlark::loadgen

@@ -1,0 +1,10 @@
+// CPU time and memory of another process, read from /proc.
+#pragma once
+
+namespace gridlark::loadgen {
+
+double processCpuSeconds(int pid);  // user + system; -1 when unreadable
+long processRssKb(int pid);         // VmRSS; -1 when unreadable
+long processPeakRssKb(int pid);     // VmHWM; -1 when unreadable
+
+}  // namespace gridlark::loadgen
