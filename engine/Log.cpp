@@ -17,17 +17,26 @@ std::function<void(const std::string&)>& sink() {
 }  // namespace
 
 void log(const char* format, ...) {
+    // Formats into a stack buffer and, with no sink installed, writes it straight out: logging
+    // from a hot path (the computer's move, the socket pump) costs no heap allocation.
     char stackBuf[1024];
     va_list args;
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
+    int n = std::vsnprintf(stackBuf, sizeof stackBuf - 1, format, args);
     va_end(args);
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    if (n >= 0 && static_cast<size_t>(n) < sizeof stackBuf - 1 && !sink()) {
+        va_end(copy);
+        stackBuf[n] = '\n';
+        std::fwrite(stackBuf, 1, static_cast<size_t>(n) + 1, stderr);
+        return;
+    }
     std::string line;
     if (n < 0) {
         line = "(log format error)";
-    } else if (static_cast<size_t>(n) < sizeof stackBuf) {
+    } else if (static_cast<size_t>(n) < sizeof stackBuf - 1) {
         line.assign(stackBuf, static_cast<size_t>(n));
     } else {
         line.resize(static_cast<size_t>(n) + 1);
@@ -35,7 +44,6 @@ void log(const char* format, ...) {
         line.resize(static_cast<size_t>(n));
     }
     va_end(copy);
-    std::lock_guard<std::mutex> lock(sinkMutex());
     if (sink()) {
         sink()(line);
     } else {
