@@ -1,0 +1,114 @@
+#include "engine/render/PangoText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "engine/Label.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+
+namespace {
+
+PangoContext* context = nullptr;
+
+std::string lowerStem(const std::string& fontName) {
+    std::string stem = std::filesystem::path(fontName).stem().string();
+    std::string ext = std::filesystem::path(fontName).extension().string();
+    if (ext != ".ttf" && ext != ".otf" && ext != ".TTF" && ext != ".OTF") stem = std::filesystem::path(fontName).filename().string();
+    for (auto& c : stem) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return stem;
+}
+
+const char* intern(const std::string& family) {
+    static std::set<std::string> families;
+    return families.insert(family).first->c_str();
+}
+
+PangoAlignment pangoAlignment(TextHAlignment h) {
+    switch (h) {
+        case TextHAlignment::CENTER: return PANGO_ALIGN_CENTER;
+        case TextHAlignment::RIGHT: return PANGO_ALIGN_RIGHT;
+        default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+}  // namespace
+
+FontFace resolveFontFace(const std::string& fontName) {
+    std::string stem = lowerStem(fontName);
+    if (stem.empty()) return {intern("Liberation Sans"), false};
+    if (stem == "arial bold" || stem == "arialbd" || stem == "arial-bold" || stem == "arial-boldmt")
+        return {intern("Liberation Sans"), true};
+    if (stem == "arial" || stem == "arialmt" || stem == "helvetica") return {intern("Liberation Sans"), false};
+    if (stem == "marker felt" || stem == "markerfelt-thin" || stem == "markerfelt-wide")
+        return {intern("DejaVu Sans"), true};
+    std::string family = std::filesystem::path(fontName).extension() == ".ttf"
+                             ? std::filesystem::path(fontName).stem().string()
+                             : fontName;
+    return {intern(family), false};
+}
+
+PangoContext* sharedPangoContext() {
+    if (context) return context;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+void releasePangoContext() {
+    if (context) g_object_unref(context);
+    context = nullptr;
+}
+
+PangoLayout* createTextLayout(const std::string& text, const TextStyle& style) {
+    PangoLayout* layout = pango_layout_new(sharedPangoContext());
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, style.family ? style.family : "Liberation Sans");
+    pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(font, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(font, std::max(1.0f, style.size) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    if (style.width > 0) {
+        pango_layout_set_width(layout, int(style.width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_alignment(layout, pangoAlignment(style.hAlign));
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    return layout;
+}
+
+void layoutExtent(PangoLayout* layout, float& width, float& height) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    width = float(logical.width) / PANGO_SCALE;
+    height = float(logical.height) / PANGO_SCALE;
+}
+
+TextMetrics measureText(const std::string& text, const TextStyle& style) {
+    PangoLayout* layout = createTextLayout(text, style);
+    float w = 0, h = 0;
+    layoutExtent(layout, w, h);
+    TextMetrics m;
+    m.lines = pango_layout_get_line_count(layout);
+    m.lineHeight = m.lines > 0 ? h / float(m.lines) : 0;
+    if (text.empty()) {
+        w = 0;
+        h = 0;
+    }
+    m.size = Size(style.width > 0 ? style.width : w, style.height > 0 ? style.height : h);
+    g_object_unref(layout);
+    return m;
+}
+
+}  // namespace engine
