@@ -13,8 +13,6 @@ namespace assetgen {
 namespace {
 
 constexpr int kCell = 190, kPicture = 170, kColumns = 10, kLabel = 24, kFontRow = 90;
-constexpr double kPreviewScale = 1.5;  // preview pixels per design point
-constexpr int kPreviewHeight = static_cast<int>(320 * kPreviewScale) + 20;
 
 void checker(cairo_t* cr, double x, double y, double w, double h) {
     for (double cy = 0; cy < h; cy += 10)
@@ -83,12 +81,6 @@ bool writeContactSheet(const std::string& folder, const std::string& file) {
     cairo_set_source_rgb(cr, 0.16, 0.21, 0.58);
     cairo_fill(cr);
     drawBitmapText(cr, font, "Select Table  -  fonts/font.fnt: ABC xyz 0123456789 !?$%&()", 20, y + 15);
-    cairo_save(cr);
-    cairo_translate(cr, 10, y + kFontRow);
-    drawSpinPreview(cr, folder, kPreviewScale, 1234);
-    cairo_translate(cr, 480 * kPreviewScale + 20, 0);
-    drawBoardPreview(cr, folder, kPreviewScale);
-    cairo_restore(cr);
     cairo_destroy(cr);
     if (cairo_surface_write_to_png(sheet, file.c_str()) != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "gridlark-assetgen: cannot write %s\n", file.c_str());
