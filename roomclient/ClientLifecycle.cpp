@@ -1,0 +1,143 @@
+// Creation, settings, connect, recovery, disconnect and the UDP channel.
+#include "engine/Log.h"
+#include "roomclient/Client.h"
+#include "roomclient/ConnectionAttempt.h"
+#include "roomclient/HostLookup.h"
+#include "roomclient/PumpScope.h"
+#include "roomclient/TcpSocket.h"
+#include "roomclient/Timestamp.h"
+#include "roomclient/UdpSocket.h"
+
+namespace GridlarkGame {
+
+Client* Client::_instance = nullptr;
+
+Client::Client() = default;
+
+Client::~Client() = default;
+
+void Client::initialize(const std::string&) {
+    if (_instance != nullptr) return;
+    initHostLookup();
+    auto* client = new Client();
+    client->init();
+    _instance = client;
+    // The client is never added to a scene; it runs as if it had entered one.
+    client->onEnter();
+    client->scheduleUpdate();
+}
+
+Client* Client::getInstance() { return _instance; }
+
+void Client::terminate() {
+    Client* client = _instance;
+    if (client == nullptr) return;
+    _instance = nullptr;
+    client->unscheduleUpdate();
+    client->attempt_.reset();  // a running thread keeps its own reference
+    if (client->pumpDepth_ > 0) {
+        client->terminatePending_ = true;  // freed when the pump or dispatch unwinds
+        return;
+    }
+    destroyClient(client);
+}
+
+void destroyClient(Client* client) {
+    client->onExit();
+    client->release();
+}
+
+void Client::setServerAddress(const std::string& host, int port) {
+    host_ = host;
+    port_ = port;
+}
+
+void Client::setLookupUrl(const std::string& url) { lookupUrl_ = url; }
+void Client::setSecretKey(const std::string& key) { secretKey_ = key; }
+void Client::setApiKey(const std::string& key) { apiKey_ = key; }
+void Client::setResolveHost(bool resolve) { resolveHost_ = resolve; }
+
+void Client::setGeo(const std::string& geo) {
+    host_ = kDefaultServerHost;
+    geo_ = geo;
+}
+
+void Client::setRecoveryAllowance(int seconds) { RECOVERY_ALLOWANCE_TIME = seconds; }
+
+int Client::getConnectionPhase() const {
+    if (attempt_) return attempt_->phase.load(std::memory_order_acquire);
+    return socket_ ? PHASE_TCP_CONNECTED : PHASE_IDLE;
+}
+
+void Client::sendKeepAlive(float) { engine::log("Send Keep Alive method Call"); }
+
+void Client::connect(const std::string& userName, const std::string& socialId, const std::string& imageUrl, int score,
+                     const std::string& accountId, bool registration, bool guest, int gamesPlayed, int gamesWon,
+                     int isVirtual, const std::string& deviceToken, const std::string& version) {
+    // One connection at a time: a second connect must not race the running thread or drop a session.
+    if (userName.empty() || socket_ || attempt_) {
+        if (connectionListener_ != nullptr) connectionListener_->onConnectDone(RESULT_BAD_REQUEST);
+        return;
+    }
+    profile_ = {userName, socialId, imageUrl, score, accountId, registration, guest,
+                gamesPlayed, gamesWon, isVirtual, deviceToken, version};
+    accountID = accountId;
+    isRegistration = registration;
+    isGuest = guest;
+    startAttempt(STATE_CONNECTING);
+}
+
+void Client::recoverConnection() {
+    bool possible = RoomSessionID != 0 && !profile_.userName.empty() && !socket_ && !attempt_ &&
+                    connectionState_ == STATE_DISCONNECTED && !host_.empty();
+    if (!possible) {
+        if (connectionListener_ != nullptr) connectionListener_->onConnectDone(RESULT_BAD_REQUEST);
+        return;
+    }
+    startAttempt(STATE_RECOVERING);
+}
+
+void Client::startAttempt(int state) {
+    udpSocket_.reset();
+    connectionState_ = state;
+    auto attempt = std::make_shared<ConnectionAttempt>();
+    attempt->host = host_;
+    attempt->port = port_;
+    attempt->resolveHost = resolveHost_;
+    attempt->lookupUrl = lookupUrl_;
+    attempt->apiKey = apiKey_;
+    attempt->geo = geo_;
+    // Built here so the thread needs neither the clock nor the secret key.
+    attempt->loginFrame =
+        buildLoginFrame(buildLoginJson(profile_, getODataUTCDateFilter(), secretKey_, RECOVERY_ALLOWANCE_TIME));
+    attempt_ = attempt;
+    if (!startConnectionAttempt(attempt)) {
+        attempt->log.emplace_back("no thread for the connection");
+        attempt->phase.store(PHASE_IDLE, std::memory_order_release);  // the pump reports it
+    }
+}
+
+void Client::disconnect() {
+    connectionState_ = STATE_DISCONNECTING;
+    attempt_.reset();  // an attempt still running is abandoned; its thread cleans up after itself
+    discardSocket();
+    connectionState_ = STATE_DISCONNECTED;
+    RoomSessionID = 0;
+    if (connectionListener_ != nullptr) connectionListener_->onDisconnectDone(RESULT_SUCCESS);
+}
+
+void Client::discardSocket() {
+    socket_.reset();
+    reader_.reset();
+    ++connectionEpoch_;
+}
+
+void Client::initUDP() {
+    if (udpSocket_) return;
+    udpSocket_ = std::make_unique<Utility::UdpSocket>();
+    if (udpSocket_->connect(host_, static_cast<short>(port_)) == 1 && udpSocket_->sockSend("", 0)) return;
+    udpSocket_.reset();
+    if (connectionListener_ != nullptr) connectionListener_->onInitUDPDone(RESULT_CONNECTION_ERROR);
+}
+
+}  // namespace GridlarkGame

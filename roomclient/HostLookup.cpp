@@ -1,0 +1,86 @@
+#include "roomclient/HostLookup.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "roomclient/UrlEncode.h"
+
+namespace GridlarkGame {
+
+namespace {
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    size_t n = size * count;
+    if (body->size() + n > kLookupMaxBody) return 0;  // too long: curl aborts the transfer
+    body->append(data, n);
+    return n;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+size_t skipSpace(const std::string& s, size_t at) {
+    while (at < s.size() && isSpace(s[at])) ++at;
+    return at;
+}
+
+// A JSON string without escapes starting at `at` (the opening quote); npos when it is not one.
+size_t plainString(const std::string& s, size_t at, std::string& out) {
+    if (at >= s.size() || s[at] != '"') return std::string::npos;
+    size_t end = s.find_first_of("\"\\", at + 1);
+    if (end == std::string::npos || s[end] != '"') return std::string::npos;
+    out = s.substr(at + 1, end - at - 1);
+    return end + 1;
+}
+
+}  // namespace
+
+std::string firstMemberString(const std::string& body, const std::string& key) {
+    size_t at = skipSpace(body, 0);
+    if (at >= body.size() || body[at] != '{') return "";
+    std::string name, value;
+    at = plainString(body, skipSpace(body, at + 1), name);
+    if (at == std::string::npos || name != key) return "";
+    at = skipSpace(body, at);
+    if (at >= body.size() || body[at] != ':') return "";
+    at = plainString(body, skipSpace(body, at + 1), value);
+    if (at == std::string::npos) return "";
+    at = skipSpace(body, at);
+    if (at >= body.size() || (body[at] != ',' && body[at] != '}')) return "";
+    return value;
+}
+
+void initHostLookup() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo) {
+    HostLookupResult result;
+    std::string full = url + "?api=" + urlencode(apiKey);
+    if (!geo.empty()) full += "&geo=" + urlencode(geo);
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return result;
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, full.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // a worker thread must not get SIGALRM
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kLookupConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kLookupTotalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    if (curl_easy_perform(curl) == CURLE_OK) {
+        long code = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        result.status = static_cast<int>(code);
+        result.host = firstMemberString(body, "address");
+    }
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+}  // namespace GridlarkGame

@@ -1,0 +1,28 @@
+// The optional HTTP look-up of the room server's address. Runs on the connection thread, so it
+// uses no engine call and no shared parser state.
+#pragma once
+
+#include <string>
+
+namespace GridlarkGame {
+
+struct HostLookupResult {
+    int status = 500;   // the HTTP status, or 500 when the request could not be performed
+    std::string host;   // the answer's "address" when it is the object's first member, else ""
+};
+
+constexpr long kLookupConnectTimeoutMs = 5000;
+constexpr long kLookupTotalTimeoutMs = 10000;
+constexpr size_t kLookupMaxBody = 64 * 1024;
+
+// GET url + "?api=" + apiKey [+ "&geo=" + geo], both values percent-encoded. Redirects are followed.
+HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo);
+
+// Call once on the main thread before any look-up thread starts.
+void initHostLookup();
+
+// The string value of the object's first member when its key is `key`; "" otherwise. Only what
+// a host name can hold is accepted: a value with escapes reads as "".
+std::string firstMemberString(const std::string& body, const std::string& key);
+
+}  // namespace GridlarkGame

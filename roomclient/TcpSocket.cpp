@@ -1,0 +1,172 @@
+#include "roomclient/TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace GridlarkGame::Utility {
+
+namespace {
+
+template <typename... A>
+void note(std::vector<std::string>& log, const char* format, A... args) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, args...);
+    log.emplace_back(line);
+}
+
+// The first IPv4 address of the host as dotted text, or "" when it cannot be resolved.
+std::string resolveIPv4(const std::string& host, std::vector<std::string>& log) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (rc != 0 || found == nullptr) {
+        note(log, "gethostbyname: %s", gai_strerror(rc));
+        return "";
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    note(log, "IP ADDRESS :::::::: %s", text);
+    return text;
+}
+
+bool waitFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    int rc;
+    do {
+        rc = poll(&p, 1, timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0;
+}
+
+bool finishConnect(int fd, const sockaddr_in& address, int timeoutMs) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+    if (errno != EINPROGRESS) return false;
+    if (!waitFor(fd, POLLOUT, timeoutMs)) return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+}  // namespace
+
+int openTcpConnection(const std::string& host, int port, bool resolve, int timeoutMs, std::vector<std::string>& log) {
+    std::string ip = resolve ? resolveIPv4(host, log) : host;
+    if (ip.empty()) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1) return -1;
+    note(log, "serv_name.sin_port ::: %hu", static_cast<unsigned short>(port));
+    note(log, "serv_name.host ::: %s", ip.c_str());
+    note(log, "listening on %s:%d", ip.c_str(), port);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (!finishConnect(fd, address, timeoutMs)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAllWithin(int fd, const std::string& bytes, int timeoutMs) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(fd, POLLOUT, timeoutMs)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+Socket::Socket(int connectedFd) : fd_(connectedFd) {}
+
+Socket::~Socket() { sockDisconnect(); }
+
+bool Socket::sendSome(const char* bytes, size_t length, size_t& sent) {
+    sent = 0;
+    while (sent < length) {
+        ssize_t n = send(fd_, bytes + sent, length - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        } else {
+            broken_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Socket::sockSend(const char* bytes, int length) {
+    if (broken_ || fd_ < 0) return false;
+    if (length <= 0) return true;
+    size_t size = static_cast<size_t>(length);
+    size_t sent = 0;
+    // Bytes already queued go first, so a new frame never overtakes the rest of an older one.
+    if (queuedBytes() == 0 && !sendSome(bytes, size, sent)) return false;
+    if (sent == size) return true;
+    if (queuedBytes() + (size - sent) > kMaxQueuedBytes) {
+        broken_ = true;
+        return false;
+    }
+    outbox_.append(bytes + sent, size - sent);
+    return true;
+}
+
+bool Socket::flush() {
+    if (broken_ || fd_ < 0) return false;
+    if (queuedBytes() == 0) return true;
+    size_t sent = 0;
+    if (!sendSome(outbox_.data() + outboxSent_, queuedBytes(), sent)) return false;
+    outboxSent_ += sent;
+    if (outboxSent_ == outbox_.size()) {
+        outbox_.clear();
+        outboxSent_ = 0;
+    }
+    return true;
+}
+
+Socket::ReadStatus Socket::checkMessages(unsigned char* buffer, size_t capacity, size_t& got) {
+    got = 0;
+    if (fd_ < 0) return ReadStatus::Closed;
+    ssize_t n;
+    do {
+        n = recv(fd_, buffer, capacity, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        got = static_cast<size_t>(n);
+        return ReadStatus::Data;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadStatus::NothingYet;
+    return ReadStatus::Closed;
+}
+
+void Socket::sockDisconnect() {
+    if (fd_ < 0) return;
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace GridlarkGame::Utility

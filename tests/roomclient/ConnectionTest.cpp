@@ -1,0 +1,263 @@
+// Connection lifecycle against a scripted peer on loopback: the login bytes and answer, refusals,
+// failure reports (each exactly once), recovery, the host look-up, and abandoning a running
+// connection thread.
+#include <gtest/gtest.h>
+
+#include "ClientHarness.h"
+#include "HttpPeer.h"
+
+using namespace roomclient_test;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string loginJson(bool registration, int recovery = 0) {
+    return std::string(R"({"userName":"alice","playertimestamp":"2017-03-03T9:5:0.000Z","playername":"alice",)") +
+           (registration ? R"("isRegistration":1,)" : R"("isRegistration":0,"playerid":"acc-7",)") +
+           R"("isGuest":0,"playerfacebookid":"fb-1","playerimageurl":"http://img/a.png",)"
+           R"("playersignature":"WVl9Rcc1Gqdy3fG4MWH2XqCw4QQ%3D","playerscore":1500,"playerkeepalive":6,)"
+           R"("playerrecoverytime":)" + std::to_string(recovery) +
+           R"(,"playerlinecolor":"#FFFFFF","playergameplayed":12,"playergamewin":5,"playeractive":0,)"
+           R"("playervirtual":0,"playerdevicetoken":"tok","playergametitle":"gridlark","playergamedesc":"",)"
+           R"("playergamepackage":"com.vexmoor.zone","playergameplatform":"IOS","playergameversion":"1.2"})";
+}
+
+const std::string kLoginAnswer =
+    R"(1000{"playersessionid":42,"playerid":"acc-9","playername":"Alice","playerscore":2500,)"
+    R"("playerimageurl":"img","playergameplayed":13,"playergamewin":6,"playerfacebookid":"fb-1","playervirtual":0})";
+
+class Connection : public ClientHarness {
+protected:
+    // A few more frames must not bring a second report.
+    void settle() {
+        for (int i = 0; i < 20; ++i) frame();
+    }
+};
+
+}  // namespace
+
+TEST_F(Connection, LoginFrameIsFourZerosAndTheMembersInOrder) {
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(false));
+}
+
+TEST_F(Connection, RegistrationLoginCarriesNoPlayerId) {
+    connectAlice(true);
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(true));
+}
+
+TEST_F(Connection, LoginAnswerIsStoredBeforeOnConnectDone) {
+    std::string seen;
+    listener.hook = [&](const std::string& call) {
+        if (call == "onConnectDone 0")
+            seen = std::to_string(RoomSessionID) + " " + accountID + " " + playerref.name + " " +
+                   std::to_string(playerref.score) + " " + std::to_string(playerref.gamesPlayed);
+    };
+    connectAlice();
+    EXPECT_EQ(client->getConnectionState(), STATE_CONNECTING);
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 0"}));
+    EXPECT_EQ(seen, "42 acc-9 Alice 2500 13");
+    EXPECT_EQ(client->getConnectionState(), STATE_CONNECTED);
+    EXPECT_TRUE(logged("account id from server:- acc-9 and the score is :- 2500"));
+}
+
+TEST_F(Connection, LoginAnswerSplitOverReadsIsHandledOnce) {
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer.substr(0, 30));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(listener.calls.empty());
+    peer.send(kLoginAnswer.substr(30) + R"(280?{"movedata":"H-0-0"})");
+    ASSERT_TRUE(pumpUntilCalls(2));
+    settle();
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 0", "onMoveCompleted H-0-0"}));
+}
+
+TEST_F(Connection, FailedLoginReportsTheServerCodeAndLeavesNoSocket) {
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send("1030{}");
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 3"}));
+    EXPECT_FALSE(client->hasSocket());
+    EXPECT_EQ(client->getConnectionState(), STATE_DISCONNECTED);
+}
+
+TEST_F(Connection, ConnectIsRefusedWithFour) {
+    client->connect("", "", "", 0, "", false, false, 0, 0, 0, "", "");
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 4"})) << "empty user name, answered before connect returns";
+    EXPECT_FALSE(peer.accept(50)) << "no connection attempt";
+
+    connectAlice();
+    connectAlice();
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 4", "onConnectDone 4"})) << "a connection is being opened";
+
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(3));
+    connectAlice();
+    EXPECT_EQ(listener.calls.back(), "onConnectDone 4") << "a socket is already open";
+    EXPECT_FALSE(peer.accept(50));
+}
+
+TEST_F(Connection, RefusedTcpConnectIsReportedOnce) {
+    struct Case { const char* id; int session; int allowance; int result; int sessionAfter; } cases[] = {
+        {"no session", 0, 60, 5, 0},
+        {"no allowance", 42, 0, 5, 0},
+        {"recoverable", 42, 60, 10, 42},
+    };
+    peer.stopListening();
+    for (const auto& c : cases) {
+        listener.calls.clear();
+        RoomSessionID = c.session;
+        RECOVERY_ALLOWANCE_TIME = c.allowance;
+        connectAlice();
+        ASSERT_TRUE(pumpUntilCalls(1)) << c.id;
+        settle();
+        EXPECT_EQ(listener.calls, (Calls{"onConnectDone " + std::to_string(c.result)})) << c.id;
+        EXPECT_EQ(RoomSessionID, c.sessionAfter) << c.id;
+        EXPECT_EQ(client->getConnectionState(), STATE_DISCONNECTED) << c.id;
+    }
+}
+
+TEST_F(Connection, PeerClosingMidSessionIsReportedOnce) {
+    struct Case { const char* id; int allowance; int result; } cases[] = {{"recoverable", 60, 10}, {"not", 0, 5}};
+    for (const auto& c : cases) {
+        RECOVERY_ALLOWANCE_TIME = c.allowance;
+        logIn();
+        peer.closeConnection();
+        ASSERT_TRUE(pumpUntilCalls(1)) << c.id;
+        settle();
+        EXPECT_EQ(listener.calls, (Calls{"onConnectDone " + std::to_string(c.result)})) << c.id;
+        EXPECT_FALSE(client->hasSocket()) << c.id;
+        listener.calls.clear();
+        RoomSessionID = 0;
+    }
+}
+
+TEST_F(Connection, UnreadableServerDataIsALostConnection) {
+    logIn();
+    peer.send("1005\"no object\"");
+    ASSERT_TRUE(pumpUntilCalls(1));
+    settle();
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 5"}));
+    EXPECT_FALSE(client->hasSocket());
+    EXPECT_TRUE(peer.readExactly(1, 2000).empty()) << "the client closed its end";
+}
+
+TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
+    RECOVERY_ALLOWANCE_TIME = 60;
+    logIn();
+    peer.closeConnection();
+    ASSERT_TRUE(pumpUntilCalls(1));
+    ASSERT_EQ(listener.calls.back(), "onConnectDone 10");
+    client->recoverConnection();
+    EXPECT_EQ(client->getConnectionState(), STATE_RECOVERING);
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(false, 60)) << "the same login frame";
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(2));
+    EXPECT_EQ(listener.calls.back(), "onConnectDone 9");
+}
+
+TEST_F(Connection, FailedRecoveryIsReportedOnce) {
+    RECOVERY_ALLOWANCE_TIME = 60;
+    logIn();
+    peer.closeConnection();
+    peer.stopListening();
+    ASSERT_TRUE(pumpUntilCalls(1));
+    client->recoverConnection();
+    ASSERT_TRUE(pumpUntilCalls(2));
+    settle();
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 10", "onConnectDone 10"}));
+}
+
+TEST_F(Connection, RecoveryAfterDisconnectIsRefused) {
+    logIn();
+    client->disconnect();
+    EXPECT_EQ(listener.calls, (Calls{"onDisconnectDone 0"}));
+    EXPECT_EQ(RoomSessionID, 0);
+    client->recoverConnection();
+    EXPECT_EQ(listener.calls.back(), "onConnectDone 4");
+}
+
+TEST_F(Connection, DisconnectWhileConnectingAbandonsTheAttempt) {
+    connectAlice();
+    client->disconnect();
+    EXPECT_EQ(listener.calls, (Calls{"onDisconnectDone 0"}));
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer);
+    EXPECT_TRUE(peer.readExactly(1, 3000).empty()) << "the abandoned connection is closed";
+    settle();
+    EXPECT_EQ(listener.calls, (Calls{"onDisconnectDone 0"}));
+    EXPECT_EQ(client->getConnectionState(), STATE_DISCONNECTED);
+}
+
+TEST_F(Connection, TerminateWhileConnectingLeavesTheThreadSafe) {
+    connectAlice();
+    Client::terminate();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    EXPECT_TRUE(peer.readExactly(1, 3000).empty()) << "the thread closed its connection";
+}
+
+TEST_F(Connection, LookUpMovesTheHost) {
+    HttpPeer http(200, R"({"address":"127.0.0.1","other":1})");
+    client->setServerAddress("", peer.port());
+    client->setLookupUrl(http.url());
+    client->setApiKey("k+y/1");
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(false));
+    ASSERT_TRUE(pumpUntil([&] { return client->hasSocket(); }));
+    EXPECT_EQ(client->getHost(), "127.0.0.1");
+    EXPECT_EQ(http.requestLine(), "GET /lookup?api=k%2By%2F1 HTTP/1.1");
+}
+
+TEST_F(Connection, LookUpFailuresAreReportedOnce) {
+    struct Case { const char* id; int status; const char* body; } cases[] = {
+        {"not found", 404, R"({"address":"127.0.0.1"})"},
+        {"address not first", 200, R"({"region":"eu","address":"127.0.0.1"})"},
+        {"not json", 200, "address=127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        listener.calls.clear();
+        HttpPeer http(c.status, c.body);
+        client->setServerAddress("", peer.port());
+        client->setLookupUrl(http.url());
+        connectAlice();
+        ASSERT_TRUE(pumpUntilCalls(1)) << c.id;
+        settle();
+        EXPECT_EQ(listener.calls, (Calls{"onConnectDone 5"})) << c.id;
+        EXPECT_EQ(client->getHost(), "") << c.id;
+    }
+}
+
+TEST_F(Connection, GeoAndSecretsStayOutOfTheLog) {
+    HttpPeer http(200, R"({"address":"127.0.0.1"})");
+    client->setGeo("eu");
+    client->setServerAddress("", peer.port());
+    client->setLookupUrl(http.url());
+    client->setApiKey("api-s3cr3t");
+    client->setSecretKey("sig-s3cr3t");
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(http.requestLine(), "GET /lookup?api=api-s3cr3t&geo=eu HTTP/1.1");
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+    }
+}
