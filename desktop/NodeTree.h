@@ -1,0 +1,36 @@
+// Reading the visible node tree: the dump of what the screen holds, and the finders that scripts
+// use to tap a node or a text and to check which texts are shown.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace gridlark {
+
+// The text a node shows: a label's string or a button's title. Empty when it shows none.
+std::optional<std::string> shownText(const engine::Node* node);
+
+// Every visible node under root (root included), in drawing order: the last is the front-most.
+std::vector<engine::Node*> visibleNodesInDrawingOrder(engine::Node* root);
+
+// The front-most visible node with the name, or null.
+engine::Node* findFrontNodeByName(engine::Node* root, const std::string& name);
+
+// The front-most visible node showing exactly `text`, or failing that containing it, or null.
+engine::Node* findFrontNodeByText(engine::Node* root, const std::string& text);
+
+// True when a visible node shows a text that contains `text`.
+bool isTextShown(engine::Node* root, const std::string& text);
+
+// One line per visible node, indented two spaces per level:
+//   Label name="title" tag=-1 box=(190,280,100,22) text="Gridlark"
+// box is the world bounding box in design points (x, y of the lower left corner, width, height).
+std::string dumpTree(engine::Node* root);
+
+// The centre of the node's world bounding box.
+engine::Vec2 worldCentre(const engine::Node* node);
+
+}  // namespace gridlark

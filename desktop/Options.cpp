@@ -1,0 +1,149 @@
+#include "desktop/Options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace gridlark {
+namespace {
+
+Options current;
+
+bool parseInt(const std::string& text, int min, int max, int& out) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+bool validHost(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    for (char c : host) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string defaultTitle(const Options& o) {
+    if (!o.dataDirGiven) return "Gridlark";
+    std::filesystem::path p(o.dataDir);
+    std::string name = p.filename().string();
+    if (name.empty()) name = p.parent_path().filename().string();
+    return name.empty() ? "Gridlark" : "Gridlark - " + name;
+}
+
+// Applies one option that takes a value; returns an error text or "".
+std::string applyValue(Options& o, const std::string& name, const std::string& value) {
+    if (name == "--script") {
+        o.scriptPath = value;
+    } else if (name == "--size") {
+        if (!parseSize(value, o.width, o.height)) return "--size wants WxH in pixels, for example 960x640, not \"" + value + "\"";
+    } else if (name == "--data-dir") {
+        if (value.empty()) return "--data-dir wants a folder";
+        o.dataDir = value;
+        o.dataDirGiven = true;
+    } else if (name == "--server") {
+        if (!parseServer(value, o.serverHost, o.serverPort))
+            return "--server wants HOST or HOST:PORT (port 1 to 65535), not \"" + value + "\"";
+    } else if (name == "--title") {
+        o.title = value;
+    } else if (name == "--table") {
+        if (value != "computer") return "--table knows only \"computer\", not \"" + value + "\"";
+        o.table = value;
+    }
+    return "";
+}
+
+bool takesValue(const std::string& name) {
+    return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
+           name == "--title" || name == "--table";
+}
+
+// Plain switches; returns false when the name is not one.
+bool applySwitch(Options& o, const std::string& name) {
+    if (name == "--headless") o.headless = true;
+    else if (name == "--realtime") o.realtime = true;
+    else if (name == "--print-settings") o.printSettings = true;
+    else if (name == "--from-notification") o.fromNotification = true;
+    else if (name == "--test-scene") o.testScene = true;
+    else if (name == "--help" || name == "-h") o.help = true;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseInt(text.substr(0, x), 1, 8192, w) || !parseInt(text.substr(x + 1), 1, 8192, h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool parseServer(const std::string& text, std::string& host, int& port) {
+    size_t colon = text.rfind(':');
+    std::string h = colon == std::string::npos ? text : text.substr(0, colon);
+    int p = 0;
+    if (colon != std::string::npos && !parseInt(text.substr(colon + 1), 1, 65535, p)) return false;
+    if (!validHost(h)) return false;
+    host = h;
+    port = p;
+    return true;
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args, const std::string& home) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (takesValue(name)) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
+                value = args[++i];
+            }
+            if (std::string err = applyValue(o, name, value); !err.empty()) return {std::nullopt, err};
+        } else if (inlineValue || !applySwitch(o, name)) {
+            return {std::nullopt, "unknown option \"" + args[i] + "\""};
+        }
+    }
+    if (!o.dataDirGiven) {
+        if (home.empty()) return {std::nullopt, "HOME is not set; choose a settings folder with --data-dir DIR"};
+        o.dataDir = home + "/.local/share/gridlark";
+    }
+    if (o.title.empty()) o.title = defaultTitle(o);
+    return {o, ""};
+}
+
+std::string usageText() {
+    return "usage: gridlark [options]\n"
+           "  --headless             run without a window (no display needed)\n"
+           "  --script FILE          run user actions from FILE, one per line ('-' = standard input)\n"
+           "  --realtime             headless: keep pace with the wall clock instead of running flat out\n"
+           "  --size WxH             frame size in pixels (default 960x640)\n"
+           "  --data-dir DIR         settings folder (default $HOME/.local/share/gridlark)\n"
+           "  --print-settings       print every stored setting and exit\n"
+           "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
+           "  --title TEXT           window title (default Gridlark, plus the data folder's name)\n"
+           "  --table computer       open the computer table directly\n"
+           "  --from-notification    start as if opened from the reminder notification\n"
+           "  --test-scene           run the shell's own test scene instead of the app\n"
+           "Script commands: tap X Y | tap-node NAME | tap-text TEXT | type TEXT | key back |\n"
+           "  background | foreground | wait SECONDS | shot FILE | dump FILE |\n"
+           "  expect-text TEXT | expect-no-text TEXT | quit\n"
+           "Exit status: 0 done, 1 an expectation failed (or no display), 2 a bad command line or script.\n";
+}
+
+const Options& currentOptions() { return current; }
+void setCurrentOptions(const Options& options) { current = options; }
+
+}  // namespace gridlark

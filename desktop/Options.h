@@ -1,0 +1,47 @@
+// The command line of the desktop shell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gridlark {
+
+struct Options {
+    bool headless = false;
+    bool realtime = false;          // headless loop keeps pace with the wall clock
+    std::string scriptPath;         // "" = no script, "-" = standard input
+    int width = 960, height = 640;  // frame size in pixels
+    std::string dataDir;            // settings folder; filled with the default when not given
+    bool dataDirGiven = false;
+    bool printSettings = false;
+    std::string serverHost;         // "" = no override
+    int serverPort = 0;             // 0 = no override
+    std::string title;              // window title; filled with the default when not given
+    std::string table;              // "computer" opens that table directly (read by the app's launch)
+    bool fromNotification = false;  // this launch came from the reminder notification
+    bool testScene = false;         // run the shell's own test scene instead of the app
+    bool help = false;
+};
+
+struct OptionsResult {
+    std::optional<Options> options;  // empty when the command line is wrong
+    std::string error;               // what is wrong, for the user
+};
+
+// Parses argv (without argv[0]). `home` is $HOME, used for the default data folder.
+OptionsResult parseOptions(const std::vector<std::string>& args, const std::string& home);
+
+// "WxH" with 1 <= W, H <= 8192.
+bool parseSize(const std::string& text, int& width, int& height);
+
+// "HOST" or "HOST:PORT" (port 1..65535); the host is a name or dotted address, no spaces.
+bool parseServer(const std::string& text, std::string& host, int& port);
+
+std::string usageText();
+
+// The options of this run, for the app's launch handler (set once by the shell at start-up).
+const Options& currentOptions();
+void setCurrentOptions(const Options& options);
+
+}  // namespace gridlark

@@ -1,0 +1,143 @@
+#include "desktop/ScriptRunner.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "desktop/FrameClock.h"
+#include "desktop/NodeTree.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+
+namespace gridlark {
+namespace {
+
+engine::Node* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
+
+bool writeText(const std::string& path, const std::string& text, std::string& error) {
+    if (path == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    std::string folder = engine::parentFolder(path);
+    if (!engine::FileUtils::createDirectory(folder)) {
+        error = "cannot create the folder " + folder;
+        return false;
+    }
+    return engine::writeFileAtomically(path, text.data(), text.size(), &error);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Session& session, LineReader& reader, std::string source, bool realtime)
+    : session_(session), reader_(reader), source_(std::move(source)), realtime_(realtime) {
+    if (realtime_) clock_ = std::make_unique<FrameClock>();
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::run() {
+    std::string line;
+    LineReader::Status status;
+    while (!session_.hasEnded() && readLine(line, status)) {
+        ++lineNumber_;
+        ParsedLine parsed = parseCommand(line);
+        if (!parsed.ok) {
+            fail(kExitBadInput, parsed.error);
+            break;
+        }
+        if (runCommand(parsed.command) == Outcome::Stop) break;
+    }
+    if (status_ == kExitOk && status == LineReader::Status::TooLong) {
+        ++lineNumber_;
+        fail(kExitBadInput, "line longer than " + std::to_string(LineReader::kMaxLine) + " bytes");
+    } else if (status_ == kExitOk && status == LineReader::Status::Error) {
+        fail(kExitBadInput, "cannot read the script");
+    }
+    return status_;
+}
+
+// Waits for the next line; in realtime runs the loop keeps going while the driver is silent.
+bool ScriptRunner::readLine(std::string& line, LineReader::Status& status) {
+    for (;;) {
+        status = reader_.next(line, clock_ ? clock_->millisToNextFrame() : -1);
+        if (status != LineReader::Status::Timeout) return status == LineReader::Status::Line;
+        if (session_.hasEnded()) return false;
+        session_.frame(static_cast<float>(FrameClock::kFrame));
+        clock_->frameDone();
+    }
+}
+
+ScriptRunner::Outcome ScriptRunner::fail(int status, const std::string& message) {
+    std::fprintf(stderr, "%s:%d: %s\n", source_.c_str(), lineNumber_, message.c_str());
+    status_ = status;
+    return Outcome::Stop;
+}
+
+void ScriptRunner::waitFor(double seconds) {
+    long steps = std::lround(seconds / FrameClock::kFrame);
+    for (long i = 0; i < steps && !session_.hasEnded(); ++i) {
+        if (clock_) clock_->sleepToNextFrame();
+        session_.frame(static_cast<float>(FrameClock::kFrame));
+        if (clock_) clock_->frameDone();
+    }
+}
+
+ScriptRunner::Outcome ScriptRunner::tapFound(const char* what, const std::string& key, bool byName) {
+    engine::Node* scene = runningScene();
+    engine::Node* node = byName ? findFrontNodeByName(scene, key) : findFrontNodeByText(scene, key);
+    if (!node) return fail(kExitBadInput, std::string("no visible ") + what + " \"" + key + "\" to tap");
+    session_.tap(worldCentre(node));
+    return Outcome::Continue;
+}
+
+ScriptRunner::Outcome ScriptRunner::runCommand(const Command& c) {
+    std::string error;
+    switch (c.kind) {
+        case CommandKind::Nothing:
+            return Outcome::Continue;
+        case CommandKind::Tap:
+            session_.tap(engine::Vec2(c.x, c.y));
+            return Outcome::Continue;
+        case CommandKind::TapNode:
+            return tapFound("node named", c.text, true);
+        case CommandKind::TapText:
+            return tapFound("label or title showing", c.text, false);
+        case CommandKind::Type:
+            if (!session_.typeText(c.text)) return fail(kExitBadInput, "no text field has the focus to type into");
+            return Outcome::Continue;
+        case CommandKind::KeyBack:
+            session_.keyBack();
+            return Outcome::Continue;
+        case CommandKind::Background:
+            session_.enterBackground();
+            return Outcome::Continue;
+        case CommandKind::Foreground:
+            session_.enterForeground();
+            return Outcome::Continue;
+        case CommandKind::Wait:
+            waitFor(c.seconds);
+            return Outcome::Continue;
+        case CommandKind::Shot:
+            if (!session_.saveScreenshot(c.text, error)) return fail(kExitBadInput, "shot " + c.text + ": " + error);
+            return Outcome::Continue;
+        case CommandKind::Dump:
+            if (!writeText(c.text, dumpTree(runningScene()), error))
+                return fail(kExitBadInput, "dump " + c.text + ": " + error);
+            return Outcome::Continue;
+        case CommandKind::ExpectText:
+            if (!isTextShown(runningScene(), c.text))
+                return fail(kExitFailed, "expected a visible text containing \"" + c.text + "\", found none");
+            return Outcome::Continue;
+        case CommandKind::ExpectNoText:
+            if (isTextShown(runningScene(), c.text))
+                return fail(kExitFailed, "expected no visible text containing \"" + c.text + "\", found one");
+            return Outcome::Continue;
+        case CommandKind::Quit:
+            return Outcome::Stop;
+    }
+    return Outcome::Continue;
+}
+
+}  // namespace gridlark

@@ -1,0 +1,63 @@
+#include "desktop/Shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "desktop/DesktopActivity.h"
+#include "desktop/ScriptRunner.h"
+#include "desktop/SettingsPrinter.h"
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+
+namespace gridlark {
+namespace {
+
+bool prepareDataFolder(const Options& o) {
+    if (!engine::FileUtils::createDirectory(o.dataDir)) {
+        std::fprintf(stderr, "gridlark: cannot create the data folder %s\n", o.dataDir.c_str());
+        return false;
+    }
+    engine::UserDefault::setDataFolder(o.dataDir);
+    return true;
+}
+
+// The address stays a setting, so later runs keep using the server last chosen.
+void applyServerOverride(const Options& o) {
+    if (o.serverHost.empty()) return;
+    auto* settings = engine::UserDefault::getInstance();
+    settings->setStringForKey(kServerHostKey, o.serverHost);
+    if (o.serverPort) settings->setIntegerForKey(kServerPortKey, o.serverPort);
+    else settings->deleteValueForKey(kServerPortKey);
+}
+
+}  // namespace
+
+int runShell(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const char* home = std::getenv("HOME");
+    OptionsResult parsed = parseOptions(args, home ? home : "");
+    if (!parsed.options) {
+        std::fprintf(stderr, "gridlark: %s\n(gridlark --help lists the options)\n", parsed.error.c_str());
+        return kExitBadInput;
+    }
+    const Options& o = *parsed.options;
+    if (o.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return kExitOk;
+    }
+    setCurrentOptions(o);
+    if (!prepareDataFolder(o)) return kExitFailed;
+    applyServerOverride(o);
+    if (o.printSettings) {
+        std::fputs(formatSettings().c_str(), stdout);
+        engine::UserDefault::destroyInstance();
+        return kExitOk;
+    }
+    activity::setOpenedFromNotification(o.fromNotification);
+    activity::registerMethods();
+    return o.headless ? runHeadless(o) : runWindow(o);
+}
+
+}  // namespace gridlark

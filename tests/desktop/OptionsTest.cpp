@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "desktop/Options.h"
+
+using gridlark::parseOptions;
+
+namespace {
+
+TEST(Options, DefaultsUseTheHomeFolderAndTheStandardFrame) {
+    auto r = parseOptions({}, "/home/ann");
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_FALSE(r.options->headless);
+    EXPECT_EQ(r.options->width, 960);
+    EXPECT_EQ(r.options->height, 640);
+    EXPECT_EQ(r.options->dataDir, "/home/ann/.local/share/gridlark");
+    EXPECT_EQ(r.options->title, "Gridlark");
+    EXPECT_EQ(r.options->serverPort, 0);
+    EXPECT_TRUE(r.options->serverHost.empty());
+}
+
+TEST(Options, ReadsEveryOption) {
+    auto r = parseOptions({"--headless", "--script", "-", "--realtime", "--size", "1280x720", "--data-dir",
+                           "/tmp/p2/", "--print-settings", "--server", "127.0.0.1:3001", "--table", "computer",
+                           "--from-notification", "--test-scene"},
+                          "/home/ann");
+    ASSERT_TRUE(r.options) << r.error;
+    const auto& o = *r.options;
+    EXPECT_TRUE(o.headless && o.realtime && o.printSettings && o.fromNotification && o.testScene);
+    EXPECT_EQ(o.scriptPath, "-");
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.dataDir, "/tmp/p2/");
+    EXPECT_EQ(o.serverHost, "127.0.0.1");
+    EXPECT_EQ(o.serverPort, 3001);
+    EXPECT_EQ(o.table, "computer");
+    EXPECT_EQ(o.title, "Gridlark - p2");  // two copies side by side can be told apart
+}
+
+TEST(Options, ValuesMayFollowAnEqualsSign) {
+    auto r = parseOptions({"--size=800x600", "--server=rooms.example.org", "--title=Mine"}, "/h");
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->width, 800);
+    EXPECT_EQ(r.options->serverHost, "rooms.example.org");
+    EXPECT_EQ(r.options->serverPort, 0);
+    EXPECT_EQ(r.options->title, "Mine");
+}
+
+struct BadArgs {
+    const char* id;
+    std::vector<std::string> args;
+    const char* error;
+};
+
+TEST(Options, RejectsBadCommandLines) {
+    const BadArgs cases[] = {
+        {"unknown", {"--fast"}, "unknown option \"--fast\""},
+        {"switch with value", {"--headless=1"}, "unknown option \"--headless=1\""},
+        {"missing value", {"--script"}, "--script needs a value"},
+        {"size no x", {"--size", "960"}, "--size wants WxH in pixels, for example 960x640, not \"960\""},
+        {"size zero", {"--size", "0x640"}, "--size wants WxH in pixels, for example 960x640, not \"0x640\""},
+        {"size too big", {"--size", "8193x640"}, "--size wants WxH in pixels, for example 960x640, not \"8193x640\""},
+        {"size junk", {"--size", "96ox640"}, "--size wants WxH in pixels, for example 960x640, not \"96ox640\""},
+        {"port zero", {"--server", "h:0"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"h:0\""},
+        {"port too big", {"--server", "h:65536"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"h:65536\""},
+        {"empty host", {"--server", ":3000"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \":3000\""},
+        {"host with space", {"--server", "a b"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"a b\""},
+        {"table", {"--table", "golden"}, "--table knows only \"computer\", not \"golden\""},
+        {"empty data dir", {"--data-dir", ""}, "--data-dir wants a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto r = parseOptions(c.args, "/h");
+        EXPECT_FALSE(r.options);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(Options, WithoutHomeADataFolderMustBeGiven) {
+    EXPECT_FALSE(parseOptions({}, "").options);
+    EXPECT_TRUE(parseOptions({"--data-dir", "/tmp/x"}, "").options);
+}
+
+TEST(Options, ServerPortBoundaries) {
+    std::string host;
+    int port = 0;
+    EXPECT_TRUE(gridlark::parseServer("h:1", host, port));
+    EXPECT_EQ(port, 1);
+    EXPECT_TRUE(gridlark::parseServer("h:65535", host, port));
+    EXPECT_EQ(port, 65535);
+}
+
+}  // namespace
