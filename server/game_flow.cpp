@@ -147,7 +147,18 @@ void ServerCore::finishIfEmpty(Room& room) {
         if (!s.system) return;
     std::string id = room.id;  // the key must outlive the erase
     logLine("room %s closed", id.c_str());
-    rooms_.erase(id);
+    eraseRoom(id);
+}
+
+void ServerCore::eraseRoom(const std::string& roomId) {
+    auto it = rooms_.find(roomId);
+    if (it == rooms_.end()) return;
+    auto list = waitingRooms_.find({it->second.goldenRoom, it->second.maxUsers});
+    if (list != waitingRooms_.end()) {
+        std::erase(list->second, roomId);
+        if (list->second.empty()) waitingRooms_.erase(list);
+    }
+    rooms_.erase(it);
 }
 
 }  // namespace gridlark::server

@@ -7,6 +7,7 @@
 #include "wire.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gridlark::server {
 
@@ -75,6 +76,7 @@ void ServerCore::joinInRange(Session& s, const std::string& body, TimePoint now)
         if (!room->running && room->hasFreeSeat() && !room->seats.empty()) match = room;
         ++it;
     }
+    if (candidates.empty()) waitingRooms_.erase({table, seats});
     if (!match) return refuse(s, req::kJoinInRange, result::kNotFound, "no waiting room");
     seatPlayer(s, *match);
     respond(s, req::kJoinInRange, result::kOk, roomRecord(*match));
@@ -159,7 +161,8 @@ void ServerCore::chat(Session& s, const std::string& body) {
 void ServerCore::scoreUpdate(Session& s, const std::string& body) {
     JsonIn j(body);
     std::optional<int64_t> score = j.num("score");
-    if (!score || *score < 0) return refuse(s, req::kScore, result::kBadRequest, "score must be a number of chips");
+    if (!score || *score < 0 || *score > INT32_MAX)  // the client reads scores as 32-bit ints
+        return refuse(s, req::kScore, result::kBadRequest, "score must be a number of chips");
     std::string playerId = j.str("playerid");
     if (playerId == s.player.playerId) {
         s.player.score = *score;
@@ -212,7 +215,7 @@ void ServerCore::systemPlayer(Session& s, const std::string& body) {
     p.imageUrl = j.str("playerimageurl");
     p.lineColor = j.str("playerlinecolor");
     p.facebookId = j.str("playerfacebookid");
-    p.score = std::max<int64_t>(0, j.num("playerscore").value_or(0));
+    p.score = std::clamp<int64_t>(j.num("playerscore").value_or(0), 0, INT32_MAX);
     p.isVirtual = 1;
     Seat seat;
     seat.playerId = p.playerId;

@@ -7,6 +7,7 @@
 #include "wire.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 namespace gridlark::server {
@@ -84,9 +85,10 @@ Player playerFromLogin(const JsonIn& j) {
     p.facebookId = j.str("playerfacebookid");
     p.lineColor = j.str("playerlinecolor");
     if (p.lineColor.empty()) p.lineColor = "#FFFFFF";
-    p.score = std::max<int64_t>(0, j.num("playerscore").value_or(0));
-    p.gamesPlayed = std::max<int64_t>(0, j.num("playergameplayed").value_or(0));
-    p.gamesWon = std::max<int64_t>(0, j.num("playergamewin").value_or(0));
+    // Numbers the client reads back as 32-bit ints stay in that range.
+    p.score = std::clamp<int64_t>(j.num("playerscore").value_or(0), 0, INT32_MAX);
+    p.gamesPlayed = std::clamp<int64_t>(j.num("playergameplayed").value_or(0), 0, INT32_MAX);
+    p.gamesWon = std::clamp<int64_t>(j.num("playergamewin").value_or(0), 0, INT32_MAX);
     p.isVirtual = j.num("playervirtual").value_or(0) == 1 ? 1 : 0;
     return p;
 }
@@ -236,7 +238,7 @@ void ServerCore::onTimers(TimePoint now) {
             Room* room = findRoom(t.key);
             if (room && room->seats.empty()) {
                 logLine("room %s closed: nobody joined it", room->id.c_str());
-                rooms_.erase(t.key);
+                eraseRoom(t.key);
             }
         }
     }

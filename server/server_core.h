@@ -97,6 +97,7 @@ private:
     void removeSeat(Room& room, int index, TimePoint now);
     void removeHostedSystemPlayers(Room& room, int32_t hostSession, TimePoint now);
     void finishIfEmpty(Room& room);  // closes a room without human seats
+    void eraseRoom(const std::string& roomId);
     void applyPass(Room& room, const std::string& senderId, const std::string& moveData, TimePoint now);
     void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
     void armTurnClock(Room& room, TimePoint now, bool firstTurn);
