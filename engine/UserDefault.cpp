@@ -25,6 +25,8 @@ namespace {
 
 UserDefault* instance = nullptr;
 constexpr const char* kHeader = "gridlark-settings 1";
+using Value = std::variant<std::string, int, bool, float, double>;  // index = UserDefault::Kind
+using Values = std::map<std::string, Value>;
 
 std::string escape(const std::string& text) {
     std::string out;
@@ -77,7 +79,7 @@ std::string formatNumber(T value) {
 char kindLetter(UserDefault::Kind k) { return "sibfd"[static_cast<int>(k)]; }
 
 // Decodes one value line's kind letter and value text.
-bool parseValue(char kind, const std::string& text, std::variant<std::string, int, bool, float, double>& out) {
+bool parseValue(char kind, const std::string& text, Value& out) {
     switch (kind) {
         case 's': {
             std::string s;
@@ -140,11 +142,8 @@ std::string moveAside(const std::string& path) {
     return {};
 }
 
-}  // namespace
-
 // Parses the whole file into `values`; on failure says why in `reason`.
-static bool parseStore(const std::string& text, std::map<std::string, std::variant<std::string, int, bool, float, double>>& values,
-                       std::string& reason) {
+bool parseStore(const std::string& text, Values& values, std::string& reason) {
     if (text.empty() || text.back() != '\n') {
         reason = "it does not end with a complete line";
         return false;
@@ -177,7 +176,7 @@ static bool parseStore(const std::string& text, std::map<std::string, std::varia
             return bad("malformed entry");
         std::string key;
         if (!unescape(line.substr(2, tab2 - 2), key)) return bad("bad escape in a key");
-        std::variant<std::string, int, bool, float, double> value;
+        Value value;
         if (!parseValue(line[0], line.substr(tab2 + 1), value)) return bad("bad value");
         if (!values.emplace(std::move(key), std::move(value)).second) return bad("a key appears twice");
     }
@@ -187,6 +186,19 @@ static bool parseStore(const std::string& text, std::map<std::string, std::varia
     }
     return true;
 }
+
+std::string valueText(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) return escape(x);
+            else if constexpr (std::is_same_v<T, bool>) return x ? "true" : "false";
+            else return formatNumber(x);
+        },
+        v);
+}
+
+}  // namespace
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
 
@@ -269,17 +281,6 @@ void UserDefault::set(const std::string& key, Value value) {
 
 void UserDefault::flush() {
     if (dirty_) save();
-}
-
-static std::string valueText(const std::variant<std::string, int, bool, float, double>& v) {
-    return std::visit(
-        [](const auto& x) -> std::string {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::string>) return escape(x);
-            else if constexpr (std::is_same_v<T, bool>) return x ? "true" : "false";
-            else return formatNumber(x);
-        },
-        v);
 }
 
 void UserDefault::save() {
