@@ -158,6 +158,20 @@ TEST_F(UserDefaultTest, CreatesAMissingDataFolder) {
     EXPECT_EQ(UserDefault::getFilePath(), dir.file("a/b/") + UserDefault::kFileName);
 }
 
+TEST_F(UserDefaultTest, AFailedSaveIsReportedAndTheNextFlushRetriesIt) {
+    writeFile(dir.file("blocker"), "a file where the data folder should be");
+    UserDefault::setDataFolder(dir.file("blocker/data"));
+    auto* s = UserDefault::getInstance();
+    s->setIntegerForKey("availablechips", 50000);
+    EXPECT_EQ(s->getIntegerForKey("availablechips"), 50000) << "the value stays in memory";
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("UserDefault: the settings were not saved"), std::string::npos) << logLines.back();
+
+    std::remove(dir.file("blocker").c_str());
+    s->flush();
+    EXPECT_EQ(reopen()->getIntegerForKey("availablechips"), 50000);
+}
+
 TEST_F(UserDefaultTest, EntriesListEveryKeyInOrderWithItsKind) {
     auto* s = UserDefault::getInstance();
     s->setStringForKey("playername", "Guest");
