@@ -23,6 +23,7 @@ public:
     static constexpr const char* kFileName = "UserDefault.txt";
 
     static UserDefault* getInstance();  // loads the store on first use
+    // Both drop the current instance (pointers from getInstance dangle): start-up and tests only.
     static void destroyInstance();      // the next getInstance loads from disk again
     static void setDataFolder(const std::string& dir);  // sets FileUtils' writable path; reloads
     static std::string getFilePath();   // the store file in the current data folder
