@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "desktop/FrameClock.h"
 #include "desktop/ScriptRunner.h"
@@ -142,11 +144,25 @@ private:
     bool renderErrorLogged_ = false;
 };
 
+// SDL falls back to drivers that show nothing when there is no display; only a driver asked
+// for by name (SDL_VIDEODRIVER) is taken as it is.
+bool hasRealDisplay() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
 int runWindow(const Options& o) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, kNoDisplay, SDL_GetError());
+        return kExitFailed;
+    }
+    if (!hasRealDisplay()) {
+        std::fprintf(stderr, kNoDisplay, "no X11 or Wayland display is set");
+        SDL_Quit();
         return kExitFailed;
     }
     int status = kExitOk;

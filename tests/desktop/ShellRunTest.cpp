@@ -1,0 +1,211 @@
+// The built shell, run headless on the test scene: taps reach the button, shots and dumps show
+// the scene, bad scripts stop with status 2 naming the line, failed expectations with status 1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "ShellProcess.h"
+#include "engine/Image.h"
+
+using desktoptest::runShell;
+using desktoptest::RunResult;
+using desktoptest::ShellProcess;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShellRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "gridlark-shell-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> headless(std::vector<std::string> more = {}) const {
+        std::vector<std::string> args{"--headless", "--test-scene", "--data-dir", (dir_ / "data").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    RunResult script(const std::string& text, std::vector<std::string> more = {}) const {
+        more.insert(more.end(), {"--script", "-"});
+        return runShell(headless(more), text);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ShellRun, ATappedButtonRunsItsHandler) {
+    const char* scripts[] = {
+        "expect-no-text Tapped\ntap-text Tap me\nexpect-text Tapped\n",
+        "tap-text Tap\nexpect-text Tapped\n",  // a title that contains the text
+        "tap-node tapButton\nexpect-text Tapped\n",
+        "tap 240 160\nexpect-text Tapped\n",
+    };
+    for (const char* s : scripts) {
+        SCOPED_TRACE(s);
+        RunResult r = script(s);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("Test scene: the button was tapped"), std::string::npos);
+    }
+}
+
+TEST_F(ShellRun, ATapBesideTheButtonDoesNothing) {
+    RunResult r = script("tap 10 10\nexpect-no-text Tapped\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ShellRun, KeysAndLifecycleHooksReachTheApp) {
+    RunResult r = script(
+        "key back\nexpect-text Back pressed\n"
+        "background\nexpect-text In the background\nwait 1\n"
+        "foreground\nexpect-text Back in the foreground\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+struct ShotCase {
+    const char* size;
+    int width, height;
+};
+
+TEST_F(ShellRun, ShotWritesAPictureOfTheScene) {
+    for (ShotCase c : {ShotCase{"960x640", 960, 640}, ShotCase{"1280x720", 1280, 720}}) {
+        SCOPED_TRACE(c.size);
+        std::string file = path(std::string("shots/") + c.size + ".png");
+        RunResult r = script("shot " + file + "\n", {"--size", c.size});
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto* image = new engine::Image();
+        ASSERT_TRUE(image->initWithImageFile(file)) << image->getError();
+        EXPECT_EQ(image->getWidth(), c.width);
+        EXPECT_EQ(image->getHeight(), c.height);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = &image->getRGBA()[(static_cast<size_t>(y) * image->getWidth() + x) * 4];
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(pixel(4, 4), (std::vector<int>{40, 110, 170}));               // the background
+        EXPECT_EQ(pixel(c.width / 2 - 140, c.height / 2), (std::vector<int>{255, 170, 40}));  // the button
+        std::set<std::vector<int>> colours;
+        for (int y = 0; y < c.height; y += 7)
+            for (int x = 0; x < c.width; x += 7) colours.insert(pixel(x, y));
+        EXPECT_GT(colours.size(), 5u) << "the picture looks blank";  // text brings anti-aliased shades
+        image->release();
+    }
+}
+
+TEST_F(ShellRun, DumpListsTheVisibleNodesWithWorldBoxes) {
+    std::string file = path("tree.txt");
+    RunResult r = script("tap-text Tap me\ndump " + file + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string tree = read(file);
+    EXPECT_NE(tree.find("Scene name=\"\" tag=-1 box=(0,0,480,320)\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\n  LayerColor name=\"background\" tag=-1 box=(0,0,480,320)\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\n  LayerColor name=\"tapButton\" tag=-1 box=(160,136,160,48)\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\n    Label name=\"tapButtonTitle\" tag=-1 box=("), std::string::npos) << tree;
+    EXPECT_NE(tree.find("text=\"Tapped\""), std::string::npos) << tree;
+}
+
+TEST_F(ShellRun, DumpFollowsTheFrameShapeAndCanGoToStandardOutput) {
+    // 1280 x 720 keeps the 320-point height, so the design width is 1280 / 2.25 = 568.89.
+    RunResult r = script("dump -\n", {"--size", "1280x720"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("LayerColor name=\"background\" tag=-1 box=(0,0,568.89,320)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("LayerColor name=\"tapButton\" tag=-1 box=(204.44,136,160,48)"), std::string::npos) << r.out;
+}
+
+struct BadScript {
+    const char* id;
+    const char* script;
+    int status;
+    const char* message;
+};
+
+TEST_F(ShellRun, ABadOrFailingLineStopsTheRunAndIsNamed) {
+    const BadScript cases[] = {
+        {"unknown command", "wait 0\njump 3\n", 2, "stdin:2: unknown command \"jump\"\n"},
+        {"bad argument", "tap 1\n", 2, "stdin:1: tap wants two numbers X Y (design points), got \"1\"\n"},
+        {"tap-text finds nothing", "# nothing here\ntap-text Nope\n", 2,
+         "stdin:2: no visible label or title showing \"Nope\" to tap\n"},
+        {"tap-node finds nothing", "tap-node nope\n", 2, "stdin:1: no visible node named \"nope\" to tap\n"},
+        {"type with no field", "type hello\n", 2, "stdin:1: no text field has the focus to type into\n"},
+        {"shot not a png", "shot a.jpg\n", 2, "stdin:1: shot a.jpg: the file name must end in .png\n"},
+        {"expect-text fails", "\nexpect-text Tapped\n", 1,
+         "stdin:2: expected a visible text containing \"Tapped\", found none\n"},
+        {"expect-no-text fails", "expect-no-text Tap me\n", 1,
+         "stdin:1: expected no visible text containing \"Tap me\", found one\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string never = path("never.png");
+        RunResult r = script(std::string(c.script) + "shot " + never + "\n");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(never)) << "a line after the failure ran";
+    }
+}
+
+TEST_F(ShellRun, AScriptFileIsNamedInMessages) {
+    std::string file = path("play.txt");
+    std::ofstream(file) << "tap-text Tap me\nwait 0.5\nfly\n";
+    RunResult r = runShell(headless({"--script", file}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(file + ":3: unknown command \"fly\""), std::string::npos) << r.err;
+    EXPECT_EQ(runShell(headless({"--script", path("missing.txt")})).status, 2);
+}
+
+TEST_F(ShellRun, QuitEndsTheRunAndAHeadlessWaitRunsFlatOut) {
+    EXPECT_EQ(script("quit\nfly\n").status, 0);
+    RunResult r = script("wait 3600\nexpect-text Tap me\n");  // an hour of loop time, not of wall time
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ShellRun, StandardInputIsRunLineByLineAsItArrives) {
+    ShellProcess p(headless({"--script", "-"}));
+    p.write("tap-text Tap me\ndump -\n");
+    // The dump comes back while the input is still open: the shell did not wait for the end.
+    EXPECT_TRUE(p.readOutputUntil("text=\"Tapped\"", 20000));
+    p.write("expect-text Tapped\nquit\n");
+    RunResult r = p.finish();
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ShellRun, BadCommandLinesAreRefused) {
+    RunResult r = runShell({"--size", "0x0", "--headless"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--size wants WxH"), std::string::npos) << r.err;
+    r = runShell({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+TEST_F(ShellRun, WithoutADisplayItSaysHowToRunHeadless) {
+    ShellProcess p({"--test-scene", "--data-dir", path("data")},
+                   {"HOME=" + dir_.string(), "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_.string()}, true);
+    RunResult r = p.finish();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("gridlark --headless --script"), std::string::npos) << r.err;
+}
+
+TEST_F(ShellRun, TheServerOverrideIsASetting) {
+    RunResult r = runShell(headless({"--server", "127.0.0.1:3001", "--print-settings"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "serverhost\tstring\t127.0.0.1\nserverport\tint\t3001\n");
+    r = runShell(headless({"--print-settings"}));  // kept for later runs
+    EXPECT_EQ(r.out, "serverhost\tstring\t127.0.0.1\nserverport\tint\t3001\n");
+    r = runShell(headless({"--server", "rooms.example.org", "--print-settings"}));  // the standard port again
+    EXPECT_EQ(r.out, "serverhost\tstring\trooms.example.org\n");
+}
+
+}  // namespace
