@@ -1,0 +1,13 @@
+#include "app/kit/NetworkRechablity.h"
+
+#include "app/kit/InternetProbe.h"
+#include "engine/Log.h"
+
+void NetworkRechablity::checkforinternet() {
+    const ProbeResult result = probeInternet(internetProbeUrl());
+    if (result == ProbeResult::NotStarted) {
+        engine::log("Internet is not connected.");
+        return;
+    }
+    if (listener) listener->onInternetReachable(result == ProbeResult::Reachable);
+}
