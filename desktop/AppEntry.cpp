@@ -3,6 +3,6 @@
 
 namespace gridlark {
 
-std::unique_ptr<AppHooks> createApplication() { return createTestSceneApplication(); }
+std::unique_ptr<engine::Application> createApplication() { return createTestSceneApplication(); }
 
 }  // namespace gridlark

@@ -8,21 +8,14 @@
 
 #include <memory>
 
+#include "engine/Application.h"
+
 namespace gridlark {
 
-// The three calls the engine makes on the application object.
-class AppHooks {
-public:
-    virtual ~AppHooks() = default;
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() = 0;
-    virtual void applicationWillEnterForeground() = 0;
-};
-
-std::unique_ptr<AppHooks> createApplication();
+std::unique_ptr<engine::Application> createApplication();
 
 // The shell's own scene: a title, a "Tap me" button that changes a label to "Tapped" (for
 // scripted checks of the shell itself; `--test-scene` runs it whatever the app is).
-std::unique_ptr<AppHooks> createTestSceneApplication();
+std::unique_ptr<engine::Application> createTestSceneApplication();
 
 }  // namespace gridlark

@@ -32,15 +32,11 @@ int runScript(Session& session, const Options& o) {
 
 int runHeadless(const Options& o) {
     Session session(o);
-    if (!session.launch()) {
-        std::fprintf(stderr, "gridlark: the app did not start\n");
-        return kExitFailed;
-    }
-    if (o.scriptPath.empty()) {
+    return session.run([&] {
+        if (!o.scriptPath.empty()) return runScript(session, o);
         session.frame(static_cast<float>(FrameClock::kFrame));  // no script: start, show one frame, end
-        return kExitOk;
-    }
-    return runScript(session, o);
+        return static_cast<int>(kExitOk);
+    });
 }
 
 }  // namespace gridlark

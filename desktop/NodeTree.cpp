@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "engine/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace gridlark {
 namespace {
@@ -52,8 +55,17 @@ void dumpNode(const engine::Node* node, int depth, std::string& out) {
 
 }  // namespace
 
+// Widgets draw their texts as renderers, not children, so they answer for their own text.
 std::optional<std::string> shownText(const engine::Node* node) {
     if (auto label = dynamic_cast<const engine::Label*>(node)) return label->getString();
+    if (auto button = dynamic_cast<const engine::ui::Button*>(node)) {
+        std::string title = button->getTitleText();
+        if (!title.empty()) return title;
+        return std::nullopt;
+    }
+    if (auto text = dynamic_cast<const engine::ui::Text*>(node)) return text->getString();
+    if (auto field = dynamic_cast<const engine::ui::TextField*>(node))
+        return field->isShowingPlaceHolder() ? field->getPlaceHolder() : field->getString();
     return std::nullopt;
 }
 

@@ -10,7 +10,8 @@
 
 namespace gridlark {
 
-// The text a node shows: a label's string or a button's title. Empty when it shows none.
+// The text a node shows: a label's or text widget's string, a button's title, a text field's
+// text (its placeholder while empty). Nothing when it shows none.
 std::optional<std::string> shownText(const engine::Node* node);
 
 // Every visible node under root (root included), in drawing order: the last is the front-most.

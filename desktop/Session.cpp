@@ -29,9 +29,10 @@ Session::~Session() {
     engine::UserDefault::destroyInstance();
 }
 
-bool Session::launch() {
+int Session::run(const std::function<int()>& loop) {
     app_ = options_.testScene ? createTestSceneApplication() : createApplication();
-    return app_ && app_->applicationDidFinishLaunching();
+    app_->setRunLoop(loop);
+    return app_->run();
 }
 
 void Session::frame(float dt) { director()->mainLoop(dt); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +12,11 @@
 #include "engine/Types.h"
 
 namespace engine {
+class Application;
 class CairoRenderer;
 }
 
 namespace gridlark {
-
-class AppHooks;
 
 // What the screen shows: premultiplied ARGB32 pixels, row by row, top row first.
 struct ScreenPixels {
@@ -29,7 +29,9 @@ public:
     explicit Session(const Options& options);
     ~Session();  // flushes the settings and tears the engine down
 
-    bool launch();            // creates the app object and calls its launch handler
+    // Creates the app object and runs it: its launch handler, then `loop` (the window or the
+    // script). Returns the loop's exit status, or 1 when the launch handler refused.
+    int run(const std::function<int()>& loop);
     void frame(float dt);     // one turn of the loop
     bool hasEnded() const;    // the app asked to end the process
 
@@ -50,7 +52,7 @@ public:
 
 private:
     Options options_;
-    std::unique_ptr<AppHooks> app_;
+    std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::CairoRenderer> renderer_;  // made on the first draw
     bool touching_ = false;
 };

@@ -1,11 +1,14 @@
-// The shell's own test app: one scene with a title, a "Tap me" button and a status label, set up
-// the way the app's launch sets up the view, so scripts can check the shell end to end.
+// The shell's own test app: one scene with a title, a "Tap me" button, a status label and a
+// name field, set up the way the app's launch sets up the view, so scripts can check the shell
+// end to end.
 #include "desktop/AppEntry.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
 
 namespace gridlark {
 namespace {
@@ -20,24 +23,46 @@ engine::Label* makeLabel(const std::string& text, float size, const std::string&
     return label;
 }
 
-// A rounded-looking button: a coloured plate with its title, that fires on a touch that begins
-// and ends on it.
+// The button sits on a coloured plate of its own size, so it shows without any image files.
 engine::Node* makeButton(const std::string& title, engine::Vec2 centre, std::function<void()> onTap) {
-    auto* plate = engine::LayerColor::create(engine::Color4B(255, 170, 40, 255), 160, 48);
-    plate->setName("tapButton");
-    plate->setPosition(centre.x - 80, centre.y - 24);
-    plate->addChild(makeLabel(title, 22, "tapButtonTitle", engine::Vec2(80, 24)));
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [plate](engine::Touch* t, engine::Event*) {
-        return engine::Rect(engine::Vec2::ZERO, plate->getContentSize()).containsPoint(plate->convertToNodeSpace(t->getLocation()));
-    };
-    listener->onTouchEnded = [plate, onTap](engine::Touch* t, engine::Event*) {
-        if (engine::Rect(engine::Vec2::ZERO, plate->getContentSize()).containsPoint(plate->convertToNodeSpace(t->getLocation())))
-            onTap();
-    };
-    plate->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, plate);
-    return plate;
+    const engine::Size size(160, 48);
+    auto* holder = engine::Node::create();
+    auto* plate = engine::LayerColor::create(engine::Color4B(255, 170, 40, 255), size.width, size.height);
+    plate->setName("tapButtonPlate");
+    plate->setPosition(centre.x - size.width / 2, centre.y - size.height / 2);
+    holder->addChild(plate);
+    auto* button = engine::ui::Button::create();
+    button->setName("tapButton");
+    button->setTitleFontName(kFont);
+    button->setTitleFontSize(22);
+    button->setTitleText(title);
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(size);
+    button->setPosition(centre);
+    button->addClickEventListener([onTap](engine::Ref*) { onTap(); });
+    holder->addChild(button);
+    return holder;
+}
+
+// A text field on a light plate; a touch gives it the keyboard.
+engine::Node* makeNameField(engine::Vec2 centre) {
+    const engine::Size size(200, 30);
+    auto* holder = engine::Node::create();
+    auto* plate = engine::LayerColor::create(engine::Color4B(235, 242, 250, 255), size.width, size.height);
+    plate->setName("nameFieldPlate");
+    plate->setPosition(centre.x - size.width / 2, centre.y - size.height / 2);
+    holder->addChild(plate);
+    auto* field = engine::ui::TextField::create("Your name", kFont, 18);
+    field->setName("nameField");
+    field->setTextColor(engine::Color4B(30, 50, 80, 255));
+    field->setPlaceHolderColor(engine::Color4B(120, 135, 160, 255));
+    field->setMaxLength(16);
+    field->setTextAreaSize(size);
+    field->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
+    field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
+    field->setPosition(centre);
+    holder->addChild(field);
+    return holder;
 }
 
 engine::Scene* makeScene() {
@@ -47,12 +72,13 @@ engine::Scene* makeScene() {
     background->setName("background");
     scene->addChild(background);
     scene->addChild(makeLabel("Gridlark test scene", 28, "title", engine::Vec2(size.width / 2, size.height - 50)));
-    auto* status = makeLabel("Not tapped yet", 20, "status", engine::Vec2(size.width / 2, 90));
+    auto* status = makeLabel("Not tapped yet", 20, "status", engine::Vec2(size.width / 2, 100));
     scene->addChild(status);
     scene->addChild(makeButton("Tap me", engine::Vec2(size.width / 2, size.height / 2), [status] {
         status->setString("Tapped");
         engine::log("Test scene: the button was tapped");
     }));
+    scene->addChild(makeNameField(engine::Vec2(size.width / 2, 50)));
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [status](engine::EventKeyboard::KeyCode code, engine::Event*) {
         if (code == engine::EventKeyboard::KeyCode::KEY_BACK) status->setString("Back pressed");
@@ -61,7 +87,7 @@ engine::Scene* makeScene() {
     return scene;
 }
 
-class TestSceneApp : public AppHooks {
+class TestSceneApp : public engine::Application {
 public:
     bool applicationDidFinishLaunching() override {
         auto* director = engine::Director::getInstance();
@@ -89,6 +115,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AppHooks> createTestSceneApplication() { return std::make_unique<TestSceneApp>(); }
+std::unique_ptr<engine::Application> createTestSceneApplication() { return std::make_unique<TestSceneApp>(); }
 
 }  // namespace gridlark

@@ -1,9 +1,21 @@
 #include "desktop/TextInput.h"
 
+#include "engine/ui/IMEDispatcher.h"
+
 namespace gridlark {
 
-// Text fields arrive with the widget set; until then no field can have the focus.
-bool typeIntoFocusedField(const std::string&) { return false; }
-bool deleteBackwardInFocusedField() { return false; }
+bool typeIntoFocusedField(const std::string& text) {
+    auto* ime = engine::ui::IMEDispatcher::getInstance();
+    if (!ime->getFocusedField()) return false;
+    ime->dispatchInsertText(text);
+    return true;
+}
+
+bool deleteBackwardInFocusedField() {
+    auto* ime = engine::ui::IMEDispatcher::getInstance();
+    if (!ime->getFocusedField()) return false;
+    ime->dispatchDeleteBackward();
+    return true;
+}
 
 }  // namespace gridlark

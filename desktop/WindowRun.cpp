@@ -173,14 +173,12 @@ int runWindow(const Options& o) {
             status = kExitFailed;
         } else {
             Session session(o);
-            if (!session.launch()) {
-                std::fprintf(stderr, "gridlark: the app did not start\n");
-                status = kExitFailed;
-            } else {
+            status = session.run([&] {
                 SDL_StartTextInput();
                 WindowLoop(session, window).run();
                 SDL_StopTextInput();
-            }
+                return static_cast<int>(kExitOk);
+            });
         }  // the session flushes the settings here, before SDL goes
     }
     SDL_Quit();

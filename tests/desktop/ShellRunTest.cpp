@@ -68,6 +68,14 @@ TEST_F(ShellRun, ATapBesideTheButtonDoesNothing) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST_F(ShellRun, TypedTextGoesToTheFocusedField) {
+    RunResult r = script(
+        "tap-text Your name\ntype Ann\ntype ie\nexpect-text Annie\nexpect-no-text Your name\n"
+        "tap 10 300\ntype more\n");  // a touch elsewhere takes the keyboard away
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("stdin:7: no text field has the focus to type into"), std::string::npos) << r.err;
+}
+
 TEST_F(ShellRun, KeysAndLifecycleHooksReachTheApp) {
     RunResult r = script(
         "key back\nexpect-text Back pressed\n"
@@ -112,9 +120,11 @@ TEST_F(ShellRun, DumpListsTheVisibleNodesWithWorldBoxes) {
     std::string tree = read(file);
     EXPECT_NE(tree.find("Scene name=\"\" tag=-1 box=(0,0,480,320)\n"), std::string::npos) << tree;
     EXPECT_NE(tree.find("\n  LayerColor name=\"background\" tag=-1 box=(0,0,480,320)\n"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("\n  LayerColor name=\"tapButton\" tag=-1 box=(160,136,160,48)\n"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("\n    Label name=\"tapButtonTitle\" tag=-1 box=("), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\n    Button name=\"tapButton\" tag=-1 box=(160,136,160,48) text=\"Tap me\"\n"),
+              std::string::npos) << tree;
+    EXPECT_NE(tree.find("\n  Label name=\"status\" tag=-1 box=("), std::string::npos) << tree;
     EXPECT_NE(tree.find("text=\"Tapped\""), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("Not tapped yet"), std::string::npos) << tree;
 }
 
 TEST_F(ShellRun, DumpFollowsTheFrameShapeAndCanGoToStandardOutput) {
@@ -122,7 +132,7 @@ TEST_F(ShellRun, DumpFollowsTheFrameShapeAndCanGoToStandardOutput) {
     RunResult r = script("dump -\n", {"--size", "1280x720"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("LayerColor name=\"background\" tag=-1 box=(0,0,568.89,320)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("LayerColor name=\"tapButton\" tag=-1 box=(204.44,136,160,48)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Button name=\"tapButton\" tag=-1 box=(204.44,136,160,48)"), std::string::npos) << r.out;
 }
 
 struct BadScript {
