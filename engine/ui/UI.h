@@ -7,6 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/RadioButton.h"
 #include "engine/ui/Scale9Image.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Switch.h"
