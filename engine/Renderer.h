@@ -75,6 +75,7 @@ public:
 
     // --- clipping (pushes and pops nest; every push has its pop) ---
     virtual void pushClipRect(const Rect& rect, const AffineTransform& nodeToWorld) = 0;
+    virtual void pushClipPolygon(const Vec2* points, size_t count, const AffineTransform& nodeToWorld) = 0;
     // Between beginStencil and endStencil the draws make the mask instead of painting. With an
     // alpha threshold of 1 or more the mask is the drawn shapes whatever their alpha (an invisible
     // sprite still masks its rectangle); below 1 only texture pixels with more alpha count.

@@ -27,7 +27,6 @@ struct TextureSurfaces {
 cairo_pattern_t* makePattern(cairo_surface_t* surface) {
     cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     return p;
 }
 
@@ -124,6 +123,17 @@ void CairoRenderer::drawImage(Texture2D* texture, const Rect& src, const Rect& d
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(cr, pattern);
     float alpha = mask ? 1.f : tint.a;
+    bool whole = src.origin.x == 0 && src.origin.y == 0 && int(src.size.width) == texture->getPixelsWide() &&
+                 int(src.size.height) == texture->getPixelsHigh();
+    if (whole) {
+        // The picture bounds the paint itself: no path to rasterise, and soft edges when rotated.
+        cairo_new_path(cr);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        if (alpha >= 1) cairo_paint(cr);
+        else cairo_paint_with_alpha(cr, alpha);
+        return;
+    }
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);  // a frame of an atlas: clipped to its rectangle
     if (alpha >= 1) {
         cairo_fill(cr);
     } else {

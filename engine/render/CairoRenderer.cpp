@@ -211,6 +211,15 @@ void CairoRenderer::pushClipRect(const Rect& r, const AffineTransform& xf) {
     s_->clips.push_back({ClipEntry::RECT, 1, false, false, nullptr});
 }
 
+void CairoRenderer::pushClipPolygon(const Vec2* pts, size_t n, const AffineTransform& xf) {
+    cairo_save(s_->cr);
+    s_->setTransform(xf);
+    tracePolygon(s_->cr, pts, n, true);
+    if (n < 3) cairo_new_path(s_->cr);  // an empty clip: nothing shows
+    cairo_clip(s_->cr);
+    s_->clips.push_back({ClipEntry::RECT, 1, false, false, nullptr});
+}
+
 void CairoRenderer::beginStencil(float alphaThreshold, bool inverted) {
     cairo_push_group_with_content(s_->cr, CAIRO_CONTENT_ALPHA);
     s_->clips.push_back({ClipEntry::STENCIL, alphaThreshold, inverted, true, nullptr});

@@ -49,6 +49,7 @@ public:
     void drawText(const std::string& text, const TextStyle& style, const Size& box, const AffineTransform& nodeToWorld,
                   const Color4F& color, const TextEffects* effects) override;
     void pushClipRect(const Rect& rect, const AffineTransform& nodeToWorld) override;
+    void pushClipPolygon(const Vec2* points, size_t count, const AffineTransform& nodeToWorld) override;
     void beginStencil(float alphaThreshold, bool inverted) override;
     void endStencil() override;
     void popClip() override;
