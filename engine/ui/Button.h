@@ -50,6 +50,8 @@ public:
     void setTitleAlignment(TextHAlignment h);
     void setTitleAlignment(TextHAlignment h, TextVAlignment v);
     Label* getTitleRenderer() const { return title_; }  // null until a title is set
+    Label* getTitleLabel() const { return title_; }
+    std::string getShownText() const override { return titleText_; }
 
     Size getVirtualRendererSize() const override;
     std::string describe() const override { return "Button"; }

@@ -30,6 +30,7 @@ public:
     TextHAlignment getTextHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getTextVerticalAlignment() const { return vAlign_; }
     Label* getVirtualRenderer() const { return label_; }
+    std::string getShownText() const override { return text_; }
 
     Size getVirtualRendererSize() const override;
     std::string describe() const override { return "Text"; }

@@ -51,6 +51,7 @@ public:
     void setTextVerticalAlignment(TextVAlignment v);
     Label* getVirtualRenderer() const { return label_; }
     bool isShowingPlaceHolder() const { return text_.empty(); }
+    std::string getShownText() const override { return text_.empty() ? placeholder_ : text_; }
 
     // --- keyboard ---
     void attachWithIME();

@@ -90,6 +90,10 @@ public:
     // in a list still scrolls the list. The default passes the event on up the tree.
     virtual void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch);
 
+    // The text the widget shows (a button's title, a text, a field's text or placeholder); tree
+    // dumps and scripted "tap-text" read it.
+    virtual std::string getShownText() const { return {}; }
+
     // True for containers that clip their children to their rectangle (touches outside miss them).
     virtual bool clipsChildren() const { return false; }
 
