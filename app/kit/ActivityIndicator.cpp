@@ -20,7 +20,9 @@ ActivityIndicator* ActivityIndicator::create() { return engine::createWithInit<A
 bool ActivityIndicator::init() {
     auto* cache = engine::SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile("loading1.plist");
-    if (!initWithFile("loading1.png", 1)) return false;
+    // Without its sheet (logged by the engine) the indicator still works, showing nothing, so the
+    // screens that start and stop it need no special case.
+    if (!initWithFile("loading1.png", 1) && !engine::Node::init()) return false;
 
     indicatorSprite = engine::Sprite::createWithSpriteFrameName("loading0.png");
     if (!indicatorSprite) indicatorSprite = engine::Sprite::create();  // missing sheet: logged, shows nothing
@@ -45,6 +47,7 @@ void ActivityIndicator::startAnimating() {
     if (animating) return;
     animating = true;
     indicatorSprite->setVisible(true);
+    if (frames.empty()) return;  // no sheet: nothing to play
     engine::Animation* animation = engine::Animation::createWithSpriteFrames(frames, kSecondsPerFrame);
     engine::Animate* animate = engine::Animate::create(animation);
     if (animate) indicatorSprite->runAction(engine::RepeatForever::create(animate));
