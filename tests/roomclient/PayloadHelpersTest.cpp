@@ -77,3 +77,11 @@ TEST(LoginSignature, IsPercentEncodedBase64OfHmac) {
     EXPECT_EQ(buildLoginSignature("2017-03-03T9:5:0.000Z", "alice", ""), "WVl9Rcc1Gqdy3fG4MWH2XqCw4QQ%3D");
     EXPECT_EQ(buildLoginSignature("2017-03-03T9:5:0.000Z", "alice", "k3y"), "VZYlm9qr0dGqecmpNpu90RoQXnY%3D");
 }
+
+TEST(Timestamp, TraceLineGoesToStandardOutput) {
+    engine::Clock::setFixed(1488531900);
+    testing::internal::CaptureStdout();
+    roomTrace("hello");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "RoomClient:2017-03-03T9:5:0.000Z:hello\n");
+    engine::Clock::useSystem();
+}
