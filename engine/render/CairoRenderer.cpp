@@ -7,13 +7,15 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "engine/render/PangoText.h"
 
 namespace engine {
 
 // ---------------------------------------------------------------- state
 
 CairoRenderer::State::~State() {
-    for (auto& [hash, t] : texts) g_object_unref(t.layout);
+    if (!textLibrariesReleased())
+        for (auto& [hash, t] : texts) g_object_unref(t.layout);
     for (auto& c : clips)
         if (c.mask) cairo_pattern_destroy(c.mask);
     if (cr) cairo_destroy(cr);

@@ -1,7 +1,10 @@
 #include "engine/render/PangoText.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -13,6 +16,7 @@ namespace engine {
 namespace {
 
 PangoContext* context = nullptr;
+bool released = false;
 
 std::string lowerStem(const std::string& fontName) {
     std::string stem = std::filesystem::path(fontName).stem().string();
@@ -51,8 +55,20 @@ FontFace resolveFontFace(const std::string& fontName) {
     return {intern(family), false};
 }
 
+// Hands every font cache back at exit, so leak checkers see only our own leaks.
+static void releaseTextLibraries() {
+    releasePangoContext();
+    pango_cairo_font_map_set_default(nullptr);
+    FcFini();
+    released = true;
+}
+
+bool textLibrariesReleased() { return released; }
+
 PangoContext* sharedPangoContext() {
     if (context) return context;
+    static bool registered = (std::atexit(releaseTextLibraries), true);
+    (void)registered;
     PangoFontMap* map = pango_cairo_font_map_get_default();
     context = pango_font_map_create_context(map);
     cairo_font_options_t* options = cairo_font_options_create();

@@ -18,7 +18,10 @@ PangoLayout* createTextLayout(const std::string& text, const TextStyle& style);
 // The logical extent of a layout in design points.
 void layoutExtent(PangoLayout* layout, float& width, float& height);
 
-// Releases the shared context (tests and exit; a later call builds a new one).
+// Releases the shared context (a later call builds a new one).
 void releasePangoContext();
+
+// True once the font libraries were shut down at exit; layouts still alive then are left alone.
+bool textLibrariesReleased();
 
 }  // namespace engine
