@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/random.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace gridlark::server {
@@ -92,8 +93,29 @@ AccountStore::AccountStore(const std::string& dataDir) {
 }
 
 AccountStore::~AccountStore() {
+    commit();
     for (sqlite3_stmt* s : {insert_, select_, profile_, score_, played_, won_, top_}) sqlite3_finalize(s);
     sqlite3_close(db_);
+}
+
+bool AccountStore::exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::fprintf(stderr, "gridlark-server: database: %s failed: %s\n", sql, err ? err : "?");
+        sqlite3_free(err);
+    }
+    return rc == SQLITE_OK;
+}
+
+void AccountStore::begin() {
+    if (!inTransaction_) inTransaction_ = exec("BEGIN IMMEDIATE");
+}
+
+bool AccountStore::commit() {
+    if (!inTransaction_) return true;
+    inTransaction_ = false;
+    return exec("COMMIT");
 }
 
 sqlite3_stmt* AccountStore::prepare(const char* sql) {
@@ -104,6 +126,7 @@ sqlite3_stmt* AccountStore::prepare(const char* sql) {
 }
 
 bool AccountStore::create(Account& a) {
+    begin();
     for (int attempt = 0; attempt < 4; ++attempt) {
         a.playerId = newRandomId();
         bindText(insert_, 1, a.playerId);
@@ -129,6 +152,7 @@ std::optional<Account> AccountStore::find(const std::string& playerId) {
 }
 
 bool AccountStore::updateProfile(const Account& a) {
+    begin();
     bindText(profile_, 1, a.playerId);
     bindText(profile_, 2, a.name);
     bindText(profile_, 3, a.imageUrl);
@@ -137,12 +161,14 @@ bool AccountStore::updateProfile(const Account& a) {
 }
 
 bool AccountStore::setScore(const std::string& playerId, int64_t score) {
+    begin();
     bindText(score_, 1, playerId);
     sqlite3_bind_int64(score_, 2, score);
     return stepDone(score_);
 }
 
 bool AccountStore::runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId) {
+    begin();
     bindText(stmt, 1, playerId);
     return stepDone(stmt);
 }

@@ -39,9 +39,15 @@ public:
     bool addGameWon(const std::string& playerId);
     std::vector<Account> topTen();
 
+    // Writes join one open transaction until commit(): the event loop commits once per
+    // round, before it sends the answers, so an answer never goes out ahead of its write.
+    bool commit();
+
 private:
     sqlite3_stmt* prepare(const char* sql);
     bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
+    void begin();
+    bool exec(const char* sql);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
@@ -51,6 +57,7 @@ private:
     sqlite3_stmt* played_ = nullptr;
     sqlite3_stmt* won_ = nullptr;
     sqlite3_stmt* top_ = nullptr;
+    bool inTransaction_ = false;
 };
 
 // 24 lower-case hex digits from the kernel's random source.

@@ -106,8 +106,9 @@ void EventLoop::run() {
         TimePoint now = Clock::now();
         core_->onTimers(now);
         if (now >= nextSweep_) sweepIdle(now);
-        flushDirty();
         closeMarked();
+        core_->commitWrites();
+        flushDirty();
     }
     logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
 }
@@ -254,7 +255,6 @@ void EventLoop::closeMarked() {
         core_->onDisconnect(id, now);
     }
     toClose_.clear();
-    flushDirty();  // departure notices caused by the closes
 }
 
 void EventLoop::sweepIdle(TimePoint now) {

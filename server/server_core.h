@@ -50,6 +50,7 @@ public:
     void onDisconnect(ConnId conn, TimePoint now);
     void onTimers(TimePoint now);
     std::optional<TimePoint> nextDeadline() const;
+    void commitWrites() { store_.commit(); }  // before the answers of this round go out
 
     size_t roomCount() const { return rooms_.size(); }
     size_t sessionCount() const { return sessions_.size(); }

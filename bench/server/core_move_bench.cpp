@@ -66,6 +66,7 @@ static void BM_CoreMoveRelayTwoSeats(benchmark::State& state) {
             std::string body = "{\"moveData\":\"" + lines[next] + "\",\"roomid\":\"" + room +
                                "\",\"currentturnplayerid\":\"" + ids[seat] + "\"}";
             core.onFrame(static_cast<ConnId>(seat + 1), headed(8, seat + 1, body), now);
+            core.commitWrites();
             seat = std::atoi(t.last.c_str() + t.last.find("\"nextturnindex\":") + 16);
             if (++next == lines.size()) {
                 next = 0;
