@@ -36,7 +36,16 @@ void Text::setString(const std::string& text) {
     text_ = text;
     if (!label_) return;
     label_->setString(text);
-    adaptSizeToRenderer();
+    if (ignoreSize_) {
+        adaptSizeToRenderer();
+    } else {
+        onSizeChanged();
+    }
+}
+
+void Text::setContentSize(const Size& size) {
+    area_ = size;
+    Widget::setContentSize(size);
 }
 
 void Text::setFontSize(float size) {
@@ -71,9 +80,17 @@ void Text::onSizeChanged() {
     if (ignoreSize_) {
         label_->setDimensions(0, 0);
     } else {
-        label_->setDimensions(size_.width, size_.height);
+        label_->setDimensions(area_.width, area_.height);
     }
     label_->setAlignment(hAlign_, vAlign_);
+    if (!ignoreSize_) {
+        Size text = label_->getContentSize();
+        Size wanted(area_.width > 0 ? area_.width : text.width, area_.height > 0 ? area_.height : text.height);
+        if (!(wanted == size_)) {
+            Node::setContentSize(wanted);  // comes back here once with the new size
+            return;
+        }
+    }
     label_->setPosition(Vec2(size_.width / 2, size_.height / 2));
 }
 

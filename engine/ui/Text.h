@@ -24,7 +24,9 @@ public:
     const std::string& getFontName() const { return fontName_; }
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
+    // A box for the text to wrap and align in; a zero width or height follows the text.
     void setTextAreaSize(const Size& size) { setContentSize(size); }
+    void setContentSize(const Size& size) override;
     void setTextHorizontalAlignment(TextHAlignment h);
     void setTextVerticalAlignment(TextVAlignment v);
     TextHAlignment getTextHorizontalAlignment() const { return hAlign_; }
@@ -41,6 +43,7 @@ protected:
 protected:
     void rebuild();
     Label* label_ = nullptr;
+    Size area_;  // the box asked for (a zero side follows the text)
     std::string text_;
     std::string fontName_ = "Arial";
     float fontSize_ = 12;

@@ -145,3 +145,29 @@ TEST_F(ButtonTest, TextWidgetFollowsItsString) {
     EXPECT_GT(t->getContentSize().width, one.width);
     EXPECT_EQ(t->getVirtualRenderer()->getString(), "Gridlark Gridlark");
 }
+
+TEST_F(ButtonTest, TextAreaWithOpenHeightGrowsWithTheText) {
+    Text* t = Text::create("one", "fonts/Arial Bold.ttf", 12);
+    float oneLine = t->getContentSize().height;
+    t->setTextAreaSize(Size(100, 0));  // wrapped to 100 points, as tall as it needs
+    EXPECT_FLOAT_EQ(t->getContentSize().width, 100);
+    EXPECT_NEAR(t->getContentSize().height, oneLine, 1);
+    t->setString(std::string(40, 'w') + " " + std::string(40, 'w') + " and more words to wrap");
+    EXPECT_GT(t->getContentSize().height, 2 * oneLine);
+    EXPECT_FLOAT_EQ(t->getContentSize().width, 100);
+    EXPECT_EQ(t->getContentSize(), t->getVirtualRenderer()->getContentSize());
+}
+
+TEST_F(ButtonTest, PicturesMeasureInPointsAndSliceInPixels) {
+    director->setContentScaleFactor(2);
+    addPicture("hd.png", 60, 30);
+    Button* b = Button::create("hd.png");
+    EXPECT_EQ(b->getContentSize(), Size(30, 15));
+    b->setScale9Enabled(true);
+    b->setContentSize(Size(60, 15));
+    std::vector<Scale9Image::Slice> s = b->getRendererNormal()->slices();
+    ASSERT_EQ(s.size(), 9u);
+    expectRect(s[0].dest, 0, 10, 10, 5);    // a corner: a third of the picture, in points
+    expectRect(s[0].source, 0, 0, 20, 10);  // the same corner in pixels
+    expectRect(s[4].dest, 10, 5, 40, 5);
+}
