@@ -89,6 +89,10 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
         logLine("session %d: room not created, %zu rooms exist", s.id, rooms_.size());
         return;
     }
+    if (Room* previous = findRoom(s.lastCreatedRoom); previous && previous->seats.empty()) {
+        logLine("room %s closed: its creator made another one", previous->id.c_str());
+        eraseRoom(std::string(s.lastCreatedRoom));
+    }
     JsonIn j(body);
     Room room;
     room.id = newRandomId();
@@ -102,6 +106,7 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
     auto [it, inserted] = rooms_.emplace(id, std::move(room));
     if (!inserted) return;
     waitingRooms_[{it->second.goldenRoom, it->second.maxUsers}].push_back(id);
+    s.lastCreatedRoom = id;
     addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, id, 0);
     logLine("room %s created by player %s (table %d, %d seats)", id.c_str(), s.player.playerId.c_str(),
             it->second.goldenRoom, it->second.maxUsers);

@@ -40,6 +40,7 @@ struct Session {
     std::string roomId;                   // room it sits in, or empty
     uint64_t recoveryGeneration = 0;
     TimePoint lastIdleStamp{};            // last idle time stamp the device sent
+    std::string lastCreatedRoom;          // a session holds at most one room nobody joined yet
 };
 
 class ServerCore {

@@ -285,6 +285,14 @@ TEST_F(GameTest, RequestsThatAnswerOnlyByNotification) {
     EXPECT_EQ(created->num("maxuser"), 2);
     EXPECT_FALSE(created->boolean("isactive"));
     EXPECT_TRUE(a->quietFor('1', 6, 150)) << "never a response of type 6";
+    // A second creation replaces the first room while nobody joined it.
+    a->sendHeaded(6, "{\"roomowner\":\"r2\",\"maxuser\":2,\"goldenroom\":1}");
+    auto second = a->waitFor('2', 1);
+    ASSERT_TRUE(second);
+    a->sendHeaded(2, "{\"roomid\":\"" + created->str("roomid") + "\",\"goldenroom\":1}");
+    auto gone = a->waitFor('1', 2);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->result, 1);
     // Unknown codes are refused; the wrong session id too.
     a->sendHeaded(14, "{\"to\":\"x\",\"chat\":\"y\",\"sender\":\"z\"}");
     auto unsupported = a->waitFor('1', 14);

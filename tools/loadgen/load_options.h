@@ -12,6 +12,7 @@ struct LoadOptions {
     double movesPerRoom = 2.0; // moves per second in every room
     double warmupSeconds = 2.0;
     double durationSeconds = 10.0;
+    double restartSeconds = 0.5;   // a finished game restarts after a random pause up to this
     double setupSeconds = 60.0;  // logins and matchmaking must finish within this
     int threads = 4;
     int serverPid = 0;           // for the server's CPU and memory; 0: not reported

@@ -246,7 +246,10 @@ void LoadWorker::onMoveNotice(RoomState& room, Conn& c, const std::string& json,
     if (data.find("-1111-") != std::string::npos) {
         ++totals_.gamesFinished;
         room.playing = false;
-        startGame(room);
+        room.startDue = true;
+        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+        double pause = options_.restartSeconds * static_cast<double>((rng_ >> 33) % 1000) / 1000.0;
+        due_.push({nanos(now) + static_cast<int64_t>(pause * 1e9), static_cast<int>(&room - rooms_.data())});
         return;
     }
     auto interval = std::chrono::nanoseconds(static_cast<int64_t>(1e9 / options_.movesPerRoom));
@@ -259,6 +262,11 @@ void LoadWorker::sendMoves(TimePoint now) {
         int r = due_.top().second;
         due_.pop();
         RoomState& room = rooms_[r];
+        if (room.startDue) {
+            room.startDue = false;
+            startGame(room);
+            continue;
+        }
         if (!room.playing || room.awaiting) continue;
         std::vector<std::string> free;
         for (int row = 0; row <= gridlark::server::Board::kRows; ++row)

@@ -57,6 +57,7 @@ private:
         gridlark::server::Board board;
         int turn = 0;
         bool awaiting = false;
+        bool startDue = false;  // restart after the pause that follows a game
         std::string pendingMove;
         int pendingSeen = 0;
         TimePoint sentAt{};

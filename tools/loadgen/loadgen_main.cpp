@@ -33,6 +33,7 @@ const char* kUsage =
     "  --rate R            moves per second in each room (default 2)\n"
     "  --warmup S          seconds of play before measuring (default 2)\n"
     "  --duration S        seconds measured (default 10)\n"
+    "  --restart-delay S   a finished game restarts after a random pause up to S (default 0.5)\n"
     "  --setup-timeout S   logins and matchmaking must end within this (default 60)\n"
     "  --threads N         load threads (default 4)\n"
     "  --server-pid PID    report this process's CPU and memory\n"
@@ -52,6 +53,7 @@ bool parse(int argc, char** argv, LoadOptions& o) {
         else if (a == "--rate") o.movesPerRoom = std::atof(v.c_str());
         else if (a == "--warmup") o.warmupSeconds = std::atof(v.c_str());
         else if (a == "--duration") o.durationSeconds = std::atof(v.c_str());
+        else if (a == "--restart-delay") o.restartSeconds = std::atof(v.c_str());
         else if (a == "--setup-timeout") o.setupSeconds = std::atof(v.c_str());
         else if (a == "--threads") o.threads = std::atoi(v.c_str());
         else if (a == "--server-pid") o.serverPid = std::atoi(v.c_str());
