@@ -25,6 +25,7 @@ public:
     void setHidesWhenStopped(bool hides);
 
     // Placing the indicator moves its sprite; the batch node itself stays where it is.
+    using engine::SpriteBatchNode::setPosition;
     void setPosition(const engine::Vec2& position) override;
     void onEnter() override;  // a stopped indicator is invisible from the start
 

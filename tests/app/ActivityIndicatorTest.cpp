@@ -36,7 +36,7 @@ TEST_F(ActivityIndicatorTest, StartsStoppedAndHiddenAtTheWindowCentre) {
 }
 
 TEST_F(ActivityIndicatorTest, PlacingMovesTheSpriteNotTheBatchNode) {
-    indicator->setPosition(engine::Vec2(100, 50));
+    indicator->setPosition(100, 50);
     EXPECT_EQ(sprite()->getPosition(), engine::Vec2(100, 50));
     EXPECT_EQ(indicator->getPosition(), engine::Vec2(0, 0));
 }
