@@ -92,10 +92,14 @@ void ListView::applyItemParameters() {
     }
     bool first = true;
     for (Widget* w : getItems()) {
+        // Each item gets a parameter of its own: one shared with others (or still held by
+        // whoever made it) would carry another item's margin.
         auto* p = dynamic_cast<LinearLayoutParameter*>(w->getLayoutParameter());
-        if (!p) {
-            p = LinearLayoutParameter::create();
+        if (!p || p->getReferenceCount() > 1) {
+            p = new LinearLayoutParameter();
+            p->init();
             w->setLayoutParameter(p);
+            p->release();
         }
         p->setGravity(g);
         float gap = first ? 0 : itemsMargin_;

@@ -152,3 +152,19 @@ TEST_F(ListViewTest, HorizontalListRunsLeftToRight) {
     list->removeAllItems();
     EXPECT_TRUE(list->getItems().empty());
 }
+
+TEST_F(ListViewTest, ItemsSharingOneParameterStillGetTheirOwnMargins) {
+    ListView* list = ListView::create();
+    list->setContentSize(Size(100, 100));
+    list->setItemsMargin(10);
+    auto* shared = LinearLayoutParameter::create();
+    for (int i = 0; i < 3; ++i) {
+        Widget* w = Widget::create();
+        w->setContentSize(Size(20, 20));
+        w->setLayoutParameter(shared);
+        list->pushBackCustomItem(w);
+    }
+    EXPECT_FLOAT_EQ(list->getItem(0)->getBoundingBox().getMaxY(), 100);
+    EXPECT_FLOAT_EQ(list->getItem(1)->getBoundingBox().getMaxY(), 70);
+    EXPECT_FLOAT_EQ(list->getItem(2)->getBoundingBox().getMaxY(), 40);
+}
