@@ -107,9 +107,15 @@ void Client::startAttempt(int state) {
     attempt->lookupUrl = lookupUrl_;
     attempt->apiKey = apiKey_;
     attempt->geo = geo_;
-    // Built here so the thread needs neither the clock nor the secret key.
+    // The account id and the flags live in the globals: after a login the id is the server's,
+    // so a recovery logs in as the same player. Built here so the thread needs neither the
+    // clock nor the secret key.
+    LoginProfile login = profile_;
+    login.accountId = accountID;
+    login.isRegistration = isRegistration;
+    login.isGuest = isGuest;
     attempt->loginFrame =
-        buildLoginFrame(buildLoginJson(profile_, getODataUTCDateFilter(), secretKey_, RECOVERY_ALLOWANCE_TIME));
+        buildLoginFrame(buildLoginJson(login, getODataUTCDateFilter(), secretKey_, RECOVERY_ALLOWANCE_TIME));
     attempt_ = attempt;
     if (!startConnectionAttempt(attempt)) {
         attempt->log.emplace_back("no thread for the connection");

@@ -157,14 +157,22 @@ TEST_F(Connection, UnreadableServerDataIsALostConnection) {
 
 TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
     RECOVERY_ALLOWANCE_TIME = 60;
-    logIn();
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(1));
+    listener.calls.clear();
     peer.closeConnection();
     ASSERT_TRUE(pumpUntilCalls(1));
     ASSERT_EQ(listener.calls.back(), "onConnectDone 10");
     client->recoverConnection();
     EXPECT_EQ(client->getConnectionState(), STATE_RECOVERING);
     ASSERT_TRUE(peer.accept());
-    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(false, 60)) << "the same login frame";
+    std::string again = loginJson(false, 60);
+    again.replace(again.find("acc-7"), 5, "acc-9");  // the id and score the server gave
+    again.replace(again.find("1500"), 4, "2500");
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + again) << "the same player logs in again";
     peer.send(kLoginAnswer);
     ASSERT_TRUE(pumpUntilCalls(2));
     EXPECT_EQ(listener.calls.back(), "onConnectDone 9");
