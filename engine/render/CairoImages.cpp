@@ -1,9 +1,11 @@
-// Texture drawing. Each texture gets a cairo surface over its own pixels (no copy) and a few
-// tinted copies, made once per tint and kept with the texture.
+// Texture drawing. Each texture gets a cairo surface over its own pixels (no copy), tinted
+// copies made once per tint, and one pattern per (frame rectangle, tint) whose sampling stays
+// inside the frame, so stretched frames of an atlas never bleed into their neighbours.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <unordered_map>
 
-#include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/render/CairoState.h"
 
@@ -11,23 +13,24 @@ namespace engine {
 
 namespace {
 
+constexpr size_t kMaxPatternsPerTexture = 256;
+
 struct TintedSurface {
-    uint32_t key = 0;  // 0xRRGGBB + 1, 0 = unused
-    cairo_pattern_t* pattern = nullptr;
+    uint32_t key = 0;  // 0xRRGGBB + 1; 0 = unused
+    cairo_surface_t* surface = nullptr;
     uint64_t lastUse = 0;
 };
 
 struct TextureSurfaces {
     cairo_surface_t* plain = nullptr;
-    cairo_pattern_t* pattern = nullptr;
     std::array<TintedSurface, 3> tints;
+    std::unordered_map<uint64_t, cairo_pattern_t*> patterns;  // by frame rectangle and tint
     uint64_t uses = 0;
 };
 
-cairo_pattern_t* makePattern(cairo_surface_t* surface) {
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-    return p;
+void dropPatterns(TextureSurfaces* s) {
+    for (auto& [key, p] : s->patterns) cairo_pattern_destroy(p);
+    s->patterns.clear();
 }
 
 TextureSurfaces* surfacesOf(Texture2D* texture) {
@@ -36,12 +39,11 @@ TextureSurfaces* surfacesOf(Texture2D* texture) {
     s->plain = cairo_image_surface_create_for_data(const_cast<uint8_t*>(texture->getPixels()), CAIRO_FORMAT_ARGB32,
                                                    texture->getPixelsWide(), texture->getPixelsHigh(),
                                                    texture->getStride());
-    s->pattern = makePattern(s->plain);
     texture->rendererData = s;
     return s;
 }
 
-cairo_surface_t* tintedCopy(cairo_surface_t* plain, uint8_t r, uint8_t g, uint8_t b) {
+cairo_surface_t* tintedCopy(cairo_surface_t* plain, uint32_t r, uint32_t g, uint32_t b) {
     int w = cairo_image_surface_get_width(plain), h = cairo_image_surface_get_height(plain);
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     const uint8_t* src = cairo_image_surface_get_data(plain);
@@ -60,43 +62,84 @@ cairo_surface_t* tintedCopy(cairo_surface_t* plain, uint8_t r, uint8_t g, uint8_
     return out;
 }
 
-cairo_pattern_t* tintedPattern(TextureSurfaces* s, uint8_t r, uint8_t g, uint8_t b) {
-    uint32_t key = ((uint32_t(r) << 16) | (uint32_t(g) << 8) | b) + 1;
+// The texture's pixels in the tint (key 0xFFFFFF + 1 is the untinted picture).
+cairo_surface_t* tintedSurface(TextureSurfaces* s, uint32_t key) {
+    if (key == 0xFFFFFF + 1) return s->plain;
     ++s->uses;
     TintedSurface* oldest = &s->tints[0];
     for (TintedSurface& t : s->tints) {
         if (t.key == key) {
             t.lastUse = s->uses;
-            return t.pattern;
+            return t.surface;
         }
         if (t.lastUse < oldest->lastUse) oldest = &t;
     }
-    if (oldest->pattern) cairo_pattern_destroy(oldest->pattern);
-    cairo_surface_t* copy = tintedCopy(s->plain, r, g, b);
-    oldest->pattern = makePattern(copy);
-    cairo_surface_destroy(copy);  // the pattern holds it
+    if (oldest->surface) {
+        dropPatterns(s);  // some may sample the surface being replaced
+        cairo_surface_destroy(oldest->surface);
+    }
+    uint32_t rgb = key - 1;
+    oldest->surface = tintedCopy(s->plain, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
     oldest->key = key;
     oldest->lastUse = s->uses;
-    return oldest->pattern;
+    return oldest->surface;
 }
 
-uint8_t toByte(float v) { return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+cairo_pattern_t* patternFor(TextureSurfaces* s, const Rect& src, uint32_t tintKey) {
+    auto x = uint64_t(src.origin.x), y = uint64_t(src.origin.y);
+    auto w = uint64_t(src.size.width), h = uint64_t(src.size.height);
+    uint64_t key = (x << 50) ^ (y << 38) ^ (w << 26) ^ (h << 14) ^ (uint64_t(tintKey) * 0x9E3779B97F4A7C15ull);
+    if (auto it = s->patterns.find(key); it != s->patterns.end()) return it->second;
+    if (s->patterns.size() >= kMaxPatternsPerTexture) dropPatterns(s);
+    cairo_surface_t* base = tintedSurface(s, tintKey);
+    bool whole = x == 0 && y == 0 && int(w) == cairo_image_surface_get_width(base) &&
+                 int(h) == cairo_image_surface_get_height(base);
+    cairo_pattern_t* p;
+    if (whole) {
+        p = cairo_pattern_create_for_surface(base);
+    } else {
+        cairo_surface_t* frame = cairo_surface_create_for_rectangle(base, double(x), double(y), double(w), double(h));
+        p = cairo_pattern_create_for_surface(frame);
+        cairo_surface_destroy(frame);  // the pattern holds it
+    }
+    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    s->patterns.emplace(key, p);
+    return p;
+}
+
+uint32_t toByte(float v) { return uint32_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// Whether the frame is turned (not only scaled) on screen and at most doubled in size: then
+// the picture's own edge bounds the paint (faster than filling a turned rectangle), and the
+// softened edge stays within a screen pixel.
+bool turnedAndNotEnlarged(const cairo_matrix_t& ctm, double userPerPixelX, double userPerPixelY) {
+    if (std::fabs(ctm.xy) < 1e-6 && std::fabs(ctm.yx) < 1e-6) return false;
+    double sx = std::hypot(ctm.xx, ctm.yx) * userPerPixelX;  // screen pixels per frame pixel
+    double sy = std::hypot(ctm.xy, ctm.yy) * userPerPixelY;
+    return sx <= 2 && sy <= 2;
+}
 
 }  // namespace
 
 void freeTextureSurfaces(void* data) {
     auto* s = static_cast<TextureSurfaces*>(data);
+    dropPatterns(s);
     for (TintedSurface& t : s->tints)
-        if (t.pattern) cairo_pattern_destroy(t.pattern);
-    cairo_pattern_destroy(s->pattern);
+        if (t.surface) cairo_surface_destroy(t.surface);
     cairo_surface_destroy(s->plain);
     delete s;
 }
 
-void CairoRenderer::drawImage(Texture2D* texture, const Rect& src, const Rect& dest, const AffineTransform& xf,
+void CairoRenderer::drawImage(Texture2D* texture, const Rect& srcIn, const Rect& dest, const AffineTransform& xf,
                               const Color4F& tint, bool flipX, bool flipY) {
-    if (!texture || src.size.width <= 0 || src.size.height <= 0 || dest.size.width == 0 || dest.size.height == 0)
-        return;
+    if (!texture || dest.size.width == 0 || dest.size.height == 0) return;
+    // The frame, in whole pixels inside the texture.
+    float x0 = std::clamp(std::floor(srcIn.origin.x), 0.f, float(texture->getPixelsWide()));
+    float y0 = std::clamp(std::floor(srcIn.origin.y), 0.f, float(texture->getPixelsHigh()));
+    float x1 = std::clamp(std::ceil(srcIn.getMaxX()), x0, float(texture->getPixelsWide()));
+    float y1 = std::clamp(std::ceil(srcIn.getMaxY()), y0, float(texture->getPixelsHigh()));
+    Rect src(x0, y0, x1 - x0, y1 - y0);
+    if (src.size.width <= 0 || src.size.height <= 0) return;
     bool mask = s_->stencilDepth > 0;
     if (!mask && tint.a <= 0) return;
     cairo_t* cr = s_->cr;
@@ -108,32 +151,28 @@ void CairoRenderer::drawImage(Texture2D* texture, const Rect& src, const Rect& d
         cairo_fill(cr);
         return;
     }
-    TextureSurfaces* surfaces = surfacesOf(texture);
-    uint8_t r = toByte(tint.r), g = toByte(tint.g), b = toByte(tint.b);
-    cairo_pattern_t* pattern = (mask || (r == 255 && g == 255 && b == 255)) ? surfaces->pattern
-                                                                             : tintedPattern(surfaces, r, g, b);
-    // Pattern space is the texture's pixels (y down); user space is the node's points (y up).
+    uint32_t tintKey = mask ? 0xFFFFFF + 1 : ((toByte(tint.r) << 16) | (toByte(tint.g) << 8) | toByte(tint.b)) + 1;
+    cairo_pattern_t* pattern = patternFor(surfacesOf(texture), src, tintKey);
+    // Pattern space is the frame's pixels (y down); user space is the node's points (y up).
     double kx = src.size.width / dest.size.width, ky = src.size.height / dest.size.height;
-    cairo_matrix_t m;
     double xx = flipX ? -kx : kx;
-    double x0 = flipX ? src.origin.x + src.size.width + dest.origin.x * kx : src.origin.x - dest.origin.x * kx;
+    double px0 = flipX ? src.size.width + dest.origin.x * kx : -dest.origin.x * kx;
     double yy = flipY ? ky : -ky;
-    double y0 = flipY ? src.origin.y - dest.origin.y * ky : src.origin.y + (dest.origin.y + dest.size.height) * ky;
-    cairo_matrix_init(&m, xx, 0, 0, yy, x0, y0);
+    double py0 = flipY ? -dest.origin.y * ky : (dest.origin.y + dest.size.height) * ky;
+    cairo_matrix_t m, ctm;
+    cairo_matrix_init(&m, xx, 0, 0, yy, px0, py0);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_set_source(cr, pattern);
     float alpha = mask ? 1.f : tint.a;
-    bool whole = src.origin.x == 0 && src.origin.y == 0 && int(src.size.width) == texture->getPixelsWide() &&
-                 int(src.size.height) == texture->getPixelsHigh();
-    if (whole) {
-        // The picture bounds the paint itself: no path to rasterise, and soft edges when rotated.
+    cairo_get_matrix(cr, &ctm);
+    if (turnedAndNotEnlarged(ctm, 1 / kx, 1 / ky)) {
         cairo_new_path(cr);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
         if (alpha >= 1) cairo_paint(cr);
         else cairo_paint_with_alpha(cr, alpha);
         return;
     }
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);  // a frame of an atlas: clipped to its rectangle
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);  // edges stay sharp and opaque when stretched
     if (alpha >= 1) {
         cairo_fill(cr);
     } else {

@@ -1,6 +1,8 @@
 #include "engine/render/PangoText.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <set>
 
 #include "engine/Label.h"
+#include "engine/render/AssetPath.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -41,18 +44,43 @@ PangoAlignment pangoAlignment(TextHAlignment h) {
 
 }  // namespace
 
+// The family and weight stored in a font file; the file joins fontconfig's fonts when it is
+// not one of the system's (a font shipped with the assets).
+bool faceOfFile(const std::string& path, FontFace& face) {
+    int count = 0;
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    if (!pattern) return false;
+    FcChar8* family = nullptr;
+    int weight = FC_WEIGHT_REGULAR;
+    bool ok = FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family;
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+    if (ok) face = {intern(reinterpret_cast<const char*>(family)), weight >= FC_WEIGHT_BOLD};
+    FcPatternDestroy(pattern);
+    if (ok && path.rfind("/usr/share/fonts/", 0) != 0) {
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+    }
+    return ok;
+}
+
 FontFace resolveFontFace(const std::string& fontName) {
     std::string stem = lowerStem(fontName);
     if (stem.empty()) return {intern("Liberation Sans"), false};
+    std::string ext = std::filesystem::path(fontName).extension().string();
+    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".ttf" || ext == ".otf") {
+        FontFace face{};
+        std::string path = resolveAssetPath(fontName);
+        if (!path.empty() && faceOfFile(path, face)) return face;
+    }
+    // No file: the name is a family, with the usual stand-ins for the faces the scenes name.
     if (stem == "arial bold" || stem == "arialbd" || stem == "arial-bold" || stem == "arial-boldmt")
         return {intern("Liberation Sans"), true};
     if (stem == "arial" || stem == "arialmt" || stem == "helvetica") return {intern("Liberation Sans"), false};
     if (stem == "marker felt" || stem == "markerfelt-thin" || stem == "markerfelt-wide")
         return {intern("DejaVu Sans"), true};
-    std::string family = std::filesystem::path(fontName).extension() == ".ttf"
-                             ? std::filesystem::path(fontName).stem().string()
-                             : fontName;
-    return {intern(family), false};
+    if (ext == ".ttf" || ext == ".otf") return {intern(std::filesystem::path(fontName).stem().string()), false};
+    return {intern(fontName), false};
 }
 
 // Hands every font cache back at exit, so leak checkers see only our own leaks.

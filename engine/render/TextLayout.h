@@ -8,9 +8,10 @@
 
 namespace engine {
 
-// The installed face for a font name as the scenes write it: "fonts/Arial Bold.ttf" and
-// "fonts/arial.ttf" become Liberation Sans (bold and regular), "fonts/Marker Felt.ttf" a rounded
-// free face, anything else a fontconfig family of that name. The returned family is interned.
+// The installed face for a font name as the scenes write it. A font file name is found through
+// FileUtils (which maps "fonts/Arial Bold.ttf" and "fonts/arial.ttf" to Liberation Sans and
+// "fonts/Marker Felt.ttf" to a free rounded face) and its family read from the file; any other
+// name is a fontconfig family. The returned family is interned.
 struct FontFace {
     const char* family;
     bool bold;

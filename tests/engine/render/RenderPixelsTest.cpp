@@ -79,3 +79,94 @@ TEST_F(RenderPixelsTest, SavedScreenMatchesThePixels) {
     EXPECT_EQ(back.getRGBA()[0], 10);
     EXPECT_EQ(back.getRGBA()[1], 200);
 }
+
+// A 2 x 1 picture, red on the left and blue on the right.
+class TwoToneTest : public RenderPixelsTest {
+protected:
+    std::string twoTone() {
+        const uint8_t px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+        Image image;
+        EXPECT_TRUE(image.initWithRawData(px, 2, 1));
+        std::string path = (dir / "two.png").string();
+        EXPECT_TRUE(image.saveToFile(path, false));
+        return path;
+    }
+};
+
+TEST_F(TwoToneTest, FramesAndFlipsPickTheRightPixels) {
+    struct Case {
+        const char* id;
+        Rect rect;
+        bool flipX;
+        Color4B left, right;
+    };
+    const Case cases[] = {
+        {"whole", Rect(0, 0, 2, 1), false, Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255)},
+        {"flipped", Rect(0, 0, 2, 1), true, Color4B(0, 0, 255, 255), Color4B(255, 0, 0, 255)},
+        {"right frame", Rect(1, 0, 1, 1), false, Color4B(0, 0, 255, 255), Color4B(0, 0, 255, 255)},
+        {"left frame", Rect(0, 0, 1, 1), false, Color4B(255, 0, 0, 255), Color4B(255, 0, 0, 255)},
+    };
+    std::string path = twoTone();
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        Sprite* s = Sprite::create(path);
+        s->setTextureRect(c.rect);
+        s->setFlippedX(c.flipX);
+        s->setContentSize(Size(100, 50));  // stretched: 200 x 100 pixels
+        s->setPosition(240, 160);           // pixels x 380..580, y 220..320
+        scene->addChild(s);
+        render();
+        EXPECT_EQ(at(400, 270), c.left) << c.id;
+        EXPECT_EQ(at(560, 270), c.right) << c.id;
+    }
+}
+
+TEST_F(RenderPixelsTest, ChangedTextIsRedrawn) {
+    Label* l = Label::createWithSystemFont("I", "Arial", 40, Size(400, 0), TextHAlignment::LEFT);
+    l->setAnchorPoint(Vec2(0, 0));
+    l->setPosition(40, 100);
+    scene->addChild(l);
+    auto litColumns = [&] {
+        int n = 0;
+        for (int x = 80; x < 880; x += 4) {
+            bool any = false;
+            for (int y = 300; y < 440 && !any; y += 2) any = at(x, y).r > 128;
+            n += any;
+        }
+        return n;
+    };
+    render();
+    int narrow = litColumns();
+    l->setString("WWWWWW");
+    render();
+    EXPECT_GT(litColumns(), narrow * 4);
+    l->setHorizontalAlignment(TextHAlignment::RIGHT);
+    render();
+    EXPECT_LT(at(100, 370).r, 50) << "right aligned text left the left edge";
+}
+
+TEST_F(RenderPixelsTest, BitmapFontGlyphsAreDrawnFromTheirPage) {
+    std::vector<uint8_t> page(32 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {  // glyph 'A': an opaque white square at (0, 0)
+            uint8_t* p = &page[(size_t(y) * 32 + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(page.data(), 32, 16));
+    ASSERT_TRUE(image.saveToFile((dir / "page.png").string(), false));
+    std::string fnt = writeText("f.fnt",
+                                "common lineHeight=16 base=14 scaleW=32 scaleH=16 pages=1\n"
+                                "page id=0 file=\"page.png\"\n"
+                                "char id=65 x=0 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=20 page=0\n"
+                                "char id=66 x=16 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=20 page=0\n");
+    Label* l = Label::createWithBMFont(fnt, "AB");
+    ASSERT_NE(l, nullptr);
+    l->setAnchorPoint(Vec2(0, 0));
+    l->setPosition(100, 100);  // 'A' covers design (100..116, 100..116); 'B' is transparent
+    l->setColor(Color3B(0, 255, 0));
+    scene->addChild(l);
+    render();
+    EXPECT_EQ(at(216, 640 - 216), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(at(250, 640 - 216), Color4B(0, 0, 0, 255));
+}
