@@ -75,9 +75,11 @@ const Size& ScrollView::getInnerContainerSize() const { return inner_->getConten
 
 void ScrollView::setInnerContainerSize(const Size& size) {
     Size s(std::max(size.width, size_.width), std::max(size.height, size_.height));
-    float top = inner_->getPositionY() + inner_->getContentSize().height;
+    // Keep the content's top edge as far from the view's top as it was (the view may have changed).
+    float fromTop = inner_->getPositionY() + inner_->getContentSize().height - viewHeight_;
     inner_->setContentSize(s);
-    setInnerContainerPosition(Vec2(inner_->getPositionX(), top - s.height));
+    viewHeight_ = size_.height;
+    setInnerContainerPosition(Vec2(inner_->getPositionX(), size_.height + fromTop - s.height));
 }
 
 Vec2 ScrollView::getMinInnerPosition() const {

@@ -73,6 +73,7 @@ protected:
 
     Layout* inner_ = nullptr;
     Direction direction_ = Direction::VERTICAL;
+    float viewHeight_ = 0;  // the view height the inner container was last placed for
     bool dragging_ = false;
     Vec2 dragStart_;
     // A move reaches the view twice when a non-swallowing child claimed it too; scroll once.

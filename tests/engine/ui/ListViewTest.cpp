@@ -168,3 +168,18 @@ TEST_F(ListViewTest, ItemsSharingOneParameterStillGetTheirOwnMargins) {
     EXPECT_FLOAT_EQ(list->getItem(1)->getBoundingBox().getMaxY(), 70);
     EXPECT_FLOAT_EQ(list->getItem(2)->getBoundingBox().getMaxY(), 40);
 }
+
+TEST_F(ListViewTest, ResizingTheViewKeepsTheStartInView) {
+    ListView* list = ListView::create();  // filled before it has a size, as screens often do
+    for (int i = 0; i < 10; ++i) {
+        Widget* w = Widget::create();
+        w->setContentSize(Size(20, 30));
+        list->pushBackCustomItem(w);
+    }
+    list->setContentSize(Size(100, 100));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 100 - 300);
+    list->setContentSize(Size(100, 50));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 50 - 300);
+    list->setContentSize(Size(100, 150));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 150 - 300);
+}
