@@ -209,3 +209,56 @@ TEST_F(TouchTest, ClippingParentHidesTheTouchOutsideIt) {
     tap(Vec2(80, 50));
     EXPECT_EQ(began, 1);
 }
+
+TEST_F(TouchTest, LineButtonsOfABoardInNestedLayoutsAreHitWhereDrawn) {
+    // A board: an absolute layout centred in a relative middle area, holding one horizontal and
+    // one vertical line that meet at a dot, as the match screen builds them.
+    Layout* middle = Layout::create();
+    middle->setLayoutType(Layout::Type::RELATIVE);
+    middle->setContentSize(Size(336, 230));
+    middle->setPosition(Vec2(72, 60));
+    scene->addChild(middle);
+    Layout* board = Layout::create();
+    board->setContentSize(Size(300, 200));
+    auto* centred = RelativeLayoutParameter::create();
+    centred->setAlign(RelativeLayoutParameter::RelativeAlign::CENTER_IN_PARENT);
+    board->setLayoutParameter(centred);
+    middle->addChild(board);  // lower left corner at (72 + 18, 60 + 15) = (90, 75)
+
+    auto line = [&](const std::string& name, Vec2 at, float length, bool vertical) {
+        Button* b = Button::create();
+        b->setScale9Enabled(true);
+        b->setAnchorPoint(Vec2(0, 0));
+        b->setContentSize(Size(length, 14.666667f));
+        if (vertical) b->setRotation(-90);
+        b->setPosition(at);
+        b->setName(name);
+        board->addChild(b, 1);
+        return b;
+    };
+    std::vector<std::string> touched;
+    for (Button* b : {line("H-1-0", Vec2(2.5f, 50), 60, false), line("V-0-1", Vec2(72.5f, 16.6f), 40, true)})
+        b->addTouchEventListener([&](Ref* sender, TouchType t) {
+            if (t == TouchType::BEGAN) touched.push_back(static_cast<Node*>(sender)->getName());
+        });
+    tap(Vec2(90 + 30, 75 + 57));  // middle of the horizontal line
+    tap(Vec2(90 + 65, 75 + 30));  // middle of the vertical line
+    tap(Vec2(90 + 30, 75 + 30));  // empty board
+    EXPECT_EQ(touched, (std::vector<std::string>{"H-1-0", "V-0-1"}));
+}
+
+TEST_F(TouchTest, TouchEnabledOverlayShieldsTheScreenBehindIt) {
+    Button* b = square("b", Vec2(100, 100));
+    scene->addChild(b);
+    int began = 0;
+    b->addTouchEventListener([&](Ref*, TouchType t) { began += t == TouchType::BEGAN; });
+    Layout* overlay = Layout::create();
+    overlay->setContentSize(Size(480, 320));
+    overlay->setTouchEnabled(true);  // swallowing is the default
+    scene->addChild(overlay, 10);
+    tap(Vec2(100, 100));
+    EXPECT_EQ(began, 0);
+    overlay->setVisible(false);
+    tap(Vec2(100, 100));
+    EXPECT_EQ(began, 1);
+}
