@@ -39,6 +39,10 @@ bool parseFrameLine(std::istringstream& in, FrameLine& f) {
 
 // Fills sheet from the text; on failure returns the 1-based number of the bad line (0 = none).
 int parseSheet(const std::string& text, Sheet& sheet, std::string& reason) {
+    auto fail = [&reason](std::string why, int line) {
+        reason = std::move(why);
+        return line;
+    };
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -46,7 +50,7 @@ int parseSheet(const std::string& text, Sheet& sheet, std::string& reason) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1) {
-            if (line != kSheetHeader) return reason = "not a gridlark sprite sheet", number;
+            if (line != kSheetHeader) return fail("not a gridlark sprite sheet", number);
             continue;
         }
         std::istringstream in(line);
@@ -55,17 +59,17 @@ int parseSheet(const std::string& text, Sheet& sheet, std::string& reason) {
         if (word == "texture") {
             std::string extra;
             if (!sheet.texture.empty() || !(in >> sheet.texture) || (in >> extra))
-                return reason = "bad texture line", number;
+                return fail("bad texture line", number);
         } else if (word == "frame") {
             FrameLine f;
-            if (!parseFrameLine(in, f)) return reason = "bad frame line", number;
+            if (!parseFrameLine(in, f)) return fail("bad frame line", number);
             sheet.frames.push_back(f);
         } else {
-            return reason = "unknown entry '" + word + "'", number;
+            return fail("unknown entry '" + word + "'", number);
         }
     }
-    if (number == 0) return reason = "empty file", 1;
-    if (sheet.texture.empty()) return reason = "no texture line", number;
+    if (number == 0) return fail("empty file", 1);
+    if (sheet.texture.empty()) return fail("no texture line", number);
     return 0;
 }
 

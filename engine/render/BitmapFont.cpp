@@ -145,14 +145,20 @@ bool BitmapFont::parseLine(const std::string& tag, const std::unordered_map<std:
                            std::string& error) {
     if (tag == "common") {
         if (!readInt(kv, "lineHeight", 1, 4096, lineHeight_) || !readInt(kv, "pages", 1, kMaxPages, pageCount_))
-            return error = "bad common entry", false;
+            {
+            error = "bad common entry";
+            return false;
+        }
         readInt(kv, "base", 0, 4096, base_);
     } else if (tag == "page") {
         int id = 0;
         auto file = kv.find("file");
         if (!readInt(kv, "id", 0, kMaxPages - 1, id) || id != int(pageFiles_.size()) || file == kv.end() ||
             file->second.empty() || file->second.find("..") != std::string::npos || file->second[0] == '/')
-            return error = "bad page entry", false;
+            {
+            error = "bad page entry";
+            return false;
+        }
         pageFiles_.push_back(file->second);
     } else if (tag == "char") {
         BitmapGlyph g;
@@ -161,14 +167,20 @@ bool BitmapFont::parseLine(const std::string& tag, const std::unordered_map<std:
                   readInt(kv, "y", 0, 65535, g.y) && readInt(kv, "width", 0, 4096, g.width) &&
                   readInt(kv, "height", 0, 4096, g.height) && readInt(kv, "xoffset", -4096, 4096, g.xOffset) &&
                   readInt(kv, "yoffset", -4096, 4096, g.yOffset) && readInt(kv, "xadvance", -4096, 4096, g.xAdvance);
-        if (!ok || glyphs_.size() >= kMaxGlyphs) return error = "bad char entry", false;
+        if (!ok || glyphs_.size() >= kMaxGlyphs) {
+            error = "bad char entry";
+            return false;
+        }
         readInt(kv, "page", 0, kMaxPages - 1, g.page);
         glyphs_[uint32_t(id)] = g;
     } else if (tag == "kerning") {
         int first = 0, second = 0, amount = 0;
         if (!readInt(kv, "first", 0, 0x10FFFF, first) || !readInt(kv, "second", 0, 0x10FFFF, second) ||
             !readInt(kv, "amount", -4096, 4096, amount) || kernings_.size() >= kMaxGlyphs)
-            return error = "bad kerning entry", false;
+            {
+            error = "bad kerning entry";
+            return false;
+        }
         kernings_[(uint64_t(first) << 32) | uint32_t(second)] = amount;
     }
     // info, chars, kernings and blank lines carry nothing the layout needs.
