@@ -2,6 +2,7 @@
 // name field, set up the way the app's launch sets up the view, so scripts can check the shell
 // end to end.
 #include "desktop/AppEntry.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
@@ -76,6 +77,7 @@ engine::Scene* makeScene() {
     scene->addChild(status);
     scene->addChild(makeButton("Tap me", engine::Vec2(size.width / 2, size.height / 2), [status] {
         status->setString("Tapped");
+        engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
         engine::log("Test scene: the button was tapped");
     }));
     scene->addChild(makeNameField(engine::Vec2(size.width / 2, 50)));

@@ -10,6 +10,7 @@
 
 #include "desktop/FrameClock.h"
 #include "desktop/ScriptRunner.h"
+#include "desktop/SdlAudio.h"
 #include "desktop/Session.h"
 #include "desktop/Shell.h"
 #include "engine/Log.h"
@@ -174,9 +175,11 @@ int runWindow(const Options& o) {
         } else {
             Session session(o);
             status = session.run([&] {
+                engine::AudioEngine::getInstance()->setBackend(openSdlAudio());
                 SDL_StartTextInput();
                 WindowLoop(session, window).run();
                 SDL_StopTextInput();
+                engine::AudioEngine::getInstance()->setBackend(nullptr);  // closes the sound device
                 return static_cast<int>(kExitOk);
             });
         }  // the session flushes the settings here, before SDL goes
