@@ -133,6 +133,7 @@ void Client::socketNewMsgCallback(const unsigned char* bytes, int length) {
 
 void Client::dispatchMessage(const MessageReader::Message& m) {
     engine::log("canDecodeData %d", static_cast<int>(static_cast<signed char>(m.header[0])) - '0');
+    engine::log("String Length %zu", m.payloadSize);
     if (m.header[0] == '1') {
         handleResponse(buildResponse(m.header, MessageReader::kHeaderSize, m.payload, m.payloadSize));
     } else {
