@@ -1,11 +1,12 @@
 // The receive path with dispatch, fed as the pump feeds it: 4096-byte reads of a stream of
 // move notifications (~150 bytes) or 4-seat live-room notifications with their matrices.
-// Counters: messages per second, and the slowest single read of 4096 bytes.
+// Counters: messages per second, and the slowest and the 99th-percentile read of 4096 bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "roomclient/Client.h"
@@ -62,19 +63,24 @@ void feedStream(benchmark::State& state, const std::string& message, long Counti
     std::string stream;
     while (stream.size() < 1 << 20) stream += message;
     const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
-    double worst = 0;
+    std::vector<double> readMicros;
     for (auto _ : state) {
         for (size_t at = 0; at < stream.size(); at += 4096) {
             int n = static_cast<int>(std::min<size_t>(4096, stream.size() - at));
             auto start = std::chrono::steady_clock::now();
             client->socketNewMsgCallback(bytes + at, n);
-            worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            readMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     }
+    // The slowest read includes any preemption of the benchmark; p99 shows the read's own cost.
+    std::sort(readMicros.begin(), readMicros.end());
+    double worst = readMicros.empty() ? 0 : readMicros.back();
+    double p99 = readMicros.empty() ? 0 : readMicros[readMicros.size() * 99 / 100];
     long messages = listener.*counter;
     state.SetItemsProcessed(messages);
     state.counters["messages/s"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
     state.counters["worst_read_us"] = worst;
+    state.counters["p99_read_us"] = p99;
     state.counters["message_bytes"] = static_cast<double>(message.size());
     Client::terminate();
     engine::setLogSink({});
