@@ -39,7 +39,7 @@ ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::run() {
     std::string line;
-    LineReader::Status status;
+    LineReader::Status status = LineReader::Status::End;
     while (!session_.hasEnded() && readLine(line, status)) {
         ++lineNumber_;
         ParsedLine parsed = parseCommand(line);

@@ -1,0 +1,110 @@
+// How scripts see the screen: the front-most node wins, hidden subtrees are not there, an exact
+// text beats a containing one, and the dump gives world boxes.
+#include <gtest/gtest.h>
+
+#include "desktop/NodeTree.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
+
+using namespace gridlark;
+
+namespace {
+
+class NodeTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = engine::Scene::create();
+        scene_->retain();
+    }
+    void TearDown() override {
+        scene_->release();
+        engine::Director::destroyInstance();
+    }
+    engine::Node* add(engine::Node* parent, const std::string& name, int z, engine::Rect box) {
+        auto* n = engine::Node::create();
+        n->setName(name);
+        n->setPosition(box.origin);
+        n->setContentSize(box.size);
+        parent->addChild(n, z);
+        return n;
+    }
+    engine::Label* label(engine::Node* parent, const std::string& text, int z = 0) {
+        auto* l = engine::Label::createWithTTF(text, "fonts/arial.ttf", 12);
+        parent->addChild(l, z);
+        return l;
+    }
+    engine::Scene* scene_ = nullptr;
+};
+
+TEST_F(NodeTree, TheFrontMostNodeWithANameIsFound) {
+    auto* back = add(scene_, "dot", 0, {0, 0, 10, 10});
+    auto* front = add(scene_, "dot", 2, {20, 0, 10, 10});
+    add(scene_, "dot", 1, {40, 0, 10, 10});
+    EXPECT_EQ(findFrontNodeByName(scene_, "dot"), front);
+    auto* later = add(scene_, "dot", 2, {60, 0, 10, 10});  // same z: the later arrival is drawn on top
+    EXPECT_EQ(findFrontNodeByName(scene_, "dot"), later);
+    auto* behindParent = add(back, "dot", -1, {0, 0, 1, 1});  // drawn before its parent
+    (void)behindParent;
+    later->setVisible(false);
+    front->setVisible(false);
+    EXPECT_EQ(findFrontNodeByName(scene_, "dot")->getPosition(), engine::Vec2(40, 0));
+    EXPECT_EQ(findFrontNodeByName(scene_, "nothing"), nullptr);
+}
+
+TEST_F(NodeTree, AHiddenAncestorHidesItsSubtree) {
+    auto* panel = add(scene_, "panel", 0, {0, 0, 100, 100});
+    label(panel, "Play");
+    panel->setVisible(false);
+    EXPECT_EQ(findFrontNodeByText(scene_, "Play"), nullptr);
+    EXPECT_FALSE(isTextShown(scene_, "Play"));
+    EXPECT_EQ(dumpTree(scene_).find("Play"), std::string::npos);
+    panel->setVisible(true);
+    EXPECT_TRUE(isTextShown(scene_, "Pla"));
+}
+
+TEST_F(NodeTree, AnExactTextBeatsAContainingOneInFront) {
+    auto* exact = label(scene_, "Play", 0);
+    auto* containing = label(scene_, "Play again", 5);
+    auto* alsoContaining = label(scene_, "Player", 3);
+    EXPECT_EQ(findFrontNodeByText(scene_, "Play"), exact);
+    EXPECT_EQ(findFrontNodeByText(scene_, "Pla"), containing);
+    (void)alsoContaining;
+    EXPECT_EQ(findFrontNodeByText(scene_, "Chess"), nullptr);
+}
+
+TEST_F(NodeTree, WidgetsAnswerForTheTextTheyDraw) {
+    auto* button = engine::ui::Button::create();
+    button->setTitleText("Guest");
+    scene_->addChild(button);
+    auto* field = engine::ui::TextField::create("Your name", "fonts/arial.ttf", 12);
+    scene_->addChild(field);
+    EXPECT_EQ(findFrontNodeByText(scene_, "Guest"), button);
+    EXPECT_EQ(findFrontNodeByText(scene_, "Your name"), field);  // the placeholder while empty
+    field->setString("Ann");
+    EXPECT_EQ(shownText(field), "Ann");
+    EXPECT_FALSE(isTextShown(scene_, "Your name"));
+}
+
+TEST_F(NodeTree, TheDumpGivesWorldBoxesAndQuotesTexts) {
+    auto* board = add(scene_, "board", 0, {100, 50, 200, 100});
+    board->setScale(0.5f);
+    auto* cell = add(board, "B-0-1", 0, {40, 20, 10, 10});
+    cell->setTag(7);
+    auto* quoted = label(scene_, "say \"hi\"\nnow");
+    quoted->setName("note");
+    auto* hidden = add(scene_, "hidden", 0, {0, 0, 5, 5});
+    hidden->setVisible(false);
+    std::string dump = dumpTree(scene_);
+    EXPECT_EQ(dump.rfind("Scene name=\"\" tag=-1 box=(0,0,", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\n  Node name=\"board\" tag=-1 box=(100,50,100,50)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n    Node name=\"B-0-1\" tag=7 box=(120,60,5,5)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n  Label name=\"note\" tag=-1 box=("), std::string::npos) << dump;
+    EXPECT_NE(dump.find("text=\"say \\\"hi\\\"\\nnow\"\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("hidden"), std::string::npos) << dump;
+    EXPECT_EQ(worldCentre(cell), engine::Vec2(122.5f, 62.5f));
+}
+
+}  // namespace
