@@ -1,14 +1,13 @@
 // Builds a request's JSON object: members print in the order they were added, unformatted.
 #pragma once
 
-#include <map>
 #include <string>
+
+#include "roomclient/Records.h"
 
 struct cJSON;
 
 namespace GridlarkGame {
-
-using PropertyMap = std::map<std::string, std::string>;
 
 class JsonObject {
 public:
