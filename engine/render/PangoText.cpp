@@ -83,11 +83,12 @@ FontFace resolveFontFace(const std::string& fontName) {
     return {intern(fontName), false};
 }
 
-// Hands every font cache back at exit, so leak checkers see only our own leaks.
+// Hands our Pango objects back at exit. Fontconfig's own cache is left alone: FcFini() asserts
+// when cairo still holds fonts from it, aborting the process at exit (the sanitizer run
+// suppresses fontconfig's never-freed cache instead).
 static void releaseTextLibraries() {
     releasePangoContext();
     pango_cairo_font_map_set_default(nullptr);
-    FcFini();
     released = true;
 }
 
