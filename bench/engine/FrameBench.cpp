@@ -1,16 +1,19 @@
 // One frame of a busy scene: about 300 nodes (sprites, labels, colour layers, some moving),
 // update plus render at 960 x 640 over the 480 x 320 design. Target: well inside 16.7 ms.
-// The argument is how many of the 100 sprites spin (rotated pictures cost the most to draw).
+// Rotated pictures and clipped groups cost the most to draw, so both are varied.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
+#include "engine/DrawNode.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
@@ -64,13 +67,38 @@ Scene* buildScene(int spinning) {
     return scene;
 }
 
+// The match screen's seat furniture: four round avatars (circle stencils) and four radial
+// turn timers inside clipping nodes.
+void addSeats(Scene* scene) {
+    Texture2D* avatar = makeTexture(96, Color4B::BLUE);
+    for (int i = 0; i < 4; ++i) {
+        DrawNode* circle = DrawNode::create();
+        circle->drawSolidCircle(Vec2::ZERO, 25, 0, 50, Color4F(1, 1, 1, 1));
+        ClippingNode* round = ClippingNode::create(circle);
+        round->setPosition(float(60 + i * 110), 60);
+        round->addChild(Sprite::createWithTexture(avatar));
+        scene->addChild(round);
+        Sprite* hidden = Sprite::createWithTexture(avatar);
+        hidden->setOpacity(0);
+        ClippingNode* box = ClippingNode::create(hidden);
+        box->setPosition(float(60 + i * 110), 140);
+        ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(avatar));
+        timer->setReverseDirection(true);
+        timer->setPercentage(float(20 + i * 20));
+        box->addChild(timer);
+        scene->addChild(box);
+    }
+}
+
 void BM_Frame300Nodes(benchmark::State& state) {
     Director::destroyInstance();
     Director* d = Director::getInstance();
     d->getOpenGLView()->setFrameSize(960, 640);
     d->getOpenGLView()->setDesignResolutionSize(480, 320, ResolutionPolicy::FIXED_HEIGHT);
     d->setContentScaleFactor(1024.f / 480);
-    d->runWithScene(buildScene(int(state.range(0))));
+    Scene* scene = buildScene(int(state.range(0)));
+    if (state.range(1)) addSeats(scene);
+    d->runWithScene(scene);
     CairoRenderer renderer;
     d->mainLoop(1.0f / 60);
     renderer.renderRunningScene();  // warm the caches: texture surfaces and text layouts
@@ -85,4 +113,5 @@ void BM_Frame300Nodes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Frame300Nodes)->Arg(0)->Arg(10)->Arg(33)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.5);
+// Arguments: spinning sprites, and whether the eight clipped seat nodes are there.
+BENCHMARK(BM_Frame300Nodes)->ArgNames({"spinning", "seats"})->Args({0, 0})->Args({10, 0})->Args({33, 0})->Args({10, 1})->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.5);

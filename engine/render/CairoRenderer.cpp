@@ -16,8 +16,10 @@ namespace engine {
 CairoRenderer::State::~State() {
     if (!textLibrariesReleased())
         for (auto& [hash, t] : texts) g_object_unref(t.layout);
-    for (auto& c : clips)
+    for (auto& c : clips) {
         if (c.mask) cairo_pattern_destroy(c.mask);
+        if (c.recording) cairo_surface_destroy(c.recording);
+    }
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
 }
@@ -144,7 +146,7 @@ void CairoRenderer::fillRect(const Rect& r, const AffineTransform& xf, const Col
     cairo_fill(s_->cr);
 }
 
-static void tracePolygon(cairo_t* cr, const Vec2* pts, size_t n, bool closed) {
+void tracePolygon(cairo_t* cr, const Vec2* pts, size_t n, bool closed) {
     cairo_new_path(cr);
     for (size_t i = 0; i < n; ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
     if (closed) cairo_close_path(cr);
@@ -201,97 +203,5 @@ void CairoRenderer::drawLine(Vec2 from, Vec2 to, float lineWidth, const AffineTr
     s_->setColor(color);
     cairo_stroke(s_->cr);
 }
-
-// ---------------------------------------------------------------- clipping
-
-void CairoRenderer::pushClipRect(const Rect& r, const AffineTransform& xf) {
-    cairo_save(s_->cr);
-    s_->setTransform(xf);
-    cairo_new_path(s_->cr);
-    cairo_rectangle(s_->cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-    cairo_clip(s_->cr);
-    s_->clips.push_back({ClipEntry::RECT, 1, false, false, nullptr});
-}
-
-void CairoRenderer::pushClipPolygon(const Vec2* pts, size_t n, const AffineTransform& xf) {
-    cairo_save(s_->cr);
-    s_->setTransform(xf);
-    tracePolygon(s_->cr, pts, n, true);
-    if (n < 3) cairo_new_path(s_->cr);  // an empty clip: nothing shows
-    cairo_clip(s_->cr);
-    s_->clips.push_back({ClipEntry::RECT, 1, false, false, nullptr});
-}
-
-void CairoRenderer::beginStencil(float alphaThreshold, bool inverted) {
-    cairo_push_group_with_content(s_->cr, CAIRO_CONTENT_ALPHA);
-    s_->clips.push_back({ClipEntry::STENCIL, alphaThreshold, inverted, true, nullptr});
-    ++s_->stencilDepth;
-}
-
-// Turns the drawn mask into a hard edge (threshold below 1) and/or its complement (inverted).
-static void shapeMask(cairo_pattern_t* mask, float threshold, bool inverted) {
-    if (threshold >= 1 && !inverted) return;
-    cairo_surface_t* surface = nullptr;
-    if (cairo_pattern_get_surface(mask, &surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
-        return;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    int cut = int(threshold * 255);
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = data + size_t(y) * size_t(stride);
-        for (int x = 0; x < w; ++x) {
-            int a = row[x];
-            if (threshold < 1) a = a > cut ? 255 : 0;
-            row[x] = (unsigned char)(inverted ? 255 - a : a);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-}
-
-void CairoRenderer::endStencil() {
-    if (s_->clips.empty() || s_->clips.back().kind != ClipEntry::STENCIL || !s_->clips.back().drawingMask) {
-        log("CairoRenderer::endStencil without beginStencil; ignored");
-        return;
-    }
-    ClipEntry& e = s_->clips.back();
-    cairo_identity_matrix(s_->cr);
-    e.mask = cairo_pop_group(s_->cr);
-    cairo_matrix_t identity;
-    cairo_matrix_init_identity(&identity);
-    cairo_pattern_set_matrix(e.mask, &identity);
-    shapeMask(e.mask, e.threshold, e.inverted);
-    e.drawingMask = false;
-    --s_->stencilDepth;
-    cairo_push_group(s_->cr);  // the clipped content
-}
-
-void CairoRenderer::popClip() {
-    if (s_->clips.empty()) {
-        log("CairoRenderer::popClip without a clip; ignored");
-        return;
-    }
-    ClipEntry e = s_->clips.back();
-    if (e.kind == ClipEntry::STENCIL && e.drawingMask) endStencil(), e = s_->clips.back();
-    s_->clips.pop_back();
-    if (e.kind == ClipEntry::RECT) {
-        cairo_restore(s_->cr);
-        return;
-    }
-    cairo_identity_matrix(s_->cr);
-    cairo_pattern_t* content = cairo_pop_group(s_->cr);
-    cairo_matrix_t identity;
-    cairo_matrix_init_identity(&identity);
-    cairo_pattern_set_matrix(content, &identity);
-    cairo_identity_matrix(s_->cr);
-    cairo_set_source(s_->cr, content);
-    cairo_mask(s_->cr, e.mask);
-    cairo_pattern_destroy(content);
-    cairo_pattern_destroy(e.mask);
-}
-
-bool CairoRenderer::isDrawingStencil() const { return s_->stencilDepth > 0; }
 
 }  // namespace engine

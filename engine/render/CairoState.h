@@ -22,11 +22,16 @@ struct CachedText {
     uint64_t lastFrame = 0;
 };
 
+// One open clip. A stencil is first recorded (its draws go to a recording surface), then its
+// ink extents bound the clip, so the clipped content needs a group only that large.
 struct ClipEntry {
     enum Kind { RECT, STENCIL } kind = RECT;
     float threshold = 1;
     bool inverted = false;
     bool drawingMask = false;
+    bool boundsClipped = false;         // a save/clip to the stencil's extents waits for its restore
+    cairo_t* outer = nullptr;           // the context drawn to before the stencil began
+    cairo_surface_t* recording = nullptr;
     cairo_pattern_t* mask = nullptr;
 };
 
@@ -48,6 +53,9 @@ struct CairoRenderer::State {
     void evictTexts();
     ~State();
 };
+
+// Adds the polygon as a path (closed or not) to the context.
+void tracePolygon(cairo_t* cr, const Vec2* pts, size_t n, bool closed);
 
 // Frees a texture's cached surfaces (installed as Texture2D::freeRendererData).
 void freeTextureSurfaces(void* data);
