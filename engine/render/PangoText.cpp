@@ -1,7 +1,6 @@
 #include "engine/render/PangoText.h"
 
 #include <fontconfig/fontconfig.h>
-#include <fontconfig/fcfreetype.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
@@ -44,23 +43,35 @@ PangoAlignment pangoAlignment(TextHAlignment h) {
 
 }  // namespace
 
-// The family and weight stored in a font file; the file joins fontconfig's fonts when it is
-// not one of the system's (a font shipped with the assets).
-bool faceOfFile(const std::string& path, FontFace& face) {
-    int count = 0;
-    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
-    if (!pattern) return false;
-    FcChar8* family = nullptr;
-    int weight = FC_WEIGHT_REGULAR;
-    bool ok = FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family;
-    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
-    if (ok) face = {intern(reinterpret_cast<const char*>(family)), weight >= FC_WEIGHT_BOLD};
-    FcPatternDestroy(pattern);
-    if (ok && path.rfind("/usr/share/fonts/", 0) != 0) {
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+// The family and weight fontconfig knows for a font file.
+static bool listedFace(const std::string& path, FontFace& face) {
+    FcPattern* query = FcPatternCreate();
+    FcPatternAddString(query, FC_FILE, reinterpret_cast<const FcChar8*>(path.c_str()));
+    FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, nullptr);
+    FcFontSet* found = FcFontList(nullptr, query, wanted);
+    bool ok = false;
+    if (found && found->nfont > 0) {
+        FcChar8* family = nullptr;
+        int weight = FC_WEIGHT_REGULAR;
+        if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+            FcPatternGetInteger(found->fonts[0], FC_WEIGHT, 0, &weight);
+            face = {intern(reinterpret_cast<const char*>(family)), weight >= FC_WEIGHT_BOLD};
+            ok = true;
+        }
     }
+    if (found) FcFontSetDestroy(found);
+    FcObjectSetDestroy(wanted);
+    FcPatternDestroy(query);
     return ok;
+}
+
+// A font file's face; a file fontconfig does not know yet (one shipped with the assets) joins
+// its fonts first.
+static bool faceOfFile(const std::string& path, FontFace& face) {
+    if (listedFace(path, face)) return true;
+    if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+    return listedFace(path, face);
 }
 
 FontFace resolveFontFace(const std::string& fontName) {
