@@ -1,8 +1,10 @@
-// The app the shell starts. Today: the shell's test scene; the app's launch replaces this.
+// The app the shell starts: the game's own application object (launch, splash, login, menu).
 #include "desktop/AppEntry.h"
+
+#include "app/AppDelegate.h"
 
 namespace gridlark {
 
-std::unique_ptr<engine::Application> createApplication() { return createTestSceneApplication(); }
+std::unique_ptr<engine::Application> createApplication() { return std::make_unique<AppDelegate>(); }
 
 }  // namespace gridlark

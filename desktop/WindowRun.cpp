@@ -101,6 +101,7 @@ private:
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) session_.keyBack();
                 if (e.key.keysym.sym == SDLK_BACKSPACE) session_.deleteBackward();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) session_.typeText("\n");
                 break;
             case SDL_TEXTINPUT:
                 session_.typeText(e.text.text);
@@ -176,6 +177,7 @@ int runWindow(const Options& o) {
             Session session(o);
             status = session.run([&] {
                 engine::AudioEngine::getInstance()->setBackend(openSdlAudio());
+                engine::log("Window open: %dx%d \"%s\"", o.width, o.height, o.title.c_str());
                 SDL_StartTextInput();
                 WindowLoop(session, window).run();
                 SDL_StopTextInput();

@@ -88,11 +88,15 @@ void ShellProcess::pump(int timeoutMs) {
     }
 }
 
-bool ShellProcess::readOutputUntil(const std::string& text, int timeoutMs) {
+void ShellProcess::sendSignal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
+bool ShellProcess::readUntil(const std::string& stream, const std::string& text, int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (outText_.find(text) == std::string::npos) {
+    while (stream.find(text) == std::string::npos) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || out_ < 0) return false;
+        if (left.count() <= 0 || (out_ < 0 && err_ < 0)) return false;
         pump(static_cast<int>(left.count()));
     }
     return true;

@@ -23,11 +23,14 @@ public:
     void write(const std::string& text);
     void closeInput();
     // Reads standard output until it holds `text` or the time runs out; true when found.
-    bool readOutputUntil(const std::string& text, int timeoutMs);
+    bool readOutputUntil(const std::string& text, int timeoutMs) { return readUntil(outText_, text, timeoutMs); }
+    bool readErrorUntil(const std::string& text, int timeoutMs) { return readUntil(errText_, text, timeoutMs); }
+    void sendSignal(int signal);
     RunResult finish();  // closes the input, reads everything, waits for the exit
 
 private:
     void pump(int timeoutMs);
+    bool readUntil(const std::string& stream, const std::string& text, int timeoutMs);
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     std::string outText_, errText_;

@@ -1,6 +1,7 @@
 // The built shell, run headless on the test scene: taps reach the button, shots and dumps show
 // the scene, bad scripts stop with status 2 naming the line, failed expectations with status 1.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -206,6 +207,18 @@ TEST_F(ShellRun, WithoutADisplayItSaysHowToRunHeadless) {
     RunResult r = p.finish();
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gridlark --headless --script"), std::string::npos) << r.err;
+}
+
+// SDL's offscreen driver, asked for by name, runs the whole window loop without a display. Its
+// software renderer keeps the system's GL libraries out (they leak into leak checks on unload).
+TEST_F(ShellRun, TheWindowOpensAndATerminationClosesItCleanly) {
+    ShellProcess p({"--test-scene", "--data-dir", path("data"), "--server", "10.0.0.1"},
+                   {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+    ASSERT_TRUE(p.readErrorUntil("Window open: 960x640 \"Gridlark - data\"", 20000));
+    p.sendSignal(SIGTERM);  // arrives as the window's quit event
+    RunResult r = p.finish();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(runShell(headless({"--print-settings"})).out, "serverhost\tstring\t10.0.0.1\n");
 }
 
 TEST_F(ShellRun, TheServerOverrideIsASetting) {
