@@ -25,23 +25,6 @@ const FontFace& faceFor(const std::string& fontName) {
     return it->second;
 }
 
-Label* makeLabel(Label::Kind kind, const std::string& font, float size,
-                 const Size& dimensions, TextHAlignment h, TextVAlignment v, float maxLineWidth) {
-    Label* label = Label::create();
-    label->setDimensions(dimensions.width, dimensions.height);
-    label->setMaxLineWidth(maxLineWidth);
-    label->setAlignment(h, v);
-    if (kind == Label::Kind::BMFONT) {
-        if (!BitmapFont::load(font)) return nullptr;  // logged by the loader
-    }
-    if (kind == Label::Kind::TTF) label->setTTFConfig(TTFConfig(font, size));
-    else if (kind == Label::Kind::SYSTEM) {
-        label->setSystemFontName(font);
-        label->setSystemFontSize(size);
-    }
-    return label;
-}
-
 Color4F mix(const Color4B& text, const Color3B& node, uint8_t opacity) {
     return Color4F(text.r * node.r / 65025.f, text.g * node.g / 65025.f, text.b * node.b / 65025.f,
                    text.a * opacity / 65025.f);
@@ -56,33 +39,44 @@ Label* Label::create() {
     return label;
 }
 
+// The factories set every field first and lay the text out once.
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    Label* label = makeLabel(Kind::TTF, fontFile, fontSize, dimensions, h, v, 0);
-    label->setString(text);
+    Label* label = createWithInit<Label>();
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->kind_ = Kind::TTF;
+    label->font_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = h;
+    label->vAlign_ = v;
+    label->text_ = text;
+    label->relayout();
     return label;
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment h, int maxLineWidth) {
-    Label* label = makeLabel(Kind::TTF, config.fontFilePath, config.fontSize, Size::ZERO, h,
-                             TextVAlignment::TOP, float(maxLineWidth));
-    label->setString(text);
+    Label* label = createWithTTF(text, config.fontFilePath, config.fontSize, Size::ZERO, h, TextVAlignment::TOP);
+    label->setMaxLineWidth(float(maxLineWidth));
     return label;
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    Label* label = makeLabel(Kind::SYSTEM, font, fontSize, dimensions, h, v, 0);
-    label->setString(text);
+    Label* label = createWithTTF(text, font, fontSize, dimensions, h, v);
+    label->kind_ = Kind::SYSTEM;
     return label;
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,
                                int maxLineWidth) {
-    Label* label = makeLabel(Kind::BMFONT, fntFile, 0, Size::ZERO, h, TextVAlignment::TOP, float(maxLineWidth));
-    if (!label) return nullptr;
+    if (!BitmapFont::load(fntFile)) return nullptr;  // logged by the loader
+    Label* label = createWithInit<Label>();
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     label->kind_ = Kind::BMFONT;
     label->font_ = fntFile;
+    label->hAlign_ = h;
+    label->maxLineWidth_ = float(maxLineWidth);
     label->text_ = text;
     label->relayout();
     return label;
@@ -155,11 +149,11 @@ void Label::relayout() {
         const BitmapFont* font = BitmapFont::load(font_);
         if (!font) return;
         float scale = contentScale();
-        int lines = 0;
-        Size px = font->layout(text_, wrap * scale, hAlign_, nullptr, &lines);
+        const BitmapFont::Layout& placed = font->cachedLayout(text_, wrap * scale, hAlign_);
+        Size px = placed.size;
         layout_.size = Size(dimensions_.width > 0 ? dimensions_.width : px.width / scale,
                             dimensions_.height > 0 ? dimensions_.height : px.height / scale);
-        layout_.lines = lines;
+        layout_.lines = placed.lines;
         layout_.lineHeight = float(font->getLineHeight()) / scale;
     } else {
         const FontFace& face = faceFor(font_);
@@ -184,10 +178,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (kind_ == Kind::BMFONT) {
         const BitmapFont* font = BitmapFont::load(font_);
         if (!font) return;
-        static std::vector<PlacedGlyph> glyphs;  // reused: no allocation per frame once grown
         float scale = contentScale();
         float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
-        Size px = font->layout(text_, wrap * scale, hAlign_, &glyphs, nullptr);
+        const BitmapFont::Layout& placed = font->cachedLayout(text_, wrap * scale, hAlign_);
+        const Size& px = placed.size;
+        const std::vector<PlacedGlyph>& glyphs = placed.glyphs;
         float top = size_.height;
         if (dimensions_.height > 0 && vAlign_ != TextVAlignment::TOP) {
             float slack = size_.height - px.height / scale;

@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kMaxFontFileBytes = 4 * 1024 * 1024;
 constexpr int kMaxPages = 16;
 constexpr size_t kMaxGlyphs = 65536;
+constexpr size_t kMaxCachedLayouts = 256;
 
 std::map<std::string, std::unique_ptr<BitmapFont>>& cache() {
     static std::map<std::string, std::unique_ptr<BitmapFont>> fonts;
@@ -185,6 +186,22 @@ bool BitmapFont::parseLine(const std::string& tag, const std::unordered_map<std:
     }
     // info, chars, kernings and blank lines carry nothing the layout needs.
     return true;
+}
+
+const BitmapFont::Layout& BitmapFont::cachedLayout(const std::string& text, float maxWidth,
+                                                   TextHAlignment align) const {
+    size_t key = std::hash<std::string>()(text) ^ (std::hash<float>()(maxWidth) * 31) ^ (size_t(align) << 60);
+    auto it = layouts_.find(key);
+    if (it != layouts_.end() && it->second.text == text && it->second.maxWidth == maxWidth &&
+        it->second.align == int(align))
+        return it->second;
+    if (it == layouts_.end() && layouts_.size() >= kMaxCachedLayouts) layouts_.clear();
+    Layout& entry = layouts_[key];
+    entry.text = text;
+    entry.maxWidth = maxWidth;
+    entry.align = int(align);
+    entry.size = layout(text, maxWidth, align, &entry.glyphs, &entry.lines);
+    return entry;
 }
 
 Texture2D* BitmapFont::getPage(int page) const {

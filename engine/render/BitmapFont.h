@@ -44,6 +44,17 @@ public:
     Size layout(const std::string& text, float maxWidth, TextHAlignment align, std::vector<PlacedGlyph>* out,
                 int* lines) const;
 
+    // The same, remembered: labels drawn every frame reuse their layout instead of redoing it.
+    struct Layout {
+        std::string text;
+        float maxWidth = 0;
+        int align = 0;
+        Size size;
+        int lines = 0;
+        std::vector<PlacedGlyph> glyphs;
+    };
+    const Layout& cachedLayout(const std::string& text, float maxWidth, TextHAlignment align) const;
+
 private:
     bool parseLine(const std::string& tag, const std::unordered_map<std::string, std::string>& kv,
                    std::string& error);
@@ -54,6 +65,7 @@ private:
     std::vector<Texture2D*> pages_;  // retained
     std::unordered_map<uint32_t, BitmapGlyph> glyphs_;
     std::unordered_map<uint64_t, int> kernings_;
+    mutable std::unordered_map<size_t, Layout> layouts_;
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
