@@ -2,8 +2,8 @@
 // then drives the object: the launch handler once, the background and foreground hooks as the
 // window is minimised and restored (or a script says so).
 //
-// createApplication() is defined in desktop/AppEntry.cpp. Until the app's own application class
-// exists it returns the shell's test scene; the app replaces that one file's body with its own.
+// createApplication() is defined in desktop/AppEntry.cpp (the app's application object) when the
+// build has the app library, else in desktop/AppEntryTestScene.cpp (the shell's test scene).
 #pragma once
 
 #include <memory>

@@ -116,6 +116,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
             return {std::nullopt, "unknown option \"" + args[i] + "\""};
         }
     }
+    if (!o.scriptPath.empty() && !o.headless && !o.printSettings)
+        return {std::nullopt, "--script runs only with --headless"};
     if (!o.dataDirGiven) {
         if (home.empty()) return {std::nullopt, "HOME is not set; choose a settings folder with --data-dir DIR"};
         o.dataDir = home + "/.local/share/gridlark";

@@ -66,6 +66,7 @@ TEST(Options, RejectsBadCommandLines) {
         {"host with space", {"--server", "a b"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"a b\""},
         {"table", {"--table", "golden"}, "--table knows only \"computer\", not \"golden\""},
         {"empty data dir", {"--data-dir", ""}, "--data-dir wants a folder"},
+        {"script in a window", {"--script", "play.txt"}, "--script runs only with --headless"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
