@@ -170,3 +170,30 @@ TEST_F(RenderPixelsTest, BitmapFontGlyphsAreDrawnFromTheirPage) {
     EXPECT_EQ(at(216, 640 - 216), Color4B(0, 255, 0, 255));
     EXPECT_EQ(at(250, 640 - 216), Color4B(0, 0, 0, 255));
 }
+
+TEST_F(RenderPixelsTest, TextSitsWhereTheVerticalAlignmentSays) {
+    struct Case {
+        const char* id;
+        TextVAlignment v;
+        int rowsFromTop;  // the band (of three) that holds the ink
+    };
+    const Case cases[] = {{"top", TextVAlignment::TOP, 0},
+                          {"centre", TextVAlignment::CENTER, 1},
+                          {"bottom", TextVAlignment::BOTTOM, 2}};
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        Label* l = Label::createWithSystemFont("H", "Arial", 20, Size(60, 90), TextHAlignment::CENTER, c.v);
+        l->setAnchorPoint(Vec2(0, 0));
+        l->setPosition(100, 100);  // box: pixels x 200..320, y 260..440 (top band 260..320)
+        scene->addChild(l);
+        render();
+        int band[3] = {0, 0, 0};
+        for (int y = 260; y < 440; ++y)
+            for (int x = 200; x < 320; x += 2)
+                if (at(x, y).r > 128) band[(y - 260) / 60]++;
+        for (int b = 0; b < 3; ++b) {
+            if (b == c.rowsFromTop) EXPECT_GT(band[b], 20) << c.id << " band " << b;
+            else EXPECT_EQ(band[b], 0) << c.id << " band " << b;
+        }
+    }
+}

@@ -120,3 +120,11 @@ TEST_F(SpriteSheetTest, BadSheetsAreRefusedWholeWithALogLine) {
         EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("a.png"), nullptr) << c.id;
     }
 }
+
+TEST_F(SpriteTest, CorruptImageFileIsRefusedWithItsReason) {
+    std::string path = writeText("broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not really");
+    EXPECT_EQ(TextureCache::getInstance()->addImage(path), nullptr);
+    EXPECT_TRUE(logged("broken.png"));
+    EXPECT_EQ(Sprite::create(path), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
