@@ -13,14 +13,48 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/kit/NetworkRechablity.h"
+#include "app/kit/StorageWrapper.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
+#include "engine/ui/Widget.h"
 #include "match/Player_C.h"
+#include "roomclient/Listeners.h"
+#include "services/Adverts.h"
+#include "services/Leaderboard.h"
+#include "services/Share.h"
 
-class gameScene : public engine::Layer {
+class ActivityIndicator;
+class Utilities;
+namespace engine {
+class Label;
+class LayerColor;
+class ProgressTimer;
+class Scene;
+namespace ui {
+class Button;
+class Layout;
+}  // namespace ui
+}  // namespace engine
+
+class gameScene : public engine::Layer,
+                  public services::AdvertListener,
+                  public services::ShareListener,
+                  public services::LeaderboardListener,
+                  public NetworkRechablityListener,
+                  public GridlarkGame::ConnectionRequestListener,
+                  public GridlarkGame::NotificationListener,
+                  public GridlarkGame::RoomRequestListener,
+                  public GridlarkGame::ChatRequestListener,
+                  public GridlarkGame::ZoneRequestListener,
+                  public GridlarkGame::TurnBasedRoomRequestListener {
 public:
+    using TouchType = engine::ui::Widget::TouchEventType;
+
     // Fixed storage: the largest board any caller may ask for, and the seats of a room.
     static constexpr int kMaxRows = 9;
     static constexpr int kMaxCols = 9;
@@ -128,21 +162,256 @@ public:
     static void split(const std::string& text, char delimiter, std::vector<std::string>& out);
 
     // ------------------------------------------------------------------ calls out of the rules
-    // Match controller (match/MatchController.cpp; a placeholder in match/MatchControllerStub.cpp
-    // until then): the end of a local match.
+    // Match end (match/MatchSettlement.cpp): the end of a local match.
     virtual void gameOver(int score0, int score1);
-    // Online move sync: send a line as the move of the seat with `accountId`.
+    // Online move sync (match/MoveSync.cpp): send a line as the move of the seat with
+    // `accountId`; row -1 sends the empty move of a turn that ran out.
     virtual void sendData(int r, int c, bool horizontal, const std::string& accountId);
-    // Board view (board/BoardView.cpp; a placeholder in board/BoardViewHooks.cpp until then).
-    // The rules call these only while boardLayout is set.
+    // Board view (board/BoardView.cpp). The rules call these only while boardLayout is set.
     virtual void setLine(engine::Node* button, int side);  // show a line as drawn
     virtual void enableSquareSprite(int r, int c, const std::string& picture, int seat);
     // The computer's reply: schedule makemove after moveDelay seconds (the controller reads
     // moveDelay to hand the turn back). Defined in board/ComputerMoveSchedule.cpp.
     virtual void makemovewrapper();
 
+    // ------------------------------------------------------------------ scene set-up and roster
+    // Defined in match/SceneSetup.cpp. The scene is a layer inside a new engine scene; it reads
+    // the table choice from the settings when the engine initialises it.
+    static engine::Scene* createScene();  // a new scene holding a new gameScene
+    static gameScene* create();
+    bool init() override;
+    void initRowCols();              // reads the board size and builds the whole scene
+    void populateCurrentPlayer();    // currentPlayer from the settings
+    void renewUtilities();           // a fresh factory in `utilities` (the old one is released)
+    static int entryFeeForTable(int goldenroom);  // 1: 2000, 2: 500, 3: 10000, else 1000
+    // Where the back button and the alerts lead. The app sets it; without one the scene stays.
+    static void setMenuSceneFactory(std::function<engine::Scene*()> factory);
+    void goToMenu();
+
+    StorageWrapper storage;              // bound to the shared settings in init
+    Utilities* utilities = nullptr;      // retained; renewed before each layout pass
+    Player_C currentPlayer;              // the local player
+    Player_C virtualPlayer;              // the computer opponent of a local match
+    int goldenroom = 0;                  // table id ("goldenroom")
+    int entryFee = 1000;                 // chips each seat pays to play
+    int mySeatIndex = 0;                 // the local player's seat online
+    engine::Size visibleSize;            // every layout is computed from these two
+    engine::Vec2 visibleOrigin;
+    bool remotePicturesOnBoxes = false;  // downloaded pictures serve as box textures
+    // The local player's seat: seat 1 at the computer table, else the seat whose player id is ours.
+    bool isLocalSeat(int index) const;
+    bool isSeat(int index) const;        // index lies inside `players`
+
+    // ------------------------------------------------------------------ player utilities
+    // Defined in match/PlayerUtilities.cpp.
+    static std::string generatePlayerName();       // one of eight first names
+    static std::string generatePlayerImageName();  // gamePlayer2.png .. gamePlayer4.png
+    static std::string generateRoomName();         // Room-YYYY-M-D-HM-S from the local time
+    bool verifyUserExistence();                    // true: no account yet ("accountid" < 3 chars)
+    void savePlayerSettings(const char* accountId, int chips, int played, int won, const char* name,
+                            const char* image);
+    bool getSignOut();                             // setting "singout"
+    void setSignOut(bool signedOut);
+
+    // ------------------------------------------------------------------ board view
+    // Defined in board/BoardView.cpp (setLine and enableSquareSprite above too).
+    float cellWidth = 0;             // distance between neighbouring dots across
+    float cellHeight = 0;            // and up
+    static constexpr float kLineThickness = 44.0f / 3.0f;
+    // Cell sizes for a visible size, as drawBoard computes them.
+    static engine::Size boardCellSize(const engine::Size& visible, int rows, int cols);
+    void drawBoard(const engine::Size& visible, const engine::Vec2& origin, engine::ui::Layout* layout,
+                   Utilities* factory, bool flag);
+    engine::ui::Button* drawLineButton(int r, int c, const engine::Vec2& position, float unused, bool horizontal,
+                                       engine::ui::Layout* layout);
+    void setSquare(int r, int c, const std::string& image, const engine::Vec2& position);
+    void playLineAnimation(engine::Node* node);
+    void playSquareAnimation(engine::Node* node, float scaleX, float scaleY);
+    void lineButtonsclicked(engine::Ref* sender, TouchType type);
+    void gridButtonsclicked(engine::Ref* sender, TouchType type);  // seat pictures: nothing
+
+    // ------------------------------------------------------------------ match controller
+    // Defined in match/MatchController.cpp: count-down, start, the turn clock and turn changes.
+    float turnTimeLeft = 100.0f;     // tenths of a second left in the turn; also the timer's percent
+    bool clockPaused = false;        // the turn clock does nothing (count-down, after a match)
+    bool gameRunning = false;        // a match is running; line input is accepted only then
+    int countdownValue = 0;
+    engine::Label* countdownLabel = nullptr;  // tag 133, in boardLayout
+    int startCountdown = 0;          // online: ticks left before the start is asked for
+    bool movePending = false;        // online: our line of this turn awaits its echo
+    engine::ProgressTimer* turnTimer = nullptr;  // the timer of the seat on move, or none
+    double lastMoveTime = 0;         // online: when the turn last changed (seconds)
+
+    void playCountDown();
+    void countDownClock(float dt);
+    void startGame();
+    void movetonextturn();                 // local: the next seat
+    void movetonextturnwithindex(int index);  // online: the seat the server names
+    void runProgress(float dt);            // one tick of the turn clock, every 0.1 s
+    void putTurnIndicatorProgressContainer(int seat, bool startClock);
+    void renderProgressTimerToPlayers();
+    void renderGameTurnIndicatorResources();
+    void checkLastMoveDataTime(float dt);  // online idle check, every 15 s
+    void ticktock(float dt);               // online start count
+    void setTurnTimerPercent(float percent);  // no-op without a timer
+
+    // ------------------------------------------------------------------ entry fees and settlement
+    // Defined in match/MatchSettlement.cpp: fees, pot, the end of a match, fireworks, restart.
+    int pot = 0;                     // chips at stake in the running match
+    int winnerIndex = 0;             // seat of the last winner
+    bool entryFeeHeld = false;       // online: our fee for the running match is in the pot
+
+    void systemGameOver(int winner, int extra);
+    void settleDraw();                     // a level local match: nobody wins
+    void loadwinnerPlayerView(int ignored, bool restart);
+    void deductPointsFromVirtualPlayer();
+    void deductPointsFromPlayers();
+    bool verifyPlayerScore();
+    void updateScoreInLabel();
+    void playWinnerParticalEffect(int seat);
+    void removeParticalEffect();
+    void restartGame();
+    void removeTurnTimersOfSeats();        // seat panels 0 and 1 lose their timer frames
+    void flyChipToPot(int seat);           // the "1000.png" of an entry fee
+    void flyCoinToSeat(int seat);          // the pot's coin to the winner's panel
+
+    // ------------------------------------------------------------------ top bar and middle area
+    // Defined in match/TopBarAndBoardArea.cpp.
+    engine::ui::Button* chipsButton = nullptr;    // the pot display; its label "labelInBtn"
+    engine::ui::Button* chatButton = nullptr;     // online tables only
+    engine::ui::Button* yourTurnLabel = nullptr;  // "Now Your Turn"
+    void rendertopBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
+    void renderMiddleBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
+    static float boardWidthFactor(const engine::Size& visible);  // f of the board layout's width
+
+    // ------------------------------------------------------------------ seat columns and panels
+    // Defined in match/SeatPanels.cpp (columns) and match/SeatFill.cpp (filling a panel).
+    // Panels in seat order: left top, right top, left bottom, right bottom.
+    std::vector<engine::ui::Layout*> seatPanels;
+    void renderLeftPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
+    void renderRightPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
+    engine::ui::Layout* renderPlayer(const engine::Size& size, bool top, bool leftColumn, const std::string& picture,
+                                     engine::ui::Layout* column);
+    engine::ui::Layout* seatPanel(int seat) const;  // null outside seatPanels
+    void addNewSubscribedPlayerOnBoard(int index);  // fill panel `index` from players[index]
+    void showYouLabel(int seat);                    // "YOU" under a panel, tag 550 (one at most)
+
+    // ------------------------------------------------------------------ alerts and toast
+    // Defined in match/AlertsAndToast.cpp.
+    engine::LayerColor* toastLayer = nullptr;  // tag 160
+    engine::Label* toastLabel = nullptr;
+    void renderAlertLayout(const std::string& title, const std::string& message, bool large, int tag);
+    bool isAlertShowing() const;               // tag 142 on the scene and visible
+    void okAlertButtonclicked(engine::Ref* sender, TouchType type);
+    void renderToastLayout(const std::string& text);
+    void showToast(const std::string& text);   // builds it when missing; hides itself after 2 s
+    void hideToast();                          // hidden and its schedule stopped
+    void visibleOfToastlayout(float dt);
+
+    // ------------------------------------------------------------------ loading layer and sounds
+    // Defined in match/LoadingAndSounds.cpp.
+    engine::LayerColor* loadingLayer = nullptr;  // tag 157
+    ActivityIndicator* activityIndicator = nullptr;
+    void LoadActivityIndicator();
+    void playSound();        // "button-sound.wav" when "sound" is on
+    void playWinnerSound();  // "winner.wav" when "sound" is on
+
+    // ------------------------------------------------------------------ connectivity and plug-ins
+    // Defined in match/ConnectivityCheck.cpp and match/ServiceCallbacks.cpp.
+    bool showAdsOnDisconnect = false;  // the disconnection leads to the notice screen
+    void checkInternetConnection(float dt);  // online, every 12 s
+    void onInternetReachable(bool reachable) override;
+    void renderInternetLayer();
+    void refundEntryFee();             // the fee back, when one is held
+    void storeDisconnectNotice(int tag, const char* message);
+    void signOutWithSystemPlayerFirst();
+
+    void adViewDidReceiveAd(const std::string& name) override;
+    void adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& error) override;
+    void adViewWillDismissScreen(const std::string& name) override;
+    void adViewWillLeaveApplication(const std::string& name) override;
+    void onShareState(int state, const std::string& error) override;
+    void onAchievementUnlocked(const std::string& name, bool newlyUnlocked) override;
+    void onAchievementUnlockError(const std::string& name, int code, const std::string& error) override;
+    void onAchievementsLoaded(bool reload, const std::string& json) override;
+    void onSetSteps(const std::string& name, double steps) override;
+    void onSetStepsError(const std::string& name, double steps, int code, const std::string& error) override;
+    void onReveal(const std::string& name, bool hidden) override;
+    void onRevealError(const std::string& name, int code, const std::string& error) override;
+
+    // ------------------------------------------------------------------ online room session
+    // match/RoomSession.cpp: connecting and starting; the online engineer adds joining,
+    // subscribing, the live room load and the room client's callbacks here.
+    GridlarkGame::room_struct room;     // the current room
+    int activePlayerCount = 0;          // seats playing since the current game started
+    int connectRetries = 0;
+    bool clientSetupPending = false;    // the next connect initialises the client first
+    double gameStartTime = 0;
+    void connectToRoomServer(Player_C player);
+    void setUpRoomClient();             // initialise the client and register the six listeners
+    void startGameOnServer();
+
+    // ------------------------------------------------------------------ online move sync and leaving
+    // match/MoveSync.cpp: sending moves, chips reports, signing out and the back button; the
+    // online engineer adds receiving moves and departures here.
+    void updateCurrentPlayerscoreOnserver(const std::string& playerId, int chips);
+    void updateScoreInLeaderboard(int score);
+    void signOutCurrentPlayer();
+    void backButtonclicked(engine::Ref* sender, TouchType type);
+    void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
+
+    // ------------------------------------------------------------------ system players and search
+    // match/SystemPlayers.cpp: signing the system player out; the online engineer adds adding
+    // one, playing its turns and the search screens (placeholders in match/OnlinePlaceholders.cpp).
+    bool systemPlayerAdded = false;
+    bool systemPlayerOnBoard = false;
+    int systemPlayerSeat = -1;
+    std::string systemPlayerId;
+    std::string systemPlayerName;
+    int searchPictureIndex = 0;
+    void manuallySignOutVirtualPlayer();
+    void manuallyAddVirtualPlayer(float dt);
+    void takeVirtualPlayerTurn();
+    void checkPlayerFound();
+    void renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin);
+    void renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin);
+
+    // ------------------------------------------------------------------ in-game chat
+    // Placeholders in match/OnlinePlaceholders.cpp until the chat concern arrives.
+    void renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
+    void chatButtonclicked(engine::Ref* sender, TouchType type);
+
+    // Scene-level tags other concerns find their overlays by.
+    static constexpr int kTagTopBar = 129;
+    static constexpr int kTagMiddleArea = 122;
+    static constexpr int kTagBoardLayout = 130;
+    static constexpr int kTagLeftColumn = 120;
+    static constexpr int kTagRightColumn = 121;
+    static constexpr int kTagLeftInner = 127;
+    static constexpr int kTagRightInner = 128;
+    static constexpr int kTagCountdown = 133;
+    static constexpr int kTagTurnTimer = 134;
+    static constexpr int kTagDimmer = 141;
+    static constexpr int kTagAlert = 142;
+    static constexpr int kTagFireworks = 143;
+    static constexpr int kTagTimerFrame = 148;
+    static constexpr int kTagLoading = 157;
+    static constexpr int kTagToast = 160;
+    static constexpr int kTagNoInternet = 161;
+    static constexpr int kTagSearchScreen = 170;
+    static constexpr int kTagAlertBox = 202;
+    static constexpr int kTagYouLabel = 550;
+    static constexpr int kTagSeatName = 1001;
+    static constexpr int kTagSeatPicture = 1002;
+    static constexpr int kTagSeatChips = 1003;
+    static constexpr int kTagSeatRemotePicture = 1004;
+    // Alert tags (also the tag of the alert's OK button).
+    static constexpr int kAlertPlayerLeft = 158;
+    static constexpr int kAlertNoChips = 163;
+    static constexpr int kAlertConnectionFailed = 164;
+
 protected:
-    ~gameScene() override = default;  // a node: ended by release(), never deleted directly
+    ~gameScene() override;  // a node: ended by release(), never deleted directly
 
 private:
     // Rules internals (board/BoardRules.cpp).

@@ -1,0 +1,233 @@
+// One match in the scene: the start count-down, the start, the ten-second turn clock, the
+// computer's hand-over in a local match and the turn changes the room server announces online.
+#include <cmath>
+#include <stdexcept>
+
+#include "app/kit/Utilities.h"
+#include "engine/Action.h"
+#include "engine/Clock.h"
+#include "engine/Device.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ProgressTimer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "roomclient/Client.h"
+#include "match/gameScene.h"
+
+namespace {
+
+constexpr float kTurnTick = 0.1f;
+constexpr float kIdleCheckInterval = 15;
+constexpr int kCountdownFrom = 3;
+constexpr double kIdleReportSeconds = 13;
+constexpr double kIdleMoveSeconds = 50;
+
+double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
+
+void vibrateIfOn(StorageWrapper& storage) {
+    if (storage.getBoolForKey("vibration")) engine::Device::vibrate(0.5f);
+}
+
+}  // namespace
+
+void gameScene::setTurnTimerPercent(float percent) {
+    if (turnTimer) turnTimer->setPercentage(percent);
+}
+
+// ------------------------------------------------------------------ count-down and start
+
+void gameScene::playCountDown() {
+    auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout);
+    if (layout && utilities) {
+        const engine::Size size = layout->getContentSize();
+        countdownLabel = utilities->addtitleLabelInLayout("3", "fonts/Arial Bold.ttf", 60,
+                                                          engine::Vec2(size.width / 2, size.height / 2),
+                                                          engine::Color4B(255, 255, 0, 255), layout, 4);
+        countdownLabel->setTag(kTagCountdown);
+        auto* pulse = engine::Sequence::create({engine::ScaleTo::create(0.2f, 1), engine::FadeIn::create(0.2f),
+                                                engine::ScaleTo::create(0.2f, 3), engine::FadeOut::create(0.2f),
+                                                engine::ScaleTo::create(0.2f, 3)});
+        countdownLabel->runAction(engine::Repeat::create(pulse, 3));
+    }
+    countdownValue = kCountdownFrom;
+    clockPaused = true;
+    if (!isAlertShowing()) schedule(&gameScene::countDownClock, 1.0f);
+    if (hasVirtualPlayer) showYouLabel(1);
+}
+
+void gameScene::countDownClock(float /*dt*/) {
+    if (countdownValue == 0) {
+        if (countdownLabel) countdownLabel->setString("Game Start now");
+        countdownValue = kCountdownFrom;
+        unschedule(&gameScene::countDownClock);
+        clockPaused = false;
+        startGame();
+        return;
+    }
+    --countdownValue;
+    if (countdownLabel) countdownLabel->setString(std::to_string(countdownValue));
+}
+
+void gameScene::startGame() {
+    turnIndex = 0;
+    sideToMove = 0;
+    humanBoxFlag = false;
+    gameRunning = true;
+    // Every turn starts with a full clock, the first one of a restarted match too.
+    turnTimeLeft = 100;
+    if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
+        layout->setTouchEnabled(true);
+        layout->setSwallowTouches(true);
+    }
+    if (hasVirtualPlayer) {
+        deductPointsFromVirtualPlayer();
+    } else {
+        deductPointsFromPlayers();
+    }
+    renderGameTurnIndicatorResources();
+    putTurnIndicatorProgressContainer(0, true);
+    storage.setIntegerForKey("playedgame", storage.getIntegerForKey("playedgame") + 1);
+    if (hasVirtualPlayer) makemovewrapper();  // the computer always moves first
+}
+
+void gameScene::renderGameTurnIndicatorResources() {
+    try {
+        turnIndex = 0;
+        engine::log("Current index  renderGameTurnIndicatorResources : %d", turnIndex);
+        renderProgressTimerToPlayers();
+        clockPaused = false;
+    } catch (const std::exception&) {
+        engine::log("exception in renderGameTurnIndicatorResources");
+    }
+}
+
+void gameScene::renderProgressTimerToPlayers() {
+    if (!utilities) return;
+    for (engine::ui::Layout* panel : seatPanels) {
+        if (!panel || panel->getChildByTag(kTagTimerFrame)) continue;
+        const engine::Size size = panel->getContentSize();
+        engine::ProgressTimer* timer = utilities->addProgressRadialInLayout(
+            "progressbar_bg_img3.png", "progressbar_inner_img3.png", false, turnTimeLeft,
+            visibleOrigin + engine::Vec2(0.05f * visibleSize.width, 0.1168f * visibleSize.height),
+            engine::Size(size.width + 16, size.height + 16), panel, 3);
+        timer->setTag(kTagTurnTimer);
+        timer->setVisible(false);
+        turnTimer = timer;
+    }
+}
+
+void gameScene::putTurnIndicatorProgressContainer(int seat, bool startClock) {
+    try {
+        if (toastLayer) toastLayer->setVisible(false);
+        if (engine::ui::Layout* panel = seatPanel(seat)) {
+            if (engine::Node* frame = panel->getChildByTag(kTagTimerFrame)) {
+                if (auto* timer = dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kTagTurnTimer))) {
+                    turnTimer = timer;
+                    turnTimer->setVisible(true);
+                }
+            }
+        }
+        if (startClock) schedule(&gameScene::runProgress, kTurnTick);
+    } catch (const std::exception&) {
+        engine::log("exception putTurnIndicatorProgressContainer");
+    }
+}
+
+// ------------------------------------------------------------------ the turn clock
+
+void gameScene::runProgress(float /*dt*/) {
+    try {
+        if (clockPaused) return;
+        turnTimeLeft -= 1;
+        if (hasVirtualPlayer) {
+            if (turnTimeLeft < 0) {
+                // A turn that runs out is the local player's: the computer is asked to move.
+                movetonextturn();
+                makemovewrapper();
+                engine::log("system player turn");
+            }
+            if (static_cast<int>(std::trunc(turnTimeLeft / 10)) == 9 - moveDelay && turnIndex == computerSide) {
+                // One tick after the second in which the computer's delayed move landed.
+                movetonextturn();
+                setTurnTimerPercent(0);
+                vibrateIfOn(storage);
+            }
+        } else if (turnTimeLeft < 0) {
+            if (isSeat(turnIndex)) {
+                // Exactly once per turn: the local player let it run out.
+                if (turnIndex == mySeatIndex && turnTimeLeft == -1)
+                    sendData(-1, -1, true, players[static_cast<size_t>(turnIndex)].accountId);
+            } else if (!players.empty()) {
+                sendData(-1, -1, true, players[0].accountId);
+            }
+        } else if (turnIndex == systemPlayerSeat && turnTimeLeft == 85 && systemPlayerAdded && systemPlayerSeat != -1) {
+            takeVirtualPlayerTurn();  // the system player moves 1.5 s into its turn
+        }
+        setTurnTimerPercent(turnTimeLeft);
+    } catch (const std::exception&) {
+        engine::log("Exception  runProgress ");
+    }
+}
+
+void gameScene::movetonextturn() {
+    if (!clockPaused) checkforgameover();
+    if (!turnTimer) return;
+    turnTimer->setPercentage(0);
+    turnTimer->setVisible(false);
+    unschedule(&gameScene::runProgress);
+    turnTimeLeft = 100;
+    const int seats = static_cast<int>(players.size());
+    turnIndex = (seats > 0 && turnIndex + 1 < seats) ? turnIndex + 1 : 0;
+    engine::log("\nCurrent index  renderGameTurnIndicatorResources : %d", turnIndex);
+    sideToMove = turnIndex;
+    putTurnIndicatorProgressContainer(turnIndex, true);
+}
+
+void gameScene::movetonextturnwithindex(int index) {
+    if (!turnTimer) return;
+    turnTimer->setPercentage(0);
+    turnTimer->setVisible(false);
+    unschedule(&gameScene::runProgress);
+    turnTimeLeft = 100;
+    engine::log("Turn Index \n\n %d", index);
+    turnIndex = index;
+    sideToMove = index;
+    if (index == mySeatIndex) {
+        vibrateIfOn(storage);
+        if (yourTurnLabel) yourTurnLabel->setVisible(true);
+    } else if (yourTurnLabel) {
+        yourTurnLabel->setVisible(false);
+    }
+    const double now = nowSeconds();
+    engine::log("different : %f", now - lastMoveTime);
+    lastMoveTime = now;
+    unschedule(&gameScene::checkLastMoveDataTime);
+    schedule(&gameScene::checkLastMoveDataTime, kIdleCheckInterval);
+    putTurnIndicatorProgressContainer(index, true);
+}
+
+// ------------------------------------------------------------------ online watches
+
+void gameScene::checkLastMoveDataTime(float /*dt*/) {
+    if (!isSeat(turnIndex)) return;
+    const Player_C& onMove = players[static_cast<size_t>(turnIndex)];
+    const double idle = nowSeconds() - lastMoveTime;
+    if (idle >= kIdleReportSeconds) {
+        engine::log("update time stamp...1");
+        engine::log("current player name :%s", onMove.name.c_str());
+        if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
+            client->updateLastTimeInPlayer(currentPlayer.accountId, onMove.accountId, room.roomId);
+    }
+    if (idle >= kIdleMoveSeconds) sendData(100, 100, true, onMove.accountId);
+}
+
+void gameScene::ticktock(float /*dt*/) {
+    if (gameRunning) return;
+    if (startCountdown == 0 || players.size() >= static_cast<size_t>(kMaxSeats)) {
+        startCountdown = 5;
+        unschedule(&gameScene::ticktock);
+        startGameOnServer();
+    }
+    --startCountdown;
+}

@@ -1,0 +1,266 @@
+// Money and the end of a match: entry fees into the pot, the winner's reward and statistics, the
+// fireworks, a level local match, the walk-over online, and the restart of a local match.
+#include <algorithm>
+#include <string>
+
+#include "app/kit/Utilities.h"
+#include "engine/Action.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "match/gameScene.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int kLocalPot = 1000;
+constexpr float kRestartDelay = 5;
+constexpr float kWalkOverRestartDelay = 2;
+constexpr int kFlyingZ = 5;
+
+Vec2 worldCentre(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+}
+
+void setChipsTitle(engine::ui::Layout* panel, int chips) {
+    if (!panel) return;
+    if (auto* button = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(gameScene::kTagSeatChips)))
+        button->setTitleText(Utilities::suffixNumber(chips));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ entry fees
+
+void gameScene::flyChipToPot(int seat) {
+    engine::ui::Layout* panel = seatPanel(seat);
+    if (!panel || !chipsButton) return;
+    engine::Sprite* chip = engine::Sprite::create("1000.png");
+    if (!chip) return;
+    chip->setPosition(convertToNodeSpace(worldCentre(panel)));
+    addChild(chip, kFlyingZ);
+    chip->runAction(engine::Sequence::create(
+        {engine::Spawn::create({engine::MoveTo::create(1, convertToNodeSpace(worldCentre(chipsButton))),
+                                engine::ScaleTo::create(1, 0.5f)}),
+         engine::RemoveSelf::create()}));
+}
+
+void gameScene::deductPointsFromVirtualPlayer() {
+    pot = kLocalPot;  // nothing is paid at the computer table; the pot is only shown
+    for (int seat = 0; seat < static_cast<int>(players.size()); ++seat) flyChipToPot(seat);
+    runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this] { updateScoreInLabel(); })}));
+}
+
+void gameScene::deductPointsFromPlayers() {
+    pot = 0;
+    const int paying = std::min(activePlayerCount, static_cast<int>(players.size()));
+    for (int seat = 0; seat < paying; ++seat) {
+        Player_C& p = players[static_cast<size_t>(seat)];
+        p.chips -= entryFee;
+        pot += entryFee;
+        setChipsTitle(seatPanel(seat), p.chips);
+        flyChipToPot(seat);
+    }
+    currentPlayer.chips -= entryFee;
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") - entryFee);
+    entryFeeHeld = true;
+    engine::log("Deduct Point:- %d", entryFee);
+    runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this] { updateScoreInLabel(); })}));
+}
+
+bool gameScene::verifyPlayerScore() {
+    if (systemPlayerAdded && isSeat(systemPlayerSeat) && players[static_cast<size_t>(systemPlayerSeat)].chips < entryFee)
+        manuallySignOutVirtualPlayer();
+    if (currentPlayer.chips >= entryFee) return true;
+    renderAlertLayout("Gridlark",
+                      "You don't have enough chips to play game. \nPlease add Chips via \n 1) Video ads \n 2) Free Daily Chips",
+                      false, kAlertNoChips);
+    return false;
+}
+
+void gameScene::updateScoreInLabel() {
+    if (!chipsButton) return;
+    if (auto* label = dynamic_cast<engine::Label*>(chipsButton->getChildByName("labelInBtn")))
+        label->setString(std::to_string(pot));
+}
+
+// ------------------------------------------------------------------ the end of a match
+
+void gameScene::gameOver(int score0, int score1) {
+    setTurnTimerPercent(0);
+    gameRunning = false;
+    clockPaused = true;
+    if (score0 == score1) {
+        settleDraw();
+        return;
+    }
+    winnerIndex = score0 > score1 ? 0 : 1;
+    systemGameOver(winnerIndex, scores[static_cast<size_t>(winnerIndex)]);
+}
+
+void gameScene::removeTurnTimersOfSeats() {
+    for (int seat = 0; seat < 2; ++seat) {
+        engine::ui::Layout* panel = seatPanel(seat);
+        if (!panel) continue;
+        engine::Node* frame = panel->getChildByTag(kTagTimerFrame);
+        if (!frame) continue;
+        // The frame goes with its timer, so the next match builds both again.
+        if (turnTimer && turnTimer->getParent() == frame) turnTimer = nullptr;
+        frame->removeFromParent();
+    }
+}
+
+void gameScene::systemGameOver(int winner, int /*extra*/) {
+    if (yourTurnLabel) yourTurnLabel->setVisible(false);
+    setTurnTimerPercent(0);
+    unschedule(&gameScene::countDownClock);
+    unschedule(&gameScene::checkLastMoveDataTime);
+    unschedule(&gameScene::runProgress);
+
+    if (isSeat(winner)) players[static_cast<size_t>(winner)].chips += pot;
+    removeTurnTimersOfSeats();
+    if (!hasVirtualPlayer && winner == mySeatIndex) {
+        currentPlayer.chips += pot;
+        updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") + pot);
+        storage.setIntegerForKey("playergamewin", storage.getIntegerForKey("playergamewin") + 1);
+    }
+    if (!hasVirtualPlayer) {
+        flyCoinToSeat(winner);
+        gameRunning = false;
+        pot = 0;
+        entryFeeHeld = false;
+        updateScoreInLabel();
+    }
+    playWinnerParticalEffect(winner);
+    if (isSeat(winner)) setChipsTitle(seatPanel(winner), players[static_cast<size_t>(winner)].chips);
+
+    if (hasVirtualPlayer) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
+    } else if (winner == mySeatIndex || winner == systemPlayerSeat) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })}));
+    }
+}
+
+void gameScene::settleDraw() {
+    // Level scores: nobody takes the pot and nobody celebrates; the next match follows as usual.
+    if (yourTurnLabel) yourTurnLabel->setVisible(false);
+    unschedule(&gameScene::countDownClock);
+    unschedule(&gameScene::checkLastMoveDataTime);
+    unschedule(&gameScene::runProgress);
+    removeTurnTimersOfSeats();
+    engine::log("Game drawn %d : %d", scores[0], scores[1]);
+    showToast("Draw");
+    runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
+}
+
+void gameScene::flyCoinToSeat(int seat) {
+    engine::ui::Layout* panel = seatPanel(seat);
+    if (!panel || !chipsButton) return;
+    const Vec2 from = convertToNodeSpace(worldCentre(chipsButton));
+    const Vec2 to = convertToNodeSpace(worldCentre(panel));
+    engine::Sprite* coin = engine::Sprite::create("icon-coin.png");
+    engine::Label* amount = engine::Label::createWithTTF("1000", "fonts/Arial Bold.ttf", 22);
+    amount->setTextColor(engine::Color4B(244, 163, 45, 255));
+    const Vec2 labelOffset(25, 0);
+    auto fly = [](const Vec2& target) {
+        return engine::Sequence::create({engine::Spawn::create({engine::MoveTo::create(1, target), engine::ScaleTo::create(1, 0.5f)}),
+                                         engine::RemoveSelf::create()});
+    };
+    if (coin) {
+        coin->setPosition(from);
+        addChild(coin, kFlyingZ);
+        coin->runAction(fly(to));
+    }
+    amount->setPosition(from + labelOffset);
+    addChild(amount, kFlyingZ);
+    amount->runAction(fly(to + labelOffset));
+}
+
+void gameScene::loadwinnerPlayerView(int /*ignored*/, bool restart) {
+    if (!gameRunning) return;
+    flyCoinToSeat(winnerIndex);
+    currentPlayer.chips += pot;
+    if (isSeat(winnerIndex)) players[static_cast<size_t>(winnerIndex)].chips += pot;
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") + pot);
+    storage.setIntegerForKey("playergamewin", storage.getIntegerForKey("playergamewin") + 1);
+    pot = 0;
+    entryFeeHeld = false;
+    updateScoreInLabel();
+    if (yourTurnLabel) yourTurnLabel->setVisible(false);
+    playWinnerParticalEffect(winnerIndex);
+    setChipsTitle(seatPanel(winnerIndex), storage.getIntegerForKey("availablechips"));
+    if (restart) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kWalkOverRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })}));
+    } else {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { removeParticalEffect(); })}));
+        gameRunning = false;
+    }
+}
+
+// ------------------------------------------------------------------ fireworks
+
+void gameScene::playWinnerParticalEffect(int seat) {
+    playWinnerSound();
+    if (getChildByTag(kTagFireworks)) return;
+    engine::ui::Layout* panel = seatPanel(seat);
+    if (!panel) return;
+    auto* effect = engine::ParticleFireworks::createWithTotalParticles(11);
+    effect->setTexture(engine::TextureCache::getInstance()->addImage("icon-coin.png"));
+    const Vec2 corner = panel->convertToWorldSpace(Vec2::ZERO);
+    effect->setPosition(convertToNodeSpace(corner + visibleOrigin + Vec2(panel->getContentSize().width / 2, 0)));
+    effect->setGravity(Vec2(0, -280));
+    effect->setAngle(90);
+    effect->setAngleVar(32);
+    effect->setLife(0.75f);
+    effect->setLifeVar(0.25f);
+    effect->setDuration(5);
+    effect->setEmissionRate(11);
+    effect->setPosVar(Vec2::ZERO);
+    effect->setStartColor(engine::Color4F(1, 1, 1, 1));
+    effect->setStartColorVar(engine::Color4F(0, 0, 0, 0));
+    effect->setEndColor(engine::Color4F(1, 1, 1, 1));
+    effect->setEndColorVar(engine::Color4F(0, 0, 0, 0));
+    effect->setAutoRemoveOnFinish(true);
+    effect->setTag(kTagFireworks);
+    addChild(effect, 2);
+}
+
+void gameScene::removeParticalEffect() {
+    removeChildByTag(kTagFireworks);
+}
+
+// ------------------------------------------------------------------ restart
+
+void gameScene::restartGame() {
+    removeParticalEffect();
+    setTurnTimerPercent(0);
+    unschedule(&gameScene::runProgress);
+    gameRunning = false;
+    clockPaused = true;
+
+    if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
+        layout->removeAllChildren();
+        countdownLabel = nullptr;
+        renewUtilities();
+        drawBoard(visibleSize, visibleOrigin, layout, utilities, true);
+    }
+    if (hasVirtualPlayer) {
+        playCountDown();
+    } else if (verifyPlayerScore()) {
+        hideToast();
+        playCountDown();
+    }
+    if (systemPlayerAdded && players.size() > 2)
+        runAction(engine::Sequence::create({engine::DelayTime::create(5), engine::CallFunc::create([this] { manuallySignOutVirtualPlayer(); })}));
+    winnerIndex = 0;
+    unschedule(&gameScene::manuallyAddVirtualPlayer);
+    hideToast();
+    if (!hasVirtualPlayer) schedule(&gameScene::checkLastMoveDataTime, 15.0f);
+}

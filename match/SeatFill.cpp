@@ -1,0 +1,100 @@
+// Filling a seat panel from its seat record: name, picture (a downloaded one for social
+// accounts), chips, and the "YOU" label under the local player's own panel.
+#include "app/kit/RemoteSprite.h"
+#include "app/kit/Utilities.h"
+#include "engine/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutParameter.h"
+#include "match/gameScene.h"
+
+using engine::ui::Button;
+using engine::ui::Layout;
+
+namespace {
+
+const engine::Color3B kSeatTitleColour(106, 57, 9);
+const engine::Color3B kOwnNameColour(255, 53, 0);
+
+void scaleTo(engine::Node* node, float width, float height) {
+    const engine::Size own = node->getContentSize();
+    if (own.width > 0 && own.height > 0) node->setScale(width / own.width, height / own.height);
+}
+
+}  // namespace
+
+void gameScene::showYouLabel(int seat) {
+    Layout* panel = seatPanel(seat);
+    if (!panel) return;
+    removeChildByTag(kTagYouLabel);  // one label at most, however often the match restarts
+    const engine::Vec2 corner = panel->convertToWorldSpace(engine::Vec2::ZERO);
+    engine::Label* you = engine::Label::createWithTTF("YOU", "fonts/Arial Bold.ttf", 12);
+    you->setPosition(convertToNodeSpace(corner + visibleOrigin + engine::Vec2(panel->getContentSize().width / 2, -15)));
+    you->setTag(kTagYouLabel);
+    addChild(you, 3);
+}
+
+void gameScene::addNewSubscribedPlayerOnBoard(int index) {
+    Layout* panel = seatPanel(index);
+    if (!panel || !isSeat(index)) return;
+    if (isAlertShowing()) removeChildByTag(kTagAlert);
+    panel->setOpacity(255);
+    auto* chips = dynamic_cast<Button*>(panel->getChildByTag(kTagSeatChips));
+    auto* name = dynamic_cast<Button*>(panel->getChildByTag(kTagSeatName));
+    if (chips) chips->setTitleColor(kSeatTitleColour);
+
+    Player_C& seat = players[static_cast<size_t>(index)];
+    if (seat.isVirtual == 1 && systemPlayerAdded) {
+        systemPlayerOnBoard = true;
+        systemPlayerSeat = index;
+        systemPlayerId = seat.accountId;
+        systemPlayerName = seat.name;
+        storage.setValueForKey("virtualplayerId", seat.accountId.c_str());
+    }
+    const int shownChips = seat.chips == -1 ? 0 : seat.chips;
+    if (isLocalSeat(index)) {
+        if (name) name->setTitleColor(kOwnNameColour);
+        showYouLabel(index);
+    } else if (name) {
+        name->setTitleColor(kSeatTitleColour);
+        // The search screen's slot for this seat is filled by the player search concern.
+    }
+    if (name) name->setTitleText(seat.name);
+
+    std::string picture = seat.image;
+    if (picture.empty()) {
+        picture = "blank_player_img.png";
+        hideToast();
+    }
+    const float w = visibleOrigin.x + 0.1f * visibleSize.width;
+    const float h = (visibleOrigin.y + 75) * 0.68f;
+    if (panel->getChildByTag(kTagSeatPicture)) {
+        panel->removeChildByTag(kTagSeatPicture);
+        panel->removeChildByTag(kTagSeatRemotePicture);
+        seat.avatarSprite = nullptr;  // it went with the remote picture
+        const bool social = !seat.facebookId.empty() && seat.facebookId != "0";
+        auto* face = Button::create(social ? "avtar.png" : picture);
+        face->setTitleAlignment(engine::TextHAlignment::RIGHT);
+        face->setTitleFontSize(0);
+        face->setTitleFontName("fonts/Marker Felt.ttf");
+        face->setPressedActionEnabled(true);
+        face->addTouchEventListener(this, &gameScene::gridButtonsclicked);
+        auto* parameter = engine::ui::RelativeLayoutParameter::create();
+        parameter->setAlign(engine::ui::RelativeLayoutParameter::RelativeAlign::CENTER_IN_PARENT);
+        face->setLayoutParameter(parameter);
+        face->setTag(kTagSeatPicture);
+        scaleTo(face, w, h);
+        panel->addChild(face, 1);
+        if (picture.find("https://") != std::string::npos && remotePicturesOnBoxes) {
+            if (RemoteSprite* remote = RemoteSprite::createWithURL(picture, "avtar.png")) {
+                seat.avatarSprite = remote;
+                const engine::Size size = panel->getContentSize();
+                remote->setPosition(engine::Vec2(size.width / 2, size.height / 2));
+                scaleTo(remote, w, h);
+                remote->setTag(kTagSeatRemotePicture);
+                panel->addChild(remote, 1);
+            }
+        }
+    }
+    if (chips) chips->setTitleText(Utilities::suffixNumber(shownChips));
+}

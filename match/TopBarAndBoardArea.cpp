@@ -1,0 +1,108 @@
+// The top bar (back button, pot display, chat button at online tables, "Now Your Turn") and the
+// middle area whose board layout the board view draws into.
+#include "app/kit/Utilities.h"
+#include "engine/DrawNode.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutParameter.h"
+#include "match/gameScene.h"
+
+using engine::ui::Layout;
+using engine::ui::Margin;
+using engine::ui::RelativeLayoutParameter;
+using Align = engine::ui::RelativeLayoutParameter::RelativeAlign;
+
+namespace {
+
+constexpr float kTopBarHeight = 30;
+constexpr int kComputerTable = 2;
+
+void place(engine::ui::Widget* widget, Align align, const Margin& margin = Margin()) {
+    auto* parameter = RelativeLayoutParameter::create();
+    parameter->setAlign(align);
+    parameter->setMargin(margin);
+    widget->setLayoutParameter(parameter);
+}
+
+}  // namespace
+
+void gameScene::rendertopBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory) {
+    if (getChildByTag(kTagTopBar) || !factory) return;
+    Layout* bar = Layout::create();
+    bar->setLayoutType(Layout::Type::RELATIVE);
+    bar->setContentSize(engine::Size(origin.x + visible.width, kTopBarHeight));
+    bar->setPosition(engine::Vec2(0, origin.y + visible.height - kTopBarHeight));
+    bar->setTag(kTagTopBar);
+    addChild(bar, 2);
+
+    engine::DrawNode* underline = engine::DrawNode::create(2);
+    underline->drawSegment(engine::Vec2(0, 1), engine::Vec2(origin.x + visible.width, 1), 1,
+                           engine::Color4F(46 / 255.0f, 177 / 255.0f, 242 / 255.0f, 1));
+    bar->addChild(underline, 0);
+
+    auto* back = engine::ui::Button::create("back_btn_img.png", "back_btn_img.png", "back_btn_img.png");
+    back->setScale(1.2f);
+    back->setName("back");
+    place(back, Align::PARENT_LEFT_CENTER_VERTICAL, Margin(10, 5, 0, 0));
+    back->addTouchEventListener(this, &gameScene::backButtonclicked);
+    bar->addChild(back, 1);
+
+    chipsButton = factory->addButtonWithLabelInLayout("btn_bg_img.png", "coin_gold.png", "0000", factory->fontName,
+                                                      factory->titleFontSize, engine::Vec2::ZERO,
+                                                      engine::Color3B::WHITE, engine::Color3B::WHITE, nullptr, bar, 1);
+    chipsButton->setScale(0.6f);
+    chipsButton->setTouchEnabled(false);
+    place(chipsButton, Align::CENTER_IN_PARENT);
+
+    if (goldenroom != kComputerTable) {
+        chatButton = engine::ui::Button::create("red_chat_img.png");
+        chatButton->setPressedActionEnabled(true);
+        chatButton->setScale(0.7f);
+        chatButton->setName("chat");
+        place(chatButton, Align::PARENT_RIGHT_CENTER_VERTICAL, Margin(0, 5, 5, 0));
+        chatButton->addTouchEventListener(this, &gameScene::chatButtonclicked);
+        bar->addChild(chatButton, 1);
+    }
+
+    yourTurnLabel = engine::ui::Button::create();
+    yourTurnLabel->setTitleFontName(factory->fontName);
+    yourTurnLabel->setTitleFontSize(12);
+    yourTurnLabel->setTitleText("Now Your Turn");
+    yourTurnLabel->setTouchEnabled(false);
+    yourTurnLabel->setVisible(false);
+    place(yourTurnLabel, Align::PARENT_RIGHT_CENTER_VERTICAL, Margin(0, 0, 60, 0));
+    bar->addChild(yourTurnLabel, 1);
+}
+
+float gameScene::boardWidthFactor(const engine::Size& visible) {
+    float f = 1.44f * 0.8f * visible.height / visible.width;
+    engine::log("Factor %f", f);
+    if (f >= 0.8f) {
+        engine::log("if Condition");
+        f = 1.44f * 0.6f * visible.height / visible.width;
+    } else if (f >= 0.7f && f < 0.75f) {
+        engine::log("else if Condition");
+        f = 1.37f * 0.8f * visible.height / visible.width;
+    }
+    return f;
+}
+
+void gameScene::renderMiddleBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory) {
+    Layout* middle = Layout::create();
+    middle->setLayoutType(Layout::Type::RELATIVE);
+    middle->setContentSize(engine::Size(origin.x + 0.7f * visible.width, origin.y + visible.height - 90));
+    middle->setPosition(engine::Vec2(origin.x + 0.15f * visible.width, origin.y + 60));
+    middle->setTag(kTagMiddleArea);
+    addChild(middle, 2);
+
+    const float f = boardWidthFactor(visible);
+    Layout* board = Layout::create();
+    board->setLayoutType(Layout::Type::ABSOLUTE);
+    board->setContentSize(engine::Size(origin.x + f * visible.width, origin.y + 0.7f * visible.height));
+    board->setTag(kTagBoardLayout);
+    place(board, Align::CENTER_IN_PARENT);
+    middle->addChild(board, 1);
+    boardLayout = board;
+    drawBoard(visible, origin, board, factory, true);
+}
