@@ -25,7 +25,6 @@ TEST_F(NodeTreeTest, ChildrenOrderedByZThenArrival) {
     names.clear();
     for (Node* n : parent->getChildren()) names.push_back(n->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"b", "d", "c", "a"}));
-    parent->autorelease();
 }
 
 TEST_F(NodeTreeTest, LookupByTagAndName) {
