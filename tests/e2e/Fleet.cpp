@@ -1,0 +1,78 @@
+#include "Fleet.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+namespace e2e {
+
+std::string serverProgram() { return GRIDLARK_E2E_SERVER; }
+std::string deviceProgram() { return GRIDLARK_E2E_DEVICE; }
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/gridlark-e2e-XXXXXX";
+    if (char* made = mkdtemp(tmpl)) path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+RoomServer::RoomServer(int turnTimeSeconds, int idleTimeoutSeconds) {
+    process_ = std::make_unique<ChildProcess>(
+        serverProgram(), std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0", "--data-dir", data_.path(),
+                                                  "--turn-time", std::to_string(turnTimeSeconds), "--idle-timeout",
+                                                  std::to_string(idleTimeoutSeconds)});
+    if (!process_->waitForError("listening on ", 10s)) return;
+    process_->waitForError("\n", 2s);
+    const std::string& log = process_->errorText();
+    static const std::regex where("listening on [0-9.]+:([0-9]+)");
+    std::smatch m;
+    if (std::regex_search(log, m, where)) port_ = std::atoi(m[1].str().c_str());
+}
+
+void RoomServer::stop() { process_->kill(); }
+
+Device::Device(const RoomServer& server, const DeviceOptions& options, const std::string& dataDir)
+    : dataDir_(dataDir) {
+    process_ = std::make_unique<ChildProcess>(
+        deviceProgram(),
+        std::vector<std::string>{"--e2e-table", std::to_string(options.table), "--e2e-seats",
+                                 std::to_string(options.seats), "--e2e-name", options.name, "--headless",
+                                 "--realtime", "--data-dir", dataDir_, "--server",
+                                 "127.0.0.1:" + std::to_string(server.port()), "--script", "-"});
+}
+
+Device::~Device() { process_->kill(); }
+
+void Device::send(const std::string& scriptLine) { process_->write(scriptLine + "\n"); }
+
+int Device::quit(std::chrono::milliseconds timeout) {
+    send("quit");
+    status_ = process_->finish(timeout);
+    return status_;
+}
+
+std::map<std::string, std::string> Device::settings() const {
+    ChildProcess print(deviceProgram(), {"--data-dir", dataDir_, "--print-settings"});
+    print.finish(10s);
+    std::map<std::string, std::string> out;
+    std::istringstream lines(print.outputText());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t a = line.find('\t');
+        const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+        if (b == std::string::npos) continue;
+        out[line.substr(0, a)] = line.substr(b + 1);
+    }
+    return out;
+}
+
+int Device::intSetting(const std::string& key) const {
+    auto all = settings();
+    auto it = all.find(key);
+    return it == all.end() ? 0 : std::atoi(it->second.c_str());
+}
+
+}  // namespace e2e

@@ -1,0 +1,93 @@
+// The pieces of an end-to-end run: the reference room server on a free loopback port, headless
+// game copies fed their scripts line by line, and their settings read back afterwards. Every
+// wait has a deadline; everything still running is killed when its object goes away, and each
+// run's folders are removed.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// A temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class RoomServer {
+public:
+    // Starts gridlark-server on 127.0.0.1, port 0, with the given turn time; false from ok() when
+    // it did not say where it listens within 10 s.
+    explicit RoomServer(int turnTimeSeconds, int idleTimeoutSeconds = 10);
+    bool ok() const { return port_ > 0; }
+    int port() const { return port_; }
+    ChildProcess& process() { return *process_; }
+    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout) {
+        return process_->waitForError(text, timeout);
+    }
+    void stop();  // SIGKILL, as a crash or a pulled cable would
+
+private:
+    TempDir data_;
+    std::unique_ptr<ChildProcess> process_;
+    int port_ = 0;
+};
+
+struct DeviceOptions {
+    std::string name = "Player";  // the player's name on a first run
+    int table = 0;                // "goldenroom" code
+    int seats = 2;                // "maximamPlayer"
+};
+
+// One headless copy of the game at an online table, with its own settings folder.
+class Device {
+public:
+    Device(const RoomServer& server, const DeviceOptions& options, const std::string& dataDir);
+    ~Device();
+
+    void send(const std::string& scriptLine);  // one script command; a newline is added
+    void tap(const std::string& nodeName) { send("tap-node " + nodeName); }
+    void shot(const std::string& file) { send("shot " + file); }
+    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout) {
+        return process_->waitForError(text, timeout);
+    }
+    // Every line of the log since the start, and how far the waits have read.
+    const std::string& log() const { return process_->errorText(); }
+    size_t logCursor() const { return process_->errorCursor(); }
+    void setLogCursor(size_t at) { process_->setErrorCursor(at); }
+    // Reads whatever the copy has logged within `timeout`.
+    void pump(std::chrono::milliseconds timeout) { process_->pump(timeout); }
+
+    // Ends the script (quit), waits for the exit; -1 when it had to be killed.
+    int quit(std::chrono::milliseconds timeout = 10s);
+    int status() const { return status_; }
+
+    // The stored settings (key -> value) as `--print-settings` prints them; call after quit().
+    std::map<std::string, std::string> settings() const;
+    int intSetting(const std::string& key) const;
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<ChildProcess> process_;
+    int status_ = -2;
+};
+
+// Paths of the programs under test, from the build.
+std::string serverProgram();
+std::string deviceProgram();
+
+}  // namespace e2e
