@@ -145,10 +145,12 @@ int main(int argc, char** argv) {
     measureFrom = std::chrono::duration_cast<std::chrono::nanoseconds>(from.time_since_epoch()).count();
     std::this_thread::sleep_until(from);
     double cpu0 = o.serverPid ? processCpuSeconds(o.serverPid) : -1;
+    double wait0 = o.serverPid ? processRunQueueSeconds(o.serverPid) : 0, selfWait0 = processRunQueueSeconds(getpid());
     auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(o.durationSeconds * 1000)));
     double window = std::chrono::duration<double>(Clock::now() - t0).count();
     double cpu1 = o.serverPid ? processCpuSeconds(o.serverPid) : -1;
+    double wait1 = o.serverPid ? processRunQueueSeconds(o.serverPid) : 0, selfWait1 = processRunQueueSeconds(getpid());
     long rss = o.serverPid ? processRssKb(o.serverPid) : -1;
     long peak = o.serverPid ? processPeakRssKb(o.serverPid) : -1;
     stop = true;
@@ -178,9 +180,12 @@ int main(int argc, char** argv) {
     std::printf("moves sent %llu, confirmed %llu, refused %llu, lost %llu, other failures %llu\n",
                 (unsigned long long)sum.movesSent, (unsigned long long)sum.movesConfirmed, (unsigned long long)sum.refused,
                 (unsigned long long)sum.lost, (unsigned long long)sum.failures);
-    if (o.serverPid)
+    if (o.serverPid) {
         std::printf("server pid %d: CPU %.1f %% of one core, RSS %.1f MB (peak %.1f MB)\n", o.serverPid,
                     100.0 * (cpu1 - cpu0) / window, rss / 1024.0, peak / 1024.0);
+        std::printf("waiting for a CPU while runnable: server %.3f s, loadgen threads %.3f s (of %.1f s)\n",
+                    wait1 - wait0, selfWait1 - selfWait0, window);
+    }
     if (spawned > 0) {
         kill(spawned, SIGTERM);
         waitpid(spawned, nullptr, 0);

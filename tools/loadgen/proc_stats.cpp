@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,6 +35,18 @@ long statusKb(int pid, const char* key) {
     return -1;
 }
 }  // namespace
+
+double processRunQueueSeconds(int pid) {
+    // Sum over the threads: the second field of each task's schedstat, in nanoseconds.
+    double total = 0;
+    std::string base = "/proc/" + std::to_string(pid) + "/task/";
+    for (const auto& task : std::filesystem::directory_iterator(base, std::filesystem::directory_options::skip_permission_denied)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long run = 0, wait = 0;
+        if (in >> run >> wait) total += static_cast<double>(wait) / 1e9;
+    }
+    return total;
+}
 
 long processRssKb(int pid) { return statusKb(pid, "VmRSS:"); }
 long processPeakRssKb(int pid) { return statusKb(pid, "VmHWM:"); }
