@@ -25,6 +25,7 @@ Session::Session(const Options& options) : options_(options) {
 Session::~Session() {
     engine::Director::destroyInstance();  // the scene leaves the stage first; it may still write settings
     app_.reset();
+    engine::Director::destroyInstance();  // in case the app's destructor reached for the director again
     engine::UserDefault::getInstance()->flush();
     engine::UserDefault::destroyInstance();
 }
