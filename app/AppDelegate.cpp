@@ -1,0 +1,87 @@
+#include "app/AppDelegate.h"
+
+#include <algorithm>
+
+#include "app/kit/LocalNotification.h"
+#include "app/kit/StorageWrapper.h"
+#include "app/scenes/SplashScene.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "roomclient/Client.h"
+#include "services/Adverts.h"
+#include "services/Leaderboard.h"
+#include "services/Share.h"
+#include "services/Social.h"
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    initialiseServices();
+    setUpView();
+    scheduleReminderOnce();
+    engine::Director::getInstance()->runWithScene(SplashScene::createScene());
+    return true;
+}
+
+void AppDelegate::initialiseServices() {
+    services::Social::getInstance()->init();
+    services::Share::getInstance()->init();
+    services::Adverts::getInstance()->init();
+    services::Leaderboard::getInstance()->init();
+}
+
+float AppDelegate::contentScaleFactor() {
+    return std::min(kMediumHeight / kDesignHeight, kMediumWidth / kDesignWidth);
+}
+
+// The director always owns its view here; the shell has sized its frame already. There are no
+// display statistics to switch off, and the shell paces frames at 1/60 s.
+void AppDelegate::setUpView() {
+    auto* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (view->getViewName().empty()) view->setViewName("Gridlark");
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_HEIGHT);
+    director->setContentScaleFactor(contentScaleFactor());
+}
+
+void AppDelegate::scheduleReminderOnce() {
+    StorageWrapper store;
+    store.setshareInstance();
+    if (store.getBoolForKey("setlocalnotification")) return;
+    LocalNotification::show(kReminderText, 5, 1);
+    store.setBoolForKey("setlocalnotification", true);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    signOutOfOpenRoom();
+}
+
+// Something is open only while the match scene has not signed out ("singout" false) and the
+// client is logged in; otherwise there is nobody to sign out and nothing to close.
+bool AppDelegate::signOutOfOpenRoom() {
+    StorageWrapper store;
+    store.setshareInstance();
+    if (store.getBoolForKey("singout")) return false;
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (client == nullptr || client->getConnectionState() != GridlarkGame::STATE_CONNECTED) return false;
+
+    engine::log("app in background: signing the player out of the room");
+    std::string roomId = store.getValueForKey("roomid");
+    std::string playerName = store.getValueForKey("playername");
+    client->signOut(store.getValueForKey("accountid"), roomId, playerName);
+    if (store.getBoolForKey("addvirtualplayer"))
+        client->signOut(store.getValueForKey("virtualplayerId"), roomId, playerName);
+    store.setBoolForKey("singout", true);
+    services::Adverts::getInstance()->removeListener();
+    client->disconnect();
+    return true;
+}
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }

@@ -1,0 +1,210 @@
+// The background hook: it signs the player (and a system player this device added) out of an
+// open room and closes the connection, and does nothing when nothing is open. A loopback peer
+// stands in for the room server and records every byte the client sends.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "AppSceneFixture.h"
+#include "app/AppDelegate.h"
+#include "roomclient/Frames.h"
+
+namespace {
+
+// A room server on 127.0.0.1 that accepts one client; every wait is bounded.
+class LoopbackPeer {
+public:
+    LoopbackPeer() {
+        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(listenFd_, 1);
+        socklen_t len = sizeof addr;
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~LoopbackPeer() {
+        if (connFd_ >= 0) close(connFd_);
+        close(listenFd_);
+    }
+    int port() const { return port_; }
+    bool accept() {
+        if (!readable(listenFd_, 5000)) return false;
+        connFd_ = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        return connFd_ >= 0;
+    }
+    // Every byte the client sent until it closed the connection (or 5 s passed).
+    std::string bytesUntilClosed() {
+        std::string out;
+        char buffer[4096];
+        while (readable(connFd_, 5000)) {
+            ssize_t n = recv(connFd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        return out;
+    }
+    void send(const std::string& bytes) { ::send(connFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+private:
+    static bool readable(int fd, int timeoutMs) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, timeoutMs) == 1;
+    }
+    int listenFd_ = -1;
+    int connFd_ = -1;
+    int port_ = 0;
+};
+
+class BackgroundHookTest : public AppSceneTest {
+protected:
+    void SetUp() override {
+        AppSceneTest::SetUp();
+        store.setBoolForKey("singout", false);
+        store.setValueForKey("accountid", "acc-7");
+        store.setValueForKey("roomid", "room-3");
+        store.setValueForKey("playername", "Ada");
+        store.setValueForKey("virtualplayerId", "bot-9");
+    }
+
+    // A client logged in to the peer, as the match scene leaves it.
+    static GridlarkGame::Client* connectedClient(LoopbackPeer& peer) {
+        GridlarkGame::Client::initialize("");
+        GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+        client->setServerAddress("127.0.0.1", peer.port());
+        client->setResolveHost(false);
+        client->connect("Ada", "", "", 50000, "acc-7", false, true, 0, 0, 0, "", "1.0");
+        EXPECT_TRUE(peer.accept());
+        peer.send("100?{\"playersessionid\":42,\"playerid\":\"acc-7\",\"playername\":\"Ada\",\"playerscore\":50000}");
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (client->getConnectionState() != GridlarkGame::STATE_CONNECTED && std::chrono::steady_clock::now() < end) {
+            engine::Director::getInstance()->mainLoop(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(client->getConnectionState(), GridlarkGame::STATE_CONNECTED);
+        return client;
+    }
+
+    // The payloads of the sign-out requests (code 13) in what the client sent. The login frame
+    // has a 4-byte header, every other request a 14-byte one; each payload is one JSON object.
+    static std::vector<std::string> signOuts(const std::string& bytes) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < bytes.size()) {
+            bool login = bytes.compare(at, 4, "0000") == 0;
+            size_t start = at + (login ? 4 : GridlarkGame::kHeadedHeaderSize);
+            size_t end = endOfObject(bytes, start);
+            if (end == std::string::npos) break;
+            if (!login && bytes.compare(at, 2, "13") == 0) out.push_back(bytes.substr(start, end - start));
+            at = end;
+        }
+        return out;
+    }
+    static size_t endOfObject(const std::string& s, size_t start) {
+        int depth = 0;
+        bool inString = false;
+        for (size_t i = start; i < s.size(); ++i) {
+            char c = s[i];
+            if (inString) {
+                if (c == '\\') ++i;
+                else if (c == '"') inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '}' && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return std::string::npos;
+    }
+
+    LoopbackPeer peer;
+    AppDelegate app;
+};
+
+TEST_F(BackgroundHookTest, WithoutAClientNothingChanges) {
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    EXPECT_FALSE(store.getBoolForKey("singout"));
+    EXPECT_EQ(GridlarkGame::Client::getInstance(), nullptr);
+}
+
+TEST_F(BackgroundHookTest, ClientThatIsNotConnectedIsLeftAlone) {
+    GridlarkGame::Client::initialize("");
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(store.getBoolForKey("singout"));
+}
+
+// One sign-out for the player, a second for the system player when this device added one; both
+// are on the wire before the connection closes.
+TEST_F(BackgroundHookTest, ConnectedClientSignsOutAndDisconnects) {
+    struct Case {
+        const char* id;
+        bool systemPlayer;
+        bool unreadNotice;  // the server's last message is still unread when the app leaves
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"player only", false, false, {R"({"playerid":"acc-7","roomid":"room-3","playername":"Ada"})"}},
+        {"unread notice", false, true, {R"({"playerid":"acc-7","roomid":"room-3","playername":"Ada"})"}},
+        {"with a system player", true, false,
+         {R"({"playerid":"acc-7","roomid":"room-3","playername":"Ada"})",
+          R"({"playerid":"bot-9","roomid":"room-3","playername":"Ada"})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        LoopbackPeer server;
+        store.setBoolForKey("singout", false);
+        store.setBoolForKey("addvirtualplayer", c.systemPlayer);
+        GridlarkGame::Client* client = connectedClient(server);
+        ASSERT_EQ(client->getConnectionState(), GridlarkGame::STATE_CONNECTED);
+        if (c.unreadNotice) {
+            server.send("300?{\"roomid\":\"room-3\"}");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+
+        app.applicationDidEnterBackground();
+        EXPECT_TRUE(store.getBoolForKey("singout"));
+        EXPECT_FALSE(client->hasSocket());
+        EXPECT_EQ(signOuts(server.bytesUntilClosed()), c.expected);
+        app.applicationWillEnterForeground();
+        GridlarkGame::Client::terminate();
+        engine::Director::getInstance()->mainLoop(0);
+    }
+}
+
+TEST_F(BackgroundHookTest, SecondTripToTheBackgroundSendsNothing) {
+    GridlarkGame::Client* client = connectedClient(peer);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    ASSERT_EQ(signOuts(peer.bytesUntilClosed()).size(), 1u);
+
+    // Even a client connected again by the time of the second trip is not signed out twice.
+    LoopbackPeer second;
+    client->setServerAddress("127.0.0.1", second.port());
+    client->connect("Ada", "", "", 50000, "acc-7", false, true, 0, 0, 0, "", "1.0");
+    ASSERT_TRUE(second.accept());
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(client->hasSocket() || client->getConnectionState() == GridlarkGame::STATE_CONNECTING);
+    client->disconnect();
+    EXPECT_TRUE(signOuts(second.bytesUntilClosed()).empty());
+}
+
+TEST_F(BackgroundHookTest, NothingIsSentWhenTheMatchSignedOutAlready) {
+    GridlarkGame::Client* client = connectedClient(peer);
+    store.setBoolForKey("singout", true);
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(client->hasSocket());
+    client->disconnect();
+    EXPECT_TRUE(signOuts(peer.bytesUntilClosed()).empty());
+}
+
+}  // namespace
