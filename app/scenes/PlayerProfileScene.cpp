@@ -1,0 +1,132 @@
+// Creation of the profile, its settings accessors and its handlers.
+#include "app/scenes/PlayerProfileScene.h"
+
+#include "app/kit/StorageWrapper.h"
+#include "app/kit/Utilities.h"
+#include "app/scenes/MenuScene.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "services/Adverts.h"
+
+engine::Scene* playerProfileScene::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = playerProfileScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+playerProfileScene* playerProfileScene::create() {
+    auto* layer = new playerProfileScene();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+playerProfileScene::~playerProfileScene() { delete storage; }
+
+std::string playerProfileScene::avatarFile(int number) { return "gamePlayer" + std::to_string(number) + ".png"; }
+
+bool playerProfileScene::init() {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    if (!engine::LayerColor::initWithColor(engine::Color4B::GRAY, win.width, win.height)) return false;
+    storage = new StorageWrapper();
+    storage->setshareInstance();
+
+    if (auto* background = engine::Sprite::create("background.png")) {
+        engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+        background->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
+        background->setScale(visible.width / background->getContentSize().width,
+                             visible.height / background->getContentSize().height);
+        addChild(background, 1);
+    }
+    renderBottomBar();
+    renderLeftPanel();
+    renderTopBar();
+    renderRightPanel();
+    fillIn();
+
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
+        if (code == engine::EventKeyboard::KeyCode::KEY_BACK) goBack();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    engine::Device::setKeepScreenOn(false);
+    services::Adverts::getInstance()->hide("home");
+    services::Adverts::getInstance()->cache("gameover");
+    return true;
+}
+
+// ------------------------------------------------------------------ the store
+
+std::string playerProfileScene::getPlayerName() {
+    std::string name = storage->getValueForKey("playername");
+    if (!name.empty()) return name;
+    setPlayerName("Guest");
+    return "Guest";
+}
+
+void playerProfileScene::setPlayerName(const std::string& name) { storage->setValueForKey("playername", name.c_str()); }
+std::string playerProfileScene::getPlayerImageName() { return storage->getValueForKey("playerimage"); }
+void playerProfileScene::setPlayerImageName(const std::string& name) {
+    storage->setValueForKey("playerimage", name.c_str());
+}
+int playerProfileScene::getNumberOfWingames() { return storage->getIntegerForKey("playergamewin"); }
+int playerProfileScene::getNumberOfPlayedgames() { return storage->getIntegerForKey("playedgame"); }
+int playerProfileScene::getAvailableChips() { return storage->getIntegerForKey("availablechips"); }
+
+void playerProfileScene::playSound() {
+    if (storage->getBoolForKey("sound")) engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
+}
+
+// ------------------------------------------------------------------ handlers
+
+void playerProfileScene::userNameEdit(engine::Ref*, engine::ui::TextField::EventType type) {
+    using Event = engine::ui::TextField::EventType;
+    engine::Node* moved = this;  // everything on the screen is a child of this layer
+    if (type == Event::ATTACH_WITH_IME) {
+        float lift = engine::Director::getInstance()->getWinSize().height / 4;
+        moved->runAction(engine::MoveTo::create(0.5f, engine::Vec2(0, lift)));
+        return;
+    }
+    if (type != Event::DETACH_WITH_IME) return;
+    moved->runAction(engine::MoveTo::create(0.5f, engine::Vec2(0, 0)));
+    std::string name = trim(nameField->getString());
+    if (name.empty()) {
+        nameField->setString("");
+        return;
+    }
+    nameField->setString(name);
+    nameTitle->setTitleText(name);
+    setPlayerName(name);
+}
+
+void playerProfileScene::avtarchoosebyUserButtonClicked(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    playSound();
+    auto* pressed = dynamic_cast<engine::Node*>(sender);
+    if (!pressed || !leftPanel || !leftPanel->getChildByTag(kTagAvatarButton)) return;
+    std::string file = pressed->getName();
+    placeAvatarButton(file);
+    setPlayerImageName(file);
+}
+
+void playerProfileScene::backButtonclicked(engine::Ref*, TouchType type) {
+    if (type == TouchType::ENDED) goBack();
+}
+
+void playerProfileScene::goBack() {
+    services::Adverts::getInstance()->show("gameover");
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);  // the menu takes touches again
+    playSound();
+    engine::Director::getInstance()->replaceScene(menuScene::createScene());
+}

@@ -1,0 +1,134 @@
+// The profile scene: name editing, the avatars, the statistics and the way back.
+#include <gtest/gtest.h>
+
+#include "AppSceneFixture.h"
+#include "app/scenes/PlayerProfileScene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scale9Image.h"
+
+namespace {
+
+class PlayerProfileSceneTest : public AppSceneTest {
+protected:
+    void SetUp() override {
+        AppSceneTest::SetUp();
+        store.setValueForKey("playername", "Ada");
+        store.setValueForKey("playerimage", "avtar.png");
+        store.setIntegerForKey("playedgame", 12);
+        store.setIntegerForKey("playergamewin", 5);
+        store.setIntegerForKey("availablechips", 61500);
+        store.setBoolForKey("sound", true);
+    }
+    playerProfileScene* open() {
+        run(playerProfileScene::createScene());
+        return runningLayer<playerProfileScene>();
+    }
+    // Types into the name field as the keyboard would, then closes the keyboard.
+    static void rename(playerProfileScene* profile, const std::string& text) {
+        tap(profile->nameField);
+        ASSERT_TRUE(profile->nameField->isAttachedWithIME());
+        profile->nameField->insertText(text);
+        profile->nameField->detachWithIME();
+        step(0.6f);
+    }
+};
+
+TEST_F(PlayerProfileSceneTest, ShowsTheStoredPlayer) {
+    playerProfileScene* profile = open();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->playedLabel->getString(), "12");
+    EXPECT_EQ(profile->wonLabel->getString(), "5");
+    EXPECT_EQ(profile->chipsLabel->getString(), "61.5K");
+    EXPECT_EQ(profile->nameTitle->getTitleText(), "Ada");
+    EXPECT_EQ(profile->nameField->getPlaceHolder(), "Ada");
+    EXPECT_EQ(profile->leftPanel->getChildByTag(playerProfileScene::kTagAvatarButton), profile->avatarButton);
+}
+
+TEST_F(PlayerProfileSceneTest, EmptyStoredNameIsShownAndWrittenAsGuest) {
+    store.setValueForKey("playername", "");
+    playerProfileScene* profile = open();
+    EXPECT_EQ(profile->nameTitle->getTitleText(), "Guest");
+    EXPECT_EQ(store.getValueForKey("playername"), "Guest");
+}
+
+TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRefused) {
+    struct Case {
+        const char* id;
+        const char* typed;
+        const char* stored;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"outer spaces", "  Ada Lee ", "Ada Lee", "Ada Lee"},
+        {"only spaces", "   ", "Ada", ""},
+        {"nothing typed", "", "Ada", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        store.setValueForKey("playername", "Ada");
+        playerProfileScene* profile = open();
+        rename(profile, c.typed);
+        EXPECT_EQ(store.getValueForKey("playername"), c.stored);
+        EXPECT_EQ(profile->nameTitle->getTitleText(), c.stored);
+        EXPECT_EQ(profile->nameField->getString(), c.field);
+        EXPECT_EQ(profile->getPosition(), engine::Vec2(0, 0));  // back down once the keyboard closed
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(480, 320,
+                                                                                  engine::ResolutionPolicy::FIXED_HEIGHT);
+    }
+}
+
+TEST_F(PlayerProfileSceneTest, NameFieldTakesAtMostTenCharacters) {
+    playerProfileScene* profile = open();
+    rename(profile, "Alexandrina Victoria");
+    EXPECT_EQ(store.getValueForKey("playername"), "Alexandrin");
+    EXPECT_EQ(profile->nameField->getMaxLength(), 10);
+}
+
+TEST_F(PlayerProfileSceneTest, KeyboardLiftsTheSceneWhileOpen) {
+    playerProfileScene* profile = open();
+    tap(profile->nameField);
+    step(0.6f);
+    EXPECT_FLOAT_EQ(profile->getPositionY(), 320.0f / 4);
+    profile->nameField->detachWithIME();
+    step(0.6f);
+    EXPECT_FLOAT_EQ(profile->getPositionY(), 0);
+}
+
+TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
+    playerProfileScene* profile = open();
+    auto* seven = profile->avatarList->findDescendantByName("gamePlayer7.png");
+    ASSERT_NE(seven, nullptr);
+    tap(seven);
+    EXPECT_EQ(store.getValueForKey("playerimage"), "gamePlayer7.png");
+    auto* shown = dynamic_cast<engine::ui::Button*>(profile->leftPanel->getChildByTag(playerProfileScene::kTagAvatarButton));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, profile->avatarButton);
+    EXPECT_EQ(shown->getRendererNormal()->getFile(), "gamePlayer7.png");
+}
+
+TEST_F(PlayerProfileSceneTest, SocialPlayersAvatarsDoNothing) {
+    store.setBoolForKey("isFacebookLogin", true);
+    store.setValueForKey("playerimage", "https://graph.facebook.com/42/picture?width=120&height=116");
+    playerProfileScene* profile = open();
+    tap(profile->avatarList->findDescendantByName("gamePlayer7.png"));
+    EXPECT_EQ(store.getValueForKey("playerimage"), "https://graph.facebook.com/42/picture?width=120&height=116");
+    EXPECT_NE(profile->leftPanel->getChildByName(playerProfileScene::kRemotePictureName), nullptr);
+}
+
+TEST_F(PlayerProfileSceneTest, BackButtonAndBackKeyReturnToTheMenu) {
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "back key" : "back button");
+        playerProfileScene* profile = open();
+        if (key) keyBack();
+        else tap(profile->findDescendantByName(playerProfileScene::kBackButtonName));
+        step(0.1f);
+        EXPECT_EQ(runningLayerName(), "menuScene");
+        engine::Director::destroyInstance();
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(480, 320,
+                                                                                  engine::ResolutionPolicy::FIXED_HEIGHT);
+    }
+}
+
+}  // namespace
