@@ -1,0 +1,69 @@
+// Chips from a rewarded video and the bonus for opening the app from its reminder notification.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "app/kit/ActivityIndicator.h"
+#include "app/kit/JavaCalls.h"
+#include "app/kit/StorageWrapper.h"
+#include "app/kit/Utilities.h"
+#include "app/scenes/MenuParts.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "services/Adverts.h"
+
+namespace {
+constexpr int kNotificationBonus = 25000;
+const char* const kRewarded = "rewarded";
+}  // namespace
+
+void menuScene::refreshChipsLabels() {
+    const std::string chips = Utilities::suffixNumber(getPlayerScore());
+    if (headerChipsLabel) headerChipsLabel->setString(chips);
+    if (wheelChipsLabel) wheelChipsLabel->setString(chips);
+}
+
+void menuScene::free_chip_Click(engine::Ref*, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    services::Adverts* adverts = services::Adverts::getInstance();
+    adverts->cache(kRewarded);
+    adverts->setListener(this);
+    advertListenerSet = true;
+    if (adverts->isAvailable(kRewarded)) adverts->show(kRewarded);
+}
+
+void menuScene::reward(const std::string& name, const std::string& currency, double amount) {
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    hideLoadingOverlay();
+    // The amount comes from the advert service: a negative or non-number amount adds nothing,
+    // and the wallet stops at the largest count it can hold.
+    if (!std::isfinite(amount) || amount < 0) amount = 0;
+    const double sum = std::min(static_cast<double>(getPlayerScore()) + amount, double(INT_MAX));
+    const int total = static_cast<int>(std::trunc(sum));
+    if (storage->getBoolForKey("appInstalled")) storage->setIntegerForKey("availablechips", total);
+    if (headerChipsLabel) headerChipsLabel->setString(Utilities::suffixNumber(getPlayerScore()));
+    engine::log("reward %s currency :%s amount :%f", name.c_str(), currency.c_str(), amount);
+}
+
+void menuScene::adViewDidDismissScreen(const std::string& name) {
+    engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    hideLoadingOverlay();
+    engine::log("adViewDidDismissScreen :%s", name.c_str());
+}
+
+void menuScene::adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& error) {
+    renderAlertView("Something went wrong!\nplease try on later", true, false);
+    engine::log("adViewDidFailToReceiveAdWithError :%s  --- %s", name.c_str(), error.c_str());
+}
+
+void menuScene::addfreeChips() {
+    if (JavaCalls::openThroughNotification()) {
+        storage->setIntegerForKey("availablechips", getPlayerScore() + kNotificationBonus);
+        if (headerChipsLabel) headerChipsLabel->setString(Utilities::suffixNumber(getPlayerScore()));
+        engine::log("open througn notify... true");
+        renderAlertView("Congratulation! \n You won 25000 chips.", true, true);
+    } else {
+        engine::log("open througn notify... false");
+    }
+}

@@ -1,0 +1,49 @@
+// Sharing a picture of the menu: capture the screen, copy it as a JPEG into the share folder,
+// and hand it to the native share sheet.
+#include "app/kit/JavaCalls.h"
+#include "app/scenes/MenuParts.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/ScreenCapture.h"
+#include "services/Share.h"
+
+namespace {
+const char* const kShareText =
+    "Gridlark offers excellent artificial intelligence,full of fun for kids as well as for adults and ways to "
+    "enhance smartness.";
+}
+
+void menuScene::facebookShareButtonPressed(engine::Ref*, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    retain();  // the capture completes next frame; keep the menu until then
+    engine::utils::captureScreen(
+        [this](bool succeed, const std::string& file) {
+            afterCaptured(succeed, file);
+            release();
+        },
+        "Screenshot.png");
+}
+
+void menuScene::afterCaptured(bool succeed, const std::string& outputFile) {
+    if (!succeed) {
+        engine::log("Screen capture failed");
+        return;
+    }
+    std::string folder = JavaCalls::createAppDir();
+    if (!folder.empty()) sharePath = folder;
+    engine::log("FilePath...%s", sharePath.c_str());
+    engine::log("aftercaptured ... %s", outputFile.c_str());
+
+    const std::string picture = sharePath + "snapshot.jpg";
+    auto* image = new engine::Image();
+    const bool saved = image->initWithImageFile(outputFile) && image->saveToFile(picture, true);
+    image->release();
+    if (!saved) engine::log("share: cannot write %s", picture.c_str());
+
+    services::ShareInfo info;
+    info.text = kShareText;
+    info.image = picture;
+    info.link = std::string("PlayStore Link ") + kPlayStoreLink + " & AppStore Link " + kAppStoreLink;
+    info.showDialog = true;
+    services::Share::getInstance()->share(info);
+}

@@ -1,0 +1,72 @@
+// Choosing a table: the computer table opens a match at once; an online table checks the
+// connection and the chips, then asks for the number of players.
+#include "app/kit/JavaCalls.h"
+#include "app/kit/StorageWrapper.h"
+#include "app/scenes/MenuParts.h"
+#include "engine/Log.h"
+#include "services/Adverts.h"
+
+namespace {
+
+const char* const kNoInternet = "NO INTERNET CONNECTION";
+const char* const kNotEnoughChips =
+    "You don't have enough chips \nto play game. Please add \nChips via \n 1) Video ads \n 2) Free Daily Chips";
+
+bool connectionIsFast() {
+    std::optional<bool> fast = JavaCalls::isConnectionTypeFast();
+    if (!fast) {
+        engine::log("not getting method info");
+        return true;
+    }
+    return *fast;
+}
+
+}  // namespace
+
+// The entry fees are 1000, 2000 and 10000: a table opens with more chips than one less than its fee.
+int menuScene::chipsNeededForTable(int tag) {
+    switch (tag) {
+        case kTag1000Table: return 999;
+        case kTag2000Table: return 1999;
+        default: return 9999;
+    }
+}
+
+int menuScene::tableCode(int tag) {
+    switch (tag) {
+        case kTagComputerTable: return 2;
+        case kTag1000Table: return 0;
+        case kTag2000Table: return 1;
+        default: return 3;
+    }
+}
+
+void menuScene::table2buttonPressed(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::BEGAN) return;
+    auto* table = dynamic_cast<engine::Node*>(sender);
+    if (!table) return;
+    playSound();
+    storage->setIntegerForKey("Rows", 4);
+    storage->setIntegerForKey("Cols", 7);
+    const int tag = table->getTag();
+    if (tag == kTagComputerTable) {
+        storage->setBoolForKey("HasVirtualPlayer", true);
+        storage->setIntegerForKey("goldenroom", tableCode(tag));
+        openMatch();
+        return;
+    }
+    if (!connectionIsFast()) {
+        renderAlertView(kNoInternet, true, false);
+        return;
+    }
+    services::Adverts::getInstance()->removeListener();
+    advertListenerSet = false;
+    storage->setBoolForKey("HasVirtualPlayer", false);
+    storage->setIntegerForKey("goldenroom", tableCode(tag));
+    if (getPlayerScore() <= chipsNeededForTable(tag)) {
+        renderAlertView(kNotEnoughChips, true, false);
+        return;
+    }
+    storage->setIntegerForKey("maximamPlayer", 2);
+    renderSelectionPlayerLayout();
+}

@@ -1,0 +1,125 @@
+// The menu's screens on two window shapes: every control inside the visible area and none over
+// another. With GRIDLARK_SHOT_DIR set, the menu, the open wheel and the settings panel are also
+// written there as pictures for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "MenuFixture.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/render/CairoRenderer.h"
+#include "engine/ui/ListView.h"
+
+namespace {
+
+struct Frame {
+    int width, height;
+};
+
+class MenuScreenTest : public MenuTest, public ::testing::WithParamInterface<Frame> {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        setFrame(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
+    }
+    void shot(const std::string& name) {
+        const char* folder = std::getenv("GRIDLARK_SHOT_DIR");
+        if (!folder || !*folder) return;
+        engine::CairoRenderer renderer;
+        renderer.renderRunningScene();
+        const std::string path = std::string(folder) + "/" + name + "-" + std::to_string(GetParam().width) + "x" +
+                                 std::to_string(GetParam().height) + ".png";
+        EXPECT_TRUE(renderer.saveToFile(path)) << path;
+    }
+    static engine::Rect visibleRect() {
+        auto* d = engine::Director::getInstance();
+        return {d->getVisibleOrigin(), d->getVisibleSize()};
+    }
+    static bool inside(const engine::Rect& outer, const engine::Rect& r) {
+        constexpr float e = 0.5f;
+        return r.origin.x >= outer.origin.x - e && r.origin.y >= outer.origin.y - e &&
+               r.origin.x + r.size.width <= outer.origin.x + outer.size.width + e &&
+               r.origin.y + r.size.height <= outer.origin.y + outer.size.height + e;
+    }
+    static bool overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+               a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+    }
+    // Every node on screen, inside the visible area, none over another.
+    static void expectClearLayout(const std::vector<std::pair<std::string, engine::Node*>>& nodes) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_NE(nodes[i].second, nullptr) << nodes[i].first;
+            const engine::Rect a = nodes[i].second->getWorldBoundingBox();
+            EXPECT_TRUE(inside(visibleRect(), a)) << nodes[i].first << " is cut off";
+            for (size_t j = i + 1; j < nodes.size(); ++j)
+                EXPECT_FALSE(overlap(a, nodes[j].second->getWorldBoundingBox()))
+                    << nodes[i].first << " overlaps " << nodes[j].first;
+        }
+    }
+};
+
+TEST_P(MenuScreenTest, MenuControlsAreClear) {
+    menuScene* m = startMenu();
+    step(0.5f);
+    expectClearLayout({
+        {"profile", m->getChildByName(menuScene::kProfileButtonName)},
+        {"chips", m->headerChipsLabel->getParent()},
+        {"share", m->getChildByName(menuScene::kShareButtonName)},
+        {"leaderboard", m->getChildByName(menuScene::kLeaderboardButtonName)},
+        {"settings", m->getChildByName(menuScene::kSettingsButtonName)},
+        {"computer table", m->getChildByTag(menuScene::kTagComputerTable)},
+        {"1000 table", m->getChildByTag(menuScene::kTag1000Table)},
+        {"2000 table", m->getChildByTag(menuScene::kTag2000Table)},
+        {"10000 table", m->getChildByTag(menuScene::kTag10000Table)},
+        {"daily bonus", m->getChildByName(menuScene::kDailyBonusName)},
+        {"free chips", m->getChildByName(menuScene::kFreeChipsName)},
+    });
+    // Labels fit inside their buttons.
+    auto* name = m->findDescendantByName("playerNameLabel");
+    EXPECT_TRUE(inside(m->getChildByName(menuScene::kProfileButtonName)->getWorldBoundingBox(),
+                       name->getWorldBoundingBox()));
+    for (const char* button : {menuScene::kFreeChipsName, menuScene::kDailyBonusName}) {
+        engine::Node* b = m->getChildByName(button);
+        EXPECT_TRUE(inside(b->getWorldBoundingBox(),
+                           b->getChildByTag(menuScene::kTagIconButtonLabel)->getWorldBoundingBox()))
+            << button;
+    }
+    shot("menu");
+}
+
+TEST_P(MenuScreenTest, WheelIsClear) {
+    menuScene* m = startMenu();
+    tap(m->getChildByName(menuScene::kDailyBonusName));
+    step(0.2f);
+    engine::Node* layer = m->spinLayer;
+    expectClearLayout({
+        {"pointer", m->arrowSprite},
+        {"close", layer->getChildByName(menuScene::kSpinCloseName)},
+        {"chips", m->wheelChipsLabel},
+    });
+    EXPECT_TRUE(inside(visibleRect(), m->wheelSprite->getWorldBoundingBox()));
+    shot("wheel");
+    nextSpin = 1234;
+    tap(layer->getChildByName(menuScene::kSpinButtonName));
+    step(2.5f);
+    shot("wheel-prize");
+}
+
+TEST_P(MenuScreenTest, SettingsPanelIsClear) {
+    menuScene* m = startMenu();
+    tap(m->getChildByName(menuScene::kSettingsButtonName));
+    step(0.5f);
+    EXPECT_TRUE(inside(visibleRect(), m->settingsLayer->getWorldBoundingBox()));
+    shot("settings");
+    tap(m->settingsLayer->findDescendantByName("settingsClose"));
+    step(0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, MenuScreenTest, ::testing::Values(Frame{960, 640}, Frame{1280, 720}),
+                         [](const ::testing::TestParamInfo<Frame>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace

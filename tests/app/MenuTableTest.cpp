@@ -1,0 +1,183 @@
+// Table choice, the player-count dialog and the header's name, through taps on a running menu.
+#include <gtest/gtest.h>
+
+#include "MenuFixture.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "match/gameScene.h"
+
+namespace {
+
+const char* const kNotEnoughChips =
+    "You don't have enough chips \nto play game. Please add \nChips via \n 1) Video ads \n 2) Free Daily Chips";
+
+// The match scene waiting to replace the menu, if any.
+gameScene* pendingMatch() {
+    engine::Scene* next = engine::Director::getInstance()->getNextScene();
+    if (!next) return nullptr;
+    for (engine::Node* child : next->getChildren())
+        if (auto* match = dynamic_cast<gameScene*>(child)) return match;
+    return nullptr;
+}
+
+struct TableCase {
+    const char* id;
+    int tag;
+    int chips;
+    bool fast;
+    // what happens
+    bool opensMatch;
+    bool opensDialog;
+    const char* alert;  // "" for none
+    int goldenroom;     // -1: not written
+};
+
+const TableCase kTableCases[] = {
+    {"computer table with no chips", menuScene::kTagComputerTable, 0, true, true, false, "", 2},
+    {"computer table on a slow line", menuScene::kTagComputerTable, 0, false, true, false, "", 2},
+    {"1000 table at 999 chips", menuScene::kTag1000Table, 999, true, false, false, kNotEnoughChips, 0},
+    {"1000 table at 1000 chips", menuScene::kTag1000Table, 1000, true, false, true, "", 0},
+    {"2000 table at 1999 chips", menuScene::kTag2000Table, 1999, true, false, false, kNotEnoughChips, 1},
+    {"2000 table at 2000 chips", menuScene::kTag2000Table, 2000, true, false, true, "", 1},
+    {"10000 table at 9999 chips", menuScene::kTag10000Table, 9999, true, false, false, kNotEnoughChips, 3},
+    {"10000 table at 10000 chips", menuScene::kTag10000Table, 10000, true, false, true, "", 3},
+    {"1000 table on a slow line", menuScene::kTag1000Table, 50000, false, false, false, "NO INTERNET CONNECTION", -1},
+};
+
+class MenuTableTest : public MenuTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(MenuTableTest, ChoosingATable) {
+    const TableCase& c = GetParam();
+    install();
+    store().setIntegerForKey("availablechips", c.chips);
+    store().setIntegerForKey("goldenroom", -1);
+    connectionFast = c.fast;
+    menuScene* m = startMenu();
+    ASSERT_NE(m, nullptr);
+
+    tap(m->getChildByTag(c.tag));
+
+    EXPECT_EQ(store().getIntegerForKey("Rows"), 4);
+    EXPECT_EQ(store().getIntegerForKey("Cols"), 7);
+    EXPECT_EQ(store().getIntegerForKey("goldenroom"), c.goldenroom);
+    if (c.goldenroom >= 0) {
+        EXPECT_EQ(store().getBoolForKey("HasVirtualPlayer"), c.tag == menuScene::kTagComputerTable);
+    }
+    EXPECT_EQ(pendingMatch() != nullptr, c.opensMatch);
+    EXPECT_EQ(scene()->getChildByTag(menuScene::kTagPlayerCountDialog) != nullptr, c.opensDialog);
+    EXPECT_EQ(alertText(alertOnScene()), c.alert);
+    EXPECT_EQ(store().getIntegerForKey("availablechips"), c.chips);  // choosing pays nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MenuTableTest, ::testing::ValuesIn(kTableCases),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                             std::string name = info.param.id;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST_F(MenuTest, AMissingConnectionTestCountsAsFast) {
+    engine::JniHelper::unregisterAllMethods();
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    menuScene* m = startMenu();
+    tap(m->getChildByTag(menuScene::kTag1000Table));
+    engine::setLogSink(nullptr);
+    EXPECT_NE(scene()->getChildByTag(menuScene::kTagPlayerCountDialog), nullptr);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "not getting method info"), lines.end());
+}
+
+TEST_F(MenuTest, PlayerCountDialogWritesTheChoiceAndPlays) {
+    menuScene* m = startMenu();
+    tap(m->getChildByTag(menuScene::kTag1000Table));
+    engine::Node* dialog = scene()->getChildByTag(menuScene::kTagPlayerCountDialog);
+    ASSERT_NE(dialog, nullptr);
+    step(0.4f);  // the box pops in
+    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 2);
+
+    struct { int tag; int written; } choices[] = {{menuScene::kTagFourPlayers, 4}, {menuScene::kTagTwoPlayers, 2},
+                                                 {menuScene::kTagFourPlayers, 4}};
+    for (const auto& choice : choices) {
+        engine::Node* radio = dialog->getChildren()[0]->getChildByTag(choice.tag);
+        ASSERT_NE(radio, nullptr);
+        tap(radio);
+        EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), choice.written) << choice.tag;
+        EXPECT_EQ(m->playerCountMarker->getPosition(), radio->getPosition()) << choice.tag;
+    }
+    EXPECT_EQ(pendingMatch(), nullptr);
+    tap(dialog->findDescendantByName("playButton"));
+    EXPECT_NE(pendingMatch(), nullptr);
+    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 4);
+    EXPECT_FALSE(store().getBoolForKey("HasVirtualPlayer"));
+}
+
+TEST_F(MenuTest, PlayerCountDialogCloses) {
+    menuScene* m = startMenu();
+    tap(m->getChildByTag(menuScene::kTag2000Table));
+    engine::Node* dialog = scene()->getChildByTag(menuScene::kTagPlayerCountDialog);
+    ASSERT_NE(dialog, nullptr);
+    step(0.4f);
+    tap(dialog->findDescendantByName("playerCountClose"));
+    step(0.1f);
+    EXPECT_EQ(scene()->getChildByTag(menuScene::kTagPlayerCountDialog), nullptr);
+    EXPECT_EQ(pendingMatch(), nullptr);
+    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 2);
+}
+
+TEST_F(MenuTest, AlertClosesWithItsButton) {
+    install();
+    store().setIntegerForKey("availablechips", 10);
+    menuScene* m = startMenu();
+    tap(m->getChildByTag(menuScene::kTag1000Table));
+    ASSERT_NE(alertOnScene(), nullptr);
+    step(0.4f);
+    tap(alertOnScene()->getChildByTag(menuScene::kTagAlertBox)->getChildByTag(menuScene::kTagAlertClose));
+    step(0.1f);
+    EXPECT_EQ(alertOnScene(), nullptr);
+}
+
+struct NameCase {
+    const char* stored;
+    const char* shown;
+};
+
+TEST_F(MenuTest, HeaderShortensTheName) {
+    const NameCase cases[] = {
+        {"Alexander", "Alexa.."},  // nine letters
+        {"Nathan", "Natha.."},     // six: the first that is shortened
+        {"Bruno", "Bruno"},        // five letters show whole
+        {"", "Guest"},
+    };
+    install();
+    for (const NameCase& c : cases) {
+        store().setValueForKey("playername", c.stored);
+        menuScene* m = startMenu();
+        auto* label = dynamic_cast<engine::Label*>(m->findDescendantByName("playerNameLabel"));
+        ASSERT_NE(label, nullptr) << c.stored;
+        EXPECT_EQ(label->getString(), c.shown) << c.stored;
+        EXPECT_EQ(m->getPlayerName(), c.shown) << c.stored;
+    }
+}
+
+TEST_F(MenuTest, EveryVisitWritesTheHandOverSettings) {
+    install();
+    store().setBoolForKey("addvirtualplayer", true);
+    store().setIntegerForKey("maximamPlayer", 4);
+    store().setValueForKey("deviceToken", "old");
+    startMenu();
+    EXPECT_FALSE(store().getBoolForKey("addvirtualplayer"));
+    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 2);
+    EXPECT_EQ(store().getValueForKey("deviceToken"), "device-token-1");
+}
+
+TEST_F(MenuTest, FirstVisitStartsTheWalletAt50000) {
+    menuScene* m = startMenu();
+    EXPECT_TRUE(store().getBoolForKey("appInstalled"));
+    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
+    EXPECT_EQ(store().getValueForKey("versionNumber"), "1.0");
+    EXPECT_EQ(m->headerChipsLabel->getString(), "50K");
+}
+
+}  // namespace
