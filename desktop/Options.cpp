@@ -52,13 +52,19 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
     } else if (name == "--table") {
         if (value != "computer") return "--table knows only \"computer\", not \"" + value + "\"";
         o.table = value;
+    } else if (name == "--social-profile") {
+        if (value.empty() || value[0] == '|') return "--social-profile wants ID|FIRST|LAST|EMAIL|PICTURE with an id";
+        o.socialProfile = value;
+    } else if (name == "--services-config") {
+        if (value.empty()) return "--services-config wants a file";
+        o.servicesConfig = value;
     }
     return "";
 }
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--title" || name == "--table";
+           name == "--title" || name == "--table" || name == "--social-profile" || name == "--services-config";
 }
 
 // Plain switches; returns false when the name is not one.
@@ -137,6 +143,8 @@ std::string usageText() {
            "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
            "  --title TEXT           window title (default Gridlark, plus the data folder's name)\n"
            "  --table computer       open the computer table directly\n"
+           "  --social-profile P     the social login answers with P = ID|FIRST|LAST|EMAIL|PICTURE\n"
+           "  --services-config F    desktop services settings (default: services.conf in the data folder)\n"
            "  --from-notification    start as if opened from the reminder notification\n"
            "  --test-scene           run the shell's own test scene instead of the app\n"
            "Script commands: tap X Y | tap-node NAME | tap-text TEXT | type TEXT | key back |\n"

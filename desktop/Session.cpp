@@ -1,6 +1,7 @@
 #include "desktop/Session.h"
 
 #include "desktop/AppEntry.h"
+#include "desktop/AppShortcuts.h"
 #include "desktop/TextInput.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -31,8 +32,13 @@ Session::~Session() {
 }
 
 int Session::run(const std::function<int()>& loop) {
+    if (!options_.testScene) configureServices(options_);
     app_ = options_.testScene ? createTestSceneApplication() : createApplication();
-    app_->setRunLoop(loop);
+    Options options = options_;
+    app_->setRunLoop([options, loop] {
+        if (!options.testScene) openRequestedTable(options);  // the launch has run: take the screen from the splash
+        return loop();
+    });
     return app_->run();
 }
 

@@ -1,0 +1,16 @@
+// Developer and scripting conveniences that reach into the app: the desktop services' settings
+// (a social profile to log in with, advert behaviour) and opening the computer table directly.
+#pragma once
+
+#include "desktop/Options.h"
+
+namespace gridlark {
+
+// Before the launch handler: configures the desktop services from the options and from
+// services.conf in the data folder (or the file given with --services-config).
+void configureServices(const Options& options);
+
+// After the launch handler: `--table computer` replaces the splash with the computer table.
+void openRequestedTable(const Options& options);
+
+}  // namespace gridlark

@@ -1,0 +1,9 @@
+// Builds without the app (engine and shell only) have no services and no tables to open.
+#include "desktop/AppShortcuts.h"
+
+namespace gridlark {
+
+void configureServices(const Options&) {}
+void openRequestedTable(const Options&) {}
+
+}  // namespace gridlark
