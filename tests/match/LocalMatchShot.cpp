@@ -15,8 +15,21 @@
 #include "app/kit/StorageWrapper.h"
 #include "match/OpenTable.h"
 #include "match/gameScene.h"
+#include "services/Adverts.h"
 
 namespace {
+
+// No advert banner over the board: the pictures are about the match.
+class NoAdverts : public services::Adverts {
+public:
+    void init() override {}
+    void setListener(services::AdvertListener*) override {}
+    void removeListener() override {}
+    void cache(const std::string&) override {}
+    bool isAvailable(const std::string&) const override { return false; }
+    void show(const std::string&) override {}
+    void hide(const std::string&) override {}
+};
 
 constexpr float kFrame = 1.0f / 30;
 
@@ -87,6 +100,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[1];
+    NoAdverts adverts;
+    services::Adverts::setInstance(&adverts);
     std::filesystem::create_directories(out + "/data");
     engine::UserDefault::setDataFolder(out + "/data/");
     engine::Director* director = engine::Director::getInstance();
@@ -101,6 +116,7 @@ int main(int argc, char** argv) {
         storage.setIntegerForKey("availablechips", 50000);
         storage.setBoolForKey("sound", false);
     }
+    gameScene::random(0, 1);  // its first call seeds from the clock; the run reseeds after it
     srand48(7);
     gridlark::openComputerTable();
     step(0.1f);
@@ -132,5 +148,6 @@ int main(int argc, char** argv) {
     const bool ok = shoot(renderer, out + "/local-match-end.png");
     engine::Director::destroyInstance();
     engine::UserDefault::destroyInstance();
+    services::Adverts::setInstance(nullptr);
     return ok && midShot ? 0 : 1;
 }
