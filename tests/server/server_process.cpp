@@ -73,14 +73,19 @@ bool ServerProcess::start() {
     return false;
 }
 
-void ServerProcess::stop() {
-    if (pid_ <= 0) return;
+int ServerProcess::stop() {
+    if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
     for (int i = 0; i < 500; ++i) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) { pid_ = -1; return; }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return status;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill9();
+    return -1;
 }
 
 void ServerProcess::kill9() {

@@ -17,7 +17,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool start();                // false when it did not report "listening on" in time
-    void stop();                 // SIGTERM, then waits
+    int stop();                  // SIGTERM, then waits; the wait status (-1 when not running)
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
     pid_t pid() const { return pid_; }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -245,4 +248,24 @@ TEST(SignedLoginTest, WithASecretKeyOnlyValidSignaturesLogIn) {
     EXPECT_EQ(login(loginSignature("sesame", ts, "Ann"), ts), 0);
     EXPECT_EQ(login(loginSignature("wrong", ts, "Ann"), ts), 3);
     EXPECT_EQ(login(loginSignature("sesame", "2017-03-03T9:5:0.000Z", "Ann"), "2017-03-03T9:5:0.000Z"), 3);
+}
+
+TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    Player a = registerPlayer(server.port(), "Ann");
+    int status = server.stop();
+    ASSERT_TRUE(WIFEXITED(status)) << "killed instead of stopping";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(server.log().find("stopping"), std::string::npos);
+
+    std::string cmd = std::string(GRIDLARK_SERVER_BIN) + " --help";
+    FILE* help = popen(cmd.c_str(), "r");
+    ASSERT_NE(help, nullptr);
+    char buf[4096] = {};
+    size_t n = fread(buf, 1, sizeof buf - 1, help);
+    EXPECT_EQ(pclose(help), 0);
+    std::string text(buf, n);
+    for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "listening on"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
 }
