@@ -31,10 +31,10 @@ Visible visible() {
 
 bool isUrl(const std::string& picture) { return picture.find("https://") != std::string::npos; }
 
-// A thin bar of one colour along the top edge of a panel.
-void addSeparator(ui::Layout* panel, const Color3B& color) {
+// A thin line of one colour along the edge of a panel that faces the middle of the screen.
+void addSeparator(ui::Layout* panel, const Color3B& color, bool top) {
     auto* line = engine::LayerColor::create(Color4B(color, 255), panel->getContentSize().width, 1.5f);
-    line->setPosition(0, panel->getContentSize().height - 1.5f);
+    line->setPosition(0, top ? panel->getContentSize().height - 1.5f : 0);
     panel->addChild(line, 3);
 }
 
@@ -59,7 +59,7 @@ engine::Label* addCentredLabel(ui::Layout* panel, const std::string& text, float
 void playerProfileScene::renderBottomBar() {
     Visible v = visible();
     ui::Layout* bar = addPanel(this, Size(v.origin.x + v.w(), bottom_layout_height), Vec2(0, 0), kTagBottomBar);
-    addSeparator(bar, Color3B(255, 208, 62));
+    addSeparator(bar, Color3B(255, 208, 62), true);
     Utilities* factory = Utilities::create();
     const char* captions[] = {"GAME PLAYED", "GAME WIN", "CHIPS BALANCE"};
     engine::Label* values[3] = {};
@@ -100,7 +100,7 @@ void playerProfileScene::renderLeftPanel() {
 
     Utilities* factory = Utilities::create();
     std::string name = getPlayerName();
-    nameField = factory->addTextFieldInLayout(name, "", factory->fontName, factory->titleFontSize, Color3B::WHITE,
+    nameField = factory->addTextFieldInLayout(name, "", factory->fontName, kNameFontSize, Color3B::WHITE,
                                               Vec2(avatar.x + 40, avatar.y - avatarSize.height / 2 - 20), leftPanel, 1);
     nameField->setName(kNameFieldName);
     nameField->setPlaceHolderColor(Color3B::WHITE);
@@ -109,6 +109,7 @@ void playerProfileScene::renderLeftPanel() {
     nameField->setMaxLength(kNameLimit);
     nameField->setTextAreaSize(Size(v.origin.x + 0.25f * v.w(), 50));
     nameField->addEventListener(this, &playerProfileScene::userNameEdit);
+    fitNameToPanel();
     factory->addSpriteInLayout("edit-2.png", Vec2(avatar.x - avatarSize.width / 1.4f, nameField->getPositionY()),
                                leftPanel, 2);
 }
@@ -117,7 +118,7 @@ void playerProfileScene::renderTopBar() {
     Visible v = visible();
     ui::Layout* bar = addPanel(this, Size(v.origin.x + v.w(), 32), Vec2(v.origin.x, v.origin.y + 0.9f * v.h()), 0);
     bar->setLayoutType(ui::Layout::Type::RELATIVE);
-    addSeparator(bar, Color3B(46, 177, 242));
+    addSeparator(bar, Color3B(46, 177, 242), false);
     Utilities* factory = Utilities::create();
 
     auto* back = ui::Button::create("back_btn_img.png");
@@ -138,17 +139,22 @@ void playerProfileScene::renderTopBar() {
     nameTitle->setLayoutParameter(titlePlace);
 }
 
+// The title sits centred over the avatar list, in the band between the list and the top bar,
+// so the list never covers it.
 void playerProfileScene::renderRightPanel() {
     Visible v = visible();
     float height = v.origin.y + 241;
-    ui::Layout* panel = addPanel(this, Size(0.75f * v.w(), height), Vec2(v.origin.x + 0.25f * v.w(), bottom_layout_height),
-                                 kTagRightPanel);
+    Vec2 at(v.origin.x + 0.25f * v.w(), bottom_layout_height);
+    ui::Layout* panel = addPanel(this, Size(0.75f * v.w(), height), at, kTagRightPanel);
+    renderAvatarList();
+    engine::Rect list = avatarListBox();
+    float topBarBottom = v.origin.y + 0.9f * v.h();
     auto* title = ui::Text::create("Choose Avtar", "fonts/Arial Bold.ttf", 18);
     title->setTextColor(Color4B::WHITE);
     title->setTouchEnabled(false);
-    title->setPosition(Vec2(v.origin.x + 0.16f * v.w(), 0.68f * height + v.origin.y));
+    title->setPosition(Vec2(list.origin.x + list.size.width / 2 - at.x,
+                            (list.origin.y + list.size.height + topBarBottom) / 2 - at.y));
     panel->addChild(title, 1);
-    renderAvatarList();
 }
 
 void playerProfileScene::renderAvatarList() {
@@ -166,6 +172,7 @@ void playerProfileScene::renderAvatarList() {
     list->setGravity(ui::ListView::Gravity::CENTER_HORIZONTAL);
     list->setContentSize(Size(rowWidth, 0.5f * v.h() + v.origin.y));
     list->setPosition(Vec2(v.origin.x + 0.26f * v.w(), v.origin.y + 80));
+    list->setName(kAvatarListViewName);
     avatarList->addChild(list);
 
     for (int row = 1; row <= kAvatarCount / kAvatarsPerRow; ++row) {
@@ -186,6 +193,11 @@ void playerProfileScene::renderAvatarList() {
         list->pushBackCustomItem(line);
         playSound();
     }
+}
+
+engine::Rect playerProfileScene::avatarListBox() const {
+    engine::Node* list = avatarList ? avatarList->getChildByName(kAvatarListViewName) : nullptr;
+    return list ? list->getBoundingBox() : engine::Rect();
 }
 
 void playerProfileScene::fillIn() {

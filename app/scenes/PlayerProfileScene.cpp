@@ -1,6 +1,8 @@
 // Creation of the profile, its settings accessors and its handlers.
 #include "app/scenes/PlayerProfileScene.h"
 
+#include <cmath>
+
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
@@ -9,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -93,6 +96,10 @@ void playerProfileScene::playSound() {
 void playerProfileScene::userNameEdit(engine::Ref*, engine::ui::TextField::EventType type) {
     using Event = engine::ui::TextField::EventType;
     engine::Node* moved = this;  // everything on the screen is a child of this layer
+    if (type == Event::INSERT_TEXT || type == Event::DELETE_BACKWARD) {
+        fitNameToPanel();
+        return;
+    }
     if (type == Event::ATTACH_WITH_IME) {
         float lift = engine::Director::getInstance()->getWinSize().height / 4;
         moved->runAction(engine::MoveTo::create(0.5f, engine::Vec2(0, lift)));
@@ -103,11 +110,24 @@ void playerProfileScene::userNameEdit(engine::Ref*, engine::ui::TextField::Event
     std::string name = trim(nameField->getString());
     if (name.empty()) {
         nameField->setString("");
-        return;
+    } else {
+        nameField->setString(name);
+        nameTitle->setTitleText(name);
+        setPlayerName(name);
     }
-    nameField->setString(name);
-    nameTitle->setTitleText(name);
-    setPlayerName(name);
+    fitNameToPanel();
+}
+
+// Ten wide letters at the title size are wider than the left column: the name shrinks rather
+// than run under the avatars.
+void playerProfileScene::fitNameToPanel() {
+    if (!nameField || !leftPanel) return;
+    float left = nameField->getPositionX() - nameField->getContentSize().width / 2;
+    float room = leftPanel->getContentSize().width - left - 4;
+    auto* probe = engine::Label::createWithTTF(nameField->getShownText(), nameField->getFontName(), kNameFontSize);
+    float width = probe ? probe->getContentSize().width : 0;
+    float size = (width > room && room > 0) ? std::floor(kNameFontSize * room / width) : kNameFontSize;
+    if (size != nameField->getFontSize()) nameField->setFontSize(size);
 }
 
 void playerProfileScene::avtarchoosebyUserButtonClicked(engine::Ref* sender, TouchType type) {

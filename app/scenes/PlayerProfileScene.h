@@ -32,10 +32,12 @@ public:
     static constexpr int kAvatarCount = 28;
     static constexpr int kAvatarsPerRow = 4;
     static constexpr int kNameLimit = 10;  // characters
+    static constexpr float kNameFontSize = 18;
     static constexpr const char* kNameFieldName = "nameField";
     static constexpr const char* kNameTitleName = "nameTitle";
     static constexpr const char* kBackButtonName = "backButton";
     static constexpr const char* kRemotePictureName = "remotePicture";
+    static constexpr const char* kAvatarListViewName = "avatarListView";
 
     static engine::Scene* createScene();
     static playerProfileScene* create();
@@ -61,12 +63,14 @@ public:
     void renderAvatarList();
     void fillIn();
     void placeAvatarButton(const std::string& picture);
+    engine::Rect avatarListBox() const;  // where the avatar list shows, in scene points
 
     // ---- handlers (PlayerProfileScene.cpp)
     void userNameEdit(engine::Ref* sender, engine::ui::TextField::EventType type);
     void avtarchoosebyUserButtonClicked(engine::Ref* sender, TouchType type);
     void backButtonclicked(engine::Ref* sender, TouchType type);
     void goBack();
+    void fitNameToPanel();
     void catchUserProfilePicture() {}
     void userAvtarCloseButtonPressed() {}
     void playSound();

@@ -4,6 +4,7 @@
 #include "app/kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,24 @@ using Align = ui::RelativeLayoutParameter::RelativeAlign;
 
 namespace {
 constexpr float kBoxScale = 0.75f;
+// Inside the box's frame: the title sits in the blue band at the top, OK above the bottom edge,
+// and the message has the space between them.
+constexpr float kTitleTopMargin = 12;
+constexpr float kOkBottomMargin = 10;
+constexpr float kMessageSideRoom = 20;
+constexpr float kMessageBandRoom = 40;
+constexpr float kSmallestMessageSize = 10;
+
+// The largest size up to `size` at which the message fits the area, line breaks included.
+float fittingFontSize(const std::string& text, const std::string& font, float size, const Size& area) {
+    for (; size > kSmallestMessageSize; size -= 1) {
+        auto* probe = engine::Label::createWithTTF(text, font, size);
+        if (!probe) break;
+        probe->setDimensions(area.width, 0);
+        if (probe->getContentSize().height <= area.height) break;
+    }
+    return size;
+}
 
 void place(ui::Widget* widget, Align align, const ui::Margin& margin = {}) {
     auto* where = ui::RelativeLayoutParameter::create();
@@ -89,15 +108,18 @@ void showAdsScene::renderAlertlayout(const std::string& message, bool small) {
     Utilities* factory = Utilities::create();
     auto* title = ui::Text::create("Gridlark", factory->fontName, factory->titleFontSize);
     title->setTouchEnabled(false);
-    place(title, Align::PARENT_TOP_CENTER_HORIZONTAL, ui::Margin(0, 5, 0, 0));
+    place(title, Align::PARENT_TOP_CENTER_HORIZONTAL, ui::Margin(0, kTitleTopMargin, 0, 0));
     box->addChild(title);
 
-    messageText = ui::Text::create(message, factory->fontName, small ? 13 : factory->titleFontSize);
+    Size area(box->getContentSize().width - 2 * kMessageSideRoom,
+              box->getContentSize().height - 2 * kMessageBandRoom);
+    float size = fittingFontSize(message, factory->fontName, small ? 13 : factory->titleFontSize, area);
+    messageText = ui::Text::create(message, factory->fontName, size);
     messageText->setName(kMessageName);
     messageText->setTouchEnabled(false);
     messageText->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);
     messageText->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
-    messageText->setTextAreaSize(box->getContentSize() * 0.5f);
+    messageText->setTextAreaSize(area);
     place(messageText, Align::CENTER_IN_PARENT);
     box->addChild(messageText);
 
@@ -108,7 +130,7 @@ void showAdsScene::renderAlertlayout(const std::string& message, bool small) {
     ok->setTitleColor(engine::Color3B::BLACK);
     ok->setTitleText("OK");
     ok->addTouchEventListener(this, &showAdsScene::showAd_click);
-    place(ok, Align::PARENT_BOTTOM_CENTER_HORIZONTAL, ui::Margin(0, 1, 1, 3));
+    place(ok, Align::PARENT_BOTTOM_CENTER_HORIZONTAL, ui::Margin(0, 1, 1, kOkBottomMargin));
     box->addChild(ok);
 }
 

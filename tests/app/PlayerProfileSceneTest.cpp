@@ -3,6 +3,7 @@
 
 #include "AppSceneFixture.h"
 #include "app/scenes/PlayerProfileScene.h"
+#include "engine/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scale9Image.h"
@@ -84,6 +85,17 @@ TEST_F(PlayerProfileSceneTest, NameFieldTakesAtMostTenCharacters) {
     rename(profile, "Alexandrina Victoria");
     EXPECT_EQ(store.getValueForKey("playername"), "Alexandrin");
     EXPECT_EQ(profile->nameField->getMaxLength(), 10);
+}
+
+// The longest names shrink to stay in the left column instead of running under the avatars.
+TEST_F(PlayerProfileSceneTest, LongNameStaysInTheLeftColumn) {
+    playerProfileScene* profile = open();
+    rename(profile, "WWWWWWWWWW");
+    auto* probe = engine::Label::createWithTTF("WWWWWWWWWW", profile->nameField->getFontName(),
+                                               profile->nameField->getFontSize());
+    float left = profile->nameField->getPositionX() - profile->nameField->getContentSize().width / 2;
+    EXPECT_LE(left + probe->getContentSize().width, profile->leftPanel->getContentSize().width);
+    EXPECT_LT(profile->nameField->getFontSize(), playerProfileScene::kNameFontSize);
 }
 
 TEST_F(PlayerProfileSceneTest, KeyboardLiftsTheSceneWhileOpen) {

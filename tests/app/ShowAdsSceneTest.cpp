@@ -3,6 +3,7 @@
 
 #include "AppSceneFixture.h"
 #include "app/scenes/ShowAdsScene.h"
+#include "engine/Label.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -47,6 +48,20 @@ TEST_F(ShowAdsSceneTest, NoticeShowsTheStoredKindAndText) {
         EXPECT_EQ(notice->messageText->getString(), c.shown);
         EXPECT_FLOAT_EQ(notice->messageText->getFontSize(), c.fontSize);
     }
+}
+
+// The longest text the match scene stores still fits between the title band and OK.
+TEST_F(ShowAdsSceneTest, LongMessageFitsBetweenTheTitleAndOk) {
+    const char* text = "gridlark may not be  \n connected to internet \n properly. please restart \n this game again.";
+    store.setIntegerForKey("tag", 168);
+    store.setValueForKey("msg", text);
+    showAdsScene* notice = open();
+    auto* probe = engine::Label::createWithTTF(text, notice->messageText->getFontName(), notice->messageText->getFontSize());
+    probe->setDimensions(notice->messageText->getContentSize().width, 0);
+    EXPECT_LE(probe->getContentSize().height, notice->messageText->getContentSize().height);
+    engine::Rect message = notice->messageText->getWorldBoundingBox();
+    engine::Rect ok = okButton(notice)->getWorldBoundingBox();
+    EXPECT_GE(message.getMinY(), ok.getMinY() + ok.size.height);
 }
 
 TEST_F(ShowAdsSceneTest, OkBeforeTheAdvertIsReadyKeepsThePlayerOnTheNotice) {
