@@ -48,7 +48,14 @@ struct RunningGame {
 class TurnClockTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
-    ServerProcess server{{"--turn-time", "0.25"}};
+    ServerProcess server{{"--turn-time", "0.5"}};
+};
+
+// Missed turns reported by the devices themselves; the clock is long enough never to fire.
+class MissedTurnTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    ServerProcess server{{"--turn-time", "20"}};
 };
 
 TEST_F(TurnClockTest, TurnsRunOutAndTwoMissedTurnsRemoveThePlayer) {
@@ -78,10 +85,10 @@ TEST_F(TurnClockTest, TurnsRunOutAndTwoMissedTurnsRemoveThePlayer) {
     auto refused = bob->waitFor('1', 8);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->result, 2);
-    EXPECT_TRUE(bob->quietFor('2', 8, 600));
+    EXPECT_TRUE(bob->quietFor('2', 8, 800));
 }
 
-TEST_F(TurnClockTest, PlayingALineResetsTheMissedTurnCount) {
+TEST_F(MissedTurnTest, PlayingALineResetsTheMissedTurnCount) {
     RunningGame g(server.port());
     g.ps[0]->sendHeaded(8, moveJson(g.roomId, "", g.ps[0]->playerId));  // Ann misses once
     for (auto& p : g.ps) ASSERT_TRUE(p->waitFor('2', 8));
@@ -98,7 +105,7 @@ TEST_F(TurnClockTest, PlayingALineResetsTheMissedTurnCount) {
     EXPECT_TRUE(g.ps[1]->quietFor('2', 2, 50));
 }
 
-TEST_F(TurnClockTest, IdleMarkerFromAnyDevicePassesTheTurn) {
+TEST_F(MissedTurnTest, IdleMarkerFromAnyDevicePassesTheTurn) {
     RunningGame g(server.port());
     g.ps[1]->sendHeaded(8, moveJson(g.roomId, "H-100-100", g.ps[0]->playerId));
     for (auto& p : g.ps) {
