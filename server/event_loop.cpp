@@ -224,7 +224,11 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
         return;
     }
     bool pending = c.outPos < c.out.size();
-    if (!pending) { c.out.clear(); c.outPos = 0; }
+    if (!pending) {
+        c.out.clear();
+        c.outPos = 0;
+        if (c.out.capacity() > 64 * 1024) c.out.shrink_to_fit();  // after a burst, give the memory back
+    }
     if (pending != c.writing) {
         c.writing = pending;
         epoll_event ev{};

@@ -47,6 +47,7 @@ void FrameReader::compact() {
     if (pos_ == 0) return;
     if (pos_ == buf_.size()) {
         buf_.clear();
+        if (buf_.capacity() > 16 * 1024) buf_.shrink_to_fit();  // idle clients hold little
         pos_ = 0;
     } else if (pos_ >= 4096) {
         buf_.erase(0, pos_);
