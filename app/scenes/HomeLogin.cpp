@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 
@@ -54,6 +55,13 @@ void homeScene::LoadActivityIndicator() {
     if (indicator) loadingOverlay->addChild(indicator, 2);
     addChild(loadingOverlay, 10);
     loadingOverlay->setVisible(false);
+
+    // While it shows, the buttons under it must not start a second login.
+    auto* blocker = engine::EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    engine::Node* overlay = loadingOverlay;
+    blocker->onTouchBegan = [overlay](engine::Touch*, engine::Event*) { return overlay->isVisibleInTree(); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, loadingOverlay);
 }
 
 void homeScene::playSound() {

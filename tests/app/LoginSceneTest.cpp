@@ -48,8 +48,12 @@ TEST_F(LoginSceneTest, SocialLoginOnAFreshInstallStoresTheProfileAndOpensTheMenu
     EXPECT_EQ(store.getValueForKey("versionNumber"), "2.4.1");
     EXPECT_EQ(home->versionName, "2.4.1");
     EXPECT_TRUE(home->loadingOverlay->isVisible());
+    tap(button(homeScene::kGuestButtonName));  // under the overlay: nothing happens
+    step(0.1f);
+    EXPECT_EQ(runningLayerName(), "homeScene");
+    EXPECT_TRUE(store.getBoolForKey("isFacebookLogin"));
 
-    step(9.5f);
+    step(9.4f);
     EXPECT_EQ(runningLayerName(), "homeScene");
     step(0.6f);
     EXPECT_EQ(runningLayerName(), "menuScene");
