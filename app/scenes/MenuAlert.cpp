@@ -17,6 +17,9 @@ using Align = engine::ui::RelativeLayoutParameter::RelativeAlign;
 namespace {
 
 constexpr int kOverlayZ = 4;
+// The alert picture has a blue title band along its top (its nine-slice caps keep it the same
+// height in the small alert); this margin sets the title in the middle of the band.
+constexpr float kTitleTopMargin = 12;
 const engine::Color3B kMenuBlue(0, 53, 107);
 
 RelativeLayoutParameter* pinned(Align align, const engine::ui::Margin& margin) {
@@ -82,7 +85,7 @@ void menuScene::renderAlertView(const std::string& text, bool onScene, bool smal
     cover->addChild(box);
 
     auto* title = makeText("Game", 18);
-    title->setLayoutParameter(pinned(Align::PARENT_TOP_CENTER_HORIZONTAL, {0, 5, 0, 0}));
+    title->setLayoutParameter(pinned(Align::PARENT_TOP_CENTER_HORIZONTAL, {0, kTitleTopMargin, 0, 0}));
     box->addChild(title);
 
     auto* message = makeText(text, 18);

@@ -3,10 +3,7 @@
 // a menu that is gone.
 #include "app/scenes/HomeScene.h"
 #include "app/scenes/MenuParts.h"
-#if __has_include("app/scenes/PlayerProfileScene.h")
 #include "app/scenes/PlayerProfileScene.h"
-#define GRIDLARK_MENU_HAS_PROFILE 1
-#endif
 #include "engine/Layer.h"
 #include "match/gameScene.h"
 #include "services/Leaderboard.h"
@@ -32,9 +29,7 @@ void menuScene::openLogin() {
 
 void menuScene::openProfile() {
     detachListeners();
-#ifdef GRIDLARK_MENU_HAS_PROFILE
     replaceWith(playerProfileScene::createScene());
-#endif
 }
 
 void menuScene::userProfileButtonPressed(engine::Ref*, TouchType type) {

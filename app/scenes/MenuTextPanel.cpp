@@ -14,6 +14,7 @@ using engine::ui::Layout;
 namespace {
 constexpr float kHeaderHeight = 30;
 constexpr int kPanelZ = 5;
+constexpr float kTextMargin = 8;
 }  // namespace
 
 void menuScene::renderPrivacylayout(const engine::Size& size, const engine::Vec2& origin, Utilities* factory,
@@ -64,8 +65,13 @@ void menuScene::renderPrivacylayout(const engine::Size& size, const engine::Vec2
     body->setTextColor(menuparts::kWhiteText);
     body->setTextHorizontalAlignment(engine::TextHAlignment::LEFT);
     body->setName("textPanelBody");
-    body->setContentSize(engine::Size(panelSize.width - 5, 0));  // wraps; the height follows the text
-    list->pushBackCustomItem(body);
+    // Wrapped a little inside the panel's width, with a margin all round so no line touches an edge.
+    body->setContentSize(engine::Size(panelSize.width - 2 * kTextMargin, 0));  // the height follows the text
+    Layout* item = Layout::create();
+    item->setContentSize(engine::Size(panelSize.width, body->getContentSize().height + 2 * kTextMargin));
+    body->setPosition(Vec2(panelSize.width / 2, item->getContentSize().height / 2));
+    item->addChild(body);
+    list->pushBackCustomItem(item);
     panel->addChild(list);
 
     engine::Node* host = sceneOrNull() ? static_cast<engine::Node*>(sceneOrNull()) : this;

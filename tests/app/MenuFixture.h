@@ -27,6 +27,8 @@
 #include "engine/TextureCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "services/Adverts.h"
+#include "services/Leaderboard.h"
 #include "services/desktop/DesktopConfig.h"
 #include "services/desktop/DesktopServices.h"
 
@@ -52,6 +54,8 @@ protected:
 
     void TearDown() override {
         engine::Director::destroyInstance();
+        services::Adverts::setInstance(nullptr);  // a test may have installed a recording one
+        services::Leaderboard::setInstance(nullptr);
         resetServices();
         menuScene::spinAngleSource = &menuScene::randomSpinAngle;
         engine::JniHelper::unregisterAllMethods();

@@ -7,9 +7,28 @@
 
 namespace {
 
-// The desktop video loads in 1 s after it is cached and plays for 5 s.
+// The desktop video loads (or fails to) 1 s after it is cached.
 constexpr float kVideoLoad = 1.1f;
-constexpr float kVideoLength = 5.5f;
+
+// The advert service plays the video and grants the amount; the menu adds what was granted.
+// (A recording service stands in for the desktop one, whose video overlay is shown elsewhere.)
+class GrantingAdverts : public services::Adverts {
+public:
+    void init() override {}
+    void setListener(services::AdvertListener* l) override { listener = l; }
+    void removeListener() override { listener = nullptr; }
+    void cache(const std::string&) override {}
+    bool isAvailable(const std::string&) const override { return true; }
+    void show(const std::string& name) override { shown = name; }
+    void hide(const std::string&) override {}
+    void finishVideo(double amount) {
+        ASSERT_NE(listener, nullptr);
+        listener->reward(shown, "chips", amount);
+        listener->adViewDidDismissScreen(shown);
+    }
+    services::AdvertListener* listener = nullptr;
+    std::string shown;
+};
 
 TEST_F(MenuTest, RewardedVideoAddsTheGrantedAmount) {
     struct {
@@ -21,19 +40,21 @@ TEST_F(MenuTest, RewardedVideoAddsTheGrantedAmount) {
         {1234.75, 51234, "51.2K"},  // the integer part of the new total
         {0, 50000, "50K"},
     };
+    GrantingAdverts adverts;
+    services::Adverts::setInstance(&adverts);
     for (const auto& c : cases) {
         install();
         store().setIntegerForKey("availablechips", 50000);
-        services::desktopAdverts().reset();
-        services::DesktopConfig::get().rewardAmount = c.granted;
         menuScene* m = startMenu();
-        step(kVideoLoad);  // the menu cached the video 0.1 s after it opened
         tap(m->getChildByName(menuScene::kFreeChipsName));
-        step(kVideoLength);
+        EXPECT_EQ(adverts.shown, "rewarded");
+        adverts.finishVideo(c.granted);
         EXPECT_EQ(store().getIntegerForKey("availablechips"), c.wallet) << c.granted;
         EXPECT_EQ(m->headerChipsLabel->getString(), c.header) << c.granted;
+        EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
         EXPECT_EQ(alertOnScene(), nullptr);
     }
+    services::Adverts::setInstance(nullptr);
 }
 
 TEST_F(MenuTest, VideoNotReadyShowsNothing) {

@@ -123,3 +123,60 @@ INSTANTIATE_TEST_SUITE_P(Frames, MenuScreenTest, ::testing::Values(Frame{960, 64
                          });
 
 }  // namespace
+
+namespace {
+
+TEST_P(MenuScreenTest, DialogsAreClear) {
+    install();
+    menuScene* m = startMenu();
+    tap(m->getChildByTag(menuScene::kTag1000Table));
+    step(0.4f);
+    engine::Node* dialog = scene()->getChildByTag(menuScene::kTagPlayerCountDialog);
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* box = dialog->getChildren()[0];
+    for (engine::Node* child : box->getChildren())
+        EXPECT_TRUE(inside(box->getWorldBoundingBox(), child->getWorldBoundingBox()) || child->getName() == "playerCountClose")
+            << child->describe() << " " << child->getTag();
+    shot("players");
+    tap(dialog->findDescendantByName("playerCountClose"));
+    step(0.1f);
+
+    tap(m->getChildByName(menuScene::kSettingsButtonName));
+    step(0.5f);
+    for (engine::Node* node : {static_cast<engine::Node*>(m->settingsLayer)}) {
+        engine::Node* how = nullptr;
+        std::vector<engine::Node*> todo{node};
+        while (!todo.empty() && !how) {
+            engine::Node* n = todo.back();
+            todo.pop_back();
+            if (n->getTag() == menuScene::kTagHowToPlayEntry && n != node) how = n;
+            for (engine::Node* c : n->getChildren()) todo.push_back(c);
+        }
+        ASSERT_NE(how, nullptr);
+        tap(how);
+    }
+    step(0.5f);
+    engine::Node* panel = scene()->getChildByName(menuScene::kTextPanelName);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(inside(visibleRect(), panel->getChildren()[0]->getWorldBoundingBox()));
+    shot("rules");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(MenuScreenTest, SmallAlertIsClear) {
+    openedFromNotification = true;
+    startMenu();
+    step(0.4f);
+    engine::Node* alert = alertOnScene();
+    ASSERT_NE(alert, nullptr);
+    engine::Node* box = alert->getChildByTag(menuScene::kTagAlertBox);
+    EXPECT_TRUE(inside(visibleRect(), box->getWorldBoundingBox()));
+    const engine::Rect text = box->getChildByName("alertText")->getWorldBoundingBox();
+    EXPECT_TRUE(inside(box->getWorldBoundingBox(), text));
+    shot("bonus");
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Share, leaderboard, and the menu letting go of the plug-ins when it leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MenuFixture.h"
+#include "services/Adverts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The share plug-in's record of the one share made, as "key: value" lines.
+std::string readShareRecord(const std::string& servicesFolder) {
+    for (const auto& entry : fs::recursive_directory_iterator(servicesFolder + "shared"))
+        if (entry.path().filename() == "share.txt") {
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+    return "";
+}
+
+TEST_F(MenuTest, ShareSendsAPictureOfTheScreenWithTheTextAndLinks) {
+    fs::create_directories(dir + "/share/");
+    menuScene* m = startMenu();
+    tap(m->getChildByName(menuScene::kShareButtonName));
+    step(0.5f);
+    EXPECT_TRUE(fs::exists(dir + "/share/snapshot.jpg"));
+    EXPECT_EQ(m->sharePath, dir + "/share/");
+    const std::string record = readShareRecord(dir + "/services/");
+    EXPECT_NE(record.find("text: Gridlark offers excellent artificial intelligence,full of fun for kids as well as "
+                          "for adults and ways to enhance smartness."),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find(std::string("link: PlayStore Link ") + menuScene::kPlayStoreLink + " & AppStore Link " +
+                          menuScene::kAppStoreLink),
+              std::string::npos)
+        << record;
+}
+
+// Records what the menu asks of the leaderboard plug-in.
+class RecordingLeaderboard : public services::Leaderboard {
+public:
+    void init() override {}
+    void setListener(services::LeaderboardListener* l) override { listener = l; }
+    void removeListener() override { listener = nullptr; }
+    bool isSignedIn() const override { return signedIn; }
+    void signin() override { calls.push_back("signin"); signedIn = true; }
+    void submitScore(const std::string&, long long) override { calls.push_back("submit"); }
+    void getPlayerCenteredScores(const std::string& name, int time, int collection, int count) override {
+        calls.push_back("scores " + name + " " + std::to_string(time) + " " + std::to_string(collection) + " " +
+                        std::to_string(count));
+    }
+    void showAllLeaderboards() override { calls.push_back("show"); }
+    services::LeaderboardListener* listener = nullptr;
+    bool signedIn = false;
+    std::vector<std::string> calls;
+};
+
+TEST_F(MenuTest, LeaderboardSignsInWhenNeededAndShowsTheScores) {
+    RecordingLeaderboard board;
+    services::Leaderboard::setInstance(&board);
+    menuScene* m = startMenu();
+    for (bool signedIn : {false, true}) {
+        board.calls.clear();
+        tap(m->getChildByName(menuScene::kLeaderboardButtonName));
+        std::vector<std::string> expected = {"scores Gridlark_leaderboard 2 2 5", "show"};
+        if (!signedIn) expected.insert(expected.begin(), "signin");
+        EXPECT_EQ(board.calls, expected) << signedIn;
+        EXPECT_EQ(board.listener, m);
+    }
+    m->onBackKey();
+    EXPECT_EQ(board.listener, nullptr);
+    services::Leaderboard::setInstance(nullptr);
+}
+
+// Records what the menu asks of the advert plug-in.
+class RecordingAdverts : public services::Adverts {
+public:
+    void init() override {}
+    void setListener(services::AdvertListener* l) override { listener = l; }
+    void removeListener() override { listener = nullptr; }
+    void cache(const std::string& name) override { cached.push_back(name); }
+    bool isAvailable(const std::string&) const override { return available; }
+    void show(const std::string& name) override { shown.push_back(name); }
+    void hide(const std::string& name) override { hidden.push_back(name); }
+    services::AdvertListener* listener = nullptr;
+    bool available = true;
+    std::vector<std::string> cached, shown, hidden;
+};
+
+class MenuAdvertsTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        services::Adverts::setInstance(&adverts);
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        services::Adverts::setInstance(nullptr);
+    }
+    RecordingAdverts adverts;
+};
+
+TEST_F(MenuAdvertsTest, MenuHidesTheBannerAndCachesTheVideo) {
+    startMenu();
+    EXPECT_EQ(adverts.hidden, std::vector<std::string>{"home"});
+    EXPECT_EQ(adverts.cached, std::vector<std::string>{"rewarded"});
+}
+
+TEST_F(MenuAdvertsTest, FreeChipsShowsTheVideoOnlyWhenReady) {
+    menuScene* m = startMenu();
+    adverts.available = false;
+    tap(m->getChildByName(menuScene::kFreeChipsName));
+    EXPECT_TRUE(adverts.shown.empty());
+    EXPECT_EQ(adverts.listener, m);
+    adverts.available = true;
+    tap(m->getChildByName(menuScene::kFreeChipsName));
+    EXPECT_EQ(adverts.shown, std::vector<std::string>{"rewarded"});
+}
+
+// A menu that is gone must not stay the plug-in's listener, whichever way it left.
+TEST_F(MenuAdvertsTest, LeavingDetachesTheMenu) {
+    const struct {
+        const char* id;
+        std::function<void(MenuTest&, menuScene*)> leave;
+    } ways[] = {
+        {"computer table", [](MenuTest&, menuScene* m) { MenuTest::tap(m->getChildByTag(menuScene::kTagComputerTable)); }},
+        {"back key", [](MenuTest&, menuScene* m) { m->onBackKey(); }},
+        {"profile", [](MenuTest&, menuScene* m) { MenuTest::tap(m->getChildByName(menuScene::kProfileButtonName)); }},
+    };
+    for (const auto& way : ways) {
+        menuScene* m = startMenu();
+        tap(m->getChildByName(menuScene::kFreeChipsName));
+        ASSERT_EQ(adverts.listener, m) << way.id;
+        services::AdvertListener* menuAsListener = m;
+        way.leave(*this, m);
+        EXPECT_NE(adverts.listener, menuAsListener) << way.id;  // the next scene may listen itself
+        step(0.1f);
+    }
+}
+
+}  // namespace
