@@ -1,6 +1,9 @@
 #include "match/OpenTable.h"
 
+#include "app/kit/JavaCalls.h"
+#include "app/kit/PlayerSettings.h"
 #include "app/kit/StorageWrapper.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "match/gameScene.h"
@@ -14,6 +17,9 @@ constexpr int kComputerTable = 2;
 void openComputerTable() {
     StorageWrapper storage;
     storage.setshareInstance();
+    // A fresh install gets the wallet, name and picture the menu's first visit would give it.
+    PlayerSettings::initialise(storage, PlayerSettings::FirstRunPath::Menu, JavaCalls::getCurrentVersionName(),
+                               JavaCalls::getDeviceToken(), engine::Clock::localTime());
     storage.setIntegerForKey("Rows", 4);
     storage.setIntegerForKey("Cols", 7);
     storage.setBoolForKey("HasVirtualPlayer", true);

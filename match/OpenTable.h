@@ -4,8 +4,9 @@
 
 namespace gridlark {
 
-// Writes "Rows" 4, "Cols" 7, "HasVirtualPlayer" true, "goldenroom" 2 and "maximamPlayer" 2,
-// then runs (or replaces the running scene with) a new match scene.
+// Runs the menu's first-run initialisation of the settings when it has not run yet, writes
+// "Rows" 4, "Cols" 7, "HasVirtualPlayer" true, "goldenroom" 2 and "maximamPlayer" 2, then runs
+// (or replaces the running scene with) a new match scene.
 void openComputerTable();
 
 }  // namespace gridlark

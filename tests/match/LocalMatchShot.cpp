@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     {
         StorageWrapper storage;
         storage.setshareInstance();
+        storage.setBoolForKey("appInstalled", true);
         storage.setValueForKey("playername", "Ana");
         storage.setValueForKey("playerimage", "gamePlayer16.png");
         storage.setIntegerForKey("availablechips", 50000);

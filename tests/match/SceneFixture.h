@@ -52,6 +52,7 @@ protected:
         services::Adverts::setInstance(&adverts);
         setScreen(960, 640, 480, 320);
         storage.setshareInstance();
+        storage.setBoolForKey("appInstalled", true);  // the first-run initialisation has run
         storage.setBoolForKey("sound", true);
         storage.setBoolForKey("vibration", true);
         storage.setIntegerForKey("availablechips", 50000);
