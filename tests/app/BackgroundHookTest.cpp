@@ -207,4 +207,15 @@ TEST_F(BackgroundHookTest, NothingIsSentWhenTheMatchSignedOutAlready) {
     EXPECT_TRUE(signOuts(peer.bytesUntilClosed()).empty());
 }
 
+// A peer that reads slowly: the kernel's buffers fill and the sign-out waits in the client's own
+// send queue, which disconnect() drops today instead of finishing. Enable once the client
+// finishes pending sends before it closes.
+TEST_F(BackgroundHookTest, DISABLED_SignOutQueuedBehindUnsentBytesReachesThePeer) {
+    GridlarkGame::Client* client = connectedClient(peer);
+    std::string chat(500, 'x');
+    for (int i = 0; i < 8000; ++i) client->sendChat(chat);  // about 4 MB: more than the kernel holds
+    app.applicationDidEnterBackground();
+    EXPECT_EQ(signOuts(peer.bytesUntilClosed()).size(), 1u);
+}
+
 }  // namespace
