@@ -93,7 +93,7 @@ Player playerFromLogin(const JsonIn& j) {
     return p;
 }
 
-// The profile (name, picture, social id) follows the device; chips and counts stay the server's.
+// The profile (name, picture, social id) follows the device; game counts stay the server's.
 void refreshProfile(Player& stored, const Player& fromLogin) {
     if (!fromLogin.name.empty()) stored.name = fromLogin.name;
     stored.imageUrl = fromLogin.imageUrl;
@@ -141,6 +141,13 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
              stored->score, stored->gamesPlayed, stored->gamesWon, stored->isVirtual};
     refreshProfile(p, fromLogin);
     store_.updateProfile(accountOf(p));
+    // The wallet lives on the device: chips won on the daily wheel or from adverts reach the
+    // server only through the login's score (a score report could set any value anyway), and
+    // answering with the stored score would wipe them from the device.
+    if (j.num("playerscore")) {
+        p.score = fromLogin.score;
+        store_.setScore(p.playerId, p.score);
+    }
     Session& s = openSession(conn, p, recovery);
     logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 using namespace gridlark::test;
@@ -212,10 +213,14 @@ TEST(AccountStoreTest, AccountsAndScoresSurviveAKilledServer) {
     }
     ServerProcess second({}, dir);
     ASSERT_TRUE(second.start());
-    Player back = loginAgain(second.port(), id);
-    ASSERT_TRUE(back->loginAnswer);
-    EXPECT_EQ(back->loginAnswer->num("playerscore"), 12345);
-    EXPECT_EQ(back->loginAnswer->str("playerid"), id);
+    // A login without a score of its own shows what the server kept.
+    RawClient back(second.port());
+    back.sendLogin(std::regex_replace(loginJson("again", false, id), std::regex("\"playerscore\":[0-9]+,?"), ""));
+    auto answer = back.waitFor('1', 0);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, 0);
+    EXPECT_EQ(answer->num("playerscore"), 12345);
+    EXPECT_EQ(answer->str("playerid"), id);
 
     RawClient stranger(second.port());
     stranger.sendLogin(loginJson("Nobody", false, "ffffffffffffffffffffffff"));
@@ -275,4 +280,31 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
     std::string text(buf, n);
     for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "listening on"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST(AccountStoreTest, TheLoginsScoreIsTheWallet) {
+    // Chips won on the device between matches arrive with the next login and are kept.
+    char tmpl[] = "/tmp/gridlark-accounts-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string id;
+    {
+        ServerProcess server({}, dir);
+        ASSERT_TRUE(server.start());
+        id = registerPlayer(server.port(), "Spinner", 0, 50000)->playerId;
+        RawClient again(server.port());
+        again.sendLogin(loginJson("Spinner", false, id, 0, 55500));
+        auto answer = again.waitFor('1', 0);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->num("playerscore"), 55500);
+        server.stop();
+    }
+    ServerProcess restarted({}, dir);
+    ASSERT_TRUE(restarted.start());
+    RawClient later(restarted.port());
+    later.sendLogin(std::regex_replace(loginJson("Spinner", false, id), std::regex("\"playerscore\":[0-9]+,?"), ""));
+    auto kept = later.waitFor('1', 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->num("playerscore"), 55500);
+    restarted.stop();
+    std::filesystem::remove_all(dir);
 }
