@@ -37,9 +37,17 @@ const TableSpec kTables[] = {
 // Height of the "Select Table" heading on screen, in points.
 constexpr float kHeadingHeight = 18;
 
+// "playerimage" can come from the room server's record, so it is outside input: only an https
+// address is downloaded, and only a plain file name (no folders) is looked up among the assets.
+bool isPictureAddress(const std::string& image) { return image.rfind("https://", 0) == 0; }
+bool isPlainFileName(const std::string& image) {
+    return !image.empty() && image.find('/') == std::string::npos && image.find('\\') == std::string::npos &&
+           image.find("..") == std::string::npos;
+}
+
 // The avatar: a downloaded picture over the placeholder, or a built-in image file.
 engine::Node* makeAvatar(const std::string& image) {
-    if (image.find("https://") != std::string::npos) {
+    if (isPictureAddress(image)) {
         Sprite* placeholder = Sprite::create("avtar.png");
         if (!placeholder) placeholder = Sprite::create();
         if (RemoteSprite* remote = RemoteSprite::createWithURL(image, "avtar.png")) {
@@ -52,7 +60,7 @@ engine::Node* makeAvatar(const std::string& image) {
         }
         return placeholder;
     }
-    Sprite* sprite = Sprite::create(image.empty() ? "avtar.png" : image);
+    Sprite* sprite = Sprite::create(isPlainFileName(image) ? image : "avtar.png");
     if (!sprite) sprite = Sprite::create("avtar.png");
     return sprite ? sprite : Sprite::create();
 }

@@ -5,6 +5,7 @@
 #include "app/scenes/MenuParts.h"
 #include "app/scenes/PlayerProfileScene.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "match/gameScene.h"
 #include "services/Leaderboard.h"
 
@@ -48,4 +49,10 @@ void menuScene::leaderBoardButtonPressed(engine::Ref*, TouchType type) {
     board->showAllLeaderboards();
     board->setListener(this);
     leaderboardListenerSet = true;
+}
+
+void menuScene::onConnectionStatusChanged(int status) { engine::log("leaderboard status :%d", status); }
+
+void menuScene::onPlayerCenteredScores(const std::string& name, int time, int collection, const std::string& json) {
+    engine::log("leaderboard %s scores (%d, %d) :%s", name.c_str(), time, collection, json.c_str());
 }

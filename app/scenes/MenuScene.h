@@ -149,6 +149,9 @@ public:
     void openLogin();
     void openProfile();
     void detachListeners(); // before the menu leaves, so no plug-in keeps a pointer to it
+    // Leaderboard events are only logged.
+    void onConnectionStatusChanged(int status) override;
+    void onPlayerCenteredScores(const std::string& name, int time, int collection, const std::string& json) override;
 
     // ------------------------------------------------------------------ daily wheel
     // Defined in app/scenes/SpinWheel.cpp.

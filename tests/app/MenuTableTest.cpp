@@ -5,6 +5,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -178,6 +179,44 @@ TEST_F(MenuTest, FirstVisitStartsTheWalletAt50000) {
     EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
     EXPECT_EQ(store().getValueForKey("versionNumber"), "1.0");
     EXPECT_EQ(m->headerChipsLabel->getString(), "50K");
+}
+
+}  // namespace
+
+namespace {
+
+// The header's picture: a built-in avatar by file name, a profile picture by https address;
+// anything else (a path, another scheme) shows the default picture.
+TEST_F(MenuTest, HeaderAvatar) {
+    struct {
+        const char* stored;
+        const char* file;  // the picture shown ("" for a download over the placeholder)
+    } cases[] = {
+        {"gamePlayer7.png", "gamePlayer7.png"},
+        {"", "avtar.png"},
+        {"https://127.0.0.1:1/picture.png", ""},
+        {"../../secret.png", "avtar.png"},
+        {"/etc/picture.png", "avtar.png"},
+        {"file:///etc/x.png?https://a", "avtar.png"},
+    };
+    install();
+    for (const auto& c : cases) {
+        store().setValueForKey("playerimage", c.stored);
+        menuScene* m = startMenu();
+        engine::Node* profile = m->getChildByName(menuScene::kProfileButtonName);
+        engine::Node* clip = nullptr;
+        for (engine::Node* child : profile->getChildren())
+            if (child->describe() == "ClippingNode") clip = child;
+        ASSERT_NE(clip, nullptr);
+        auto* avatar = dynamic_cast<engine::Sprite*>(clip->getChildren().at(0));
+        ASSERT_NE(avatar, nullptr) << c.stored;
+        const bool downloading = !avatar->getChildren().empty();
+        EXPECT_EQ(downloading, std::string(c.file).empty()) << c.stored;
+        const std::string shown = avatar->getTexture() ? avatar->getTexture()->getPath() : "";
+        const std::string expected = *c.file ? c.file : "avtar.png";
+        EXPECT_EQ(shown.substr(shown.size() >= expected.size() ? shown.size() - expected.size() : 0), expected)
+            << c.stored << " shows " << shown;
+    }
 }
 
 }  // namespace
