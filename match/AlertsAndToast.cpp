@@ -111,41 +111,11 @@ void gameScene::okAlertButtonclicked(engine::Ref* sender, TouchType type) {
     playSound();
     removeChildByTag(kTagAlert);  // the button goes with it; only `tag` is used below
     switch (tag) {
-        case kAlertNoChips: {
-            if (clientSetupPending) {
-                clientSetupPending = false;
-                setUpRoomClient();
-            }
-            GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
-            if (!client || client->getConnectionState() != 0) {
-                goToMenu();
-            } else if (systemPlayerAdded) {
-                manuallySignOutVirtualPlayer();
-                runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this] { signOutCurrentPlayer(); })}));
-            } else {
-                signOutCurrentPlayer();
-            }
+        case kAlertNoChips:
+            leaveAfterNoChipsAlert();
             break;
-        }
         case kAlertPlayerLeft:
-            if (!toastLayer) break;
-            if (toastLabel) toastLabel->setString("waiting for a new player.");
-            if (gameRunning) {
-                gameRunning = false;
-                clockPaused = true;
-            } else {
-                unschedule(&gameScene::countDownClock);
-                unschedule(&gameScene::runProgress);
-                startCountdown = 0;
-                clockPaused = true;
-                if (players.size() != 1) break;
-            }
-            if (auto* layout = dynamic_cast<Layout*>(boardLayout)) {
-                layout->removeAllChildren();
-                countdownLabel = nullptr;
-                renewUtilities();
-                drawBoard(visibleSize, visibleOrigin, layout, utilities, true);
-            }
+            waitForNewPlayerAfterAlert();
             break;
         case kMessageAlert:
         case kOtherMessageAlert:
@@ -154,6 +124,44 @@ void gameScene::okAlertButtonclicked(engine::Ref* sender, TouchType type) {
             goToMenu();
             break;
     }
+}
+
+void gameScene::leaveAfterNoChipsAlert() {
+    if (clientSetupPending) {
+        clientSetupPending = false;
+        setUpRoomClient();
+    }
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (!client || client->getConnectionState() != GridlarkGame::STATE_CONNECTED) {
+        goToMenu();
+        return;
+    }
+    signOutWithSystemPlayerFirst();
+}
+
+void gameScene::waitForNewPlayerAfterAlert() {
+    if (!toastLayer) return;
+    if (toastLabel) toastLabel->setString("waiting for a new player.");
+    if (gameRunning) {
+        gameRunning = false;
+        clockPaused = true;
+        rebuildBoard();
+        return;
+    }
+    unschedule(&gameScene::countDownClock);
+    unschedule(&gameScene::runProgress);
+    startCountdown = 0;
+    clockPaused = true;
+    if (players.size() == 1) rebuildBoard();
+}
+
+void gameScene::rebuildBoard() {
+    auto* layout = dynamic_cast<Layout*>(boardLayout);
+    if (!layout) return;
+    layout->removeAllChildren();
+    countdownLabel = nullptr;  // it went with the board
+    renewUtilities();
+    drawBoard(visibleSize, visibleOrigin, layout, utilities, true);
 }
 
 // ------------------------------------------------------------------ toast

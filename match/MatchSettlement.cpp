@@ -245,12 +245,7 @@ void gameScene::restartGame() {
     gameRunning = false;
     clockPaused = true;
 
-    if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
-        layout->removeAllChildren();
-        countdownLabel = nullptr;
-        renewUtilities();
-        drawBoard(visibleSize, visibleOrigin, layout, utilities, true);
-    }
+    rebuildBoard();
     if (hasVirtualPlayer) {
         playCountDown();
     } else if (verifyPlayerScore()) {

@@ -121,30 +121,11 @@ void gameScene::initRowCols() {
     clientSetupPending = true;
     gameRunning = false;
 
-    virtualPlayer.userName = generatePlayerName();
-    virtualPlayer.chips = 5600;
-    virtualPlayer.facebookId = "0";
-    virtualPlayer.name = virtualPlayer.userName;
-    virtualPlayer.accountId = generatePlayerName();
-    virtualPlayer.image = generatePlayerImageName();
-
-    rows = storage.getIntegerForKey("Rows");
-    cols = storage.getIntegerForKey("Cols");
-    hasVirtualPlayer = storage.getBoolForKey("HasVirtualPlayer");
-    goldenroom = storage.getIntegerForKey("goldenroom");
-    entryFee = entryFeeForTable(goldenroom);
-
+    makeComputerOpponent();
+    readTableChoice();
     renewUtilities();
     populateCurrentPlayer();
-
-    engine::Sprite* background = engine::Sprite::create("background1.png");
-    if (background) {
-        background->setPosition(visibleOrigin + engine::Vec2(visibleSize.width / 2, visibleSize.height / 2));
-        const engine::Size own = background->getContentSize();
-        if (own.width > 0 && own.height > 0)
-            background->setScale(visibleSize.width / own.width, visibleSize.height / own.height);
-        addChild(background, 1);
-    }
+    addBackground();
 
     rendertopBoard(visibleSize, visibleOrigin, utilities);
     renderMiddleBoard(visibleSize, visibleOrigin, utilities);
@@ -153,15 +134,50 @@ void gameScene::initRowCols() {
     renderchatLayout(visibleSize, visibleOrigin, utilities);
 
     if (hasVirtualPlayer) {
-        unschedule(&gameScene::checkInternetConnection);
-        populateCurrentPlayer();
-        players = {virtualPlayer, currentPlayer};
-        addNewSubscribedPlayerOnBoard(0);
-        addNewSubscribedPlayerOnBoard(1);
-        runAction(engine::Sequence::create({engine::DelayTime::create(2.0f),
-                                            engine::CallFunc::create([this] { playCountDown(); })}));
-        return;
+        seatLocalMatch();
+    } else {
+        beginOnlineMatch();
     }
+}
+
+void gameScene::makeComputerOpponent() {
+    virtualPlayer.userName = generatePlayerName();
+    virtualPlayer.chips = 5600;
+    virtualPlayer.facebookId = "0";
+    virtualPlayer.name = virtualPlayer.userName;
+    virtualPlayer.accountId = generatePlayerName();  // a second draw; it may equal the first
+    virtualPlayer.image = generatePlayerImageName();
+}
+
+void gameScene::readTableChoice() {
+    rows = storage.getIntegerForKey("Rows");
+    cols = storage.getIntegerForKey("Cols");
+    hasVirtualPlayer = storage.getBoolForKey("HasVirtualPlayer");
+    goldenroom = storage.getIntegerForKey("goldenroom");
+    entryFee = entryFeeForTable(goldenroom);
+}
+
+void gameScene::addBackground() {
+    engine::Sprite* background = engine::Sprite::create("background1.png");
+    if (!background) return;
+    background->setPosition(visibleOrigin + engine::Vec2(visibleSize.width / 2, visibleSize.height / 2));
+    const engine::Size own = background->getContentSize();
+    if (own.width > 0 && own.height > 0)
+        background->setScale(visibleSize.width / own.width, visibleSize.height / own.height);
+    addChild(background, 1);
+}
+
+void gameScene::seatLocalMatch() {
+    unschedule(&gameScene::checkInternetConnection);
+    populateCurrentPlayer();
+    players = {virtualPlayer, currentPlayer};  // seat 0 the computer, seat 1 the local player
+    addNewSubscribedPlayerOnBoard(0);
+    addNewSubscribedPlayerOnBoard(1);
+    runAction(engine::Sequence::create({engine::DelayTime::create(2.0f),
+                                        engine::CallFunc::create([this] { playCountDown(); })}));
+}
+
+void gameScene::beginOnlineMatch() {
     if (verifyPlayerScore()) connectToRoomServer(currentPlayer);
     LoadActivityIndicator();
     if (loadingLayer) loadingLayer->setVisible(true);

@@ -181,6 +181,11 @@ public:
     static gameScene* create();
     bool init() override;
     void initRowCols();              // reads the board size and builds the whole scene
+    void makeComputerOpponent();     // virtualPlayer: a random name and picture, 5600 chips
+    void readTableChoice();          // "Rows", "Cols", "HasVirtualPlayer", "goldenroom" and the fee
+    void addBackground();            // "background1.png" over the visible area
+    void seatLocalMatch();           // computer at seat 0, the player at seat 1, count-down in 2 s
+    void beginOnlineMatch();         // connect when the table can be paid; loading layer and toast
     void populateCurrentPlayer();    // currentPlayer from the settings
     void renewUtilities();           // a fresh factory in `utilities` (the old one is released)
     static int entryFeeForTable(int goldenroom);  // 1: 2000, 2: 500, 3: 10000, else 1000
@@ -303,6 +308,9 @@ public:
     void renderAlertLayout(const std::string& title, const std::string& message, bool large, int tag);
     bool isAlertShowing() const;               // tag 142 on the scene and visible
     void okAlertButtonclicked(engine::Ref* sender, TouchType type);
+    void leaveAfterNoChipsAlert();         // OK of alert 163
+    void waitForNewPlayerAfterAlert();     // OK of alert 158
+    void rebuildBoard();                   // empty boardLayout and draw a fresh board
     void renderToastLayout(const std::string& text);
     void showToast(const std::string& text);   // builds it when missing; hides itself after 2 s
     void hideToast();                          // hidden and its schedule stopped
