@@ -10,6 +10,10 @@
 //
 // No board view: with boardLayout null the rules skip setLine and enableSquareSprite (and the
 // announcing family skips sendData) and still update every member of the board state.
+//
+// Online concerns: the groups "online room session", "online move sync and leaving", "system
+// players and search" and "in-game chat" hold what the local match and its furniture already
+// call; their receiving halves (the room client's callbacks) join those groups and files.
 #pragma once
 
 #include <array>
