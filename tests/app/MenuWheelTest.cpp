@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "MenuFixture.h"
 #include "app/scenes/SpinWheel.h"
@@ -204,6 +205,37 @@ TEST_F(WheelPictureTest, ThePrizeIsTheSegmentUnderThePointer) {
         EXPECT_LT(distance(under, unturned[segment]), 40)
             << "spin " << spin << ": the pointer is not over the paid segment " << segment;
         engine::Clock::advance(kDay);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One spin per calendar day, 1 January included (it used to grant every press that day).
+TEST_F(MenuWheelTest, OneSpinOnFirstOfJanuary) {
+    constexpr time_t kNewYear2027 = 1798804800;  // 2027-01-01 12:00 UTC
+    struct {
+        const char* id;
+        bool installedThatDay;
+    } cases[] = {{"installed earlier", false}, {"installed on 1 January", true}};
+    for (const auto& c : cases) {
+        engine::Director::destroyInstance();  // no menu may hold the store that is dropped
+        setFrame(960, 640);
+        std::filesystem::remove(engine::UserDefault::getFilePath());
+        engine::UserDefault::destroyInstance();
+        engine::Clock::setFixed(c.installedThatDay ? kNewYear2027 : kInstallDay);
+        install();
+        engine::Clock::setFixed(kNewYear2027);
+        spinsDrawn = 0;
+        menuScene* m = openWheel();
+        pressSpin(m);
+        step(2.1f);
+        closeWheelAlert(m);
+        pressSpin(m);
+        step(2.1f);
+        EXPECT_EQ(spinsDrawn, 1) << c.id;
+        EXPECT_EQ(alertText(alertOnWheel()), format(kComeBack, 2200)) << c.id;
     }
 }
 
