@@ -40,6 +40,7 @@ constexpr const char* kDefaultLookupUrl = "http://127.0.0.1";
 constexpr size_t kMaxChatBytes = 511;
 constexpr int kMaxUpdateBytes = 999;
 constexpr size_t kMaxRoomPropertiesText = 2047;
+constexpr int kDisconnectDrainMs = 300;  // longest wait for queued frames when disconnecting
 
 class Client : public engine::Node {
 public:

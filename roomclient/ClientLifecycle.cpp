@@ -126,6 +126,10 @@ void Client::startAttempt(int state) {
 void Client::disconnect() {
     connectionState_ = STATE_DISCONNECTING;
     attempt_.reset();  // an attempt still running is abandoned; its thread cleans up after itself
+    // Frames the kernel has not taken yet (the sign-outs sent just before leaving) go out first;
+    // a peer that does not read gets a bounded wait, not a hang.
+    if (socket_ && socket_->queuedBytes() > 0 && !socket_->drain(kDisconnectDrainMs))
+        engine::log("disconnect: %zu queued bytes not sent", socket_->queuedBytes());
     discardSocket();
     connectionState_ = STATE_DISCONNECTED;
     RoomSessionID = 0;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -145,6 +146,21 @@ bool Socket::flush() {
         outboxSent_ = 0;
     }
     return true;
+}
+
+bool Socket::drain(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (queuedBytes() > 0 && !broken_ && fd_ >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd_, POLLOUT, 0};
+        int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+        if (!flush()) break;
+    }
+    return queuedBytes() == 0;
 }
 
 Socket::ReadStatus Socket::checkMessages(unsigned char* buffer, size_t capacity, size_t& got) {

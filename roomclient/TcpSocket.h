@@ -32,6 +32,9 @@ public:
     bool flush();
     // One non-blocking read of up to `capacity` bytes.
     ReadStatus checkMessages(unsigned char* buffer, size_t capacity, size_t& got);
+    // Waits up to `timeoutMs` for the kernel to take the queued bytes (a closing connection's last
+    // frames, such as sign-outs). True when nothing is left queued.
+    bool drain(int timeoutMs);
     // Shuts down both directions and closes.
     void sockDisconnect();
 

@@ -207,15 +207,17 @@ TEST_F(BackgroundHookTest, NothingIsSentWhenTheMatchSignedOutAlready) {
     EXPECT_TRUE(signOuts(peer.bytesUntilClosed()).empty());
 }
 
-// A peer that reads slowly: the kernel's buffers fill and the sign-out waits in the client's own
-// send queue, which disconnect() drops today instead of finishing. Enable once the client
-// finishes pending sends before it closes.
-TEST_F(BackgroundHookTest, DISABLED_SignOutQueuedBehindUnsentBytesReachesThePeer) {
+// The kernel's buffers are full, so the sign-out waits in the client's own send queue behind
+// megabytes of chat; disconnect() must finish sending it before it closes.
+TEST_F(BackgroundHookTest, SignOutQueuedBehindUnsentBytesReachesThePeer) {
     GridlarkGame::Client* client = connectedClient(peer);
     std::string chat(500, 'x');
     for (int i = 0; i < 8000; ++i) client->sendChat(chat);  // about 4 MB: more than the kernel holds
+    std::string received;
+    std::thread reader([&] { received = peer.bytesUntilClosed(); });  // the server keeps reading
     app.applicationDidEnterBackground();
-    EXPECT_EQ(signOuts(peer.bytesUntilClosed()).size(), 1u);
+    reader.join();
+    EXPECT_EQ(signOuts(received).size(), 1u);
 }
 
 }  // namespace
