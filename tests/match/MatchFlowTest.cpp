@@ -69,6 +69,35 @@ TEST_F(SceneTest, ComputerMovesInTheSecondOfItsDelayAndHandsBackOneTickLater) {
     }
 }
 
+TEST_F(SceneTest, LongFrameOverTheComputersMoveStillHandsBackAfterIt) {
+    scene = openTable();
+    seconds(kSecondsBeforeStart);
+    seedComputerDelay(3);
+    ticks(1);
+    ticks(28);  // 2.8 s into the turn
+    // One long frame: the engine steps actions (the computer's delayed move) before the clock's
+    // five ticks, the hand-over tick among them, so the move still belongs to the computer.
+    frame(0.5f);
+    EXPECT_EQ(drawnLines(), 1);
+    EXPECT_EQ(scene->scores[1], 0);
+    ticks(1);
+    EXPECT_EQ(scene->turnIndex, 1);
+    EXPECT_EQ(scene->sideToMove, 1);
+    const int lines = drawnLines();
+    for (int r = 0; r <= 4; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            if (scene->hedge[r][c] || !scene->safehedge(r, c)) continue;
+            tap(line(gameScene::generateLineName(r, c, true)));
+            r = 5;
+            break;
+        }
+    }
+    EXPECT_EQ(drawnLines(), lines + 1);
+    EXPECT_EQ(scene->turnIndex, 0);
+    seconds(8.1f);
+    EXPECT_EQ(drawnLines(), lines + 2);  // the computer's reply was scheduled and played
+}
+
 TEST_F(SceneTest, LocalPlayerWhoDoesNotMoveLosesTheTurnAfter101Ticks) {
     startMatch();
     waitForLocalTurn();
