@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
 #include "match/OpenTable.h"
+#include "roomclient/Client.h"
 #include "services/desktop/DesktopConfig.h"
 
 namespace gridlark {
@@ -15,6 +18,13 @@ void configureServices(const Options& o) {
     if (!loaded && !o.servicesConfig.empty())
         std::fprintf(stderr, "gridlark: cannot read the services settings %s\n", file.c_str());
     if (!o.socialProfile.empty()) config.socialProfile = services::parseProfile(o.socialProfile);
+
+    // The app's "Exit" and the login scene's back key end the run through the director: the
+    // room connection is closed (queued frames first) and the settings are on disk.
+    engine::Director::getInstance()->setEndHandler([] {
+        if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
+        engine::UserDefault::getInstance()->flush();
+    });
 }
 
 void openRequestedTable(const Options& o) {

@@ -7,7 +7,8 @@
 namespace gridlark {
 
 // Before the launch handler: configures the desktop services from the options and from
-// services.conf in the data folder (or the file given with --services-config).
+// services.conf in the data folder (or the file given with --services-config), and installs the
+// director's end handler (close the room connection, flush the settings).
 void configureServices(const Options& options);
 
 // After the launch handler: `--table computer` replaces the splash with the computer table.
