@@ -61,6 +61,7 @@ bool menuScene::init() {
 }
 
 menuScene::~menuScene() {
+    *alive = false;
     detachListeners();
     delete storage;
 }

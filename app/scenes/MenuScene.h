@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Layer.h"
@@ -206,6 +207,7 @@ protected:
 
 private:
     engine::Scene* sceneOrNull() const;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once destroyed (late callbacks)
     bool advertListenerSet = false;
     bool leaderboardListenerSet = false;
 };

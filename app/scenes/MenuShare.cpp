@@ -15,11 +15,10 @@ const char* const kShareText =
 
 void menuScene::facebookShareButtonPressed(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
-    retain();  // the capture completes next frame; keep the menu until then
+    // The capture completes next frame; by then the menu may be gone.
     engine::utils::captureScreen(
-        [this](bool succeed, const std::string& file) {
-            afterCaptured(succeed, file);
-            release();
+        [this, alive = alive](bool succeed, const std::string& file) {
+            if (*alive) afterCaptured(succeed, file);
         },
         "Screenshot.png");
 }

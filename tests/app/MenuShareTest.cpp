@@ -42,6 +42,17 @@ TEST_F(MenuTest, ShareSendsAPictureOfTheScreenWithTheTextAndLinks) {
         << record;
 }
 
+TEST_F(MenuTest, LeavingBeforeTheCaptureIsSafe) {
+    fs::create_directories(dir + "/share/");
+    menuScene* m = startMenu();
+    tap(m->getChildByName(menuScene::kShareButtonName));
+    m->openMatch();
+    engine::Director::getInstance()->destroyInstance();  // the menu goes before the capture runs
+    setFrame(960, 640);
+    step(0.2f);
+    EXPECT_FALSE(fs::exists(dir + "/share/snapshot.jpg"));
+}
+
 // Records what the menu asks of the leaderboard plug-in.
 class RecordingLeaderboard : public services::Leaderboard {
 public:
