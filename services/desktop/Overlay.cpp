@@ -55,6 +55,7 @@ void OverlayHost::show(engine::Node* node, int z) {
     if (!updater_ || updaterOwner_ != engine::Director::getInstance()) {
         // One updater per engine instance (tests make fresh engines).
         updaterOwner_ = engine::Director::getInstance();
+        if (updater_) updater_->release();  // scheduled with an engine that is gone
         updater_ = Updater::create();
         updater_->retain();
         updater_->onEnter();
