@@ -102,6 +102,7 @@ void menuScene::renderAlertView(const std::string& text, bool onScene, bool smal
         menuparts::kWhite, menuparts::bind(this, &menuScene::alertLayer_okClicked), nullptr, 0, kTagIconButtonLabel);
     close->setScale(0.7f);
     close->setTag(kTagAlertClose);
+    close->setName("alertCloseButton");
     close->setLayoutParameter(pinned(Align::PARENT_TOP_RIGHT, {0, -3, -2, 0}));
     box->addChild(close);
 
