@@ -1,9 +1,9 @@
 #!/bin/sh
 # A whole local match in the desktop shell, headless: `gridlark --table computer` opens the
 # computer table and a script taps the line buttons by name (tap-node) until the board is full.
-# The script dumps the node tree every second and shoots the screen every two seconds; the
-# first shot whose dump shows the winner's fireworks over a full board is kept as
-# OUTPUT/shell-local-match-end.png.
+# The script dumps the node tree every second and shoots the screen every two seconds; of the
+# shots whose dump shows the winner's fireworks over a full board, the second is kept (the
+# first may catch the last line and box still animating) as OUTPUT/shell-local-match-end.png.
 #
 #   shell_local_match.sh GRIDLARK OUTPUT_FOLDER
 set -eu
@@ -52,18 +52,26 @@ for name in $lines; do backwards="$name $backwards"; done
 
 "$gridlark" --headless --data-dir "$out/run/data" --table computer --script "$script" > "$out/run/log.txt" 2>&1
 
+kept=""
 for tree in "$out"/run/tree-*.txt; do
     n=${tree##*tree-}
     n=${n%.txt}
     [ -f "$out/run/screen-$n.png" ] || continue
     grep -q '^ *ParticleFireworks ' "$tree" || continue
     [ "$(grep -c 'Sprite name="B-' "$tree")" -eq 28 ] || continue
+    kept=$n
+    [ -n "${first:-}" ] && break
+    first=$n
+done
+if [ -n "$kept" ]; then
+    n=$kept
+    tree="$out/run/tree-$n.txt"
     cp "$out/run/screen-$n.png" "$out/shell-local-match-end.png"
     cp "$tree" "$out/shell-local-match-end.txt"
     grep -E 'Game over|Score' "$out/run/log.txt" | head -2
     rm -rf "$out/run"
     echo "kept $out/shell-local-match-end.png (second $n of the taps)"
     exit 0
-done
+fi
 echo "no shot shows the end of a match: see $out/run" >&2
 exit 1
