@@ -24,20 +24,20 @@ Leaderboard* Leaderboard::getInstance() { return leaderboardOverride ? leaderboa
 void Leaderboard::setInstance(Leaderboard* l) { leaderboardOverride = l; }
 
 DesktopSocial& desktopSocial() {
-    static DesktopSocial s;
-    return s;
+    static auto* s = new DesktopSocial();  // lives to the end of the process, with the nodes it shows
+    return *s;
 }
 DesktopShare& desktopShare() {
-    static DesktopShare s;
-    return s;
+    static auto* s = new DesktopShare();  // lives to the end of the process, with the nodes it shows
+    return *s;
 }
 DesktopAdverts& desktopAdverts() {
-    static DesktopAdverts s;
-    return s;
+    static auto* s = new DesktopAdverts();  // lives to the end of the process, with the nodes it shows
+    return *s;
 }
 DesktopLeaderboard& desktopLeaderboard() {
-    static DesktopLeaderboard s;
-    return s;
+    static auto* s = new DesktopLeaderboard();  // lives to the end of the process, with the nodes it shows
+    return *s;
 }
 
 }  // namespace services

@@ -42,8 +42,9 @@ void swallowTouches(engine::Node* node, const std::function<void(engine::Vec2)>&
 }  // namespace
 
 OverlayHost& OverlayHost::get() {
-    static OverlayHost host;
-    return host;
+    // Never destroyed: the nodes it holds stay valid (and reachable) until the process ends.
+    static auto* host = new OverlayHost();
+    return *host;
 }
 
 OverlayHost::OverlayHost() {}
