@@ -1,5 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/scenes/MenuScene.h"
+#include "match/gameScene.h"
+
 #include <algorithm>
 
 #include "app/kit/LocalNotification.h"
@@ -25,6 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     initialiseServices();
     setUpView();
     scheduleReminderOnce();
+    gameScene::setMenuSceneFactory(&menuScene::createScene);  // however a match was opened, it leaves to the menu
     engine::Director::getInstance()->runWithScene(SplashScene::createScene());
     return true;
 }
