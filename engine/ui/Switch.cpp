@@ -47,9 +47,11 @@ void Switch::placeThumb(float x) {
     thumbX_ = std::clamp(x, thumbMin(), thumbMax());
     float midY = size_.height / 2;
     thumb_->setPosition(Vec2(thumbX_, midY));
-    // The "on" picture ends at the thumb's centre, the "off" picture starts there.
-    onImage_->setPosition(Vec2(thumbX_ - onImage_->getContentSize().width / 2, midY));
-    offImage_->setPosition(Vec2(thumbX_ + offImage_->getContentSize().width / 2, midY));
+    // Each picture is the whole body of its state and slides with the thumb: the "on" picture
+    // fills the switch when the thumb is at the right end, the "off" picture when it is at the left.
+    float centre = size_.width / 2;
+    onImage_->setPosition(Vec2(centre + (thumbX_ - thumbMax()), midY));
+    offImage_->setPosition(Vec2(centre + (thumbX_ - thumbMin()), midY));
 }
 
 void Switch::onSizeChanged() {

@@ -30,9 +30,10 @@ TEST_F(SwitchTest, TapFlipsTheStateAndTheThumbSide) {
     tap(Vec2(200, 100));
     EXPECT_TRUE(sw->isOn());
     EXPECT_FLOAT_EQ(sw->getThumbPositionX(), 48);
-    // The "on" picture fills the mask up to the thumb; the "off" picture starts at the thumb.
-    expectRect(sw->getOnRenderer()->getBoundingBox(), 48 - 60, 0, 60, 24);
-    expectRect(sw->getOffRenderer()->getBoundingBox(), 48, 0, 60, 24);
+    // Each picture is its state's whole body: on, the "on" picture fills the switch and the
+    // "off" picture has slid right by the thumb's travel (48 - 12).
+    expectRect(sw->getOnRenderer()->getBoundingBox(), 0, 0, 60, 24);
+    expectRect(sw->getOffRenderer()->getBoundingBox(), 36, 0, 60, 24);
     tap(Vec2(200, 100));
     EXPECT_FALSE(sw->isOn());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
