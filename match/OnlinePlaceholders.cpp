@@ -4,22 +4,6 @@
 #include "engine/Log.h"
 #include "match/gameScene.h"
 
-void gameScene::manuallyAddVirtualPlayer(float /*dt*/) { engine::log("manuallyAddVirtualPlayer: not built yet"); }
-
-void gameScene::takeVirtualPlayerTurn() { engine::log("takeVirtualPlayerTurn: not built yet"); }
-
-void gameScene::checkPlayerFound() {
-    if (getChildByTag(kTagSearchScreen)) engine::log("checkPlayerFound: not built yet");
-}
-
-void gameScene::renderSearchingtwoPlayer(const engine::Size&, const engine::Vec2&) {
-    engine::log("renderSearchingtwoPlayer: not built yet");
-}
-
-void gameScene::renderSearchForOnlinePalyer(const engine::Size&, const engine::Vec2&) {
-    engine::log("renderSearchForOnlinePalyer: not built yet");
-}
-
 void gameScene::renderchatLayout(const engine::Size&, const engine::Vec2&, Utilities*) {}
 
 void gameScene::chatButtonclicked(engine::Ref* /*sender*/, TouchType /*type*/) {

@@ -57,7 +57,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         showYouLabel(index);
     } else if (name) {
         name->setTitleColor(kSeatTitleColour);
-        // The search screen's slot for this seat is filled by the player search concern.
+        if (isSearchScreenUp() && index < storage.getIntegerForKey("maximamPlayer")) setSearchPlayerImage(index);
     }
     if (name) name->setTitleText(seat.name);
 

@@ -373,18 +373,40 @@ public:
     void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
 
     // ------------------------------------------------------------------ system players and search
-    // match/SystemPlayers.cpp: signing the system player out; the online engineer adds adding
-    // one, playing its turns and the search screens (placeholders in match/OnlinePlaceholders.cpp).
-    bool systemPlayerAdded = false;
-    bool systemPlayerOnBoard = false;
-    int systemPlayerSeat = -1;
-    std::string systemPlayerId;
+    // match/SystemPlayers.cpp (asking for one, signing it out), match/SystemPlayerTurn.cpp (its
+    // moves), match/PlayerSearch.cpp (found players, nobody found) and the two screens in
+    // match/PlayerSearchTwoSeats.cpp and match/PlayerSearchFourSeats.cpp.
+    bool systemPlayerAdded = false;      // asked for and not signed out ("addvirtualplayer")
+    bool systemPlayerOnBoard = false;    // seated on a panel
+    int systemPlayerSeat = -1;           // its index in `players`, -1 when none
+    std::string systemPlayerId;          // "virtualplayerId"
     std::string systemPlayerName;
-    int searchPictureIndex = 0;
+    int searchPictureIndex = 0;          // opponent slots of the search screen showing a player
+    // One opponent place of the search screen; the picture is a sprite cycling the search pictures.
+    struct SearchSlot {
+        engine::Node* frame = nullptr;
+        engine::Node* picture = nullptr;
+        engine::Label* name = nullptr;
+    };
+    std::vector<SearchSlot> searchSlots;           // 1 (two seats) or 3 (four seats)
+    engine::ui::Layout* searchScreen = nullptr;    // tag 170; valid only while it is the scene's child
+    engine::ui::Layout* noPlayerPanel = nullptr;   // "No Player Found", hidden until used
+    bool searchTwoSeats = true;                    // which of the two screens is up
+    static constexpr int kTagSearchAnimation = 171;
+    static constexpr int kTagNoPlayerSignOut = 172;  // the delayed sign-out after "No Player Found"
+    // The names system players are given; entries 1 to 49 are drawn.
+    static const std::vector<std::string>& systemPlayerNames();
+    // The record asked for: table code ("goldenroom"), picture number, name entry.
+    static GridlarkGame::player_struct systemPlayerRecord(int goldenroom, int picture, int nameIndex);
     void manuallySignOutVirtualPlayer();
-    void manuallyAddVirtualPlayer(float dt);
-    void takeVirtualPlayerTurn();
-    void checkPlayerFound();
+    void manuallyAddVirtualPlayer(float dt);   // every 8 s / 15 s: ask for one while we sit alone
+    void startGameVirtualPlayer(float dt);     // once, 0.8 s after asking: the start count
+    void takeVirtualPlayerTurn();              // the turn clock, 1.5 s into the system seat's turn
+    void createTurnvirtualPlayer();            // choose and draw its line
+    void checkPlayerFound();                   // 45 s after set-up
+    void putToastNoPlayerFound();
+    void setSearchPlayerImage(int seatIndex);  // a found seat in the next opponent slot
+    bool isSearchScreenUp() const;             // searchScreen is still the scene's child 170
     void renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin);
     void renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin);
 

@@ -1,0 +1,96 @@
+// The search screen of a four-seat room: the local player left of the versus badge and three
+// opponent slots right of it, each shown once the slot before it has found a player.
+#include "app/kit/RemoteSprite.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "match/PlayerSearchParts.h"
+#include "match/gameScene.h"
+
+using namespace playersearch;
+using engine::Vec2;
+
+namespace {
+
+const Vec2 kLocalFrameScale(1.35f, 1.55f);
+const Vec2 kLocalPictureScale(1.12f, 1.35f);
+const Vec2 kSlotFrameScale(1.05f, 1.25f);
+const Vec2 kSlotPictureScale(1.01f, 1.21f);
+constexpr float kNameBelow = 10;
+constexpr float kLocalX = 0.25f;                          // of the layer's width
+constexpr float kSlotX[] = {0.64f, 0.785f, 0.93f};
+constexpr float kCancelY = 25;
+
+gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const Vec2& at,
+                               const Vec2& frameScale, const Vec2& pictureScale) {
+    engine::Sprite* frame = makeSprite("goldenFrame1.png");
+    frame->setScale(frameScale.x, frameScale.y);
+    frame->setPosition(at);
+    layer->addChild(frame, 1);
+    engine::Sprite* face = makeSprite(picture);
+    face->setScale(pictureScale.x, pictureScale.y);
+    face->setPosition(at);
+    layer->addChild(face, 2);
+    engine::Label* name = makeLabel("", 13);
+    const float frameHeight = frame->getContentSize().height * frameScale.y;
+    name->setPosition(Vec2(at.x, at.y - frameHeight / 2 - kNameBelow));
+    layer->addChild(name, 2);
+    return {frame, face, name};
+}
+
+void hideSlot(const gameScene::SearchSlot& slot) {
+    slot.frame->setVisible(false);
+    slot.picture->setVisible(false);
+    slot.name->setVisible(false);
+}
+
+}  // namespace
+
+void gameScene::renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin) {
+    const float w = origin.x + visible.width;
+    const float h = origin.y + visible.height;
+    removeChildByTag(kTagSearchScreen);
+    searchTwoSeats = false;
+    searchSlots.clear();
+    searchPictureIndex = 0;
+    engine::ui::Layout* layer = makeSearchLayer(visible, origin);
+    addChild(layer, 6);
+    searchScreen = layer;
+
+    addTitleBoard(layer, "Searching Player..", Vec2(0.5f * w, 0.93f * h));
+    addSeatsNote(layer, Vec2(0.5f * w, 0.93f * h - 30));
+    addVersus(layer, Vec2(0.5f * w, 0.55f * h));
+
+    const std::string image = storage.getValueForKey("playerimage");
+    const SearchSlot local =
+        addPlace(layer, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
+                 Vec2(kLocalX * w, 0.55f * h), kLocalFrameScale, kLocalPictureScale);
+    setFittedText(local.name, storage.getValueForKey("playername"),
+                  local.frame->getContentSize().width * kLocalFrameScale.x);
+    if (isPictureAddress(image)) {
+        if (RemoteSprite* remote = RemoteSprite::createWithURL(image, "avtar.png")) {
+            remote->setPosition(local.picture->getPosition());
+            remote->setScale(kLocalPictureScale.x, kLocalPictureScale.y);
+            layer->addChild(remote, 2);
+        }
+    }
+    for (float x : kSlotX) {
+        const SearchSlot slot = addPlace(layer, "1.png", Vec2(x * w, 0.55f * h), kSlotFrameScale, kSlotPictureScale);
+        startPictureCycle(slot.picture);
+        if (!searchSlots.empty()) hideSlot(slot);
+        searchSlots.push_back(slot);
+    }
+
+    noPlayerPanel = addNoPlayerPanel(layer, Vec2(0.5f * w, 0.3f * h));
+
+    auto* cancel = engine::ui::Button::create("red_btn_bg.png");
+    cancel->setName("cancel");
+    cancel->setPosition(Vec2(0.5f * w, kCancelY));
+    cancel->addTouchEventListener(this, &gameScene::backButtonclicked);
+    engine::Sprite* cross = makeSprite("cancel.png");
+    const engine::Size body = cancel->getContentSize();
+    cross->setPosition(Vec2(body.width / 2, body.height / 2));
+    cancel->addChild(cross, 1);
+    layer->addChild(cancel, 3);
+}

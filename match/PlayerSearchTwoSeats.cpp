@@ -1,0 +1,99 @@
+// The search screen of a two-seat room: the local player and one cycling opponent slot slide in
+// from the sides towards the versus badge.
+#include "app/kit/RemoteSprite.h"
+#include "engine/Action.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "match/PlayerSearchParts.h"
+#include "match/gameScene.h"
+
+using namespace playersearch;
+using engine::Vec2;
+
+namespace {
+
+const Vec2 kFrameScale(1.75f, 2.0f);
+const Vec2 kPictureScale(1.45f, 1.75f);
+constexpr float kGap = 50;         // between the versus badge and a slid-in frame
+constexpr float kNameBelow = 10;   // from the frame's lower edge to the name
+
+// A frame, its picture on top and the name under it, all at `at` (the name below the frame).
+gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const Vec2& at) {
+    engine::Sprite* frame = makeSprite("goldenFrame1.png");
+    frame->setScale(kFrameScale.x, kFrameScale.y);
+    frame->setPosition(at);
+    layer->addChild(frame, 1);
+    engine::Sprite* face = makeSprite(picture);
+    face->setScale(kPictureScale.x, kPictureScale.y);
+    face->setPosition(at);
+    layer->addChild(face, 2);
+    engine::Label* name = makeLabel("", 13);
+    const float frameHeight = frame->getContentSize().height * kFrameScale.y;
+    name->setPosition(Vec2(at.x, at.y - frameHeight / 2 - kNameBelow));
+    layer->addChild(name, 2);
+    return {frame, face, name};
+}
+
+void slideTo(const gameScene::SearchSlot& place, float x) {
+    place.frame->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(x, place.frame->getPositionY())));
+    place.name->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(x, place.name->getPositionY())));
+}
+
+}  // namespace
+
+void gameScene::renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin) {
+    const float w = origin.x + visible.width;
+    const float h = origin.y + visible.height;
+    removeChildByTag(kTagSearchScreen);
+    searchTwoSeats = true;
+    searchSlots.clear();
+    searchPictureIndex = 0;
+    engine::ui::Layout* layer = makeSearchLayer(visible, origin);
+    addChild(layer, 6);
+    searchScreen = layer;
+
+    addTitleBoard(layer, "Gridlark", Vec2(0.5f * w, 0.9f * h));
+    addSeatsNote(layer, Vec2(0.5f * w, 0.9f * h - 30));
+    engine::Sprite* versus = addVersus(layer, Vec2(0.5f * w, 0.55f * h));
+
+    const std::string image = storage.getValueForKey("playerimage");
+    const SearchSlot local = addPlace(layer, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
+                                      Vec2(0, 0.55f * h));
+    const float frameWidth = local.frame->getContentSize().width * kFrameScale.x;
+    setFittedText(local.name, storage.getValueForKey("playername"), frameWidth);
+    const SearchSlot opponent = addPlace(layer, "1.png", Vec2(w, 0.55f * h));
+    startPictureCycle(opponent.picture);
+    searchSlots.push_back(opponent);
+
+    const float localX = versus->getPositionX() - frameWidth - kGap;
+    const float opponentX = versus->getPositionX() + kGap + frameWidth;
+    slideTo(local, localX);
+    slideTo(opponent, opponentX);
+    opponent.picture->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(opponentX, 0.55f * h)));
+    engine::Node* localPicture = local.picture;
+    local.picture->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(kSlideSeconds, Vec2(localX, 0.55f * h)),
+         engine::CallFunc::create([layer, localPicture, image] {
+             if (!isPictureAddress(image)) return;
+             if (RemoteSprite* remote = RemoteSprite::createWithURL(image, "avtar.png")) {
+                 remote->setPosition(localPicture->getPosition());
+                 remote->setScale(kPictureScale.x, kPictureScale.y);
+                 layer->addChild(remote, 2);
+             }
+         })}));
+
+    addTitleBoard(layer, "Searching Player...", Vec2(0.5f * w, 0.2f * h));
+    noPlayerPanel = addNoPlayerPanel(layer, Vec2(0.5f * w, 0.3f * h));
+
+    auto* cancel = engine::ui::Button::create("btn_bg_img.png");
+    cancel->setTitleFontName(kFont);
+    cancel->setTitleFontSize(20);
+    cancel->setTitleColor(engine::Color3B::WHITE);
+    cancel->setTitleText("Cancel");
+    cancel->setName("cancel");
+    cancel->setPosition(Vec2(0.5f * w, 20));
+    cancel->addTouchEventListener(this, &gameScene::backButtonclicked);
+    layer->addChild(cancel, 3);
+}
