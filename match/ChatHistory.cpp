@@ -1,0 +1,111 @@
+// The chat history and the bubble: every message sent or received becomes one line of the
+// history and is shown for about five seconds in a bubble above the local player's seat panel.
+// Texts from the server are cut to what the widgets show before they are trusted to fit.
+#include <algorithm>
+#include <string>
+
+#include "app/kit/Utilities.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scale9Image.h"
+#include "match/ChatText.h"
+#include "match/gameScene.h"
+
+namespace {
+
+constexpr float kBubbleTicks = 100;        // 101 ticks of kBubbleTickSeconds, about 5 s
+constexpr float kBubbleTickSeconds = 0.05f;
+constexpr float kBubbleFontSize = 10;
+constexpr float kBubbleSidePadding = 6;
+constexpr float kBubbleTopPadding = 4;
+constexpr size_t kMaxReceivedNameCharacters = 16;  // as much of a name as a seat panel shows
+// Chat-icon.png in points: 45 x 30, caps left 40, right 16, top 16 and bottom 30 pixels.
+const engine::Rect kBubbleCentre(18.75f, 7.5f, 18.75f, 8.44f);
+const engine::Size kBubbleSmallest(18.75f + 7.5f, 7.5f + 14.06f);
+
+// The bubble stays inside the visible area, whichever seat it points at.
+engine::Vec2 keepOnScreen(engine::Vec2 centre, const engine::Size& bubble, const engine::Size& visible,
+                          const engine::Vec2& origin) {
+    const float halfW = bubble.width / 2, halfH = bubble.height / 2;
+    centre.x = std::clamp(centre.x, origin.x + halfW, std::max(origin.x + halfW, origin.x + visible.width - halfW));
+    centre.y = std::clamp(centre.y, origin.y + halfH, std::max(origin.y + halfH, origin.y + visible.height - halfH));
+    return centre;
+}
+
+}  // namespace
+
+void gameScene::onChatReceived(GridlarkGame::chat_struct chat) {
+    if (chat.sender == currentPlayer.accountId) return;  // our own message, already in the history
+    appendChat(engine::ui::utf8Prefix(chat.chat, kChatMaxCharacters),
+               engine::ui::utf8Prefix(chat.senderName, static_cast<int>(kMaxReceivedNameCharacters)));
+}
+
+void gameScene::onPrivateChatReceived(std::string /*sender*/, std::string /*message*/) {}
+
+void gameScene::appendChat(const std::string& message, const std::string& name) {
+    renewUtilities();
+    if (!utilities) return;
+    auto* line = engine::ui::Button::create();
+    line->setTitleFontName(utilities->fontName);
+    line->setTitleFontSize(utilities->smallFontSize);
+    line->setTitleColor(engine::Color3B::WHITE);
+    line->setTitleText(name + ": " + message);
+    if (!chatHistoryList) return;
+    chat_text::fitTitleToWidth(line, chatHistoryList->getContentSize().width);
+    chatHistoryList->pushBackCustomItem(line);
+    chatHistoryList->jumpToBottom();  // the newest line in sight
+    renderchatBubbleAtCurrentPlayer(line->getTitleText());
+}
+
+void gameScene::renderchatBubbleAtCurrentPlayer(const std::string& text) {
+    unschedule(&gameScene::runRemoveChat);
+    removeChildByTag(kTagChatBubble);
+    engine::ui::Layout* panel = seatPanel(mySeatIndex);
+    if (!panel || !panel->getParent()) {
+        engine::log("renderchatBubbleAtCurrentPlayer: no seat panel %d", mySeatIndex);
+        return;
+    }
+    const engine::Vec2 at = panel->getParent()->convertToWorldSpace(panel->getPosition());
+    const engine::Size seat = panel->getContentSize();
+
+    auto* bubble = engine::ui::Layout::create();
+    bubble->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    bubble->setTag(kTagChatBubble);
+    auto* background = engine::ui::Scale9Image::create();
+    background->loadTexture("Chat-icon.png");
+    background->setScale9Enabled(true);
+    background->setCapInsets(kBubbleCentre);
+    background->setAnchorPoint(engine::Vec2::ZERO);
+    bubble->addChild(background, 0);
+
+    engine::Label* label = engine::Label::createWithSystemFont(text, "fonts/Arial Bold.ttf", kBubbleFontSize);
+    label->setTextColor(engine::Color4B::BLACK);
+    label->setTag(kTagChatBubble);
+    label->setAnchorPoint(engine::Vec2::ZERO);
+    label->setPosition(engine::Vec2(kBubbleSidePadding, 10));
+    label->setDimensions(seat.width + 20, 0);
+    label->setAlignment(engine::TextHAlignment::CENTER);
+    bubble->addChild(label, 1);
+
+    // A little room around the text keeps it off the bubble's outline.
+    const engine::Size textSize = label->getContentSize();
+    const engine::Size size(std::max(textSize.width + 2 * kBubbleSidePadding, kBubbleSmallest.width),
+                            std::max(textSize.height + 10 + kBubbleTopPadding, kBubbleSmallest.height));
+    bubble->setContentSize(size);
+    background->setContentSize(size);
+    const engine::Vec2 above(at.x + seat.width / 2 + 5, at.y + seat.height + 25);
+    bubble->setPosition(keepOnScreen(above, size, visibleSize, visibleOrigin));
+    addChild(bubble, 2);
+
+    chatBubbleCountdown = kBubbleTicks;
+    schedule(&gameScene::runRemoveChat, kBubbleTickSeconds);
+}
+
+void gameScene::runRemoveChat(float /*dt*/) {
+    chatBubbleCountdown -= 1;
+    if (chatBubbleCountdown >= 0) return;
+    removeChildByTag(kTagChatBubble);
+    unschedule(&gameScene::runRemoveChat);
+}

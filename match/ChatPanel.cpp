@@ -1,0 +1,189 @@
+// The chat panel: template phrases at the left, the history beside them, the text field with
+// its "SEND" button at the bottom, and the close button. Built hidden with the scene; the top
+// bar's chat button opens it and the close button hides it again.
+#include <algorithm>
+#include <string>
+
+#include "app/kit/Utilities.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Scale9Image.h"
+#include "match/gameScene.h"
+#include "services/Adverts.h"
+
+using engine::ui::Button;
+using engine::ui::Layout;
+using engine::ui::ListView;
+
+namespace {
+
+// The phrases in the order the panel lists them; the empty ends are spacers.
+const char* const kTemplatePhrases[] = {"",         "Nice hand", "Well played", "Got Lucky", "Nice try", "Awesome",
+                                        "Thanks",   "Cheers",    "Sorry",       "Good Luck", ""};
+
+const engine::Color3B kPanelColour(0, 53, 107);
+const engine::Color3B kTemplateColumnColour(5, 51, 114);
+constexpr float kChatFontSize = 14;
+constexpr float kCloseIconSize = 15;
+constexpr float kSendGap = 6;  // between the field's background and the "SEND" button
+constexpr float kWellPadding = 6;  // of the well beyond the field's left edge
+// btn_bg_img.png in points: 99.8 x 30, caps of 30 pixels left and right and 20 top and bottom.
+const engine::Rect kPhraseButtonCentre(14.06f, 9.38f, 71.68f, 11.24f);
+
+// The scene hears the keyboard notices through this node, which lives inside the chat panel.
+class ChatKeyboardWatch : public engine::Node, public engine::ui::IMEDelegate {
+public:
+    using engine::Node::init;
+    bool init(gameScene* scene) {
+        scene_ = scene;
+        return engine::Node::init();
+    }
+    void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) override { scene_->keyboardWillShow(info); }
+    void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info) override { scene_->keyboardWillHide(info); }
+
+private:
+    gameScene* scene_ = nullptr;
+};
+
+Layout* solidLayout(const engine::Size& size, const engine::Color3B& colour, uint8_t opacity) {
+    Layout* layout = Layout::create();
+    layout->setContentSize(size);
+    layout->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+    layout->setBackGroundColor(colour);
+    layout->setBackGroundColorOpacity(opacity);
+    return layout;
+}
+
+void setChatTitle(Button* button, const std::string& text, const Utilities* factory, float size) {
+    button->setTitleFontName(factory->fontName);
+    button->setTitleFontSize(size);
+    button->setTitleColor(engine::Color3B::WHITE);
+    button->setTitleText(text);
+}
+
+}  // namespace
+
+void gameScene::renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory) {
+    if (chatLayer || !factory) return;
+    chatLayer = solidLayout(engine::Size(origin.x + visible.width, origin.y + visible.height), kPanelColour, 230);
+    chatLayer->setAnchorPoint(engine::Vec2::ZERO);
+    chatLayer->setTag(kTagChatLayer);
+    chatLayer->setTouchEnabled(true);  // the board under the open panel takes no touches
+    chatLayer->setVisible(false);
+    addChild(chatLayer, 5);
+    if (auto* watch = engine::createWithInit<ChatKeyboardWatch>(this)) chatLayer->addChild(watch);
+
+    const engine::Size columnSize(origin.x + 0.25f * visible.width, visible.height);
+    Layout* column = solidLayout(columnSize, kTemplateColumnColour, 250);
+    column->setAnchorPoint(engine::Vec2::ZERO);
+    column->setPosition(engine::Vec2::ZERO);
+    ListView* templates = renderchatTepmlateList(visible, origin, factory);
+    templates->setAnchorPoint(engine::Vec2::ZERO);
+    templates->setPosition(engine::Vec2::ZERO);
+    column->addChild(templates);
+    chatLayer->addChild(column, 3);
+
+    auto* close = Button::create("red_btn_bg.png");
+    close->setPosition(engine::Vec2(0.96f * visible.width, 0.94f * visible.height));
+    close->setName("chatClose");
+    if (engine::Sprite* icon = engine::Sprite::create("cancel.png")) {
+        const engine::Size own = icon->getContentSize();
+        if (own.width > 0) icon->setScale(kCloseIconSize / own.width);
+        const engine::Size body = close->getContentSize();
+        icon->setPosition(engine::Vec2(body.width / 2, body.height / 2));
+        close->addChild(icon, 1);
+    }
+    close->addTouchEventListener(this, &gameScene::chatCloseButtonclicked);
+    chatLayer->addChild(close, 5);
+
+    chatTextField = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
+    chatTextField->setTextColor(engine::Color4B::WHITE);
+    chatTextField->setPosition(engine::Vec2(0.45f * visible.width, 20));
+    chatTextField->setTextAreaSize(engine::Size(origin.x + 0.35f * visible.width, 30));
+    chatTextField->setMaxLength(kChatMaxCharacters);
+    chatTextField->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
+    chatTextField->addEventListener(this, &gameScene::textFieldEvent);
+    chatLayer->addChild(chatTextField, 7);
+
+    // The well is nine-sliced wide enough, about its own centre, to hold the field's left edge.
+    auto* well = engine::ui::Scale9Image::create();
+    well->loadTexture("text_chat1.png");
+    well->setScale9Enabled(true);
+    const float wellX = 0.525f * visible.width;
+    const float fieldLeft = chatTextField->getPositionX() - chatTextField->getContentSize().width / 2;
+    const engine::Size wellSize = well->getOriginalSize();
+    well->setContentSize(engine::Size(std::max(wellSize.width, 2 * (wellX - fieldLeft + kWellPadding)),
+                                      wellSize.height));
+    well->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    well->setPosition(engine::Vec2(wellX, 20));
+    chatFieldBackground = well;
+    chatLayer->addChild(chatFieldBackground, 6);
+
+    chatSendButton = Button::create("btn_bg_img.png");
+    setChatTitle(chatSendButton, "SEND", factory, kChatFontSize);
+    chatSendButton->setScale(0.9f);
+    chatSendButton->setAnchorPoint(engine::Vec2::ZERO);  // y 5 is its lower edge
+    const float wellRight = chatFieldBackground->getPositionX() + chatFieldBackground->getContentSize().width / 2;
+    chatSendButton->setPosition(engine::Vec2(wellRight + kSendGap, 5));
+    chatSendButton->setName("SEND");
+    chatSendButton->addTouchEventListener(this, &gameScene::send_ButtonsClicked);
+    chatLayer->addChild(chatSendButton, 6);
+
+    if (ListView* history = renderchatHistoryList(visible, origin, factory)) {
+        history->setAnchorPoint(engine::Vec2::ZERO);
+        history->setPosition(engine::Vec2(columnSize.width + 10, 45));
+        chatLayer->addChild(history, 5);
+    }
+}
+
+ListView* gameScene::renderchatTepmlateList(const engine::Size& visible, const engine::Vec2& origin,
+                                            Utilities* factory) {
+    ListView* list = ListView::create();
+    list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list->setGravity(ListView::Gravity::CENTER_HORIZONTAL);
+    list->setContentSize(engine::Size(origin.x + 0.25f * visible.width, visible.height));
+    list->setInnerContainerSize(engine::Size(origin.x + 0.3f * visible.width, visible.height - 50));
+    list->setItemsMargin(5);
+    for (const char* phrase : kTemplatePhrases) {
+        const std::string text = phrase;
+        Button* item = text.empty() ? Button::create() : Button::create("btn_bg_img.png");
+        if (!text.empty()) {
+            item->setScale9Enabled(true);
+            item->setCapInsets(kPhraseButtonCentre);
+            item->setContentSize(engine::Size(origin.x + 0.2f * visible.width, 30));
+        }
+        setChatTitle(item, text, factory, kChatFontSize);
+        item->setName(text);
+        item->setOpacity(200);
+        item->addTouchEventListener(this, &gameScene::chatTemplateclicked);
+        list->pushBackCustomItem(item);
+    }
+    return list;
+}
+
+ListView* gameScene::renderchatHistoryList(const engine::Size& visible, const engine::Vec2& origin,
+                                           Utilities* /*factory*/) {
+    if (chatHistoryList) return nullptr;  // the history lives as long as the scene
+    chatHistoryList = ListView::create();
+    chatHistoryList->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    chatHistoryList->setGravity(ListView::Gravity::LEFT);
+    chatHistoryList->setContentSize(engine::Size(origin.x + 0.65f * visible.width, visible.height - 60));
+    chatHistoryList->setItemsMargin(3);
+    chatHistoryList->setColor(engine::Color3B::WHITE);
+    return chatHistoryList;
+}
+
+void gameScene::chatButtonclicked(engine::Ref* /*sender*/, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    playSound();
+    if (!chatLayer) return;
+    chatLayer->setVisible(true);
+    services::Adverts::getInstance()->hide("home");
+}
+
+void gameScene::chatCloseButtonclicked(engine::Ref* /*sender*/, TouchType /*type*/) {
+    playSound();
+    if (chatLayer) chatLayer->setVisible(false);
+    services::Adverts::getInstance()->show("home");
+}

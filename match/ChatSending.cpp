@@ -1,0 +1,102 @@
+// Sending chat: a template phrase, the typed text by "SEND" or by closing the keyboard, and the
+// keyboard moves of the field. Every message sent is added to one's own history at once; the
+// server's echo of it is ignored when it comes back.
+#include <exception>
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "match/ChatText.h"
+#include "match/gameScene.h"
+#include "roomclient/Client.h"
+#include "services/Adverts.h"
+
+using engine::ui::TextField;
+
+namespace {
+
+constexpr float kKeyboardMoveSeconds = 0.2f;
+constexpr float kFieldRestY = 20;
+constexpr float kSendRestY = 5;
+constexpr float kFieldRaisedShare = 0.7f;  // of the visible height, above the keyboard
+constexpr float kSendRaisedShare = 0.65f;
+
+void moveToY(engine::Node* node, float y) {
+    if (!node) return;
+    node->stopAllActions();
+    node->runAction(engine::MoveTo::create(kKeyboardMoveSeconds, engine::Vec2(node->getPositionX(), y)));
+}
+
+}  // namespace
+
+void gameScene::sendChatMessage(const std::string& text) {
+    // The client refuses a chat of more than kMaxChatBytes; send what fits instead.
+    postChat(chat_text::cutToBytes(text, GridlarkGame::kMaxChatBytes));
+}
+
+void gameScene::postChat(const std::string& text) {
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->sendChat(text);
+}
+
+void gameScene::chatTemplateclicked(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::ENDED) return;
+    auto* phrase = dynamic_cast<engine::ui::Button*>(sender);
+    if (!phrase) return;
+    try {
+        const std::string text = phrase->getTitleText();
+        sendChatMessage(text);
+        appendChat(text, currentPlayer.name);
+        if (chatLayer) {
+            services::Adverts::getInstance()->show("home");
+            chatLayer->setVisible(false);
+        }
+    } catch (const std::exception& e) {
+        engine::log("chatTemplateclicked: %s", e.what());
+    }
+}
+
+void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
+    if (type != TouchType::ENDED || !chatTextField) return;
+    try {
+        const std::string text = chatTextField->getString();
+        if (!text.empty()) {
+            sendChatMessage(text);
+            appendChat(text, currentPlayer.name);
+        }
+        chatTextField->setString("");
+    } catch (const std::exception& e) {
+        engine::log("send_ButtonsClicked: %s", e.what());
+    }
+}
+
+void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType type) {
+    if (!chatTextField) return;
+    if (type == TextField::EventType::ATTACH_WITH_IME) {
+        moveToY(chatTextField, kFieldRaisedShare * visibleSize.height);
+        moveToY(chatSendButton, kSendRaisedShare * visibleSize.height);
+        moveToY(chatFieldBackground, kFieldRaisedShare * visibleSize.height);
+        return;
+    }
+    if (type != TextField::EventType::DETACH_WITH_IME) return;
+    moveToY(chatTextField, kFieldRestY);
+    moveToY(chatSendButton, kSendRestY);
+    moveToY(chatFieldBackground, kFieldRestY);
+    try {
+        const std::string text = chatTextField->getString();
+        if (text.empty()) return;
+        sendChatMessage(text);
+        appendChat(text, currentPlayer.name);
+        chatTextField->setString("");
+    } catch (const std::exception& e) {
+        engine::log("textFieldEvent: %s", e.what());
+    }
+}
+
+void gameScene::keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& /*info*/) {}
+
+void gameScene::keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& /*info*/) {
+    engine::Director::getInstance()->getOpenGLView()->setIMEKeyboardState(false);
+}

@@ -1,0 +1,21 @@
+// Cutting chat texts to what the room client may send and to what the chat widgets can show.
+// Every cut keeps whole UTF-8 characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace engine::ui {
+class Button;
+}
+
+namespace chat_text {
+
+// The longest leading part of `text` of at most `maxBytes` bytes that ends on a character edge.
+std::string cutToBytes(const std::string& text, size_t maxBytes);
+
+// Cuts the button's title, a character at a time from the end, until it is at most `width`
+// points wide. A title that already fits is left alone.
+void fitTitleToWidth(engine::ui::Button* button, float width);
+
+}  // namespace chat_text
