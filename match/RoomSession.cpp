@@ -1,13 +1,26 @@
 // The online room session: setting up the room client, connecting with the local player's
-// record, and asking the server to start a game. Joining, subscribing and loading the room's
-// live state belong here too and arrive with the online match.
+// record, the connection's results (with bounded retries and recovery), joining or creating a
+// room, subscriptions and the start notice. The live room load is in RoomSessionLiveRoom.cpp.
+#include "app/kit/ActivityIndicator.h"
+#include "engine/Action.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/ui/Button.h"
 #include "roomclient/Client.h"
 #include "match/gameScene.h"
 
 namespace {
+
 constexpr int kRecoveryAllowanceSeconds = 60;
-}
+constexpr int kMaxConnectRetries = 3;
+// A lost session is logged in again this often before the match is given up: the server keeps
+// the seat meanwhile, and a player is never left looking at a board nobody answers for.
+constexpr int kMaxRecoveryAttempts = 3;
+constexpr float kRecoveryDelaySeconds = 2;
+constexpr const char* kConnectionFailed = "Connection to the server is failed.";
+constexpr int kStandardPort = 3000;
+
+}  // namespace
 
 void gameScene::setUpRoomClient() {
     GridlarkGame::Client::initialize("");
@@ -22,6 +35,17 @@ void gameScene::setUpRoomClient() {
     client->setTurnBasedRoomRequestListener(this);
 }
 
+// The address is a setting ("serverhost", "serverport"), so a desktop copy can be pointed at any
+// server; without one the client keeps its default.
+void gameScene::applyServerAddress() {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (!client) return;
+    const std::string host = storage.getValueForKey("serverhost");
+    if (host.empty()) return;
+    const int port = storage.getIntegerForKey("serverport");
+    client->setServerAddress(host, port > 0 && port < 65536 ? port : kStandardPort);
+}
+
 void gameScene::connectToRoomServer(Player_C player) {
     if (clientSetupPending) {
         clientSetupPending = false;
@@ -29,6 +53,7 @@ void gameScene::connectToRoomServer(Player_C player) {
     }
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
+    applyServerAddress();
     const bool registration = verifyUserExistence();
     if (registration) player.chips = storage.getIntegerForKey("availablechips");
     client->connect(player.userName, player.facebookId, player.image, player.chips, player.accountId, registration,
@@ -37,4 +62,175 @@ void gameScene::connectToRoomServer(Player_C player) {
 
 void gameScene::startGameOnServer() {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->startGame(room.roomId);
+}
+
+void gameScene::showConnectionFailed() {
+    hideToast();
+    if (loadingLayer) loadingLayer->setVisible(false);
+    renderAlertLayout("Gridlark", kConnectionFailed, false, kAlertConnectionFailed);
+}
+
+// ------------------------------------------------------------------ connection results
+
+void gameScene::onConnectDone(int result) {
+    const int session = GridlarkGame::RoomSessionID;
+    switch (result) {
+        case GridlarkGame::RESULT_SUCCESS: {
+            setSignOut(false);
+            roomCreatedHere = false;
+            liveRoomRequested = false;
+            recoveryAttempts = 0;
+            const GridlarkGame::player_struct& me = GridlarkGame::playerref;
+            savePlayerSettings(me.playerId.c_str(), me.score, me.gamesPlayed, me.gamesWon, me.name.c_str(),
+                               me.imageUrl.c_str());
+            populateCurrentPlayer();
+            if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
+                client->joinRoomInUserRange(1, storage.getIntegerForKey("maximamPlayer"), false, goldenroom);
+            return;
+        }
+        case GridlarkGame::RESULT_SUCCESS_RECOVERED:
+            recoveryAttempts = 0;
+            engine::log("\nonConnectDone .. SUCCESS with success_recovered..session=%d\n", session);
+            return;
+        case GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE:
+            engine::log("\nonConnectDone .. FAILED..connection_error_recoverable..session=%d\n", session);
+            scheduleOnce(&gameScene::recoverLostSession, kRecoveryDelaySeconds);
+            return;
+        case GridlarkGame::RESULT_BAD_REQUEST:
+            engine::log("\nonConnectDone .. FAILED with bad request..session=%d\n", session);
+            if (connectRetries < kMaxConnectRetries) {
+                ++connectRetries;
+                clientSetupPending = true;
+                connectToRoomServer(currentPlayer);
+            } else {
+                showConnectionFailed();
+            }
+            return;
+        case GridlarkGame::RESULT_CONNECTION_ERROR:
+            // The server could not be reached (or a lost session could not be resumed): say so
+            // rather than wait for an answer that will not come.
+            engine::log("\nonConnectDone .. FAILED with unknown reason..session=%d\n", session);
+            if (getSignOut()) return;
+            showConnectionFailed();
+            return;
+        default:
+            engine::log("\nonConnectDone .. FAILED with unknown reason..session=%d\n", session);
+            return;
+    }
+}
+
+// A lost session: log in again a few times; after that the match is over for this device.
+void gameScene::recoverLostSession(float /*dt*/) {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (!client || getSignOut()) return;
+    if (recoveryAttempts < kMaxRecoveryAttempts) {
+        ++recoveryAttempts;
+        client->recoverConnection();
+        return;
+    }
+    engine::log("session not recovered after %d attempts; leaving the match", recoveryAttempts);
+    setSignOut(true);
+    client->disconnect();  // its callback leads to the menu
+}
+
+void gameScene::onDisconnectDone(int /*result*/) {
+    try {
+        services::Adverts::getInstance()->removeListener();
+        services::Leaderboard::getInstance()->removeListener();
+        unschedule(&gameScene::recoverLostSession);
+        if (showAdsOnDisconnect) {
+            goToNotice();
+            return;
+        }
+        if (loadingLayer) loadingLayer->setVisible(false);
+        if (activityIndicator) activityIndicator->stopAnimating();
+        goToMenu();
+    } catch (const std::exception&) {
+    }
+}
+
+// ------------------------------------------------------------------ joining a room
+
+void gameScene::updateCurrentRoomInfo(const GridlarkGame::room_struct& r) {
+    room.roomId = r.roomId;
+    room.name = r.name;
+    room.maxUsers = r.maxUsers;
+    room.minUsers = r.minUsers;
+    storage.setValueForKey("roomid", r.roomId.c_str());
+}
+
+void gameScene::onJoinRoomDone(GridlarkGame::room_struct r) {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (!client) return;
+    if (r.result != 0) {
+        client->createTurnRoom(generateRoomName(), currentPlayer.name, 2, storage.getIntegerForKey("maximamPlayer"), 10,
+                               goldenroom);
+        return;
+    }
+    if (r.roomId.empty()) {
+        showConnectionFailed();
+        return;
+    }
+    client->subscribeRoom(r.roomId, currentPlayer.accountId);
+    updateCurrentRoomInfo(r);
+}
+
+void gameScene::onRoomCreated(GridlarkGame::room_struct r) {
+    roomCreatedHere = true;
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->joinRoom(r.roomId, goldenroom);
+    updateCurrentRoomInfo(r);
+}
+
+Player_C gameScene::convertPlayerStructToClass(const GridlarkGame::player_struct& p) {
+    Player_C seat;
+    seat.name = fitText(p.name, kMaxShownNameLength);
+    seat.accountId = p.playerId;
+    seat.playerId = p.playerId;
+    seat.image = p.imageUrl;
+    seat.lineColor = p.lineColor;
+    seat.facebookId = p.socialId;
+    seat.chips = p.score;
+    seat.isVirtual = p.isVirtual;
+    return seat;
+}
+
+void gameScene::onSubscribeRoomDone(GridlarkGame::room_struct r, GridlarkGame::player_struct p) {
+    // A failed subscription carries no player: nobody is seated from it.
+    const bool newcomer = r.result == 0 && !p.playerId.empty() && p.playerId != currentPlayer.accountId;
+    if (newcomer && players.size() < static_cast<size_t>(storage.getIntegerForKey("maximamPlayer"))) {
+        players.push_back(convertPlayerStructToClass(p));
+        addNewSubscribedPlayerOnBoard(static_cast<int>(players.size()) - 1);
+        const std::string name = fitText(p.name, kMaxShownNameLength);
+        const std::string text = name.empty() ? "User has joined the Room." : name + " has joined the Room.";
+        if (toastLayer) {
+            if (toastLabel) toastLabel->setString(text);
+            if (!isAlertShowing()) toastLayer->setVisible(true);
+            schedule(&gameScene::visibleOfToastlayout, 2.0f);
+        }
+    } else if (p.playerId == currentPlayer.accountId) {
+        engine::log("onSubscribeRoomDone: our own subscription");
+    }
+    if (liveRoomRequested) return;
+    liveRoomRequested = true;
+    if (r.result != 0) {
+        engine::log("onSubscribeRoomDone .. FAILED");
+        return;
+    }
+    room.maxUsers = r.maxUsers;
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->getLiveRoomInfo(room.roomId);
+}
+
+void gameScene::onGameStarted(std::string /*sender*/, std::string /*roomId*/, std::string /*nextTurn*/,
+                              int nextTurnIndex) {
+    if (getChildByTag(kTagSearchScreen)) {
+        removeChildByTag(kTagSearchScreen);
+        services::Adverts::getInstance()->show("home");
+    }
+    unschedule(&gameScene::ticktock);  // the start it counted towards has come
+    room.isActive = 1;
+    activePlayerCount = static_cast<int>(players.size());
+    turnIndex = 0;
+    gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;
+    if (yourTurnLabel) yourTurnLabel->setVisible(nextTurnIndex == mySeatIndex);
+    restartGame();
 }

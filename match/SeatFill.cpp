@@ -34,6 +34,22 @@ void gameScene::showYouLabel(int seat) {
     addChild(you, 3);
 }
 
+void gameScene::replaceSeatPicture(Layout* panel, const std::string& image) {
+    panel->removeChildByTag(kTagSeatPicture);
+    auto* face = Button::create(image);
+    face->setTitleAlignment(engine::TextHAlignment::RIGHT);
+    face->setTitleFontSize(0);
+    face->setTitleFontName("fonts/Marker Felt.ttf");
+    face->setPressedActionEnabled(true);
+    face->addTouchEventListener(this, &gameScene::gridButtonsclicked);
+    auto* parameter = engine::ui::RelativeLayoutParameter::create();
+    parameter->setAlign(engine::ui::RelativeLayoutParameter::RelativeAlign::CENTER_IN_PARENT);
+    face->setLayoutParameter(parameter);
+    face->setTag(kTagSeatPicture);
+    scaleTo(face, visibleOrigin.x + 0.1f * visibleSize.width, (visibleOrigin.y + 75) * 0.68f);
+    panel->addChild(face, 1);
+}
+
 void gameScene::addNewSubscribedPlayerOnBoard(int index) {
     Layout* panel = seatPanel(index);
     if (!panel || !isSeat(index)) return;
@@ -73,18 +89,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         panel->removeChildByTag(kTagSeatRemotePicture);
         seat.avatarSprite = nullptr;  // it went with the remote picture
         const bool social = !seat.facebookId.empty() && seat.facebookId != "0";
-        auto* face = Button::create(social ? "avtar.png" : picture);
-        face->setTitleAlignment(engine::TextHAlignment::RIGHT);
-        face->setTitleFontSize(0);
-        face->setTitleFontName("fonts/Marker Felt.ttf");
-        face->setPressedActionEnabled(true);
-        face->addTouchEventListener(this, &gameScene::gridButtonsclicked);
-        auto* parameter = engine::ui::RelativeLayoutParameter::create();
-        parameter->setAlign(engine::ui::RelativeLayoutParameter::RelativeAlign::CENTER_IN_PARENT);
-        face->setLayoutParameter(parameter);
-        face->setTag(kTagSeatPicture);
-        scaleTo(face, w, h);
-        panel->addChild(face, 1);
+        replaceSeatPicture(panel, social ? "avtar.png" : picture);
         if (picture.find("https://") != std::string::npos && remotePicturesOnBoxes) {
             if (RemoteSprite* remote = RemoteSprite::createWithURL(picture, "avtar.png")) {
                 seat.avatarSprite = remote;

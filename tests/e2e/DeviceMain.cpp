@@ -2,7 +2,7 @@
 // around the match scene alone, opened straight at an online table. End-to-end tests drive it
 // like a person at the table would, without going through the splash, login and menu screens.
 //
-//   gridlark-e2e-device --e2e-table CODE --e2e-seats N --e2e-name NAME  <gridlark options>
+//   gridlark-e2e-device --e2e-table CODE --e2e-seats N --e2e-name NAME --e2e-picture FILE  <gridlark options>
 //
 // CODE is the "goldenroom" table code (0: 1000 chips, 1: 2000, 3: 10000), N is 2 or 4. A first
 // run seeds the settings a new guest has. Leaving the match shows a plain "E2E MENU" scene and
@@ -29,6 +29,7 @@ struct Table {
     int code = 0;
     int seats = 2;
     std::string name = "Player";
+    std::string picture = "gamePlayer5.png";
 };
 
 Table table;
@@ -52,6 +53,14 @@ engine::Scene* menuStandIn() {
     return plainScene("E2E MENU", "");
 }
 
+engine::Scene* noticeStandIn() {
+    StorageWrapper storage;
+    storage.setshareInstance();
+    const std::string message = storage.getValueForKey("msg");
+    engine::log("e2e: notice %d %s", storage.getIntegerForKey("tag"), message.c_str());
+    return plainScene("E2E NOTICE", message);
+}
+
 // What a new guest has after the menu's first run, plus the table the test asked for.
 void seedSettings(StorageWrapper& storage) {
     if (!storage.getBoolForKey("e2eseeded")) {
@@ -59,7 +68,7 @@ void seedSettings(StorageWrapper& storage) {
         storage.setIntegerForKey("playedgame", 0);
         storage.setIntegerForKey("playergamewin", 0);
         storage.setValueForKey("playername", table.name.c_str());
-        storage.setValueForKey("playerimage", "gamePlayer5.png");
+        storage.setValueForKey("playerimage", table.picture.c_str());
         storage.setValueForKey("accountid", "");
         storage.setBoolForKey("isFacebookLogin", false);
         storage.setBoolForKey("sound", false);
@@ -84,6 +93,7 @@ public:
         storage.setshareInstance();
         seedSettings(storage);
         gameScene::setMenuSceneFactory(menuStandIn);
+        gameScene::setNoticeSceneFactory(noticeStandIn);
         director->runWithScene(gameScene::createScene());
         return true;
     }
@@ -94,7 +104,7 @@ bool takeTableOptions(int argc, char** argv, std::vector<char*>& rest) {
     rest.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const bool known = !std::strcmp(argv[i], "--e2e-table") || !std::strcmp(argv[i], "--e2e-seats") ||
-                           !std::strcmp(argv[i], "--e2e-name");
+                           !std::strcmp(argv[i], "--e2e-name") || !std::strcmp(argv[i], "--e2e-picture");
         if (!known) {
             rest.push_back(argv[i]);
             continue;
@@ -106,6 +116,7 @@ bool takeTableOptions(int argc, char** argv, std::vector<char*>& rest) {
         const char* value = argv[++i];
         if (!std::strcmp(argv[i - 1], "--e2e-table")) table.code = std::atoi(value);
         else if (!std::strcmp(argv[i - 1], "--e2e-seats")) table.seats = std::atoi(value) == 4 ? 4 : 2;
+        else if (!std::strcmp(argv[i - 1], "--e2e-picture")) table.picture = value;
         else table.name = value;
     }
     rest.push_back(nullptr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,12 +51,16 @@ struct DeviceOptions {
     std::string name = "Player";  // the player's name on a first run
     int table = 0;                // "goldenroom" code
     int seats = 2;                // "maximamPlayer"
+    std::string picture = "";     // "playerimage" on a first run; "" picks one from the name
 };
 
 // One headless copy of the game at an online table, with its own settings folder.
 class Device {
 public:
-    Device(const RoomServer& server, const DeviceOptions& options, const std::string& dataDir);
+    Device(const RoomServer& server, const DeviceOptions& options, const std::string& dataDir)
+        : Device(server.port(), options, dataDir) {}
+    // A copy pointed at any loopback port (a stand-in that never answers, or nothing at all).
+    Device(int port, const DeviceOptions& options, const std::string& dataDir);
     ~Device();
 
     void send(const std::string& scriptLine);  // one script command; a newline is added
@@ -63,6 +68,9 @@ public:
     void shot(const std::string& file) { send("shot " + file); }
     bool waitForLog(const std::string& text, std::chrono::milliseconds timeout) {
         return process_->waitForError(text, timeout);
+    }
+    int waitForAnyLog(const std::vector<std::string>& texts, std::chrono::milliseconds timeout) {
+        return process_->waitForAnyError(texts, timeout);
     }
     // Every line of the log since the start, and how far the waits have read.
     const std::string& log() const { return process_->errorText(); }

@@ -1,0 +1,82 @@
+// Leaving a match: the back button and the back key sign the player (and first the system
+// player this device plays for, a second earlier) out of the room and disconnect; the chips
+// report and the leaderboard.
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "roomclient/Client.h"
+#include "match/gameScene.h"
+
+void gameScene::updateCurrentPlayerscoreOnserver(const std::string& playerId, int chips) {
+    storage.setIntegerForKey("availablechips", chips);
+    if (hasVirtualPlayer) return;
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
+        client->updatescoreOnserver(playerId, chips, room.roomId);
+    updateScoreInLeaderboard(chips);
+}
+
+void gameScene::updateScoreInLeaderboard(int score) {
+    services::Leaderboard* board = services::Leaderboard::getInstance();
+    if (!board->isSignedIn()) return;
+    board->submitScore(services::Leaderboard::kName, score);
+    board->setListener(this);
+}
+
+void gameScene::signOutCurrentPlayer() {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (client) client->signOut(currentPlayer.accountId, room.roomId, currentPlayer.name);
+    setSignOut(true);
+    if (client) client->disconnect();
+}
+
+namespace {
+
+bool connectedOrConnecting() {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    return client && (client->getConnectionState() == GridlarkGame::STATE_CONNECTED ||
+                      client->getConnectionState() == GridlarkGame::STATE_CONNECTING);
+}
+
+}  // namespace
+
+void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
+    if (type != TouchType::BEGAN) return;
+    services::Adverts::getInstance()->show("gameover");
+    services::Adverts::getInstance()->removeListener();
+    playSound();
+    if (hasVirtualPlayer) {
+        goToMenu();
+        return;
+    }
+    if (!getSignOut()) {
+        engine::log("Back button get sig out1");
+        signOutWithSystemPlayerFirst();
+        engine::log("get sig out");
+        // Our sign-out disconnects, at once or a second after the system player's: closing
+        // the connection here would drop it before it is sent.
+        return;
+    }
+    if (connectedOrConnecting()) {
+        GridlarkGame::Client::getInstance()->disconnect();
+        engine::log("get sig out1");
+    }
+}
+
+void gameScene::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* /*event*/) {
+    if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+    engine::log("on key pressed");
+    services::Adverts::getInstance()->show("gameover");
+    services::Adverts::getInstance()->removeListener();
+    playSound();
+    if (hasVirtualPlayer) {
+        goToMenu();
+        return;
+    }
+    if (!getSignOut()) {
+        signOutWithSystemPlayerFirst();
+        return;
+    }
+    if (connectedOrConnecting()) {
+        GridlarkGame::Client::getInstance()->disconnect();
+        goToMenu();
+    }
+}

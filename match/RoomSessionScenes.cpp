@@ -1,0 +1,56 @@
+// Where the room session leaves the scene for: the disconnection notice (after a removal or a
+// lost connection), and what the scene lets go of when it leaves the stage. Also the cut of
+// server texts to what the scene's widgets show.
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "roomclient/Client.h"
+#include "match/gameScene.h"
+
+namespace {
+
+std::function<engine::Scene*()>& noticeSceneFactory() {
+    static std::function<engine::Scene*()> factory;
+    return factory;
+}
+
+}  // namespace
+
+void gameScene::setNoticeSceneFactory(std::function<engine::Scene*()> factory) {
+    noticeSceneFactory() = std::move(factory);
+}
+
+void gameScene::goToNotice() {
+    if (!noticeSceneFactory()) {
+        goToMenu();  // without a notice screen the menu is the next best place
+        return;
+    }
+    if (engine::Scene* notice = noticeSceneFactory()()) engine::Director::getInstance()->replaceScene(notice);
+}
+
+// The client outlives the scene: a callback after the scene has gone must not reach it. The
+// next match scene registers itself a second after it was made, long after this one has left,
+// so clearing here never drops a newer scene's registration.
+void gameScene::onExit() {
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) {
+        client->setConnectionRequestListener(nullptr);
+        client->setNotificationListener(nullptr);
+        client->setRoomRequestListener(nullptr);
+        client->setChatRequestListener(nullptr);
+        client->setZoneRequestListener(nullptr);
+        client->setTurnBasedRoomRequestListener(nullptr);
+    }
+    engine::Layer::onExit();
+}
+
+std::string gameScene::fitText(const std::string& text, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte belongs to the character before
+        if (chars == maxChars) return text.substr(0, i);
+        ++chars;
+    }
+    return text;
+}

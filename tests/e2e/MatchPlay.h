@@ -1,0 +1,32 @@
+// Playing a whole online game by taps: the seat on move taps the next free line, and every copy
+// reports the next turn (or the end of the game) before the next tap.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Fleet.h"
+
+namespace e2e {
+
+// The 67 lines of the 4 x 7 board in the order the driver draws them.
+std::vector<std::string> allLines();
+
+struct PlayResult {
+    bool ended = false;        // the game-over marker arrived on every copy
+    int moves = 0;             // lines drawn by the driver's taps
+    std::string failure;       // what went wrong, for the test's message
+};
+
+// Plays until the game ends. `devices[i]` sits on seat i; a null entry is a seat this driver
+// does not tap for (a system player, played by the device that asked for it). `onMove` runs
+// after each line with the number of lines drawn so far.
+PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer = nullptr,
+                         const std::function<void(int)>& onMove = {});
+
+// Waits on a copy for its next turn change or game end: the new seat index, -1 for the end,
+// -2 when nothing came within the timeout.
+int nextTurn(Device& device, std::chrono::milliseconds timeout);
+
+}  // namespace e2e
