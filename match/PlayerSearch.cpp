@@ -35,8 +35,12 @@ void gameScene::setSearchPlayerImage(int seatIndex) {
     // Seat indices come with the server's seat lists, and the slots are few: check both.
     if (!isSeat(seatIndex) || !isSearchScreenUp()) return;
     if (searchPictureIndex < 0 || static_cast<size_t>(searchPictureIndex) >= searchSlots.size()) return;
-    const SearchSlot& slot = searchSlots[static_cast<size_t>(searchPictureIndex)];
     const Player_C& seat = players[static_cast<size_t>(seatIndex)];
+    // Every rebuild of the seat list fills all seats again: a player already shown keeps its slot.
+    for (const SearchSlot& shown : searchSlots)
+        if (!shown.playerId.empty() && shown.playerId == seat.accountId) return;
+    SearchSlot& slot = searchSlots[static_cast<size_t>(searchPictureIndex)];
+    slot.playerId = seat.accountId;
     if (isPictureAddress(seat.image)) {
         if (RemoteSprite* remote = RemoteSprite::createWithURL(seat.image, kDefaultPicture)) {
             const engine::Vec2 scale = searchTwoSeats && searchPictureIndex == 0 ? kFirstSlotRemoteScale : kSlotRemoteScale;

@@ -33,7 +33,7 @@ gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& pic
     const float frameHeight = frame->getContentSize().height * kFrameScale.y;
     name->setPosition(Vec2(at.x, at.y - frameHeight / 2 - kNameBelow));
     layer->addChild(name, 2);
-    return {frame, face, name};
+    return {frame, face, name, {}};
 }
 
 void slideTo(const gameScene::SearchSlot& place, float x) {

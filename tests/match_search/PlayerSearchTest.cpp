@@ -76,6 +76,19 @@ TEST_F(PlayerSearch, TheFourSeatScreenShowsTheNextSlotOnceOneIsFilled) {
     EXPECT_FALSE(scene->searchSlots[2].frame->isVisible());
 }
 
+TEST_F(PlayerSearch, ARefilledSeatListKeepsEachPlayerInOneSlot) {
+    open(4);
+    seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});
+    seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});  // a later rebuild fills every seat again
+    EXPECT_EQ(scene->searchPictureIndex, 1);
+    EXPECT_EQ(scene->searchSlots[1].name->getString(), "");
+    seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben"), seat("c0c0c0c0c0c0c0c0c0c0c0c0", "Cy")});
+    EXPECT_EQ(scene->searchSlots[0].name->getString(), "Ben");
+    EXPECT_EQ(scene->searchSlots[1].name->getString(), "Cy");
+    EXPECT_EQ(scene->searchPictureIndex, 2);
+    EXPECT_TRUE(slotShown(scene->searchSlots[2]));
+}
+
 TEST_F(PlayerSearch, WhatTheServerNamesIsShownSafely) {
     struct Case {
         const char* id;
