@@ -303,6 +303,8 @@ public:
                                      engine::ui::Layout* column);
     engine::ui::Layout* seatPanel(int seat) const;  // null outside seatPanels
     void addNewSubscribedPlayerOnBoard(int index);  // fill panel `index` from players[index]
+    // A new picture button (tag 1002) in the panel, as every seat fill and clear builds it.
+    void replaceSeatPicture(engine::ui::Layout* panel, const std::string& image);
     void showYouLabel(int seat);                    // "YOU" under a panel, tag 550 (one at most)
 
     // ------------------------------------------------------------------ alerts and toast
@@ -352,20 +354,62 @@ public:
     void onRevealError(const std::string& name, int code, const std::string& error) override;
 
     // ------------------------------------------------------------------ online room session
-    // match/RoomSession.cpp: connecting and starting; the online engineer adds joining,
-    // subscribing, the live room load and the room client's callbacks here.
+    // match/RoomSession.cpp: the client's set-up, connecting (with bounded retries and recovery
+    // of a lost session), joining or creating a room, subscriptions and the start notice.
+    // match/RoomSessionLiveRoom.cpp: the live room's seats and board. match/RoomSessionScenes.cpp:
+    // where a disconnection leads, the listeners let go when the scene leaves, text cuts.
     GridlarkGame::room_struct room;     // the current room
     int activePlayerCount = 0;          // seats playing since the current game started
-    int connectRetries = 0;
+    int connectRetries = 0;             // reconnects after a bad request; at most 3
+    int recoveryAttempts = 0;           // logins again after a lost session; at most 3
     bool clientSetupPending = false;    // the next connect initialises the client first
+    bool roomCreatedHere = false;       // this device created the current room
+    bool liveRoomRequested = false;     // the live room was asked for since the connection
     double gameStartTime = 0;
+    // Longest texts from the server the scene shows or reads: names are cut to fit the seat
+    // panels and toasts; longer move data is no move at all.
+    static constexpr size_t kMaxShownNameLength = 16;
+    static constexpr size_t kMaxMoveDataLength = 32;
+
     void connectToRoomServer(Player_C player);
     void setUpRoomClient();             // initialise the client and register the six listeners
+    void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
+    void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
+    void recoverLostSession(float dt);  // one login again after a lost session, or give up
+    void onConnectDone(int result) override;
+    void onDisconnectDone(int result) override;
+    void onJoinRoomDone(GridlarkGame::room_struct r) override;
+    void onRoomCreated(GridlarkGame::room_struct r) override;
+    void onSubscribeRoomDone(GridlarkGame::room_struct r, GridlarkGame::player_struct p) override;
+    void onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) override;
+    void onGameStarted(std::string sender, std::string roomId, std::string nextTurn, int nextTurnIndex) override;
+    void loadGameFromServer(const GridlarkGame::liveroom_struct& lr);  // copies only what is there
+    Player_C convertPlayerStructToClass(const GridlarkGame::player_struct& p);
+    void updateCurrentRoomInfo(const GridlarkGame::room_struct& r);
+    void seatPlayersOfLiveRoom(const GridlarkGame::liveroom_struct& lr);  // players, mySeatIndex, panels
+    // Where a removal or a lost connection leads. The app sets it; without one, the menu.
+    static void setNoticeSceneFactory(std::function<engine::Scene*()> factory);
+    void goToNotice();
+    void onExit() override;             // the client forgets the scene as its listener
+    // `text` cut to at most `maxChars` characters (UTF-8 aware).
+    static std::string fitText(const std::string& text, size_t maxChars);
 
-    // ------------------------------------------------------------------ online move sync and leaving
-    // match/MoveSync.cpp: sending moves, chips reports, signing out and the back button; the
-    // online engineer adds receiving moves and departures here.
+    // ------------------------------------------------------------------ online move sync
+    // match/MoveSync.cpp: sending moves and applying the server's.
+    void onSendMoveDone(int result) override;
+    void onMoveCompleted(GridlarkGame::move_struct m) override;
+    void applyMoveFields(const std::vector<std::string>& fields, bool fromOther);
+
+    // ------------------------------------------------------------------ departures and leaving
+    // match/Departures.cpp: the player-left notice and clearing panels; match/DeparturesLeaving.cpp:
+    // the back button and key, signing out, the chips report and the leaderboard.
+    void onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::string leftPlayerId, std::string leftPlayerName,
+                               int activeCount) override;
+    void removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr);
+    void onRemovedFromRoom();           // the notice named us: skipped turns
+    void onLeftAlone(const std::string& message);
+    void judgeDeparture(const std::string& message, int leftIndex, int activeCount);
     void updateCurrentPlayerscoreOnserver(const std::string& playerId, int chips);
     void updateScoreInLeaderboard(int score);
     void signOutCurrentPlayer();
