@@ -25,6 +25,9 @@
 #include "app/kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
+#include "engine/ui/IMEDispatcher.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "match/Player_C.h"
 #include "roomclient/Listeners.h"
@@ -456,9 +459,38 @@ public:
     void renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin);
 
     // ------------------------------------------------------------------ in-game chat
-    // Placeholders in match/OnlinePlaceholders.cpp until the chat concern arrives.
+    // match/ChatPanel.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
+    // the keyboard) and match/ChatHistory.cpp (history lines, the bubble, receiving).
+    static constexpr int kTagChatLayer = 131;
+    static constexpr int kTagChatBubble = 147;
+    static constexpr int kChatMaxCharacters = 40;   // the text field's limit
+    engine::ui::Layout* chatLayer = nullptr;        // tag 131, hidden until the chat button
+    engine::ui::ListView* chatHistoryList = nullptr;  // one line per message, never trimmed
+    engine::ui::TextField* chatTextField = nullptr;
+    engine::ui::Button* chatSendButton = nullptr;
+    engine::Node* chatFieldBackground = nullptr;    // the sprite behind the text field
+    float chatBubbleCountdown = 0;                  // 100 when a bubble is shown
     void renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
+    engine::ui::ListView* renderchatTepmlateList(const engine::Size& visible, const engine::Vec2& origin,
+                                                 Utilities* factory);
+    engine::ui::ListView* renderchatHistoryList(const engine::Size& visible, const engine::Vec2& origin,
+                                                Utilities* factory);
     void chatButtonclicked(engine::Ref* sender, TouchType type);
+    void chatCloseButtonclicked(engine::Ref* sender, TouchType type);
+    void chatTemplateclicked(engine::Ref* sender, TouchType type);
+    void send_ButtonsClicked(engine::Ref* sender, TouchType type);
+    void textFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType type);
+    void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info);
+    void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info);
+    void appendChat(const std::string& message, const std::string& name);
+    void renderchatBubbleAtCurrentPlayer(const std::string& text);
+    void runRemoveChat(float dt);
+    void onChatReceived(GridlarkGame::chat_struct chat) override;
+    void onPrivateChatReceived(std::string sender, std::string message) override;  // ignored
+    // Cuts the text to what the client may send and hands it to the room; the scene tests
+    // override postChat to record what would go out.
+    void sendChatMessage(const std::string& text);
+    virtual void postChat(const std::string& text);
 
     // Scene-level tags other concerns find their overlays by.
     static constexpr int kTagTopBar = 129;
