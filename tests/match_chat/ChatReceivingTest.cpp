@@ -106,3 +106,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace chat_test
+
+namespace chat_test {
+namespace {
+
+TEST_F(ChatSceneTest, NewestHistoryLineStaysInSight) {
+    for (int i = 0; i < 30; ++i) scene->onChatReceived(chat("line " + std::to_string(i), "peer", "Bob"));
+    engine::ui::ListView* list = scene->chatHistoryList;
+    ASSERT_EQ(list->getItems().size(), 30u);
+    const engine::Vec2 bottom = list->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Vec2 top = list->convertToWorldSpace(engine::Vec2(0, list->getContentSize().height));
+    const float newest = worldCentre(list->getItem(29)).y;
+    EXPECT_GT(newest, bottom.y);
+    EXPECT_LT(newest, top.y);
+}
+
+class BubbleSeatTest : public ChatSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BubbleSeatTest, BubbleStaysOnScreenAboveEitherSeat) {
+    scene->mySeatIndex = GetParam();
+    scene->onChatReceived(chat("Well played, one more after this?", "peer", "Bob"));
+    engine::Node* bubble = scene->getChildByTag(gameScene::kTagChatBubble);
+    ASSERT_NE(bubble, nullptr);
+    const engine::Size size = bubble->getContentSize();
+    const engine::Vec2 lowerLeft = bubble->convertToWorldSpace(engine::Vec2::ZERO);
+    EXPECT_GE(lowerLeft.x, 0);
+    EXPECT_GE(lowerLeft.y, 0);
+    EXPECT_LE(lowerLeft.x + size.width, 480);
+    EXPECT_LE(lowerLeft.y + size.height, 320);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, BubbleSeatTest, ::testing::Values(0, 1));
+
+TEST_F(ChatSceneTest, NoBubbleWhenTheLocalSeatIsUnknown) {
+    scene->mySeatIndex = 7;
+    scene->onChatReceived(chat("Hi", "peer", "Bob"));
+    EXPECT_EQ(history(), std::vector<std::string>{"Bob: Hi"});
+    EXPECT_EQ(bubbleCount(), 0);
+}
+
+TEST_F(ChatSceneTest, WithoutARoomClientSendingDoesNothing) {
+    scene->gameScene::postChat("Thanks");  // no client was ever set up in this process
+    EXPECT_TRUE(scene->sent.empty());
+}
+
+}  // namespace
+}  // namespace chat_test
