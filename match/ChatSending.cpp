@@ -74,6 +74,10 @@ void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
 
 void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType type) {
     if (!chatTextField) return;
+    if (type == TextField::EventType::INSERT_TEXT || type == TextField::EventType::DELETE_BACKWARD) {
+        chat_text::showTailOfField(chatTextField);
+        return;
+    }
     if (type == TextField::EventType::ATTACH_WITH_IME) {
         moveToY(chatTextField, kFieldRaisedShare * visibleSize.height);
         moveToY(chatSendButton, kSendRaisedShare * visibleSize.height);

@@ -15,6 +15,11 @@ float titleWidth(const engine::ui::Button* button) {
     return title ? title->getContentSize().width : 0;
 }
 
+float textWidth(const std::string& text, const std::string& font, float size) {
+    engine::Label* measure = engine::Label::createWithSystemFont(text, font, size);
+    return measure ? measure->getContentSize().width : 0;
+}
+
 }  // namespace
 
 std::string cutToBytes(const std::string& text, size_t maxBytes) {
@@ -41,6 +46,29 @@ void fitTitleToWidth(engine::ui::Button* button, float width) {
         }
     }
     button->setTitleText(engine::ui::utf8Prefix(full, fits));
+}
+
+void showTailOfField(engine::ui::TextField* field) {
+    engine::Label* shown = field ? field->getVirtualRenderer() : nullptr;
+    if (!shown || field->getString().empty()) return;
+    const std::string& text = field->getString();
+    const float width = field->getContentSize().width - 2;  // rounding must not wrap the last letter
+    auto fits = [&](const std::string& s) { return textWidth(s, field->getFontName(), field->getFontSize()) <= width; };
+    if (fits(text)) return;
+    // The fewest characters dropped from the front that leave a tail that fits.
+    const int length = engine::ui::utf8Length(text);
+    auto tail = [&](int dropped) { return text.substr(engine::ui::utf8Prefix(text, dropped).size()); };
+    int tooFew = 0;
+    int enough = length;
+    while (enough - tooFew > 1) {
+        const int middle = (tooFew + enough) / 2;
+        if (fits(tail(middle))) {
+            enough = middle;
+        } else {
+            tooFew = middle;
+        }
+    }
+    shown->setString(tail(enough));
 }
 
 }  // namespace chat_text

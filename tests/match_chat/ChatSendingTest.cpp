@@ -78,6 +78,24 @@ TEST_F(ChatSceneTest, KeyboardRaisesTheFieldAndLowersItAgain) {
     EXPECT_FALSE(engine::Director::getInstance()->getOpenGLView()->isKeyboardOpen());
 }
 
+TEST_F(ChatSceneTest, LongTypedTextShowsItsEndOnOneLineAndIsSentWhole) {
+    tap(scene->chatButton);
+    scene->chatTextField->attachWithIME();
+    const std::string typed = "Nice game, want a rematch after this one";
+    for (char letter : typed) IMEDispatcher::getInstance()->dispatchInsertText(std::string(1, letter));
+    const std::string shown = scene->chatTextField->getVirtualRenderer()->getString();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), typed.size());
+    EXPECT_EQ(typed.substr(typed.size() - shown.size()), shown) << "the end of the text is in sight";
+    engine::Label* measure = engine::Label::createWithSystemFont(shown, scene->chatTextField->getFontName(),
+                                                                 scene->chatTextField->getFontSize());
+    EXPECT_LE(measure->getContentSize().width, scene->chatTextField->getContentSize().width);
+    IMEDispatcher::getInstance()->dispatchDeleteBackward();
+    EXPECT_EQ(scene->chatTextField->getVirtualRenderer()->getString().back(), 'n');
+    IMEDispatcher::getInstance()->dispatchInsertText("e\n");
+    EXPECT_EQ(scene->sent, std::vector<std::string>{typed});
+}
+
 struct CutCase {
     const char* id;
     std::string text;
