@@ -140,9 +140,7 @@ TEST_F(OnlineMatch, FourPlayersFillATableAndPlayItOut) {
         EXPECT_EQ(seats[static_cast<size_t>(i)]->intSetting("availablechips"), i == winner ? 50000 + 6000 : 48000);
 }
 
-// Waits for the system player, the search screen's "No Player Found" and the chat panel, which
-// are built separately: enabled as each of them lands.
-TEST_F(OnlineMatch, DISABLED_APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
+TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
@@ -200,8 +198,7 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     EXPECT_EQ(seats[1]->quit(), 0);
 }
 
-// Waits for the system player, the search screen's "No Player Found" and the chat panel, which
-// are built separately: enabled as each of them lands.
+// Waits for the chat panel, which is built separately: enabled when it lands.
 TEST_F(OnlineMatch, DISABLED_ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
@@ -215,7 +212,7 @@ TEST_F(OnlineMatch, DISABLED_ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     ana.send("wait 0.3");
     ana.tap("chat");
     ana.send("wait 0.3");
-    ana.tap("chatTextField");
+    ana.send("tap-text Enter your Message");  // the field, by its placeholder
     ana.send("wait 0.4");  // the field and SEND move up above the keyboard
     ana.send("type hello there");
     ana.send("tap-text SEND");
@@ -258,9 +255,7 @@ private:
     int port_ = 0;
 };
 
-// Waits for the system player, the search screen's "No Player Found" and the chat panel, which
-// are built separately: enabled as each of them lands.
-TEST_F(OnlineMatch, DISABLED_NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
+TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
     // The server takes the connection and never answers: no room, so no system player either.
     SilentPort silent;
     ASSERT_GT(silent.port(), 0);
