@@ -62,6 +62,63 @@ void setChatTitle(Button* button, const std::string& text, const Utilities* fact
     button->setTitleText(text);
 }
 
+Button* makeCloseButton(const engine::Vec2& position) {
+    auto* close = Button::create("red_btn_bg.png");
+    close->setPosition(position);
+    close->setName("chatClose");
+    if (engine::Sprite* icon = engine::Sprite::create("cancel.png")) {
+        const engine::Size own = icon->getContentSize();
+        if (own.width > 0) icon->setScale(kCloseIconSize / own.width);
+        const engine::Size body = close->getContentSize();
+        icon->setPosition(engine::Vec2(body.width / 2, body.height / 2));
+        close->addChild(icon, 1);
+    }
+    return close;
+}
+
+// The well behind the field, nine-sliced wide enough about its own centre to hold the field's
+// left edge (the picture alone is narrower than the field).
+engine::ui::Scale9Image* makeFieldWell(const engine::Vec2& centre, float fieldLeft) {
+    auto* well = engine::ui::Scale9Image::create();
+    well->loadTexture("text_chat1.png");
+    well->setScale9Enabled(true);
+    const engine::Size own = well->getOriginalSize();
+    well->setContentSize(engine::Size(std::max(own.width, 2 * (centre.x - fieldLeft + kWellPadding)), own.height));
+    well->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    well->setPosition(centre);
+    return well;
+}
+
+// The text field, its well and the "SEND" button along the bottom of the panel.
+void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory) {
+    engine::ui::Layout* panel = scene->chatLayer;
+    auto* field = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
+    field->setTextColor(engine::Color4B::WHITE);
+    field->setPosition(engine::Vec2(0.45f * visible.width, 20));
+    field->setTextAreaSize(engine::Size(origin.x + 0.35f * visible.width, 30));
+    field->setMaxLength(gameScene::kChatMaxCharacters);
+    field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
+    field->addEventListener(scene, &gameScene::textFieldEvent);
+    panel->addChild(field, 7);
+    scene->chatTextField = field;
+
+    const float fieldLeft = field->getPositionX() - field->getContentSize().width / 2;
+    engine::Node* well = makeFieldWell(engine::Vec2(0.525f * visible.width, 20), fieldLeft);
+    panel->addChild(well, 6);
+    scene->chatFieldBackground = well;
+
+    auto* send = Button::create("btn_bg_img.png");
+    setChatTitle(send, "SEND", factory, kChatFontSize);
+    send->setScale(0.9f);
+    send->setAnchorPoint(engine::Vec2::ZERO);  // y 5 is its lower edge
+    const float wellRight = well->getPositionX() + well->getContentSize().width / 2;
+    send->setPosition(engine::Vec2(wellRight + kSendGap, 5));
+    send->setName("SEND");
+    send->addTouchEventListener(scene, &gameScene::send_ButtonsClicked);
+    panel->addChild(send, 6);
+    scene->chatSendButton = send;
+}
+
 }  // namespace
 
 void gameScene::renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory) {
@@ -77,58 +134,16 @@ void gameScene::renderchatLayout(const engine::Size& visible, const engine::Vec2
     const engine::Size columnSize(origin.x + 0.25f * visible.width, visible.height);
     Layout* column = solidLayout(columnSize, kTemplateColumnColour, 250);
     column->setAnchorPoint(engine::Vec2::ZERO);
-    column->setPosition(engine::Vec2::ZERO);
     ListView* templates = renderchatTepmlateList(visible, origin, factory);
     templates->setAnchorPoint(engine::Vec2::ZERO);
-    templates->setPosition(engine::Vec2::ZERO);
     column->addChild(templates);
     chatLayer->addChild(column, 3);
 
-    auto* close = Button::create("red_btn_bg.png");
-    close->setPosition(engine::Vec2(0.96f * visible.width, 0.94f * visible.height));
-    close->setName("chatClose");
-    if (engine::Sprite* icon = engine::Sprite::create("cancel.png")) {
-        const engine::Size own = icon->getContentSize();
-        if (own.width > 0) icon->setScale(kCloseIconSize / own.width);
-        const engine::Size body = close->getContentSize();
-        icon->setPosition(engine::Vec2(body.width / 2, body.height / 2));
-        close->addChild(icon, 1);
-    }
+    Button* close = makeCloseButton(engine::Vec2(0.96f * visible.width, 0.94f * visible.height));
     close->addTouchEventListener(this, &gameScene::chatCloseButtonclicked);
     chatLayer->addChild(close, 5);
 
-    chatTextField = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
-    chatTextField->setTextColor(engine::Color4B::WHITE);
-    chatTextField->setPosition(engine::Vec2(0.45f * visible.width, 20));
-    chatTextField->setTextAreaSize(engine::Size(origin.x + 0.35f * visible.width, 30));
-    chatTextField->setMaxLength(kChatMaxCharacters);
-    chatTextField->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
-    chatTextField->addEventListener(this, &gameScene::textFieldEvent);
-    chatLayer->addChild(chatTextField, 7);
-
-    // The well is nine-sliced wide enough, about its own centre, to hold the field's left edge.
-    auto* well = engine::ui::Scale9Image::create();
-    well->loadTexture("text_chat1.png");
-    well->setScale9Enabled(true);
-    const float wellX = 0.525f * visible.width;
-    const float fieldLeft = chatTextField->getPositionX() - chatTextField->getContentSize().width / 2;
-    const engine::Size wellSize = well->getOriginalSize();
-    well->setContentSize(engine::Size(std::max(wellSize.width, 2 * (wellX - fieldLeft + kWellPadding)),
-                                      wellSize.height));
-    well->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    well->setPosition(engine::Vec2(wellX, 20));
-    chatFieldBackground = well;
-    chatLayer->addChild(chatFieldBackground, 6);
-
-    chatSendButton = Button::create("btn_bg_img.png");
-    setChatTitle(chatSendButton, "SEND", factory, kChatFontSize);
-    chatSendButton->setScale(0.9f);
-    chatSendButton->setAnchorPoint(engine::Vec2::ZERO);  // y 5 is its lower edge
-    const float wellRight = chatFieldBackground->getPositionX() + chatFieldBackground->getContentSize().width / 2;
-    chatSendButton->setPosition(engine::Vec2(wellRight + kSendGap, 5));
-    chatSendButton->setName("SEND");
-    chatSendButton->addTouchEventListener(this, &gameScene::send_ButtonsClicked);
-    chatLayer->addChild(chatSendButton, 6);
+    addInputRow(this, visible, origin, factory);
 
     if (ListView* history = renderchatHistoryList(visible, origin, factory)) {
         history->setAnchorPoint(engine::Vec2::ZERO);
