@@ -110,7 +110,6 @@ void gameScene::onConnectDone(int result) {
             // The server could not be reached (or a lost session could not be resumed): say so
             // rather than wait for an answer that will not come.
             engine::log("\nonConnectDone .. FAILED with unknown reason..session=%d\n", session);
-            if (getSignOut()) return;
             showConnectionFailed();
             return;
         default:
@@ -122,7 +121,7 @@ void gameScene::onConnectDone(int result) {
 // A lost session: log in again a few times; after that the match is over for this device.
 void gameScene::recoverLostSession(float /*dt*/) {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
-    if (!client || getSignOut()) return;
+    if (!client) return;
     if (recoveryAttempts < kMaxRecoveryAttempts) {
         ++recoveryAttempts;
         client->recoverConnection();

@@ -227,5 +227,46 @@ TEST_F(Disconnection, OtherwiseLeadsToTheMenu) {
     EXPECT_EQ(wentTo(), "menu");
 }
 
+TEST_F(Disconnection, ALostSessionIsTriedAgainAndGivenUpAfterThreeAttempts) {
+    open();
+    gameScene::setMenuSceneFactory([this] { went = "menu"; return engine::Scene::create(); });
+    scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+    EXPECT_TRUE(scene->isScheduled(&gameScene::recoverLostSession));
+    EXPECT_FALSE(shown(gameScene::kTagAlert));
+    scene->recoveryAttempts = 3;  // three logins again have failed
+    scene->recoverLostSession(0);
+    EXPECT_EQ(went, "menu");
+    EXPECT_TRUE(storage.getBoolForKey("singout"));
+}
+
+TEST_F(RoomSession, AnUnreachableServerShowsTheAlertWhateverTheLastMatchLeftBehind) {
+    open();
+    storage.setBoolForKey("singout", true);  // the previous match ended signed out
+    scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR);
+    EXPECT_TRUE(shown(gameScene::kTagAlert));
+    EXPECT_TRUE(hasText(scene, "Connection to the server is failed."));
+    EXPECT_FALSE(scene->loadingLayer && scene->loadingLayer->isVisible());
+}
+
+TEST_F(RoomSession, TheServerAddressComesFromTheSettings) {
+    open();
+    storage.setValueForKey("serverhost", "127.0.0.1");
+    storage.setIntegerForKey("serverport", 3456);
+    scene->applyServerAddress();
+    EXPECT_EQ(GridlarkGame::Client::getInstance()->getHost(), "127.0.0.1");
+    EXPECT_EQ(GridlarkGame::Client::getInstance()->getPort(), 3456);
+    storage.setIntegerForKey("serverport", 0);  // not given: the standard port
+    scene->applyServerAddress();
+    EXPECT_EQ(GridlarkGame::Client::getInstance()->getPort(), 3000);
+}
+
+TEST_F(RoomSession, TheLiveRoomEndsTheWaitingIndicator) {
+    open();
+    ASSERT_NE(scene->loadingLayer, nullptr);
+    scene->loadingLayer->setVisible(true);
+    scene->onGetLiveRoomInfoDone(liveRoom({seat(kMe, "Ana")}));
+    EXPECT_FALSE(scene->loadingLayer->isVisible());
+}
+
 }  // namespace
 }  // namespace onlinetest
