@@ -2,6 +2,7 @@
 // history and is shown for about five seconds in a bubble above the local player's seat panel.
 // Texts from the server are cut to what the widgets show before they are trusted to fit.
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "app/kit/Utilities.h"
@@ -38,8 +39,12 @@ engine::Vec2 keepOnScreen(engine::Vec2 centre, const engine::Size& bubble, const
 
 void gameScene::onChatReceived(GridlarkGame::chat_struct chat) {
     if (chat.sender == currentPlayer.accountId) return;  // our own message, already in the history
-    appendChat(engine::ui::utf8Prefix(chat.chat, kChatMaxCharacters),
-               engine::ui::utf8Prefix(chat.senderName, static_cast<int>(kMaxReceivedNameCharacters)));
+    try {
+        appendChat(engine::ui::utf8Prefix(chat.chat, kChatMaxCharacters),
+                   engine::ui::utf8Prefix(chat.senderName, static_cast<int>(kMaxReceivedNameCharacters)));
+    } catch (const std::exception& e) {
+        engine::log("onChatReceived: %s", e.what());
+    }
 }
 
 void gameScene::onPrivateChatReceived(std::string /*sender*/, std::string /*message*/) {}
