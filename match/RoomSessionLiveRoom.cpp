@@ -49,7 +49,10 @@ void gameScene::onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) {
         room.isActive = lr.room.isActive;
         schedule(&gameScene::manuallyAddVirtualPlayer, kSystemPlayerCheckSeconds);
         loadGameFromServer(lr);
-        if (room.minUsers > 0 && players.size() == static_cast<size_t>(room.minUsers)) {
+        // At least the minimum, not exactly it: players who join at the same moment may all see
+        // more seats than the minimum, and a room where nobody counts down never starts. A
+        // start request that comes second is refused by the server and changes nothing.
+        if (!room.isActive && room.minUsers > 0 && players.size() >= static_cast<size_t>(room.minUsers)) {
             startCountdown = 5;
             schedule(&gameScene::ticktock, 1.0f);
         }

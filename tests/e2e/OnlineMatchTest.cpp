@@ -115,18 +115,31 @@ TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     EXPECT_EQ(lost->intSetting("playedgame"), 1);
 }
 
+TEST_F(OnlineMatch, TheFourSeatSearchScreenShowsTheFirstOpponentFound) {
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    Device a(server, {"Ana", 1, 4}, dirs[0].path());
+    ASSERT_TRUE(server.waitForLog("took seat 0 of 4", 30s)) << tail(a.log());
+    Device b(server, {"Ben", 1, 4}, dirs[1].path());
+    ASSERT_TRUE(server.waitForLog("took seat 1 of 4", 30s)) << tail(b.log());
+    a.send("wait 0.8");
+    a.send("expect-text Ben");
+    a.send("expect-text Searching Player..");
+    a.shot(kShots + "/online-4seat-search-one-found.png");
+    EXPECT_EQ(a.quit(), 0) << tail(a.log());
+    EXPECT_EQ(b.quit(), 0);
+}
+
 TEST_F(OnlineMatch, FourPlayersFillATableAndPlayItOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device a(server, {"Ana", 1, 4}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 4", 30s)) << a.log();
+    ASSERT_TRUE(server.waitForLog("took seat 0 of 4", 30s)) << tail(a.log());
+    // The other three at once, inside the five-second count-down the second one starts.
     Device b(server, {"Ben", 1, 4}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("took seat 1 of 4", 30s)) << b.log();
-    a.send("wait 0.5");
-    a.shot(kShots + "/online-4seat-search-one-found.png");
     Device c(server, {"Cy", 1, 4}, dirs[2].path());
     Device d(server, {"Dee", 1, 4}, dirs[3].path());
-    ASSERT_TRUE(server.waitForLog("game started with 4 seats", 40s));
+    ASSERT_TRUE(server.waitForLog("game started with 4 seats", 40s)) << tail(server.process().errorText());
     for (Device* x : {&a, &b, &c, &d}) ASSERT_TRUE(x->waitForLog("Deduct Point:- 2000", 20s));
     std::vector<Device*> seats = inSeatOrder(server, {&a, &b, &c, &d});
     ASSERT_EQ(seats.size(), 4u);

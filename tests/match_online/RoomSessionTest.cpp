@@ -86,6 +86,15 @@ TEST_F(RoomSession, ALiveRoomWithUsSecondSetsOurSeatAndStartsTheCountdown) {
     EXPECT_EQ(startRequests(), 1);  // the count-down ends in the start request
 }
 
+TEST_F(RoomSession, ALiveRoomAboveTheMinimumCountsDownButARunningOneDoesNot) {
+    open(4);
+    scene->onGetLiveRoomInfoDone(liveRoom({seat(kBen, "Ben"), seat(kCy, "Cy"), seat(kMe, "Ana")}));
+    EXPECT_TRUE(scene->isScheduled(&gameScene::ticktock));
+    scene->unschedule(&gameScene::ticktock);
+    scene->onGetLiveRoomInfoDone(liveRoom({seat(kBen, "Ben"), seat(kCy, "Cy"), seat(kMe, "Ana")}, true));
+    EXPECT_FALSE(scene->isScheduled(&gameScene::ticktock));
+}
+
 TEST_F(RoomSession, ALiveRoomAloneWaits) {
     open();
     scene->onGetLiveRoomInfoDone(liveRoom({seat(kMe, "Ana")}));
