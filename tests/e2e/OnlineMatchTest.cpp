@@ -212,13 +212,16 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
 }
 
 // Waits for the chat panel, which is built separately: enabled when it lands.
-TEST_F(OnlineMatch, DISABLED_ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
+TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
     ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s));
     Device ben(server, {"Ben", 0, 2}, dirs[1].path());
     ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s));
+    // The search screen is gone once the game runs on both copies.
+    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
     ana.tap("chat");
     ana.send("wait 0.3");
     ana.send("tap-text Thanks");
