@@ -84,6 +84,22 @@ TEST_F(Departures, ASeatWithChipsMinusOneShowsZeroAndASocialSeatShowsTheAvatar) 
     EXPECT_EQ(picture->getRendererNormal()->getFile(), "avtar.png");
 }
 
+TEST_F(Departures, TheBackButtonSignsTheSystemPlayerOutASecondBeforeUs) {
+    open();
+    seatPlayers({seat(kMe, "Ana")});
+    scene->systemPlayerAdded = true;
+    scene->systemPlayerId = "e0e0e0e0e0e0e0e0e0e0e0e0";
+    scene->systemPlayerName = "Mira";
+    scene->backButtonclicked(scene, gameScene::TouchType::BEGAN);
+    EXPECT_EQ(requests(13), 1);  // the system player's, at once; the handler has returned
+    EXPECT_FALSE(storage.getBoolForKey("singout"));
+    seconds(0.5f);
+    EXPECT_EQ(requests(13), 1);
+    seconds(0.7f);
+    EXPECT_EQ(requests(13), 2);  // ours, a second later
+    EXPECT_TRUE(storage.getBoolForKey("singout"));
+}
+
 TEST_F(Departures, ALongNameIsCutToWhatThePanelShows) {
     open();
     seatPlayers({seat(kMe, "Ana"), seat(kBen, std::string(300, 'W'))});

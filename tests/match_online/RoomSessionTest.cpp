@@ -257,6 +257,16 @@ TEST_F(RoomSession, AnUnreachableServerShowsTheAlertWhateverTheLastMatchLeftBehi
     EXPECT_FALSE(scene->loadingLayer && scene->loadingLayer->isVisible());
 }
 
+TEST_F(RoomSession, AClientCallbackAfterTheSceneHasGoneReachesNobody) {
+    open();
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    frame(0);
+    frame(0);  // the match scene has left the stage and been released
+    scene = nullptr;
+    GridlarkGame::Client::getInstance()->disconnect();  // answers onDisconnectDone at once
+    GridlarkGame::Client::getInstance()->sendMove("H-0-0", "R1", kMe);
+}
+
 TEST_F(RoomSession, TheServerAddressComesFromTheSettings) {
     open();
     storage.setValueForKey("serverhost", "127.0.0.1");
