@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/scenes/MenuScene.h"
+#include "app/scenes/ShowAdsScene.h"
 #include "match/gameScene.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setUpView();
     scheduleReminderOnce();
     gameScene::setMenuSceneFactory(&menuScene::createScene);  // however a match was opened, it leaves to the menu
+    gameScene::setNoticeSceneFactory(&showAdsScene::createScene);  // removed or disconnected: the notice
     engine::Director::getInstance()->runWithScene(SplashScene::createScene());
     return true;
 }
