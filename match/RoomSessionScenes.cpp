@@ -6,6 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "roomclient/Client.h"
+#include "services/Adverts.h"
+#include "services/Leaderboard.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -41,6 +43,10 @@ void gameScene::onExit() {
         client->setZoneRequestListener(nullptr);
         client->setTurnBasedRoomRequestListener(nullptr);
     }
+    // Likewise the plug-ins, but only while they still point here (the next scene may have
+    // registered already).
+    services::Adverts::getInstance()->removeListener(static_cast<services::AdvertListener*>(this));
+    services::Leaderboard::getInstance()->removeListener(static_cast<services::LeaderboardListener*>(this));
     engine::Layer::onExit();
 }
 

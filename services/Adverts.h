@@ -26,6 +26,9 @@ public:
     virtual void init() = 0;
     virtual void setListener(AdvertListener* listener) = 0;  // not owned
     virtual void removeListener() = 0;
+    // Detaches `listener` only while it is still the one set, so an object going away never drops
+    // its successor's registration.
+    virtual void removeListener(AdvertListener* /*listener*/) {}
     virtual void cache(const std::string& name) = 0;
     virtual bool isAvailable(const std::string& name) const = 0;
     virtual void show(const std::string& name) = 0;

@@ -33,6 +33,8 @@ public:
     virtual void init() = 0;
     virtual void setListener(LeaderboardListener* listener) = 0;
     virtual void removeListener() = 0;
+    // Detaches `listener` only while it is still the one set.
+    virtual void removeListener(LeaderboardListener* /*listener*/) {}
     virtual bool isSignedIn() const = 0;
     virtual void signin() = 0;
     virtual void submitScore(const std::string& leaderboard, long long score) = 0;

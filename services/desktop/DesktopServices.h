@@ -56,6 +56,9 @@ public:
     void init() override {}
     void setListener(AdvertListener* l) override { listener_ = l; }
     void removeListener() override { listener_ = nullptr; }
+    void removeListener(AdvertListener* l) override {
+        if (listener_ == l) listener_ = nullptr;
+    }
     void cache(const std::string& name) override;
     bool isAvailable(const std::string& name) const override;
     void show(const std::string& name) override;
@@ -79,6 +82,9 @@ public:
     void init() override {}
     void setListener(LeaderboardListener* l) override { listener_ = l; }
     void removeListener() override { listener_ = nullptr; }
+    void removeListener(LeaderboardListener* l) override {
+        if (listener_ == l) listener_ = nullptr;
+    }
     bool isSignedIn() const override { return signedIn_; }
     void signin() override;
     void submitScore(const std::string& leaderboard, long long score) override;
