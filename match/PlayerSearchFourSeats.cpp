@@ -50,13 +50,7 @@ void hideSlot(const gameScene::SearchSlot& slot) {
 void gameScene::renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin) {
     const float w = origin.x + visible.width;
     const float h = origin.y + visible.height;
-    removeChildByTag(kTagSearchScreen);
-    searchTwoSeats = false;
-    searchSlots.clear();
-    searchPictureIndex = 0;
-    engine::ui::Layout* layer = makeSearchLayer(visible, origin);
-    addChild(layer, 6);
-    searchScreen = layer;
+    engine::ui::Layout* layer = beginSearchScreen(visible, origin, false);
 
     addTitleBoard(layer, "Searching Player..", Vec2(0.5f * w, 0.93f * h));
     addSeatsNote(layer, Vec2(0.5f * w, 0.93f * h - 30));

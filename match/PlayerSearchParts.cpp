@@ -124,3 +124,15 @@ engine::ui::Layout* addNoPlayerPanel(engine::ui::Layout* layer, const engine::Ve
 }
 
 }  // namespace playersearch
+
+engine::ui::Layout* gameScene::beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin,
+                                                 bool twoSeats) {
+    removeChildByTag(kTagSearchScreen);
+    searchTwoSeats = twoSeats;
+    searchSlots.clear();
+    searchPictureIndex = 0;
+    engine::ui::Layout* layer = playersearch::makeSearchLayer(visible, origin);
+    addChild(layer, 6);
+    searchScreen = layer;
+    return layer;
+}

@@ -46,13 +46,7 @@ void slideTo(const gameScene::SearchSlot& place, float x) {
 void gameScene::renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin) {
     const float w = origin.x + visible.width;
     const float h = origin.y + visible.height;
-    removeChildByTag(kTagSearchScreen);
-    searchTwoSeats = true;
-    searchSlots.clear();
-    searchPictureIndex = 0;
-    engine::ui::Layout* layer = makeSearchLayer(visible, origin);
-    addChild(layer, 6);
-    searchScreen = layer;
+    engine::ui::Layout* layer = beginSearchScreen(visible, origin, true);
 
     addTitleBoard(layer, "Gridlark", Vec2(0.5f * w, 0.9f * h));
     addSeatsNote(layer, Vec2(0.5f * w, 0.9f * h - 30));

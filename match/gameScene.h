@@ -457,6 +457,8 @@ public:
     bool isSearchScreenUp() const;             // searchScreen is still the scene's child 170
     void renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin);
     void renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin);
+    // Both screens: replaces any search screen with a fresh, empty one (tag 170, z 6).
+    engine::ui::Layout* beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
 
     // ------------------------------------------------------------------ in-game chat
     // match/ChatPanel.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
