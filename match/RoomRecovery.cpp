@@ -1,0 +1,139 @@
+// A session lost during an online match. The server keeps the seat for the recovery allowance,
+// so the scene logs in again (a few times, further apart each time) while the board shows
+// "Reconnecting..." and takes no lines: a line drawn now would never reach the server. Once the
+// login is back, the live room rebuilds lines, boxes, scores, seats and the seat on move, since
+// every notice sent while the device was away is lost. When the seat cannot be had back, the
+// player is told that the connection was lost.
+#include "engine/Clock.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ui/Layout.h"
+#include "roomclient/Client.h"
+#include "match/gameScene.h"
+
+namespace {
+
+constexpr int kMaxRecoveryAttempts = 3;
+constexpr float kFirstRecoveryDelaySeconds = 2;
+constexpr int kReconnectingZ = 9;  // over the board, under alerts
+constexpr int kConnectionLostTag = 168;
+constexpr const char* kConnectionLost = "The connection to the server \n was lost.";
+
+double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
+
+}  // namespace
+
+float gameScene::recoveryDelay(int attempt) {
+    return kFirstRecoveryDelaySeconds * static_cast<float>(1 << std::min(attempt, 4));
+}
+
+bool gameScene::recoveryAllowanceLeft() const {
+    return nowSeconds() - connectionLostAt < GridlarkGame::RECOVERY_ALLOWANCE_TIME;
+}
+
+void gameScene::onSessionLost() {
+    if (!reconnecting) {
+        engine::log("session lost; reconnecting");
+        reconnecting = true;
+        resyncPending = false;
+        connectionLostAt = nowSeconds();
+        recoveryAttempts = 0;
+        // The server's clock runs on; ours restarts from the room once it is back.
+        unschedule(&gameScene::runProgress);
+        unschedule(&gameScene::checkLastMoveDataTime);
+        showReconnecting(true);
+    }
+    if (recoveryAttempts >= kMaxRecoveryAttempts || !recoveryAllowanceLeft()) {
+        giveUpLostSession();
+        return;
+    }
+    scheduleOnce(&gameScene::recoverLostSession, recoveryDelay(recoveryAttempts));
+}
+
+void gameScene::recoverLostSession(float /*dt*/) {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (!client) return;
+    if (recoveryAttempts >= kMaxRecoveryAttempts || !recoveryAllowanceLeft()) {
+        engine::log("session not recovered after %d attempts; leaving the match", recoveryAttempts);
+        giveUpLostSession();
+        return;
+    }
+    ++recoveryAttempts;
+    client->recoverConnection();
+}
+
+void gameScene::onSessionRecovered() {
+    recoveryAttempts = 0;
+    if (!reconnecting) return;
+    resyncPending = true;
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->getLiveRoomInfo(room.roomId);
+}
+
+void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
+    resyncPending = false;
+    bool seated = false;
+    for (const GridlarkGame::player_struct& p : lr.players) seated = seated || p.playerId == currentPlayer.accountId;
+    if (!seated) {
+        // The login came back but the room no longer holds us (the allowance ran out, or the
+        // server removed us for the turns that ran out meanwhile).
+        engine::log("resync: the room no longer holds our seat");
+        giveUpLostSession();
+        return;
+    }
+    rebuildBoard();  // every line and box of the view is undrawn, then the room's are drawn
+    seatPlayersOfLiveRoom(lr);
+    loadGameFromServer(lr);
+    room.isActive = lr.room.isActive;
+    reconnecting = false;
+    movePending = false;
+    showReconnecting(false);
+    if (room.isActive) {
+        gameRunning = true;
+        clockPaused = false;
+        turnIndex = isSeat(lr.turnIndex) ? lr.turnIndex : 0;
+        movetonextturnwithindex(turnIndex);
+    } else {
+        // The game ended while we were away: wait for the next start like any seat does.
+        gameRunning = false;
+        if (room.minUsers > 0 && players.size() >= static_cast<size_t>(room.minUsers)) {
+            startCountdown = 5;
+            schedule(&gameScene::ticktock, 1.0f);
+        }
+    }
+    engine::log("resynced with room %s: seat %d on move", room.roomId.c_str(), turnIndex);
+}
+
+void gameScene::giveUpLostSession() {
+    unschedule(&gameScene::recoverLostSession);
+    reconnecting = false;
+    resyncPending = false;
+    storeDisconnectNotice(kConnectionLostTag, kConnectionLost);
+    showAdsOnDisconnect = true;  // the disconnection leads to the notice, not to a silent menu
+    setSignOut(true);
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
+}
+
+void gameScene::showReconnecting(bool shown) {
+    engine::Node* existing = getChildByTag(kTagReconnecting);
+    if (!shown) {
+        if (existing) removeChild(existing);
+        return;
+    }
+    if (existing) return;
+    auto* cover = engine::ui::Layout::create();
+    engine::Rect area(visibleOrigin.x, visibleOrigin.y, visibleSize.width, visibleSize.height);
+    if (boardLayout) area = boardLayout->getWorldBoundingBox();
+    cover->setContentSize(area.size);
+    cover->setPosition(area.origin);
+    cover->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
+    cover->setBackGroundColor(engine::Color3B(0, 53, 107));
+    cover->setBackGroundColorOpacity(170);
+    cover->setTouchEnabled(true);  // a tap on the board ends here
+    cover->setSwallowTouches(true);
+    cover->setTag(kTagReconnecting);
+    engine::Label* text = engine::Label::createWithTTF("Reconnecting...", "fonts/Arial Bold.ttf", 18);
+    text->setTextColor(engine::Color4B::WHITE);
+    text->setPosition(engine::Vec2(area.size.width / 2, area.size.height / 2));
+    cover->addChild(text);
+    addChild(cover, kReconnectingZ);
+}
