@@ -5,6 +5,8 @@
 // every notice sent while the device was away is lost. When the seat cannot be had back, the
 // player is told that the connection was lost.
 #include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ui/Layout.h"
@@ -136,4 +138,36 @@ void gameScene::showReconnecting(bool shown) {
     text->setPosition(engine::Vec2(area.size.width / 2, area.size.height / 2));
     cover->addChild(text);
     addChild(cover, kReconnectingZ);
+}
+
+void gameScene::listenForForeground() {
+    if (foregroundListened) return;
+    foregroundListened = true;
+    auto* listener = engine::EventListenerCustom::create(kForegroundEvent, [this](engine::EventCustom* event) {
+        if (auto* away = static_cast<const double*>(event->getUserData())) onForegroundWithSeat(*away);
+    });
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+// Back from the background with the seat kept: nothing was read while away, so the room is asked
+// for again. A connection the server closed meanwhile is reported by the client's pump and
+// recovered as any loss is. Past the allowance the server has let the seat go: the app signs out,
+// and the player is told why.
+void gameScene::onForegroundWithSeat(double secondsAway) {
+    if (hasVirtualPlayer) return;
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    if (!client) return;
+    if (secondsAway >= GridlarkGame::RECOVERY_ALLOWANCE_TIME) {
+        engine::log("back after %.0f s: the seat is gone", secondsAway);
+        if (client->getConnectionState() == GridlarkGame::STATE_CONNECTED) {
+            storeDisconnectNotice(kConnectionLostTag, kConnectionLost);
+            showAdsOnDisconnect = true;  // the app's sign-out disconnects next
+        } else {
+            giveUpLostSession();
+        }
+        return;
+    }
+    if (reconnecting || client->getConnectionState() != GridlarkGame::STATE_CONNECTED) return;
+    resyncPending = true;
+    client->getLiveRoomInfo(room.roomId);
 }

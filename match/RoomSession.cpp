@@ -29,6 +29,7 @@ void gameScene::setUpRoomClient() {
     client->setChatRequestListener(this);
     client->setZoneRequestListener(this);
     client->setTurnBasedRoomRequestListener(this);
+    listenForForeground();
 }
 
 // The address is a setting ("serverhost", "serverport"), so a desktop copy can be pointed at any

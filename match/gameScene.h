@@ -393,6 +393,12 @@ public:
     void showReconnecting(bool shown);  // tag 173 over the board; it swallows touches
     bool recoveryAllowanceLeft() const;
     static float recoveryDelay(int attempt);  // seconds before login again number attempt + 1
+    // The app's foreground hook after a trip to the background with the seat kept; the user
+    // data points at the seconds away (a double).
+    static constexpr const char* kForegroundEvent = "app_foreground_with_seat";
+    bool foregroundListened = false;
+    void listenForForeground();           // once per scene, online only
+    void onForegroundWithSeat(double secondsAway);
     void onConnectDone(int result) override;
     void onDisconnectDone(int result) override;
     void onJoinRoomDone(GridlarkGame::room_struct r) override;

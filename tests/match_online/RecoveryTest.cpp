@@ -143,6 +143,20 @@ TEST_F(Recovery, ASeatThatCannotBeHadBackEndsInTheNotice) {
     }
 }
 
+TEST_F(Recovery, BackFromTheBackgroundPastTheAllowanceTellsThePlayer) {
+    struct Case { const char* id; double away; const char* went; } cases[] = {
+        {"inside the allowance", 5, ""},
+        {"past it", 61, "notice"},
+    };
+    for (const auto& c : cases) {
+        went.clear();
+        double away = c.away;
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(gameScene::kForegroundEvent, &away);
+        EXPECT_EQ(went, c.went) << c.id;
+    }
+    EXPECT_NE(storage.getValueForKey("msg").find("connection to the server"), std::string::npos);
+}
+
 TEST_F(Recovery, LoginsAgainComeFurtherApart) {
     EXPECT_EQ(gameScene::recoveryDelay(0), 2);
     EXPECT_EQ(gameScene::recoveryDelay(1), 4);
