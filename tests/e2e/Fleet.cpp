@@ -9,6 +9,20 @@ namespace e2e {
 
 std::string serverProgram() { return GRIDLARK_E2E_SERVER; }
 std::string deviceProgram() { return GRIDLARK_E2E_DEVICE; }
+std::string gameProgram() { return GRIDLARK_E2E_GAME; }
+
+namespace {
+
+// The fee of a "goldenroom" table code, as the menu offers them.
+std::string feeOfTable(int code) {
+    switch (code) {
+        case 1: return "2000";
+        case 3: return "10000";
+        default: return "1000";
+    }
+}
+
+}  // namespace
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/gridlark-e2e-XXXXXX";
@@ -42,6 +56,14 @@ Device::Device(int port, const DeviceOptions& options, const std::string& dataDi
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
+    if (options.realGame) {
+        process_ = std::make_unique<ChildProcess>(
+            gameProgram(), std::vector<std::string>{"--table", feeOfTable(options.table), "--seats",
+                                                    std::to_string(options.seats), "--headless", "--realtime",
+                                                    "--data-dir", dataDir_, "--server",
+                                                    "127.0.0.1:" + std::to_string(port), "--script", "-"});
+        return;
+    }
     process_ = std::make_unique<ChildProcess>(
         deviceProgram(),
         std::vector<std::string>{"--e2e-table", std::to_string(options.table), "--e2e-seats",

@@ -52,6 +52,10 @@ struct DeviceOptions {
     int table = 0;                // "goldenroom" code
     int seats = 2;                // "maximamPlayer"
     std::string picture = "";     // "playerimage" on a first run; "" picks one from the name
+    // The real gridlark program, opened with --table FEE --seats N as a person would start it
+    // (a guest's first run: name, picture and chips are the game's own). Its notice screen logs
+    // "show ads message :" with the stored message.
+    bool realGame = false;
 };
 
 // One headless copy of the game at an online table, with its own settings folder.
@@ -97,5 +101,6 @@ private:
 // Paths of the programs under test, from the build.
 std::string serverProgram();
 std::string deviceProgram();
+std::string gameProgram();
 
 }  // namespace e2e
