@@ -1,5 +1,5 @@
 // Whole online matches on loopback: two and four copies at a table, a system player, leaving,
-// removal for skipped turns, chat, nobody found, and the server going away.
+// removal for skipped turns, chat, nobody found, and the server going away (the connection-lost notice).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -286,7 +286,8 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
     EXPECT_TRUE(ana.settings()["singout"] == "true" || ana.settings()["singout"] == "1");
 }
 
-TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheMenu) {
+// The copies try to get their seats back for a while, then say that the connection was lost.
+TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
@@ -295,8 +296,8 @@ TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheMenu) {
     ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s));
     ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
     server.stop();
-    EXPECT_TRUE(ana.waitForLog("e2e: menu", 40s)) << ana.log();
-    EXPECT_TRUE(ben.waitForLog("e2e: menu", 40s)) << ben.log();
+    EXPECT_TRUE(ana.waitForLog("e2e: notice 168 The connection to the server", 40s)) << ana.log();
+    EXPECT_TRUE(ben.waitForLog("e2e: notice 168 The connection to the server", 40s)) << ben.log();
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
 }
