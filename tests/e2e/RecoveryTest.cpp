@@ -186,6 +186,36 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
     EXPECT_EQ(lost->intSetting("availablechips"), 50000 - 1000);
 }
 
+TEST_F(Recovery, AGlanceAtAnotherAppKeepsTheSeat) {
+    RoomServer server(15);
+    ASSERT_TRUE(server.ok());
+    Device ana(server, realCopy("Ana"), dirs[0].path());
+    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s)) << ana.log();
+    Device ben(server, realCopy("Ben"), dirs[1].path());
+    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s)) << ben.log();
+    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
+    Table table;
+    table.seats = inSeatOrder(server, {&ana, &ben});
+    ASSERT_EQ(table.seats.size(), 2u);
+    ASSERT_TRUE(table.seats[0] && table.seats[1]);
+    ASSERT_TRUE(table.play(2, {&ana, &ben})) << table.failure;
+
+    ana.send("background");
+    std::this_thread::sleep_for(2s);  // the app is off the screen for real time; its loop is stopped
+    ana.send("foreground");
+    ASSERT_TRUE(ana.waitForLog("with the seat kept", 10s)) << ana.log();
+    ASSERT_TRUE(ana.waitForLog("resynced with room", 10s)) << ana.log();
+    ana.pump(0ms);
+    ana.setLogCursor(ana.log().size());
+    ASSERT_TRUE(table.play(2, {&ana, &ben})) << table.failure;
+    server.process().pump(0ms);
+    EXPECT_EQ(server.process().errorText().find(" left ("), std::string::npos) << "nobody signed out";
+    EXPECT_EQ(drawnOnScreen(ana, kShots + "/background-ana.txt"), table.drawn);
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
+}
+
 TEST_F(Recovery, ACutThatOutlastsTheRecoveryEndsInTheConnectionLostNotice) {
     RoomServer server(15);
     ASSERT_TRUE(server.ok());
