@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxRecoveryAttempts = 3;
 constexpr float kFirstRecoveryDelaySeconds = 2;
+constexpr float kResyncAnswerSeconds = 10;  // the live room after a login again
 constexpr int kReconnectingZ = 9;  // over the board, under alerts
 constexpr int kConnectionLostTag = 168;
 constexpr const char* kConnectionLost = "The connection to the server \n was lost.";
@@ -67,12 +68,23 @@ void gameScene::recoverLostSession(float /*dt*/) {
 void gameScene::onSessionRecovered() {
     recoveryAttempts = 0;
     if (!reconnecting) return;
+    unschedule(&gameScene::recoverLostSession);
     resyncPending = true;
+    scheduleOnce(&gameScene::resyncOverdue, kResyncAnswerSeconds);
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->getLiveRoomInfo(room.roomId);
+}
+
+// Logged in again but the room never answered: the board cannot be trusted, and waiting longer
+// leaves the player in front of a covered board.
+void gameScene::resyncOverdue(float /*dt*/) {
+    if (!reconnecting || !resyncPending) return;
+    engine::log("resync: no live room within %.0f s", static_cast<double>(kResyncAnswerSeconds));
+    giveUpLostSession();
 }
 
 void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     resyncPending = false;
+    unschedule(&gameScene::resyncOverdue);
     bool seated = false;
     for (const GridlarkGame::player_struct& p : lr.players) seated = seated || p.playerId == currentPlayer.accountId;
     if (!seated) {
@@ -106,7 +118,9 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
 }
 
 void gameScene::giveUpLostSession() {
+    engine::log("connection lost: the notice follows");
     unschedule(&gameScene::recoverLostSession);
+    unschedule(&gameScene::resyncOverdue);
     reconnecting = false;
     resyncPending = false;
     storeDisconnectNotice(kConnectionLostTag, kConnectionLost);

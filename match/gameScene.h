@@ -388,6 +388,7 @@ public:
     static constexpr int kTagReconnecting = 173;
     void onSessionLost();               // result 10: the indicator, then a login again
     void onSessionRecovered();          // result 9: ask for the live room
+    void resyncOverdue(float dt);       // no live room 10 s after the login again: give up
     void resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr);
     void giveUpLostSession();           // the notice that the connection was lost
     void showReconnecting(bool shown);  // tag 173 over the board; it swallows touches

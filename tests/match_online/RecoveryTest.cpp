@@ -143,6 +143,18 @@ TEST_F(Recovery, ASeatThatCannotBeHadBackEndsInTheNotice) {
     }
 }
 
+// Logged in again, but the live room never comes: the covered board is not left up for ever.
+TEST_F(Recovery, ALoginAgainThatTheRoomNeverAnswersEndsInTheNotice) {
+    scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+    scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+    seconds(9.5f);
+    EXPECT_EQ(went, "") << "still inside the wait";
+    EXPECT_TRUE(shown(gameScene::kTagReconnecting));
+    seconds(1);
+    EXPECT_EQ(went, "notice");
+    EXPECT_NE(storage.getValueForKey("msg").find("connection to the server"), std::string::npos);
+}
+
 TEST_F(Recovery, BackFromTheBackgroundPastTheAllowanceTellsThePlayer) {
     struct Case { const char* id; double away; const char* went; } cases[] = {
         {"inside the allowance", 5, ""},
