@@ -9,8 +9,10 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -45,6 +47,7 @@ void gameScene::onSessionLost() {
         unschedule(&gameScene::runProgress);
         unschedule(&gameScene::checkLastMoveDataTime);
         showReconnecting(true);
+        engine::emitTestEvent(gridlark::events::kReconnecting);
     }
     if (recoveryAttempts >= kMaxRecoveryAttempts || !recoveryAllowanceLeft()) {
         giveUpLostSession();
@@ -114,11 +117,18 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
             schedule(&gameScene::ticktock, 1.0f);
         }
     }
-    engine::log("resynced with room %s: seat %d on move", room.roomId.c_str(), turnIndex);
+    int lines = 0;
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c < cols; ++c) lines += hedge[static_cast<size_t>(r)][static_cast<size_t>(c)] > 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c <= cols; ++c) lines += vedge[static_cast<size_t>(r)][static_cast<size_t>(c)] > 0;
+    engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
+    engine::emitTestEvent(gridlark::events::kResynced, {{"seat", turnIndex}, {"lines", lines}});
 }
 
 void gameScene::giveUpLostSession() {
     engine::log("connection lost: the notice follows");
+    engine::emitTestEvent(gridlark::events::kConnectionLost);
     unschedule(&gameScene::recoverLostSession);
     unschedule(&gameScene::resyncOverdue);
     reconnecting = false;

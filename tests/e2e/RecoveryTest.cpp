@@ -20,11 +20,14 @@
 #include "FaultProxy.h"
 #include "Fleet.h"
 #include "MatchPlay.h"
+#include "match/MatchEvents.h"
 
 namespace e2e {
 namespace {
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
+
+namespace events = gridlark::events;
 
 DeviceOptions realCopy(const std::string& name) {
     DeviceOptions o;
@@ -35,37 +38,44 @@ DeviceOptions realCopy(const std::string& name) {
     return o;
 }
 
-std::string accountOf(Device& d) {
-    static const std::regex id("account id from server:- ([0-9a-zA-Z]+) and the score");
-    const auto deadline = Clock::now() + 30s;
-    for (;;) {
-        std::smatch m;
-        if (std::regex_search(d.log(), m, id)) return m[1].str();
-        if (Clock::now() > deadline) return "";
-        d.pump(100ms);
-    }
+// What a copy did, for a failure's message.
+std::string story(Device& d) {
+    const std::string& log = d.log();
+    return "events:\n" + d.events().describe() + "log:\n" + (log.size() > 3000 ? log.substr(log.size() - 3000) : log);
 }
 
-// The copies in the server's seat order.
-std::vector<Device*> inSeatOrder(RoomServer& server, const std::vector<Device*>& copies) {
-    std::map<std::string, Device*> byId;
-    for (Device* d : copies) byId[accountOf(*d)] = d;
-    server.process().pump(0ms);
-    static const std::regex took("player ([0-9a-f]+) took seat ([0-9]+) of");
-    std::map<int, Device*> bySeat;
-    const std::string& log = server.process().errorText();
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), took); it != std::sregex_iterator(); ++it)
-        bySeat[std::atoi((*it)[2].str().c_str())] = byId.count((*it)[1].str()) ? byId[(*it)[1].str()] : nullptr;
-    std::vector<Device*> ordered;
-    for (auto& [seat, d] : bySeat) ordered.push_back(d);
+// Both copies are in a running match and have paid the 1000-chip fee.
+::testing::AssertionResult bothPlaying(Device& a, Device& b) {
+    for (Device* d : {&a, &b}) {
+        if (!d->waitForEvent(events::kMatchStarted, 40s, {{"online", "1"}}))
+            return ::testing::AssertionFailure() << "no match started\n" << story(*d);
+        if (!d->waitForEvent(events::kFeePaid, 5s, {{"amount", "1000"}}))
+            return ::testing::AssertionFailure() << "no fee paid\n" << story(*d);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The copies in seat order, from the match-started events they have had.
+std::vector<Device*> seatOrder(const std::vector<Device*>& copies) {
+    std::vector<Device*> ordered(copies.size(), nullptr);
+    for (Device* d : copies) {
+        int seat = -1;
+        for (const Event& e : d->events().all())
+            if (e.name == events::kMatchStarted) seat = e.number("seat");
+        if (seat < 0 || static_cast<size_t>(seat) >= ordered.size() || ordered[static_cast<size_t>(seat)]) return {};
+        ordered[static_cast<size_t>(seat)] = d;
+    }
     return ordered;
 }
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+// The winner every copy named in its last game-over event, or -1.
+int winnerOf(Device& d) {
+    int winner = -1;
+    for (const Event& e : d.events().all())
+        if (e.name == events::kGameOver) winner = e.number("winner", -1);
+    return winner;
 }
+
 
 // A game in progress as the driver knows it: the lines drawn and the seat on move.
 struct Table {
@@ -92,7 +102,7 @@ struct Table {
             for (Device* d : watching) {
                 announced = nextTurn(*d, 30s);
                 if (announced == -2) {
-                    failure = "no turn change within 30 s after " + line;
+                    failure = "no turn change within 30 s after " + line + "\n" + story(*d);
                     return false;
                 }
             }
@@ -112,7 +122,7 @@ std::set<std::string> drawnOnScreen(Device& d, const std::string& file) {
     std::set<std::string> lines;
     const auto deadline = Clock::now() + 10s;
     while (Clock::now() < deadline) {
-        d.pump(100ms);
+        d.events().pump(100ms);
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
@@ -131,35 +141,40 @@ protected:
     TempDir dirs[2];
 };
 
+bool leftDuring(Device& d) {
+    for (const Event& e : d.events().all())
+        if (e.name == events::kPlayerLeft) return true;
+    return false;
+}
+
 TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
     RoomServer server(15);
     ASSERT_TRUE(server.ok());
     FaultProxy proxy(server.port());
     ASSERT_TRUE(proxy.ok());
     Device ana(proxy.port(), realCopy("Ana"), dirs[0].path());  // her network is the bad one
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s)) << ana.log();
+    ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s)) << ben.log();
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
-    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(bothPlaying(ana, ben));
     Table table;
-    table.seats = inSeatOrder(server, {&ana, &ben});
+    table.seats = seatOrder({&ana, &ben});
     ASSERT_EQ(table.seats.size(), 2u);
     ASSERT_TRUE(table.seats[0] && table.seats[1]);
     const int benSeat = table.seats[0] == &ben ? 0 : 1;
 
     // A few lines, then on Ben's turn Ana's connection goes and stays away for 3 s.
-    ASSERT_TRUE(table.play(6, {&ana, &ben}, [&] { return false; })) << table.failure;
+    ASSERT_TRUE(table.play(6, {&ana, &ben})) << table.failure;
     if (table.onMove != benSeat) ASSERT_TRUE(table.play(1, {&ana, &ben})) << table.failure;
     ASSERT_EQ(table.onMove, benSeat);
     proxy.cutAndRefuseFor(3s);
-    ASSERT_TRUE(ana.waitForLog("session lost; reconnecting", 10s)) << ana.log();
+    ASSERT_TRUE(ana.waitForEvent(events::kReconnecting, 10s)) << story(ana);
     ana.shot(kShots + "/reconnecting-ana.png");
     ASSERT_TRUE(table.play(1, {&ben})) << table.failure;  // Ben keeps drawing
     ASSERT_NE(table.onMove, benSeat);
-    ASSERT_TRUE(ana.waitForLog("resynced with room", 30s)) << ana.log();
-    ana.pump(0ms);
-    ana.setLogCursor(ana.log().size());
+    const std::optional<Event> back = ana.waitForEvent(events::kResynced, 30s);
+    ASSERT_TRUE(back) << story(ana);
+    EXPECT_EQ(back->number("seat"), table.onMove);
+    EXPECT_EQ(back->number("lines"), static_cast<int>(table.drawn.size()));
     ana.shot(kShots + "/recovered-ana.png");
 
     const std::set<std::string> onAna = drawnOnScreen(ana, kShots + "/recovered-ana.txt");
@@ -169,15 +184,11 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
 
     ASSERT_TRUE(table.play(80, {&ana, &ben})) << table.failure;
     ASSERT_TRUE(table.ended);
-    ASSERT_TRUE(server.waitForLog("game over, seat ", 10s));
-    server.process().pump(0ms);
-    EXPECT_EQ(server.process().errorText().find("removed after"), std::string::npos) << "nobody was removed";
-    EXPECT_GE(count(server.process().errorText(), "resumed session"), 1u);
-    static const std::regex over("game over, seat ([0-9]+) ");
-    std::smatch m;
-    const std::string serverLog = server.process().errorText();
-    ASSERT_TRUE(std::regex_search(serverLog, m, over));
-    const int winner = std::atoi(m[1].str().c_str());
+    const int winner = winnerOf(ana);
+    ASSERT_TRUE(winner == 0 || winner == 1) << story(ana);
+    EXPECT_EQ(winnerOf(ben), winner);
+    EXPECT_FALSE(leftDuring(ana)) << "nobody was removed\n" << story(ana);
+    EXPECT_FALSE(leftDuring(ben)) << "nobody was removed\n" << story(ben);
     Device* won = table.seats[static_cast<size_t>(winner)];
     Device* lost = table.seats[static_cast<size_t>(1 - winner)];
     EXPECT_EQ(won->quit(), 0);
@@ -190,13 +201,11 @@ TEST_F(Recovery, AGlanceAtAnotherAppKeepsTheSeat) {
     RoomServer server(15);
     ASSERT_TRUE(server.ok());
     Device ana(server, realCopy("Ana"), dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s)) << ana.log();
+    ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s)) << ben.log();
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
-    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(bothPlaying(ana, ben));
     Table table;
-    table.seats = inSeatOrder(server, {&ana, &ben});
+    table.seats = seatOrder({&ana, &ben});
     ASSERT_EQ(table.seats.size(), 2u);
     ASSERT_TRUE(table.seats[0] && table.seats[1]);
     ASSERT_TRUE(table.play(2, {&ana, &ben})) << table.failure;
@@ -204,13 +213,11 @@ TEST_F(Recovery, AGlanceAtAnotherAppKeepsTheSeat) {
     ana.send("background");
     std::this_thread::sleep_for(2s);  // the app is off the screen for real time; its loop is stopped
     ana.send("foreground");
-    ASSERT_TRUE(ana.waitForLog("with the seat kept", 10s)) << ana.log();
-    ASSERT_TRUE(ana.waitForLog("resynced with room", 10s)) << ana.log();
-    ana.pump(0ms);
-    ana.setLogCursor(ana.log().size());
+    const std::optional<Event> back = ana.waitForEvent(events::kResynced, 10s);
+    ASSERT_TRUE(back) << story(ana);
+    EXPECT_EQ(back->number("lines"), static_cast<int>(table.drawn.size()));
     ASSERT_TRUE(table.play(2, {&ana, &ben})) << table.failure;
-    server.process().pump(0ms);
-    EXPECT_EQ(server.process().errorText().find(" left ("), std::string::npos) << "nobody signed out";
+    EXPECT_FALSE(leftDuring(ben)) << "nobody signed out\n" << story(ben);
     EXPECT_EQ(drawnOnScreen(ana, kShots + "/background-ana.txt"), table.drawn);
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
@@ -222,17 +229,16 @@ TEST_F(Recovery, ACutThatOutlastsTheRecoveryEndsInTheConnectionLostNotice) {
     FaultProxy proxy(server.port());
     ASSERT_TRUE(proxy.ok());
     Device ana(proxy.port(), realCopy("Ana"), dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s)) << ana.log();
+    ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s)) << ben.log();
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(bothPlaying(ana, ben));
     proxy.cutAndRefuseFor(60s);
-    ASSERT_TRUE(ana.waitForLog("session lost; reconnecting", 10s)) << ana.log();
-    ASSERT_TRUE(ana.waitForLog("show ads message :The connection to the server", 40s)) << ana.log();
+    ASSERT_TRUE(ana.waitForEvent(events::kReconnecting, 10s)) << story(ana);
+    ASSERT_TRUE(ana.waitForEvent(events::kConnectionLost, 40s)) << story(ana);
     ana.send("wait 0.5");
     ana.send("shot " + kShots + "/connection-lost-notice.png");
     ana.send("expect-text was lost.");
-    EXPECT_EQ(ana.quit(), 0) << ana.log();
+    EXPECT_EQ(ana.quit(), 0) << story(ana);
     EXPECT_EQ(ben.quit(), 0);
 }
 
@@ -241,14 +247,15 @@ TEST_F(Recovery, TwoCopiesChoosingATableTogetherMeetInOneRoom) {
     ASSERT_TRUE(server.ok());
     Device ana(server, realCopy("Ana"), dirs[0].path());
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s)) << ana.log() << ben.log();
+    ASSERT_TRUE(bothPlaying(ana, ben));
+    EXPECT_EQ(seatOrder({&ana, &ben}).size(), 2u) << "one seat each in one room";
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
-    server.process().pump(0ms);
-    const std::string log = server.process().errorText();
-    EXPECT_EQ(count(log, " created by player "), 1u) << log;
-    EXPECT_EQ(log.find("system player"), std::string::npos) << log;
-    EXPECT_EQ(ana.settings()["roomid"], ben.settings()["roomid"]);
+    const std::string room = ana.settings()["roomid"];
+    EXPECT_FALSE(room.empty());
+    EXPECT_EQ(ben.settings()["roomid"], room);
+    EXPECT_TRUE(ana.settings()["virtualplayerId"].empty()) << "nobody asked for a system player";
+    EXPECT_TRUE(ben.settings()["virtualplayerId"].empty()) << "nobody asked for a system player";
 }
 
 TEST_F(Recovery, AServerThatNeverAnswersTheLoginEndsInTheConnectionAlert) {
@@ -261,13 +268,14 @@ TEST_F(Recovery, AServerThatNeverAnswersTheLoginEndsInTheConnectionAlert) {
     ASSERT_EQ(listen(silent, 4), 0);
     socklen_t len = sizeof addr;
     getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
-    const auto start = Clock::now();
     Device ana(ntohs(addr.sin_port), realCopy("Ana"), dirs[0].path());
-    ASSERT_TRUE(ana.waitForLog("no answer to the login", 30s)) << ana.log();
-    EXPECT_LT(Clock::now() - start, 20s) << "about ten seconds after the connect";
-    ana.send("wait 0.5");
+    ASSERT_TRUE(ana.waitForEvent(events::kSearchStarted, 20s)) << story(ana);
+    // The connect comes a second after the search screen; its login answer is awaited 10 s.
+    ana.send("wait 8");
+    ana.send("expect-no-text Connection to the server is failed.");
+    ana.send("wait 5");
     ana.send("expect-text Connection to the server is failed.");
-    EXPECT_EQ(ana.quit(), 0) << ana.log();
+    EXPECT_EQ(ana.quit(30s), 0) << story(ana);
     close(silent);
 }
 
