@@ -1,7 +1,8 @@
 // Online play over a network that misbehaves, with copies of the real gridlark program: a short
-// cut mid-game is recovered and both screens agree afterwards, a long one ends in the notice,
-// copies that choose a table together meet in one room, and a server that never answers the
-// login ends in the connection alert.
+// cut mid-game is recovered and both screens agree afterwards, a slow and choppy link plays on,
+// a trip to the background keeps the seat, a long cut ends in the notice, copies that choose a
+// table together meet in one room, and a server that never answers the login ends in the
+// connection alert.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -195,6 +196,29 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
     EXPECT_EQ(lost->quit(), 0);
     EXPECT_EQ(won->intSetting("availablechips"), 50000 - 1000 + 2000);
     EXPECT_EQ(lost->intSetting("availablechips"), 50000 - 1000);
+}
+
+// Every byte late and in pieces of a few bytes: the frames are put together again and play goes on.
+TEST_F(Recovery, ASlowChoppyNetworkStillPlaysTheSameGame) {
+    RoomServer server(15);
+    ASSERT_TRUE(server.ok());
+    FaultProxy proxy(server.port());
+    ASSERT_TRUE(proxy.ok());
+    proxy.setDelay(60ms);
+    proxy.setSplit(5);
+    Device ana(proxy.port(), realCopy("Ana"), dirs[0].path());
+    ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
+    Device ben(server, realCopy("Ben"), dirs[1].path());
+    ASSERT_TRUE(bothPlaying(ana, ben));
+    Table table;
+    table.seats = seatOrder({&ana, &ben});
+    ASSERT_EQ(table.seats.size(), 2u);
+    ASSERT_TRUE(table.seats[0] && table.seats[1]);
+    ASSERT_TRUE(table.play(8, {&ana, &ben})) << table.failure;
+    EXPECT_EQ(drawnOnScreen(ana, kShots + "/choppy-ana.txt"), table.drawn);
+    EXPECT_EQ(drawnOnScreen(ben, kShots + "/choppy-ben.txt"), table.drawn);
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
 }
 
 TEST_F(Recovery, AGlanceAtAnotherAppKeepsTheSeat) {
