@@ -104,26 +104,35 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     reconnecting = false;
     movePending = false;
     showReconnecting(false);
+    resumeAfterResync(lr.turnIndex);
+    const int lines = drawnLineCount();
+    engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
+    engine::emitTestEvent(gridlark::events::kResynced, {{"seat", turnIndex}, {"lines", lines}});
+}
+
+void gameScene::resumeAfterResync(int seatOnMove) {
     if (room.isActive) {
         gameRunning = true;
         clockPaused = false;
-        turnIndex = isSeat(lr.turnIndex) ? lr.turnIndex : 0;
+        turnIndex = isSeat(seatOnMove) ? seatOnMove : 0;
         movetonextturnwithindex(turnIndex);
-    } else {
-        // The game ended while we were away: wait for the next start like any seat does.
-        gameRunning = false;
-        if (room.minUsers > 0 && players.size() >= static_cast<size_t>(room.minUsers)) {
-            startCountdown = 5;
-            schedule(&gameScene::ticktock, 1.0f);
-        }
+        return;
     }
+    // The game ended while we were away: wait for the next start like any seat does.
+    gameRunning = false;
+    if (room.minUsers > 0 && players.size() >= static_cast<size_t>(room.minUsers)) {
+        startCountdown = 5;
+        schedule(&gameScene::ticktock, 1.0f);
+    }
+}
+
+int gameScene::drawnLineCount() const {
     int lines = 0;
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c < cols; ++c) lines += hedge[static_cast<size_t>(r)][static_cast<size_t>(c)] > 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c <= cols; ++c) lines += vedge[static_cast<size_t>(r)][static_cast<size_t>(c)] > 0;
-    engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
-    engine::emitTestEvent(gridlark::events::kResynced, {{"seat", turnIndex}, {"lines", lines}});
+    return lines;
 }
 
 void gameScene::giveUpLostSession() {

@@ -110,6 +110,19 @@ TEST_F(Recovery, TheLiveRoomRebuildsTheGameAfterTheLoginIsBack) {
     EXPECT_EQ(scene->turnIndex, 0);
 }
 
+TEST_F(Recovery, ARoomWhoseGameEndedWhileWeWereAwayWaitsForTheNextStart) {
+    scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+    scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+    GridlarkGame::liveroom_struct lr = roomAfterAway(0);
+    lr.room.isActive = 0;
+    scene->onGetLiveRoomInfoDone(lr);
+    EXPECT_FALSE(scene->gameRunning);
+    EXPECT_EQ(scene->room.isActive, 0);
+    EXPECT_FALSE(scene->isScheduled(&gameScene::runProgress));
+    EXPECT_TRUE(scene->isScheduled(&gameScene::ticktock)) << "two seats: the start is counted down";
+    EXPECT_FALSE(scene->getChildByTag(gameScene::kTagReconnecting));
+}
+
 TEST_F(Recovery, ASeatThatCannotBeHadBackEndsInTheNotice) {
     struct Case { const char* id; std::function<void(gameScene*)> steps; } cases[] = {
         {"three logins failed", [](gameScene* s) {
