@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
     {
         StorageWrapper storage;
         storage.setshareInstance();
-        storage.setBoolForKey("appInstalled", true);
-        storage.setValueForKey("playername", "Ana");
-        storage.setValueForKey("playerimage", "gamePlayer16.png");
-        storage.setIntegerForKey("availablechips", 50000);
-        storage.setBoolForKey("sound", false);
+        storage.set(SettingsKeys::appInstalled, true);
+        storage.set(SettingsKeys::playername, "Ana");
+        storage.set(SettingsKeys::playerimage, "gamePlayer16.png");
+        storage.set(SettingsKeys::availablechips, 50000);
+        storage.set(SettingsKeys::sound, false);
     }
     gameScene::random(0, 1);  // its first call seeds from the clock; the run reseeds after it
     srand48(7);

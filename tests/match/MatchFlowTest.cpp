@@ -41,7 +41,7 @@ TEST_F(SceneTest, CountdownShowsThreeTwoOneAndStartsAboutFourSecondsLater) {
     EXPECT_TRUE(scene->gameRunning);
     EXPECT_FALSE(scene->clockPaused);
     EXPECT_EQ(countdown(scene)->getString(), "Game Start now");
-    EXPECT_EQ(storage.getIntegerForKey("playedgame"), 4);
+    EXPECT_EQ(storage.get(SettingsKeys::playedgame), 4);
 }
 
 TEST_F(SceneTest, ComputerMovesInTheSecondOfItsDelayAndHandsBackOneTickLater) {
@@ -191,9 +191,9 @@ TEST_F(SceneTest, ComputerWinsFifteenToThirteenAndTheMatchRestartsFresh) {
     EXPECT_EQ(scene->players[0].chips, 5600 + 1000);
     EXPECT_EQ(chipsTitle(scene, 0), "6.6K");
     EXPECT_EQ(chipsTitle(scene, 1), "50K");
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), 50000);
-    EXPECT_EQ(storage.getIntegerForKey("playedgame"), 4);
-    EXPECT_EQ(storage.getIntegerForKey("playergamewin"), 0);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), 50000);
+    EXPECT_EQ(storage.get(SettingsKeys::playedgame), 4);
+    EXPECT_EQ(storage.get(SettingsKeys::playergamewin), 0);
     EXPECT_NE(scene->getChildByTag(gameScene::kTagFireworks), nullptr);
     bool fanfare = false;
     for (const engine::AudioPlay& p : engine::AudioEngine::getInstance()->getPlays()) fanfare |= p.file == "winner.wav";
@@ -221,7 +221,7 @@ TEST_F(SceneTest, ComputerWinsFifteenToThirteenAndTheMatchRestartsFresh) {
     // The next match runs like the first: the computer moves, then hands the turn back.
     for (int i = 0; i < 60 && !scene->gameRunning; ++i) ticks(1);
     ASSERT_TRUE(scene->gameRunning);
-    EXPECT_EQ(storage.getIntegerForKey("playedgame"), 5);
+    EXPECT_EQ(storage.get(SettingsKeys::playedgame), 5);
     EXPECT_EQ(scene->turnIndex, 0);
     EXPECT_EQ(scene->turnTimeLeft, 100);  // a full clock, not what the last match left
     waitForLocalTurn();
@@ -274,8 +274,8 @@ TEST_F(SceneTest, WholeMatchByTapsEndsWithTheWinnerRewardedOnScreenOnly) {
     if (scene->scores[0] != scene->scores[1]) {
         EXPECT_EQ(scene->players[static_cast<size_t>(winner)].chips, (winner == 0 ? 5600 : 50000) + 1000);
     }
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), 50000);
-    EXPECT_EQ(storage.getIntegerForKey("playedgame"), 4);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), 50000);
+    EXPECT_EQ(storage.get(SettingsKeys::playedgame), 4);
     int shown = 0;
     for (engine::Node* child : scene->boardLayout->getChildren())
         shown += child->getName().rfind("B-", 0) == 0 && child->isVisible();

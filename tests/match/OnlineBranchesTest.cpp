@@ -114,15 +114,15 @@ TEST_F(OnlineTest, IdleRoomGetsTheIdleMoveAfterFiftySeconds) {
 TEST_F(OnlineTest, WalkOverPaysThePotToTheLocalPlayer) {
     match->pot = 4000;
     match->winnerIndex = 1;
-    storage.setIntegerForKey("availablechips", 48000);
+    storage.set(SettingsKeys::availablechips, 48000);
     match->loadwinnerPlayerView(0, false);
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), 52000);
-    EXPECT_EQ(storage.getIntegerForKey("playergamewin"), 1);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), 52000);
+    EXPECT_EQ(storage.get(SettingsKeys::playergamewin), 1);
     EXPECT_EQ(match->pot, 0);
     EXPECT_FALSE(match->gameRunning);
     EXPECT_NE(match->getChildByTag(gameScene::kTagFireworks), nullptr);
     match->loadwinnerPlayerView(0, false);  // only while a game runs
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), 52000);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), 52000);
 }
 
 TEST_F(OnlineTest, ServerGameOverPaysTheWinnerOnly) {
@@ -134,13 +134,13 @@ TEST_F(OnlineTest, ServerGameOverPaysTheWinnerOnly) {
     };
     const Case cases[] = {{"we win", 1, 44000, 1}, {"the peer wins", 0, 40000, 0}};
     for (const Case& c : cases) {
-        storage.setIntegerForKey("availablechips", 40000);
-        storage.setIntegerForKey("playergamewin", 0);
+        storage.set(SettingsKeys::availablechips, 40000);
+        storage.set(SettingsKeys::playergamewin, 0);
         match->gameRunning = true;
         match->pot = 4000;
         match->systemGameOver(c.winner, 0);
-        EXPECT_EQ(storage.getIntegerForKey("availablechips"), c.chips) << c.id;
-        EXPECT_EQ(storage.getIntegerForKey("playergamewin"), c.wins) << c.id;
+        EXPECT_EQ(storage.get(SettingsKeys::availablechips), c.chips) << c.id;
+        EXPECT_EQ(storage.get(SettingsKeys::playergamewin), c.wins) << c.id;
         EXPECT_EQ(match->pot, 0) << c.id;
         EXPECT_FALSE(match->gameRunning) << c.id;
         match->removeParticalEffect();
@@ -151,23 +151,23 @@ TEST_F(OnlineTest, LostConnectionLeavesTheNoticeAndSignsOut) {
     connection(false, false);
     match->checkInternetConnection(12);
     EXPECT_TRUE(match->showAdsOnDisconnect);
-    EXPECT_EQ(storage.getIntegerForKey("tag"), 168);
-    EXPECT_EQ(storage.getValueForKey("msg"), "You are disconnected \n due to internet lost.");
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
+    EXPECT_EQ(storage.get(SettingsKeys::tag), 168);
+    EXPECT_EQ(storage.get(SettingsKeys::msg), "You are disconnected \n due to internet lost.");
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
     EXPECT_EQ(adverts.listener, nullptr);
 }
 
 TEST_F(OnlineTest, SlowConnectionRefundsOnlyAFeeThatWasPaid) {
     for (bool paid : {false, true}) {
         SCOPED_TRACE(paid ? "fee paid" : "no fee paid");
-        storage.setIntegerForKey("availablechips", 10000);
+        storage.set(SettingsKeys::availablechips, 10000);
         match->entryFeeHeld = paid;
         connection(true, false);
         match->checkInternetConnection(12);
-        EXPECT_EQ(storage.getIntegerForKey("availablechips"), paid ? 10000 + match->entryFee : 10000);
-        EXPECT_EQ(storage.getValueForKey("msg"),
+        EXPECT_EQ(storage.get(SettingsKeys::availablechips), paid ? 10000 + match->entryFee : 10000);
+        EXPECT_EQ(storage.get(SettingsKeys::msg),
                   "gridlark may not be  \n connected to internet \n properly. please restart \n this game again.");
-        EXPECT_TRUE(storage.getBoolForKey("singout"));
+        EXPECT_TRUE(storage.get(SettingsKeys::singout));
     }
 }
 
@@ -181,21 +181,21 @@ TEST_F(OnlineTest, ConnectionBackAfterTheNoInternetLayerSignsOut) {
     connection(true, true);
     match->checkInternetConnection(12);
     EXPECT_EQ(match->getChildByTag(gameScene::kTagNoInternet), nullptr);
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
-    EXPECT_EQ(storage.getValueForKey("msg"), "You are disconnected \n due to internet lost.");
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
+    EXPECT_EQ(storage.get(SettingsKeys::msg), "You are disconnected \n due to internet lost.");
 }
 
 TEST_F(OnlineTest, GoodConnectionWithoutTheLayerChangesNothing) {
     connection(true, true);
     match->checkInternetConnection(12);
     EXPECT_FALSE(match->showAdsOnDisconnect);
-    EXPECT_FALSE(storage.getBoolForKey("singout"));
+    EXPECT_FALSE(storage.get(SettingsKeys::singout));
 }
 
 TEST_F(OnlineTest, MissingJavaMethodIsReadAsAFastConnection) {
     match->checkInternetConnection(12);
     EXPECT_FALSE(match->showAdsOnDisconnect);
-    EXPECT_FALSE(storage.getBoolForKey("singout"));
+    EXPECT_FALSE(storage.get(SettingsKeys::singout));
 }
 
 TEST_F(OnlineTest, ConnectionFailedAlertLeadsToTheMenu) {

@@ -56,7 +56,7 @@ TEST_F(SceneTest, HiddenToastKeepsItsSchedule) {
 TEST_F(SceneTest, SoundsFollowTheSoundSetting) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "sound on" : "sound off");
-        storage.setBoolForKey("sound", on);
+        storage.set(SettingsKeys::sound, on);
         engine::AudioEngine::getInstance()->clearPlays();
         scene = openTable();
         scene->renderAlertLayout("Gridlark", "message", false, 166);

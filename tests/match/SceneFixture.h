@@ -52,14 +52,14 @@ protected:
         services::Adverts::setInstance(&adverts);
         setScreen(960, 640, 480, 320);
         storage.setshareInstance();
-        storage.setBoolForKey("appInstalled", true);  // the first-run initialisation has run
-        storage.setBoolForKey("sound", true);
-        storage.setBoolForKey("vibration", true);
-        storage.setIntegerForKey("availablechips", 50000);
-        storage.setIntegerForKey("playedgame", 3);
-        storage.setValueForKey("playername", "Ana");
-        storage.setValueForKey("playerimage", "gamePlayer5.png");
-        storage.setValueForKey("accountid", "");
+        storage.set(SettingsKeys::appInstalled, true);  // the first-run initialisation has run
+        storage.set(SettingsKeys::sound, true);
+        storage.set(SettingsKeys::vibration, true);
+        storage.set(SettingsKeys::availablechips, 50000);
+        storage.set(SettingsKeys::playedgame, 3);
+        storage.set(SettingsKeys::playername, "Ana");
+        storage.set(SettingsKeys::playerimage, "gamePlayer5.png");
+        storage.set(SettingsKeys::accountid, "");
         gameScene::random(0, 1);  // the first draw seeds from the clock; reseed after it
         srand48(20261222);
     }

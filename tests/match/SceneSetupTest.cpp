@@ -83,7 +83,7 @@ TEST_F(SceneTest, TopBarHasAChatButtonOnlyAwayFromTheComputerTable) {
     const Case cases[] = {{"computer table", 2, false}, {"table 0", 0, true}, {"table 3", 3, true}};
     for (const Case& c : cases) {
         gridlark::openComputerTable();
-        storage.setIntegerForKey("goldenroom", c.table);  // read when the scene is made below
+        storage.set(SettingsKeys::goldenroom, c.table);  // read when the scene is made below
         engine::Director::getInstance()->replaceScene(gameScene::createScene());
         frame(0);
         scene = findScene();
@@ -105,7 +105,7 @@ TEST_F(SceneTest, AccountExistsOnlyFromThreeCharacters) {
     scene = openTable();
     const std::pair<const char*, bool> cases[] = {{"", true}, {"ab", true}, {"abc", false}, {"acct-0001", false}};
     for (const auto& [id, none] : cases) {
-        storage.setValueForKey("accountid", id);
+        storage.set(SettingsKeys::accountid, id);
         EXPECT_EQ(scene->verifyUserExistence(), none) << '"' << id << '"';
     }
 }

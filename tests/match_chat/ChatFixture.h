@@ -64,16 +64,16 @@ protected:
         director->getOpenGLView()->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::FIXED_HEIGHT);
         director->setContentScaleFactor(1024.0f / 480.0f);
         storage.setshareInstance();
-        storage.setBoolForKey("appInstalled", true);
-        storage.setBoolForKey("sound", true);
-        storage.setIntegerForKey("availablechips", 50000);
-        storage.setValueForKey("playername", "Ana");
-        storage.setValueForKey("playerimage", "gamePlayer5.png");
-        storage.setIntegerForKey("Rows", 4);
-        storage.setIntegerForKey("Cols", 7);
-        storage.setBoolForKey("HasVirtualPlayer", true);  // nothing connects while the scene is built
-        storage.setIntegerForKey("goldenroom", goldenroom);
-        storage.setIntegerForKey("maximamPlayer", 2);
+        storage.set(SettingsKeys::appInstalled, true);
+        storage.set(SettingsKeys::sound, true);
+        storage.set(SettingsKeys::availablechips, 50000);
+        storage.set(SettingsKeys::playername, "Ana");
+        storage.set(SettingsKeys::playerimage, "gamePlayer5.png");
+        storage.set(SettingsKeys::Rows, 4);
+        storage.set(SettingsKeys::Cols, 7);
+        storage.set(SettingsKeys::HasVirtualPlayer, true);  // nothing connects while the scene is built
+        storage.set(SettingsKeys::goldenroom, goldenroom);
+        storage.set(SettingsKeys::maximamPlayer, 2);
 
         scene = new RecordingChat();
         ASSERT_TRUE(scene->init());

@@ -74,16 +74,16 @@ int main(int argc, char** argv) {
     {
         StorageWrapper storage;
         storage.setshareInstance();
-        storage.setBoolForKey("appInstalled", true);
-        storage.setBoolForKey("sound", false);
-        storage.setValueForKey("playername", "Ana");
-        storage.setValueForKey("playerimage", "gamePlayer5.png");
-        storage.setIntegerForKey("availablechips", 50000);
-        storage.setIntegerForKey("Rows", 4);
-        storage.setIntegerForKey("Cols", 7);
-        storage.setBoolForKey("HasVirtualPlayer", true);  // built like a local match: nothing connects
-        storage.setIntegerForKey("goldenroom", 1);
-        storage.setIntegerForKey("maximamPlayer", 2);
+        storage.set(SettingsKeys::appInstalled, true);
+        storage.set(SettingsKeys::sound, false);
+        storage.set(SettingsKeys::playername, "Ana");
+        storage.set(SettingsKeys::playerimage, "gamePlayer5.png");
+        storage.set(SettingsKeys::availablechips, 50000);
+        storage.set(SettingsKeys::Rows, 4);
+        storage.set(SettingsKeys::Cols, 7);
+        storage.set(SettingsKeys::HasVirtualPlayer, true);  // built like a local match: nothing connects
+        storage.set(SettingsKeys::goldenroom, 1);
+        storage.set(SettingsKeys::maximamPlayer, 2);
     }
     auto* scene = new OfflineChat();
     if (!scene->init()) return 1;

@@ -19,7 +19,7 @@ protected:
 TEST_F(Departures, BeingLeftAloneShowsTheAlertAndLooksForASystemPlayer) {
     open();
     startGame({seat(kMe, "Ana"), seat(kBen, "Ben")});
-    const int chipsBefore = storage.getIntegerForKey("availablechips");
+    const int chipsBefore = storage.get(SettingsKeys::availablechips);
     scene->onSignOutFromRoomDone(after({seat(kMe, "Ana")}, 0), kBen, "Ben", 2);
     EXPECT_TRUE(shown(gameScene::kTagAlert));
     EXPECT_NE(findTag(scene->getChildByTag(gameScene::kTagAlert), gameScene::kAlertPlayerLeft), nullptr);
@@ -28,7 +28,7 @@ TEST_F(Departures, BeingLeftAloneShowsTheAlertAndLooksForASystemPlayer) {
     EXPECT_FALSE(scene->isScheduled(&gameScene::runProgress));
     EXPECT_EQ(scene->players.size(), 1u);
     EXPECT_EQ(panelTitle(1, gameScene::kTagSeatName), "");  // the leaver's panel is cleared
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), chipsBefore + 2000);  // a walk-over
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), chipsBefore + 2000);  // a walk-over
 }
 
 TEST_F(Departures, APlayingSeatLeavingATwoPlayerGameOfThreeSeatsIsAWalkOverOnce) {
@@ -67,9 +67,9 @@ TEST_F(Departures, ANoticeNamingUsIsARemovalForSkippedTurns) {
     open();
     startGame({seat(kMe, "Ana"), seat(kBen, "Ben")});
     scene->onSignOutFromRoomDone(after({seat(kBen, "Ben")}, 0), kMe, "Ana", 2);
-    EXPECT_EQ(storage.getIntegerForKey("tag"), 166);
+    EXPECT_EQ(storage.get(SettingsKeys::tag), 166);
     EXPECT_TRUE(scene->showAdsOnDisconnect);
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
 }
 
 TEST_F(Departures, ASeatWithChipsMinusOneShowsZeroAndASocialSeatShowsTheAvatar) {
@@ -92,12 +92,12 @@ TEST_F(Departures, TheBackButtonSignsTheSystemPlayerOutASecondBeforeUs) {
     scene->systemPlayerName = "Mira";
     scene->backButtonclicked(scene, gameScene::TouchType::BEGAN);
     EXPECT_EQ(requests(13), 1);  // the system player's, at once; the handler has returned
-    EXPECT_FALSE(storage.getBoolForKey("singout"));
+    EXPECT_FALSE(storage.get(SettingsKeys::singout));
     seconds(0.5f);
     EXPECT_EQ(requests(13), 1);
     seconds(0.7f);
     EXPECT_EQ(requests(13), 2);  // ours, a second later
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
 }
 
 TEST_F(Departures, ALongNameIsCutToWhatThePanelShows) {

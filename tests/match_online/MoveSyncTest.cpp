@@ -67,31 +67,31 @@ TEST_F(MoveSync, ANextTurnOutsideTheSeatsKeepsTheTurnWhereItWas) {
 }
 
 TEST_F(MoveSync, TheGameOverMarkerAppliesTheLineAndSettles) {
-    const int chipsBefore = storage.getIntegerForKey("availablechips");
+    const int chipsBefore = storage.get(SettingsKeys::availablechips);
     scene->onMoveCompleted(move(kBen, "H-0-0-1111-1-0", 0));
     EXPECT_EQ(scene->hedge[0][0], 1);
     EXPECT_EQ(scene->winnerIndex, 1);
     EXPECT_EQ(logged("winner"), 1);
     EXPECT_FALSE(scene->gameRunning);
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), chipsBefore);  // Ben won, not us
-    EXPECT_EQ(storage.getIntegerForKey("playergamewin"), 1);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), chipsBefore);  // Ben won, not us
+    EXPECT_EQ(storage.get(SettingsKeys::playergamewin), 1);
 }
 
 TEST_F(MoveSync, OurWinAddsThePotAndAWin) {
     EXPECT_EQ(scene->pot, 2000);
-    const int chipsBefore = storage.getIntegerForKey("availablechips");
+    const int chipsBefore = storage.get(SettingsKeys::availablechips);
     scene->onMoveCompleted(move(kMe, "V-3-7-1111-0-15", 0));
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), chipsBefore + 2000);
-    EXPECT_EQ(storage.getIntegerForKey("playergamewin"), 2);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), chipsBefore + 2000);
+    EXPECT_EQ(storage.get(SettingsKeys::playergamewin), 2);
     seconds(5.5f);
     EXPECT_EQ(startRequests(), 1);  // the winner's device starts the next game
 }
 
 TEST_F(MoveSync, AWinnerOutsideTheSeatsEndsTheGameWithoutPayingAnyone) {
-    const int chipsBefore = storage.getIntegerForKey("availablechips");
+    const int chipsBefore = storage.get(SettingsKeys::availablechips);
     scene->onMoveCompleted(move(kBen, "H-0-0-1111-5-0", 0));
     EXPECT_FALSE(scene->gameRunning);
-    EXPECT_EQ(storage.getIntegerForKey("availablechips"), chipsBefore);
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), chipsBefore);
 }
 
 TEST_F(MoveSync, SendDataBuildsTheMoveText) {

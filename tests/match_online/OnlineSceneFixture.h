@@ -103,16 +103,16 @@ protected:
         director->getOpenGLView()->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::FIXED_HEIGHT);
         director->setContentScaleFactor(1024.0f / 480.0f);
         storage.setshareInstance();
-        storage.setIntegerForKey("Rows", 4);
-        storage.setIntegerForKey("Cols", 7);
-        storage.setBoolForKey("HasVirtualPlayer", false);
-        storage.setIntegerForKey("goldenroom", 0);
-        storage.setIntegerForKey("availablechips", 0);  // no connect at set-up
-        storage.setIntegerForKey("playedgame", 3);
-        storage.setIntegerForKey("playergamewin", 1);
-        storage.setValueForKey("playername", "Ana");
-        storage.setValueForKey("playerimage", "gamePlayer5.png");
-        storage.setValueForKey("accountid", kMe);
+        storage.set(SettingsKeys::Rows, 4);
+        storage.set(SettingsKeys::Cols, 7);
+        storage.set(SettingsKeys::HasVirtualPlayer, false);
+        storage.set(SettingsKeys::goldenroom, 0);
+        storage.set(SettingsKeys::availablechips, 0);  // no connect at set-up
+        storage.set(SettingsKeys::playedgame, 3);
+        storage.set(SettingsKeys::playergamewin, 1);
+        storage.set(SettingsKeys::playername, "Ana");
+        storage.set(SettingsKeys::playerimage, "gamePlayer5.png");
+        storage.set(SettingsKeys::accountid, kMe);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         gameScene::random(0, 1);  // the first draw seeds from the clock; reseed after it
         srand48(20261222);
@@ -132,7 +132,7 @@ protected:
 
     // Builds the scene at a table of `seats` seats and hands it an unconnected client.
     void open(int seats = 2) {
-        storage.setIntegerForKey("maximamPlayer", seats);
+        storage.set(SettingsKeys::maximamPlayer, seats);
         auto* probe = new ProbeScene();
         ASSERT_TRUE(probe->init());
         probe->autorelease();
@@ -143,7 +143,7 @@ protected:
         scene = probe;
         seconds(1.1f);  // the board and seats are built a second after the search screen
         scene->removeChildByTag(gameScene::kTagAlert);  // "not enough chips": the fixture's own doing
-        storage.setIntegerForKey("availablechips", 50000);
+        storage.set(SettingsKeys::availablechips, 50000);
         scene->currentPlayer.chips = 50000;
         scene->setUpRoomClient();
         scene->updateCurrentRoomInfo(roomRecord("R1", seats));

@@ -34,7 +34,7 @@ TEST_F(RoomSession, AMatchedRoomIsSubscribedAndRemembered) {
     open();
     scene->onJoinRoomDone(roomRecord("R9", 2, 0));
     EXPECT_EQ(scene->room.roomId, "R9");
-    EXPECT_EQ(storage.getValueForKey("roomid"), "R9");
+    EXPECT_EQ(storage.get(SettingsKeys::roomid), "R9");
 }
 
 TEST_F(RoomSession, TheSecondSubscriptionDoesNotAskForTheLiveRoomAgain) {
@@ -225,9 +225,9 @@ protected:
 TEST_F(Disconnection, AfterARemovalLeadsToTheNotice) {
     open();
     scene->onSignOutFromRoomDone(liveRoom({seat(kBen, "Ben")}), kMe, "Ana", 2);
-    EXPECT_EQ(storage.getIntegerForKey("tag"), 166);
-    EXPECT_EQ(storage.getValueForKey("msg"), "Sorry! You have skipped two or \n more turn.You are disconnected.");
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
+    EXPECT_EQ(storage.get(SettingsKeys::tag), 166);
+    EXPECT_EQ(storage.get(SettingsKeys::msg), "Sorry! You have skipped two or \n more turn.You are disconnected.");
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
     EXPECT_EQ(wentTo(), "notice");
 }
 
@@ -245,12 +245,12 @@ TEST_F(Disconnection, ALostSessionIsTriedAgainAndGivenUpAfterThreeAttempts) {
     scene->recoveryAttempts = 3;  // three logins again have failed
     scene->recoverLostSession(0);
     EXPECT_EQ(went, "menu");
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
 }
 
 TEST_F(RoomSession, AnUnreachableServerShowsTheAlertWhateverTheLastMatchLeftBehind) {
     open();
-    storage.setBoolForKey("singout", true);  // the previous match ended signed out
+    storage.set(SettingsKeys::singout, true);  // the previous match ended signed out
     scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR);
     EXPECT_TRUE(shown(gameScene::kTagAlert));
     EXPECT_TRUE(hasText(scene, "Connection to the server is failed."));
@@ -269,12 +269,12 @@ TEST_F(RoomSession, AClientCallbackAfterTheSceneHasGoneReachesNobody) {
 
 TEST_F(RoomSession, TheServerAddressComesFromTheSettings) {
     open();
-    storage.setValueForKey("serverhost", "127.0.0.1");
-    storage.setIntegerForKey("serverport", 3456);
+    storage.set(SettingsKeys::serverhost, "127.0.0.1");
+    storage.set(SettingsKeys::serverport, 3456);
     scene->applyServerAddress();
     EXPECT_EQ(GridlarkGame::Client::getInstance()->getHost(), "127.0.0.1");
     EXPECT_EQ(GridlarkGame::Client::getInstance()->getPort(), 3456);
-    storage.setIntegerForKey("serverport", 0);  // not given: the standard port
+    storage.set(SettingsKeys::serverport, 0);  // not given: the standard port
     scene->applyServerAddress();
     EXPECT_EQ(GridlarkGame::Client::getInstance()->getPort(), 3000);
 }

@@ -137,10 +137,10 @@ TEST_F(PlayerSearch, NobodyFoundInFortyFiveSecondsShowsTheNoticeAndSignsOut) {
     EXPECT_FALSE(scene->noPlayerPanel->isVisible());
     seconds(0.3f);
     EXPECT_TRUE(scene->noPlayerPanel->isVisible());
-    EXPECT_FALSE(storage.getBoolForKey("singout"));
+    EXPECT_FALSE(storage.get(SettingsKeys::singout));
     scene->putToastNoPlayerFound();  // asked again (a departure) before the sign-out: still one
     seconds(1.1f);
-    EXPECT_TRUE(storage.getBoolForKey("singout"));
+    EXPECT_TRUE(storage.get(SettingsKeys::singout));
     EXPECT_EQ(signOutRequests(), 1);
     seconds(2);
     EXPECT_EQ(signOutRequests(), 1);
@@ -152,7 +152,7 @@ TEST_F(PlayerSearch, NoNoticeOnceTheSearchScreenHasGone) {
     scene->removeChildByTag(gameScene::kTagSearchScreen);  // the game started
     seconds(46);
     EXPECT_FALSE(scene->isSearchScreenUp());
-    EXPECT_FALSE(storage.getBoolForKey("singout"));
+    EXPECT_FALSE(storage.get(SettingsKeys::singout));
     EXPECT_EQ(signOutRequests(), 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(PlayerSearch, CancelLeavesTheRoom) {
         auto* events = engine::Director::getInstance()->getEventDispatcher();
         events->dispatchTouch(engine::EventTouch::EventCode::BEGAN, 1, worldCentre(cancel));
         events->dispatchTouch(engine::EventTouch::EventCode::ENDED, 1, worldCentre(cancel));
-        EXPECT_TRUE(storage.getBoolForKey("singout"));
+        EXPECT_TRUE(storage.get(SettingsKeys::singout));
         EXPECT_EQ(signOutRequests(), 1);
         TearDown();
         SetUp();

@@ -90,14 +90,14 @@ protected:
         director->getOpenGLView()->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::FIXED_HEIGHT);
         director->setContentScaleFactor(1024.0f / 480.0f);
         storage.setshareInstance();
-        storage.setIntegerForKey("Rows", 4);
-        storage.setIntegerForKey("Cols", 7);
-        storage.setBoolForKey("HasVirtualPlayer", false);
-        storage.setIntegerForKey("goldenroom", 0);
-        storage.setIntegerForKey("availablechips", 0);  // no connect at set-up
-        storage.setValueForKey("playername", "Ana");
-        storage.setValueForKey("playerimage", "gamePlayer5.png");
-        storage.setValueForKey("accountid", kMe);
+        storage.set(SettingsKeys::Rows, 4);
+        storage.set(SettingsKeys::Cols, 7);
+        storage.set(SettingsKeys::HasVirtualPlayer, false);
+        storage.set(SettingsKeys::goldenroom, 0);
+        storage.set(SettingsKeys::availablechips, 0);  // no connect at set-up
+        storage.set(SettingsKeys::playername, "Ana");
+        storage.set(SettingsKeys::playerimage, "gamePlayer5.png");
+        storage.set(SettingsKeys::accountid, kMe);
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         gameScene::random(0, 1);  // the first draw seeds from the clock; reseed after it
         srand48(20261222);
@@ -117,7 +117,7 @@ protected:
 
     // The scene at a table of `seats` seats, 1.1 s after set-up (board and panels built).
     void open(int seats = 2) {
-        storage.setIntegerForKey("maximamPlayer", seats);
+        storage.set(SettingsKeys::maximamPlayer, seats);
         scene = new RecordingSearch();
         ASSERT_TRUE(scene->init());
         scene->autorelease();
@@ -127,7 +127,7 @@ protected:
         frame(0);
         seconds(1.1f);
         scene->removeChildByTag(gameScene::kTagAlert);  // "not enough chips": the fixture's own doing
-        storage.setIntegerForKey("availablechips", 50000);
+        storage.set(SettingsKeys::availablechips, 50000);
         scene->currentPlayer.chips = 50000;
         scene->setUpRoomClient();
         scene->room.roomId = "R1";

@@ -47,16 +47,16 @@ gameScene* runningMatch() {
 gameScene* openOnlineTable(int seats) {
     StorageWrapper storage;
     storage.setshareInstance();
-    storage.setIntegerForKey("Rows", 4);
-    storage.setIntegerForKey("Cols", 7);
-    storage.setBoolForKey("HasVirtualPlayer", false);
-    storage.setIntegerForKey("goldenroom", 0);
-    storage.setIntegerForKey("maximamPlayer", seats);
-    storage.setIntegerForKey("availablechips", 0);
-    storage.setBoolForKey("sound", false);
-    storage.setValueForKey("playername", "Ana");
-    storage.setValueForKey("playerimage", "gamePlayer16.png");
-    storage.setValueForKey("accountid", kMe);
+    storage.set(SettingsKeys::Rows, 4);
+    storage.set(SettingsKeys::Cols, 7);
+    storage.set(SettingsKeys::HasVirtualPlayer, false);
+    storage.set(SettingsKeys::goldenroom, 0);
+    storage.set(SettingsKeys::maximamPlayer, seats);
+    storage.set(SettingsKeys::availablechips, 0);
+    storage.set(SettingsKeys::sound, false);
+    storage.set(SettingsKeys::playername, "Ana");
+    storage.set(SettingsKeys::playerimage, "gamePlayer16.png");
+    storage.set(SettingsKeys::accountid, kMe);
     engine::Director::getInstance()->runWithScene(gameScene::createScene());
     step(1.1f);
     gameScene* scene = runningMatch();

@@ -40,7 +40,7 @@ TEST_F(SystemPlayer, AloneOneIsAskedForOnceAfterEachSchedule) {
         seconds(0.3f);
         EXPECT_EQ(scene->systemPlayerRequests, 1);
         EXPECT_TRUE(scene->systemPlayerAdded);
-        EXPECT_TRUE(storage.getBoolForKey("addvirtualplayer"));
+        EXPECT_TRUE(storage.get(SettingsKeys::addvirtualplayer));
         EXPECT_EQ(logged("Count of player array ..51"), 1);
         EXPECT_FALSE(scene->isScheduled(&gameScene::manuallyAddVirtualPlayer));
         EXPECT_TRUE(scene->isScheduled(&gameScene::startGameVirtualPlayer));
@@ -61,7 +61,7 @@ TEST_F(SystemPlayer, WithTwoSeatsFilledNothingIsAskedForAndTheScheduleKeepsRunni
     seconds(25);
     EXPECT_EQ(scene->systemPlayerRequests, 0);
     EXPECT_FALSE(scene->systemPlayerAdded);
-    EXPECT_FALSE(storage.getBoolForKey("addvirtualplayer"));
+    EXPECT_FALSE(storage.get(SettingsKeys::addvirtualplayer));
     EXPECT_TRUE(scene->isScheduled(&gameScene::manuallyAddVirtualPlayer));
 }
 
@@ -74,7 +74,7 @@ TEST_F(SystemPlayer, TheAnswerSeatsItAndRecordsItsId) {
     EXPECT_EQ(scene->systemPlayerSeat, 1);
     EXPECT_EQ(scene->systemPlayerId, kBot);
     EXPECT_EQ(scene->systemPlayerName, "Mira");
-    EXPECT_EQ(storage.getValueForKey("virtualplayerId"), kBot);
+    EXPECT_EQ(storage.get(SettingsKeys::virtualplayerId), kBot);
 }
 
 TEST_F(SystemPlayer, ThisDevicePlaysItsTurnAsThatSeatsMove) {
@@ -132,7 +132,7 @@ TEST_F(SystemPlayer, SignedOutItIsNeverPlayedAgain) {
     scene->manuallySignOutVirtualPlayer();
     EXPECT_EQ(signOutRequests(), 1);
     EXPECT_EQ(scene->systemPlayerSeat, -1);
-    EXPECT_FALSE(storage.getBoolForKey("addvirtualplayer"));
+    EXPECT_FALSE(storage.get(SettingsKeys::addvirtualplayer));
     EXPECT_TRUE(scene->systemPlayerId.empty());
     EXPECT_EQ(logged("virtual player id : " + std::string(kBot)), 1);
     startGameWithTurnAt(1);
