@@ -1,6 +1,6 @@
 // Getting into a room: connect results, join and create, subscriptions, the live room load and
 // the start notice, with the client's answers fed by hand.
-#include "OnlineSceneFixture.h"
+#include "harness/OnlineTable.h"
 
 namespace onlinetest {
 namespace {

@@ -1,6 +1,6 @@
 // Players leaving: the seats are rebuilt from the notice, a lone player is told and waits for a
 // system player, a walk-over pays the one left, and a notice naming us is a removal.
-#include "OnlineSceneFixture.h"
+#include "harness/OnlineTable.h"
 
 namespace onlinetest {
 namespace {

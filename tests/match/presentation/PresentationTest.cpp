@@ -1,6 +1,6 @@
 // The scene's furniture: alerts never stack, the toast's schedule, sounds that follow the
 // "sound" setting, and indices of seats, panels and boxes that stay inside their lists.
-#include "SceneFixture.h"
+#include "harness/ComputerTable.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Layout.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "SceneFixture.h"
+#include "harness/ComputerTable.h"
 #include "engine/Clock.h"
 #include "engine/Label.h"
 #include "engine/ui/Layout.h"

@@ -1,6 +1,6 @@
 // Moves from the server: other players' lines are applied, our own echo is not, markers draw
 // nothing, the game-over marker settles the game, and the turn goes where the server says.
-#include "OnlineSceneFixture.h"
+#include "harness/OnlineTable.h"
 
 namespace onlinetest {
 namespace {

@@ -1,6 +1,6 @@
 // The board on screen: its geometry for several screens, the nodes it is made of, and how a
 // drawn line and an owned box look.
-#include "SceneFixture.h"
+#include "harness/ComputerTable.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Layout.h"
 

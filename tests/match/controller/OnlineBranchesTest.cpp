@@ -4,7 +4,7 @@
 // move, the walk-over, and the sign-outs of the connectivity check.
 #include <deque>
 
-#include "SceneFixture.h"
+#include "harness/ComputerTable.h"
 #include "app/kit/JavaCalls.h"
 #include "engine/JniHelper.h"
 #include "engine/ProgressTimer.h"
@@ -12,18 +12,7 @@
 
 namespace {
 
-class RecordingMatch : public gameScene {
-public:
-    struct Move {
-        int r, c;
-        bool horizontal;
-        std::string accountId;
-    };
-    void sendData(int r, int c, bool horizontal, const std::string& accountId) override {
-        moves.push_back({r, c, horizontal, accountId});
-    }
-    std::vector<Move> moves;
-};
+using RecordingMatch = matchtest::RecordingScene;
 
 class OnlineTest : public SceneTest {
 protected:

@@ -1,7 +1,7 @@
 // A local match over stepped time: the count-down, the computer's first move and its hand-over,
 // the local player's time-out, a kept box, refused touches, the end of a match, a draw and the
 // restart.
-#include "SceneFixture.h"
+#include "harness/ComputerTable.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"

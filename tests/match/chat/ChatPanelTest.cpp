@@ -54,7 +54,10 @@ TEST_F(ChatSceneTest, OpenPanelKeepsTouchesFromTheBoard) {
 
 class ComputerTableChatTest : public ChatSceneTest {
 protected:
-    void SetUp() override { SetUpTable(kComputerTable); }
+    void SetUp() override {
+        MatchSceneTest::SetUp();
+        openTable(kComputerTable);
+    }
 };
 
 TEST_F(ComputerTableChatTest, TopBarHasNoChatButton) {
