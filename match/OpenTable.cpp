@@ -29,11 +29,11 @@ void writeTable(bool computer, int code, int seats) {
     // A fresh install gets the wallet, name and picture the menu's first visit would give it.
     PlayerSettings::initialise(storage, PlayerSettings::FirstRunPath::Menu, JavaCalls::getCurrentVersionName(),
                                JavaCalls::getDeviceToken(), engine::Clock::localTime());
-    storage.setIntegerForKey("Rows", 4);
-    storage.setIntegerForKey("Cols", 7);
-    storage.setBoolForKey("HasVirtualPlayer", computer);
-    storage.setIntegerForKey("goldenroom", code);
-    storage.setIntegerForKey("maximamPlayer", seats);  // every menu visit writes it
+    storage.set(SettingsKeys::Rows, 4);
+    storage.set(SettingsKeys::Cols, 7);
+    storage.set(SettingsKeys::HasVirtualPlayer, computer);
+    storage.set(SettingsKeys::goldenroom, code);
+    storage.set(SettingsKeys::maximamPlayer, seats);  // every menu visit writes it
 }
 
 void runMatchScene() {

@@ -61,13 +61,16 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
-    if (options.realGame)
+    if (options.realGame)  // the real program logs as it always does
         return {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
                 "--realtime", "--data-dir", dataDir, "--server", "127.0.0.1:" + std::to_string(port), "--events", "-",
                 "--script", "-"};
-    return {"--e2e-table", std::to_string(options.table), "--e2e-seats", std::to_string(options.seats),
-            "--e2e-name", options.name, "--e2e-picture", picture, "--headless", "--realtime", "--data-dir", dataDir,
-            "--server", "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
+    std::vector<std::string> args{"--e2e-table", std::to_string(options.table), "--e2e-seats",
+                                  std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
+                                  "--headless", "--realtime", "--data-dir", dataDir, "--server",
+                                  "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
+    if (options.noLog) args.insert(args.begin(), "--e2e-no-log");
+    return args;
 }
 
 Device::~Device() { process_->kill(); }

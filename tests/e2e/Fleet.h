@@ -50,6 +50,7 @@ struct DeviceOptions {
     int table = 0;                // "goldenroom" code
     int seats = 2;                // "maximamPlayer"
     std::string picture = "";     // "playerimage" on a first run; "" picks one from the name
+    bool noLog = false;           // the copy drops its log lines: the test must do with its events
     // The real gridlark program, opened with --table FEE --seats N as a person would start it
     // (a guest's first run: name, picture and chips are the game's own; no e2e stand-in scenes).
     bool realGame = false;
