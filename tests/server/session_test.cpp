@@ -106,21 +106,33 @@ TEST_F(MissedTurnTest, PlayingALineResetsTheMissedTurnCount) {
     EXPECT_TRUE(g.ps[1]->quietFor('2', 2, 50));
 }
 
-TEST_F(MissedTurnTest, IdleMarkerFromAnyDevicePassesTheTurn) {
-    RunningGame g(server.port());
-    g.ps[1]->sendHeaded(8, moveJson(g.roomId, "H-100-100", g.ps[0]->playerId));
-    for (auto& p : g.ps) {
-        auto m = p->waitFor('2', 8);
-        ASSERT_TRUE(m);
-        EXPECT_EQ(m->str("movedata"), "H-100-100");
-        EXPECT_EQ(m->num("nextturnindex"), 1);
+// The idle marker cannot cut a turn short: the server's own clock passes a stalled turn.
+TEST_F(MissedTurnTest, IdleMarkerIsRefusedWhileTheTurnClockRuns) {
+    struct Case {
+        const char* sender;
+        int seat;
+    };
+    for (Case c : {Case{"a room-mate", 1}, Case{"the seat's own device", 0}}) {
+        RunningGame g(server.port());
+        for (int attempt = 0; attempt < 2; ++attempt) {  // twice would remove the seat
+            g.ps[c.seat]->sendHeaded(8, moveJson(g.roomId, "H-100-100", g.ps[0]->playerId));
+            auto refused = g.ps[c.seat]->waitFor('1', 8);
+            ASSERT_TRUE(refused) << c.sender;
+            EXPECT_EQ(refused->result, 2) << c.sender;
+        }
+        for (auto& p : g.ps) {
+            EXPECT_TRUE(p->quietFor('2', 8, 50)) << c.sender << ": no turn was passed";
+            EXPECT_TRUE(p->quietFor('2', 2, 0)) << c.sender << ": nobody was removed";
+        }
+        g.expectMoveSeenByAll(0, "H-0-0");  // still the first seat's turn
     }
 }
 
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
-    ServerProcess server{{"--turn-time", "20", "--idle-timeout", "0.3"}};
+    // No request rate limit here: the client that never reads must fill its output queue.
+    ServerProcess server{{"--turn-time", "20", "--idle-timeout", "0.3", "--request-rate", "0"}};
 };
 
 TEST_F(SessionTest, DroppedPlayerResumesWithinTheAllowance) {
