@@ -382,6 +382,8 @@ void EventLoop::sweepIdle(TimePoint now) {
             markClosing(id, c, "half a frame held too long");
         else if (c.silenceLimit > 0 && !c.paused && now - c.lastHeard > seconds(c.silenceLimit))
             markClosing(id, c, "silent for longer than its keep-alive");
+        else if (c.silenceLimit == 0 && c.sawFrame && !c.paused && now - c.lastHeard > limit)
+            markClosing(id, c, "silent without being logged in");  // e.g. after a refused login
     }
     flushLogSummaries();
     double period = std::min({config_.idleSeconds, config_.core.keepAliveFloorSeconds, 4.0}) / 4;

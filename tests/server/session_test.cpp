@@ -171,6 +171,7 @@ TEST_F(SessionTest, MisbehavingClientsAreDroppedWhileOthersPlayOn) {
         {"half a frame, then silence", "08000000000001{\"moveData\":\"H-"},
         {"silence", ""},
         {"unbalanced JSON", "0000{\"a\":]"},
+        {"a refused login, then silence", "0000{\"isRegistration\":0,\"playerid\":\"nobody\"}"},
     };
     for (const auto& c : cases) {
         RawClient bad(server.port());
