@@ -214,7 +214,14 @@ private:
     std::thread thread_;
 };
 
-class LoginScore : public ::testing::TestWithParam<std::pair<const char*, int>> {
+struct ScoreCase {
+    const char* name;
+    const char* member;  // the score member of the answer, with its comma, or nothing
+    int expected;
+};
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginScore : public ::testing::TestWithParam<ScoreCase> {
 protected:
     void SetUp() override {
         engine::setLogSink([this](const std::string& line) { log += line + "\n"; });
@@ -242,7 +249,8 @@ protected:
 
 // The wallet lives on the device: a login answer whose score cannot be a wallet leaves it.
 TEST_P(LoginScore, OnlyAWholeNumberOfChipsReplacesTheWallet) {
-    const auto& [scoreMember, expected] = GetParam();
+    const char* scoreMember = GetParam().member;
+    const int expected = GetParam().expected;
     AnsweringPeer peer(std::string("{\"playersessionid\":7,\"playerid\":\"acc-1\",\"playername\":\"Ann\",") +
                        scoreMember + "\"playergameplayed\":1,\"playergamewin\":0,\"playervirtual\":0}");
     ASSERT_GT(peer.port(), 0);
@@ -261,11 +269,12 @@ TEST_P(LoginScore, OnlyAWholeNumberOfChipsReplacesTheWallet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoginScore,
-                         ::testing::Values(std::pair<const char*, int>{"\"playerscore\":777,", 777},
-                                           std::pair<const char*, int>{"\"playerscore\":0,", 0},
-                                           std::pair<const char*, int>{"", 1234},
-                                           std::pair<const char*, int>{"\"playerscore\":\"many\",", 1234},
-                                           std::pair<const char*, int>{"\"playerscore\":null,", 1234},
-                                           std::pair<const char*, int>{"\"playerscore\":-1,", 1234},
-                                           std::pair<const char*, int>{"\"playerscore\":12.5,", 1234},
-                                           std::pair<const char*, int>{"\"playerscore\":3e10,", 1234}));
+                         ::testing::Values(ScoreCase{"Number", "\"playerscore\":777,", 777},
+                                           ScoreCase{"Zero", "\"playerscore\":0,", 0},
+                                           ScoreCase{"Missing", "", 1234},
+                                           ScoreCase{"Text", "\"playerscore\":\"many\",", 1234},
+                                           ScoreCase{"Null", "\"playerscore\":null,", 1234},
+                                           ScoreCase{"Negative", "\"playerscore\":-1,", 1234},
+                                           ScoreCase{"Fraction", "\"playerscore\":12.5,", 1234},
+                                           ScoreCase{"TooLarge", "\"playerscore\":3e10,", 1234}),
+                         [](const auto& info) { return std::string(info.param.name); });

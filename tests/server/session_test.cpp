@@ -291,7 +291,9 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
     size_t n = fread(buf, 1, sizeof buf - 1, help);
     EXPECT_EQ(pclose(help), 0);
     std::string text(buf, n);
-    for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "listening on"})
+    for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "--max-per-address",
+                               "--request-rate", "--throttle-timeout", "--keepalive-floor", "--keepalive-ceiling",
+                               "--registrations-per-minute", "listening on"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
