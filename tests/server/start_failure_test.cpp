@@ -70,7 +70,15 @@ StartRun startWithDescriptors(int fds, const std::string& dataDir) {
         }
     }
     close(out[0]);
-    waitpid(pid, &run.status, 0);
+    auto reapBy = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (waitpid(pid, &run.status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > reapBy) {  // neither listening nor gone in time
+            kill(pid, SIGKILL);
+            waitpid(pid, &run.status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     run.exitedByItself = true;
     return run;
 }
