@@ -83,9 +83,22 @@ StartRun startWithDescriptors(int fds, const std::string& dataDir) {
     return run;
 }
 
+bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 }  // namespace
 
 TEST(StartFailureTest, TooFewDescriptorsFailTheStartWithAMessageOrNotAtAll) {
+    // The sanitizers' runtime checks need descriptors of their own and report falsely without.
+    if (underSanitizer()) GTEST_SKIP() << "the sanitizer runtime cannot run on so few descriptors";
     std::set<std::string> named;
     bool started = false;
     for (int fds = 3; fds <= 16 && !started; ++fds) {
@@ -100,10 +113,8 @@ TEST(StartFailureTest, TooFewDescriptorsFailTheStartWithAMessageOrNotAtAll) {
                 << fds << " descriptors: it did not stop cleanly on SIGTERM\n" << run.errorText;
             continue;
         }
-        // Too few for the loader or a sanitizer runtime: the server's own code never ran.
-        if (run.errorText.find("error while loading shared libraries") != std::string::npos ||
-            run.errorText.find("Sanitizer") != std::string::npos)
-            continue;
+        // Too few for the loader: the server's own code never ran.
+        if (run.errorText.find("error while loading shared libraries") != std::string::npos) continue;
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << fds << " descriptors\n" << run.errorText;
         EXPECT_NE(run.errorText.find("gridlark-server: cannot "), std::string::npos) << fds << " descriptors\n"
                                                                                       << run.errorText;
