@@ -25,13 +25,14 @@ struct TableSpec {
     const char* image;
     int tag;
     const char* caption;
+    const char* name;  // for scripts and tests: the fee is drawn in the picture
 };
 
 const TableSpec kTables[] = {
-    {0.15f, "systemTbl.png", menuScene::kTagComputerTable, "SYSTEM PLAYER"},
-    {0.385f, "1000Tbl.png", menuScene::kTag1000Table, "MULTI-PLAYER"},
-    {0.62f, "2000Tbl.png", menuScene::kTag2000Table, "MULTI-PLAYER"},
-    {0.85f, "10000Tbl.png", menuScene::kTag10000Table, "MULTI-PLAYER"},
+    {0.15f, "systemTbl.png", menuScene::kTagComputerTable, "SYSTEM PLAYER", "computerTable"},
+    {0.385f, "1000Tbl.png", menuScene::kTag1000Table, "MULTI-PLAYER", "table1000"},
+    {0.62f, "2000Tbl.png", menuScene::kTag2000Table, "MULTI-PLAYER", "table2000"},
+    {0.85f, "10000Tbl.png", menuScene::kTag10000Table, "MULTI-PLAYER", "table10000"},
 };
 
 // Height of the "Select Table" heading on screen, in points.
@@ -151,6 +152,7 @@ void menuScene::renderTables() {
                                            Vec2(v.origin.x + v.w() * t.x, y), kWhite, kWhite,
                                            bind(this, &menuScene::table2buttonPressed), this, 1);
         table->setTag(t.tag);
+        table->setName(t.name);
         table->setScale(0.9f);
         const Vec2 at(table->getPositionX(), y + table->getBoundingBox().size.height * 0.42f);
         if (Sprite* strip = factory->addSprite("tbl_yellow_bg.png", at, this, 1)) strip->setScale(0.9f);

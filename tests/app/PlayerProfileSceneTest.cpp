@@ -98,14 +98,31 @@ TEST_F(PlayerProfileSceneTest, LongNameStaysInTheLeftColumn) {
     EXPECT_LT(profile->nameField->getFontSize(), playerProfileScene::kNameFontSize);
 }
 
-TEST_F(PlayerProfileSceneTest, KeyboardLiftsTheSceneWhileOpen) {
-    playerProfileScene* profile = open();
-    tap(profile->nameField);
-    step(0.6f);
-    EXPECT_FLOAT_EQ(profile->getPositionY(), 320.0f / 4);
-    profile->nameField->detachWithIME();
-    step(0.6f);
-    EXPECT_FLOAT_EQ(profile->getPositionY(), 0);
+// The screen makes room only for an on-screen keyboard that reports its height, and only as
+// much as the name field needs; a desktop's real keyboard moves nothing (no black band).
+TEST_F(PlayerProfileSceneTest, AnOnScreenKeyboardLiftsTheNameFieldClearOfIt) {
+    struct Case {
+        const char* id;
+        float keyboard;
+        bool lifts;
+    };
+    for (const Case& c : {Case{"no on-screen keyboard", 0, false}, Case{"a phone keyboard", 150, true}}) {
+        engine::ui::IMEDispatcher::getInstance()->setScreenKeyboardHeight(c.keyboard);
+        playerProfileScene* profile = open();
+        tap(profile->nameField);
+        step(0.6f);
+        const float bottom = profile->nameField->getWorldBoundingBox().getMinY();
+        if (c.lifts) {
+            EXPECT_GE(bottom, c.keyboard) << c.id << ": the field is above the keyboard";
+            EXPECT_LE(bottom, c.keyboard + 10) << c.id << ": and no higher than it needs";
+        } else {
+            EXPECT_FLOAT_EQ(profile->getPositionY(), 0) << c.id;
+        }
+        profile->nameField->detachWithIME();
+        step(0.6f);
+        EXPECT_FLOAT_EQ(profile->getPositionY(), 0) << c.id;
+    }
+    engine::ui::IMEDispatcher::getInstance()->setScreenKeyboardHeight(0);
 }
 
 TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
