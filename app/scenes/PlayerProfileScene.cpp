@@ -7,6 +7,7 @@
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
+#include "app/scenes/SplashScene.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -46,11 +47,7 @@ bool playerProfileScene::init() {
     storage->setshareInstance();
 
     if (auto* background = engine::Sprite::create("background.png")) {
-        engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-        background->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
-        background->setScale(visible.width / background->getContentSize().width,
-                             visible.height / background->getContentSize().height);
+        coverVisibleArea(background);
         addChild(background, 1);
     }
     renderBottomBar();

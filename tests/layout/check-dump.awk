@@ -1,5 +1,6 @@
 # Reads one `dump` of the node tree and prints a line per layout fault:
-#  - a shown node whose box leaves the screen (the root scene's box);
+#  - a shown node whose box leaves the screen (the root scene's box), unless it covers the whole
+#    screen (a backdrop picture scaled evenly and cropped at the sides that do not fit);
 #  - a board node (H-r-c, V-r-c, B-r-c) overlapping a seat panel or a turn ring.
 # Seat panels are the children of the seat columns' inner layouts (tags 127 and 128); turn rings
 # are the progress timers with tag 134. A scrolling list's rows are judged by what the list shows:
@@ -27,7 +28,9 @@ NR == 1 { box($0, root); next }
     if (listDepth >= 0 && depth <= listDepth) listDepth = -1
     inList = listDepth >= 0
     if (!inList && what ~ /^(ListView|ScrollView)/) listDepth = depth
-    if (!inList && (b[1] < root[1] - slack || b[2] < root[2] - slack ||
+    covers = b[1] <= root[1] + slack && b[2] <= root[2] + slack && b[1] + b[3] >= root[1] + root[3] - slack &&
+             b[2] + b[4] >= root[2] + root[4] - slack
+    if (!inList && !covers && (b[1] < root[1] - slack || b[2] < root[2] - slack ||
         b[1] + b[3] > root[1] + root[3] + slack || b[2] + b[4] > root[2] + root[4] + slack))
         printf "%s: %s box=(%s,%s,%s,%s) leaves the screen (%s x %s)\n", screen, what, b[1], b[2], b[3], b[4],
                root[3], root[4]
