@@ -108,7 +108,10 @@ void playerProfileScene::renderLeftPanel() {
     const float nameY = avatar.y - avatarSize.height / 2 - 20;
     engine::Sprite* pencil = factory->addSpriteInLayout("edit-2.png", Vec2(0, nameY), leftPanel, 2);
     const float pencilWidth = pencil ? pencil->getBoundingBox().size.width : 0;
-    if (pencil) pencil->setPositionX(kEdgeGap + pencilWidth / 2);
+    if (pencil) {
+        pencil->setPositionX(kEdgeGap + pencilWidth / 2);
+        pencil->setName(kEditPencilName);
+    }
     const float nameLeft = kEdgeGap + pencilWidth + kPencilGap;
     const float nameWidth = std::max(1.0f, leftPanel->getContentSize().width - nameLeft - kEdgeGap);
     std::string name = getPlayerName();

@@ -42,6 +42,7 @@ public:
     static constexpr const char* kNameTitleName = "nameTitle";
     static constexpr const char* kBackButtonName = "backButton";
     static constexpr const char* kRemotePictureName = "remotePicture";
+    static constexpr const char* kEditPencilName = "editPencil";
     static constexpr const char* kAvatarListViewName = "avatarListView";
 
     static engine::Scene* createScene();
