@@ -38,8 +38,7 @@ ImageView* makeIcon(const std::string& iconImage) {
 }
 
 // Puts the icon at 0.11 of the button's width (or in its centre when there is no label text)
-// and the label right of the icon, both vertically centred and anchored at their lower left. A
-// button without an icon centres its label.
+// and the label right of the icon, both vertically centred and anchored at their lower left.
 Label* placeIconAndLabel(Button* button, const std::string& iconImage, const std::string& text,
                          const std::string& font, float fontSize, const Color3B& color, const IconLabelStyle& style) {
     const engine::Size box = button->getContentSize();
@@ -56,9 +55,8 @@ Label* placeIconAndLabel(Button* button, const std::string& iconImage, const std
     Label* label = Label::createWithTTF(text, font, fontSize);
     label->setTextColor(engine::Color4B(color, 255));
     label->setAnchorPoint(Vec2(0, 0));
-    const float labelX = iconImage.empty() ? box.width / 2 - label->getContentSize().width / 2
-                                           : icon->getPosition().x + iconSize.width + style.gap;
-    label->setPosition(Vec2(labelX, box.height / 2 - label->getContentSize().height / 2));
+    label->setPosition(Vec2(icon->getPosition().x + iconSize.width + style.gap,
+                            box.height / 2 - label->getContentSize().height / 2));
     if (style.labelTag != Node::INVALID_TAG) label->setTag(style.labelTag);
     if (!style.labelName.empty()) label->setName(style.labelName);
     button->addChild(label);
