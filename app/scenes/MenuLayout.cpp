@@ -85,7 +85,8 @@ void menuScene::renderUI() {
     if (Sprite* background = Sprite::create("background1.png")) {
         background->setPosition(v.centre());
         const engine::Size own = background->getContentSize();
-        if (own.width > 0 && own.height > 0) background->setScale(v.w() / own.width, v.h() / own.height);
+        if (own.width > 0 && own.height > 0)  // evenly, so the pattern keeps its shape
+            background->setScale(std::max(v.w() / own.width, v.h() / own.height));
         addChild(background, 1);
     }
     renderHeader();
