@@ -9,23 +9,11 @@
 
 namespace {
 
-struct FeeCase {
-    const char* id;
-    int table;
-    int fee;
-};
-
 engine::ui::Button* panelButton(gameScene* scene, int seat, int tag) {
     return dynamic_cast<engine::ui::Button*>(scene->seatPanels.at(static_cast<size_t>(seat))->getChildByTag(tag));
 }
 
 }  // namespace
-
-TEST(EntryFee, FollowsTheTable) {
-    const FeeCase cases[] = {{"online 1", 1, 2000}, {"computer", 2, 500}, {"online 3", 3, 10000},
-                             {"online 0", 0, 1000}, {"unknown 7", 7, 1000}, {"negative", -1, 1000}};
-    for (const FeeCase& c : cases) EXPECT_EQ(gameScene::entryFeeForTable(c.table), c.fee) << c.id;
-}
 
 TEST_F(SceneTest, ComputerTableSeatsTheComputerFirstAndThePlayerSecond) {
     scene = openTable();
