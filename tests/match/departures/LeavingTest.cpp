@@ -11,7 +11,7 @@
 #include "engine/EventDispatcher.h"
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 enum class Way { Button, Key };
@@ -132,4 +132,4 @@ INSTANTIATE_TEST_SUITE_P(BothWays, LeavingSignedOut,
                          });
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest

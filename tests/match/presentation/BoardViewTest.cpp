@@ -4,6 +4,8 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Layout.h"
 
+namespace matchtest {
+
 namespace {
 
 struct CellCase {
@@ -121,3 +123,5 @@ TEST_F(SceneTest, TouchedLinesReachTheRightRule) {
     seconds(0.5f);
     EXPECT_EQ(drawn->getOpacity(), 255);
 }
+
+}  // namespace matchtest

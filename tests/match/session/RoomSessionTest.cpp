@@ -2,7 +2,7 @@
 // the start notice, with the client's answers fed by hand.
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 using GridlarkGame::liveroom_struct;
@@ -297,4 +297,4 @@ TEST_F(RoomSession, TheLiveRoomEndsTheWaitingIndicator) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest

@@ -7,6 +7,8 @@
 #include "engine/Label.h"
 #include "engine/ui/Layout.h"
 
+namespace matchtest {
+
 namespace {
 
 engine::ui::Button* panelButton(gameScene* scene, int seat, int tag) {
@@ -128,3 +130,5 @@ TEST(RoomName, HourAndMinuteRunTogether) {
     EXPECT_EQ(gameScene::generateRoomName(), "Room-2024-5-3-157-9");
     engine::Clock::useSystem();
 }
+
+}  // namespace matchtest

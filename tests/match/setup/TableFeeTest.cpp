@@ -1,7 +1,7 @@
 // The table the menu chose sets the fee every seat pays when an online game starts.
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 struct FeeCase {
@@ -30,4 +30,4 @@ INSTANTIATE_TEST_SUITE_P(Tables, TableFee,
                          [](const ::testing::TestParamInfo<FeeCase>& info) { return std::string(info.param.id); });
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest
