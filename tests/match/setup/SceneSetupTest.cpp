@@ -65,7 +65,7 @@ TEST_F(SceneTest, ASeatNameFitsItsPlateOnOneLine) {
         {"long latin", "Maximiliana", "Max", true},
     };
     for (const Case& c : cases) {
-        storage.setValueForKey("playername", c.stored.c_str());
+        storage.set(SettingsKeys::playername, c.stored.c_str());
         scene = openTable();
         ASSERT_NE(scene, nullptr) << c.id;
         engine::ui::Button* plate = panelButton(scene, 1, gameScene::kTagSeatName);
