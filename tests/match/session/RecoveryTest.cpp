@@ -6,7 +6,7 @@
 
 #include "engine/Clock.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 class Recovery : public OnlineSceneTest {
@@ -211,4 +211,4 @@ TEST_F(PlayingFlag, TheEndOfAGameLetsADepartureStartTheNext) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest
