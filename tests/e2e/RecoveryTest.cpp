@@ -165,7 +165,9 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
 
     // A few lines, then on Ben's turn Ana's connection goes and stays away for 3 s.
     ASSERT_TRUE(table.play(6, {&ana, &ben})) << table.failure;
-    if (table.onMove != benSeat) ASSERT_TRUE(table.play(1, {&ana, &ben})) << table.failure;
+    if (table.onMove != benSeat) {
+        ASSERT_TRUE(table.play(1, {&ana, &ben})) << table.failure;
+    }
     ASSERT_EQ(table.onMove, benSeat);
     proxy.cutAndRefuseFor(3s);
     ASSERT_TRUE(ana.waitForEvent(events::kReconnecting, 10s)) << story(ana);
