@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@ namespace gridlark::server {
 namespace {
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
+constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 
 std::string peerText(const sockaddr_in& a) {
     char ip[INET_ADDRSTRLEN] = "?";
@@ -30,6 +32,14 @@ std::string peerText(const sockaddr_in& a) {
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
 }  // namespace
+
+void blockStopSignals() {
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+}
 
 EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 
@@ -73,12 +83,17 @@ bool EventLoop::start(std::string& error) {
     epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &ev);
     ev.data.u64 = kSignalTag;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, signals_, &ev);
+    if (writer_) {
+        ev.data.u64 = kWriterTag;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, writer_->notifyFd(), &ev);
+    }
     std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
     return true;
 }
 
 int EventLoop::waitMillis(TimePoint now) const {
     TimePoint next = nextSweep_;
+    if (tick_ && nextTick_ < next) next = nextTick_;
     if (auto d = core_->nextDeadline(); d && *d < next) next = *d;
     if (next <= now) return 0;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
@@ -98,6 +113,7 @@ void EventLoop::run() {
             uint64_t tag = events[i].data.u64;
             if (tag == kListenTag) { acceptClients(); continue; }
             if (tag == kSignalTag) { stop_ = true; continue; }
+            if (tag == kWriterTag) { releaseCommitted(); continue; }
             auto it = conns_.find(tag);
             if (it == conns_.end() || it->second.closing) continue;
             if (events[i].events & EPOLLOUT) flushClient(tag, it->second);
@@ -106,11 +122,68 @@ void EventLoop::run() {
         TimePoint now = Clock::now();
         core_->onTimers(now);
         if (now >= nextSweep_) sweepIdle(now);
+        if (tick_ && now >= nextTick_) {
+            tick_();
+            nextTick_ = now + tickEvery_;
+        }
         closeMarked();
-        core_->commitWrites();
-        flushDirty();
+        releaseRound(core_->commitWrites());
     }
     logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
+    if (writer_ && !held_.empty()) {
+        // The last answers go out once their writes are in.
+        writer_->waitCommitted(held_.back().round);
+        releaseCommitted();
+    }
+}
+
+void EventLoop::setTick(double secs, std::function<void()> tick) {
+    tick_ = std::move(tick);
+    tickEvery_ = seconds(secs);
+    nextTick_ = Clock::now();
+}
+
+// Output of this round goes out now when every write it follows has committed, else when
+// `round` commits. A later round's output also waits behind an earlier uncommitted one.
+void EventLoop::releaseRound(uint64_t round) {
+    if (round == 0 && !held_.empty()) round = held_.back().round;
+    if (round == 0) {
+        for (ConnId id : dirty_) {
+            auto it = conns_.find(id);
+            if (it == conns_.end()) continue;
+            it->second.dirty = false;
+            releaseUpTo(id, it->second.outBase + it->second.out.size());
+        }
+        dirty_.clear();
+        return;
+    }
+    if (held_.empty() || held_.back().round != round) held_.push_back(HeldOutput{round, {}});
+    for (ConnId id : dirty_) {
+        auto it = conns_.find(id);
+        if (it == conns_.end()) continue;
+        it->second.dirty = false;
+        held_.back().ends.emplace_back(id, it->second.outBase + it->second.out.size());
+    }
+    dirty_.clear();
+    if (writer_ && writer_->committed() >= round) releaseCommitted();
+}
+
+void EventLoop::releaseCommitted() {
+    if (!writer_) return;
+    writer_->ackNotify();
+    uint64_t done = writer_->committed();
+    while (!held_.empty() && held_.front().round <= done) {
+        for (auto [id, end] : held_.front().ends) releaseUpTo(id, end);
+        held_.pop_front();
+    }
+}
+
+void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
+    auto it = conns_.find(id);
+    if (it == conns_.end() || it->second.closing) return;
+    Connection& c = it->second;
+    if (end > c.releasedEnd) c.releasedEnd = end;
+    if (!c.writing) flushClient(id, c);
 }
 
 void EventLoop::acceptClients() {
@@ -194,9 +267,8 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
         markClosing(id, c, "output queue full (the client stopped reading)");
         return;
     }
-    if (c.out.size() == c.outPos) {
-        c.out.clear();
-        c.outPos = 0;
+    if (!c.dirty) {
+        c.dirty = true;
         dirty_.push_back(id);
     }
     c.out.append(bytes);
@@ -215,19 +287,22 @@ void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason)
 }
 
 void EventLoop::flushClient(ConnId id, Connection& c) {
-    while (c.outPos < c.out.size()) {
-        ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+    size_t limit = static_cast<size_t>(std::min<uint64_t>(c.releasedEnd - c.outBase, c.out.size()));
+    while (c.outPos < limit) {
+        ssize_t n = ::send(c.fd, c.out.data() + c.outPos, limit - c.outPos, MSG_NOSIGNAL);
         if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
         markClosing(id, c, std::string("write error: ") + std::strerror(errno));
         return;
     }
-    bool pending = c.outPos < c.out.size();
-    if (!pending) {
-        c.out.clear();
+    bool pending = c.outPos < limit;
+    if (!pending && c.outPos > 0) {
+        // Drop what went out; bytes waiting for a commit stay.
+        c.out.erase(0, c.outPos);
+        c.outBase += c.outPos;
         c.outPos = 0;
-        if (c.out.capacity() > 64 * 1024) c.out.shrink_to_fit();  // after a burst, give the memory back
+        if (c.out.empty() && c.out.capacity() > 64 * 1024) c.out.shrink_to_fit();  // after a burst, give the memory back
     }
     if (pending != c.writing) {
         c.writing = pending;
@@ -236,14 +311,6 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
         ev.data.u64 = id;
         epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
     }
-}
-
-void EventLoop::flushDirty() {
-    for (ConnId id : dirty_) {
-        auto it = conns_.find(id);
-        if (it != conns_.end() && !it->second.closing && !it->second.writing) flushClient(id, it->second);
-    }
-    dirty_.clear();
 }
 
 void EventLoop::closeMarked() {

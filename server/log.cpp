@@ -1,12 +1,13 @@
 #include "log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace gridlark::server {
 
 namespace {
-bool gQuiet = false;
+std::atomic<bool> gQuiet{false};  // read by the writer and cluster threads too
 }
 
 void setLogQuiet(bool quiet) { gQuiet = quiet; }

@@ -1,0 +1,80 @@
+#include "cluster_keys.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace gridlark::server {
+
+std::optional<RedisAddress> parseRedisUrl(const std::string& url) {
+    const std::string scheme = "redis://";
+    if (url.rfind(scheme, 0) != 0) return std::nullopt;
+    std::string rest = url.substr(scheme.size());
+    if (rest.find('@') != std::string::npos) return std::nullopt;
+    if (size_t slash = rest.find('/'); slash != std::string::npos) {
+        std::string db = rest.substr(slash);
+        if (db != "/" && db != "/0") return std::nullopt;
+        rest.resize(slash);
+    }
+    RedisAddress a;
+    size_t colon = rest.rfind(':');
+    a.host = rest.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string port = rest.substr(colon + 1);
+        auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), a.port);
+        if (ec != std::errc() || end != port.data() + port.size() || a.port <= 0 || a.port > 65535)
+            return std::nullopt;
+    }
+    if (a.host.empty()) return std::nullopt;
+    return a;
+}
+
+std::string instanceKey(const std::string& address) { return "gridlark:instance:" + address; }
+
+std::string poolName(int fee, int seats) { return std::to_string(fee) + "x" + std::to_string(seats); }
+
+bool isPoolName(const std::string& text) {
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 9 || text.size() - x - 1 > 1) return false;
+    return std::all_of(text.begin(), text.begin() + x, [](char c) { return c >= '0' && c <= '9'; }) &&
+           text[x + 1] >= '2' && text[x + 1] <= '4';
+}
+
+std::string joinPools(const std::vector<std::string>& pools) {
+    std::string out;
+    for (const std::string& p : pools) {
+        if (!out.empty()) out += ',';
+        out += p;
+    }
+    return out;
+}
+
+std::vector<std::string> splitPools(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) out.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::optional<std::string> chooseInstance(const std::vector<InstanceRecord>& live, const std::string& pool) {
+    auto lighter = [](const InstanceRecord* a, const InstanceRecord* b) {
+        if (a->sessions != b->sessions) return a->sessions < b->sessions;
+        return a->address < b->address;
+    };
+    const InstanceRecord* filling = nullptr;
+    const InstanceRecord* least = nullptr;
+    for (const InstanceRecord& r : live) {
+        bool holds = !pool.empty() && std::find(r.pools.begin(), r.pools.end(), pool) != r.pools.end();
+        if (holds && (!filling || lighter(&r, filling))) filling = &r;
+        if (!least || lighter(&r, least)) least = &r;
+    }
+    if (filling) return filling->address;
+    if (least) return least->address;
+    return std::nullopt;
+}
+
+}  // namespace gridlark::server

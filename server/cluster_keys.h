@@ -1,0 +1,39 @@
+// What instances write to Redis and the look-up reads back: key names, the instance
+// record, pool names (FEExSEATS, "1000x2") and the choice of an instance for a player.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gridlark::server {
+
+struct RedisAddress {
+    std::string host;
+    int port = 6379;
+};
+
+// "redis://HOST[:PORT]" (a trailing "/" or "/0" allowed). Nothing on any other form,
+// including one that holds a user or password.
+std::optional<RedisAddress> parseRedisUrl(const std::string& url);
+
+constexpr const char* kInstanceSetKey = "gridlark:instances";  // every registered address
+std::string instanceKey(const std::string& address);            // hash of one instance; expires
+
+struct InstanceRecord {
+    std::string address;
+    int64_t sessions = 0;
+    int64_t rooms = 0;
+    std::vector<std::string> pools;  // pools with a filling room
+};
+
+std::string poolName(int fee, int seats);
+bool isPoolName(const std::string& text);
+std::string joinPools(const std::vector<std::string>& pools);
+std::vector<std::string> splitPools(const std::string& text);
+
+// The instance holding a filling room of `pool` (the least loaded of those), otherwise the
+// least loaded one; ties go to the lower address. Nothing when the list is empty.
+std::optional<std::string> chooseInstance(const std::vector<InstanceRecord>& live, const std::string& pool);
+
+}  // namespace gridlark::server
