@@ -1,5 +1,7 @@
 #include "cluster_keys.h"
 
+#include <hiredis/hiredis.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -9,13 +11,18 @@ std::optional<RedisAddress> parseRedisUrl(const std::string& url) {
     const std::string scheme = "redis://";
     if (url.rfind(scheme, 0) != 0) return std::nullopt;
     std::string rest = url.substr(scheme.size());
+    int database = 0;
     if (rest.find('@') != std::string::npos) return std::nullopt;
     if (size_t slash = rest.find('/'); slash != std::string::npos) {
-        std::string db = rest.substr(slash);
-        if (db != "/" && db != "/0") return std::nullopt;
+        std::string db = rest.substr(slash + 1);
         rest.resize(slash);
+        if (!db.empty()) {
+            auto [end, ec] = std::from_chars(db.data(), db.data() + db.size(), database);
+            if (ec != std::errc() || end != db.data() + db.size() || database < 0) return std::nullopt;
+        }
     }
     RedisAddress a;
+    a.database = database;
     size_t colon = rest.rfind(':');
     a.host = rest.substr(0, colon);
     if (colon != std::string::npos) {
@@ -26,6 +33,28 @@ std::optional<RedisAddress> parseRedisUrl(const std::string& url) {
     }
     if (a.host.empty()) return std::nullopt;
     return a;
+}
+
+redisContext* connectRedis(const RedisAddress& a, std::string& error) {
+    timeval timeout{1, 0};
+    redisContext* c = redisConnectWithTimeout(a.host.c_str(), a.port, timeout);
+    if (!c || c->err) {
+        error = c ? c->errstr : "out of memory";
+        if (c) redisFree(c);
+        return nullptr;
+    }
+    redisSetTimeout(c, timeout);
+    if (a.database != 0) {
+        auto* r = static_cast<redisReply*>(redisCommand(c, "SELECT %d", a.database));
+        bool ok = r && r->type != REDIS_REPLY_ERROR;
+        error = ok ? "" : (r ? r->str : c->errstr);
+        if (r) freeReplyObject(r);
+        if (!ok) {
+            redisFree(c);
+            return nullptr;
+        }
+    }
+    return c;
 }
 
 std::string instanceKey(const std::string& address) { return "gridlark:instance:" + address; }

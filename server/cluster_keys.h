@@ -6,19 +6,25 @@
 #include <string>
 #include <vector>
 
+struct redisContext;
+
 namespace gridlark::server {
 
 struct RedisAddress {
     std::string host;
     int port = 6379;
+    int database = 0;
 };
 
-// "redis://HOST[:PORT]" (a trailing "/" or "/0" allowed). Nothing on any other form,
-// including one that holds a user or password.
+// "redis://HOST[:PORT][/DB]". Nothing on any other form, including one that holds a user
+// or password.
 std::optional<RedisAddress> parseRedisUrl(const std::string& url);
 
 constexpr const char* kInstanceSetKey = "gridlark:instances";  // every registered address
 std::string instanceKey(const std::string& address);            // hash of one instance; expires
+
+// Connects (1 s timeouts) and selects the database; null with `error` set on failure.
+redisContext* connectRedis(const RedisAddress& a, std::string& error);
 
 struct InstanceRecord {
     std::string address;

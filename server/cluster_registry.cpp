@@ -54,16 +54,14 @@ void ClusterRegistry::run() {
 
 bool ClusterRegistry::ensureConnected() {
     if (ctx_) return true;
-    timeval timeout{1, 0};
-    ctx_ = redisConnectWithTimeout(redis_.host.c_str(), redis_.port, timeout);
-    if (!ctx_ || ctx_->err) {
+    std::string error;
+    ctx_ = connectRedis(redis_, error);
+    if (!ctx_) {
         if (!warnedDown_) logLine("cluster: cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port,
-                                  ctx_ ? ctx_->errstr : "out of memory");
+                                  error.c_str());
         warnedDown_ = true;
-        disconnect();
         return false;
     }
-    redisSetTimeout(ctx_, timeout);
     logLine("cluster: registered as %s in Redis at %s:%d", address_.c_str(), redis_.host.c_str(), redis_.port);
     warnedDown_ = false;
     return true;

@@ -8,9 +8,11 @@ namespace gridlark::server {
 
 namespace {
 std::atomic<bool> gQuiet{false};  // read by the writer and cluster threads too
+const char* gName = "gridlark-server";
 }
 
 void setLogQuiet(bool quiet) { gQuiet = quiet; }
+void setLogName(const char* program) { gName = program; }
 
 void logLine(const char* fmt, ...) {
     if (gQuiet) return;
@@ -19,7 +21,7 @@ void logLine(const char* fmt, ...) {
     va_start(args, fmt);
     vsnprintf(line, sizeof line, fmt, args);
     va_end(args);
-    std::fprintf(stderr, "gridlark-server: %s\n", line);
+    std::fprintf(stderr, "%s: %s\n", gName, line);
 }
 
 }  // namespace gridlark::server
