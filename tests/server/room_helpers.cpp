@@ -47,6 +47,12 @@ Player loginAgain(int port, const std::string& playerId, int recoverySeconds) {
     return finishLogin(std::move(c));
 }
 
+Player registerPlayerOn(const std::string& host, int port, const std::string& name) {
+    auto c = std::make_unique<RawClient>(port, host);
+    c->sendLogin(loginJson(name, true));
+    return finishLogin(std::move(c));
+}
+
 std::string roomJson(const std::string& roomId) { return "{\"roomid\":" + jsonText(roomId) + "}"; }
 
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId) {
