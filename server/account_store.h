@@ -20,6 +20,9 @@ struct Account {
     int64_t gamesPlayed = 0;
     int64_t gamesWon = 0;
     int isVirtual = 0;
+    // Hex SHA-1 of the device token the account registered with; only its device holds the
+    // token. Empty for accounts stored before accounts were bound: the next login binds them.
+    std::string deviceTokenHash;
 };
 
 class AccountStore {
@@ -32,6 +35,8 @@ public:
     // Writes; each false when the statement failed (the reason is logged).
     virtual bool create(const Account& account) = 0;  // playerId already chosen
     virtual bool updateProfile(const Account& account) = 0;  // name, picture, social id
+    // Binds an account stored without a device token; one that has a token keeps it.
+    virtual bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) = 0;
     virtual bool setScore(const std::string& playerId, int64_t score) = 0;
     virtual bool addGamePlayed(const std::string& playerId) = 0;
     virtual bool addGameWon(const std::string& playerId) = 0;

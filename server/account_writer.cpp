@@ -50,6 +50,13 @@ void AccountWriter::create(Account& account) {
 
 void AccountWriter::updateProfile(const Account& account) { queue(Op::Profile, account); }
 
+void AccountWriter::bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) {
+    Account a;
+    a.playerId = playerId;
+    a.deviceTokenHash = deviceTokenHash;
+    queue(Op::BindToken, std::move(a));
+}
+
 void AccountWriter::setScore(const std::string& playerId, int64_t score) {
     Account a;
     a.playerId = playerId;
@@ -169,6 +176,7 @@ bool AccountWriter::apply(const Op& op) {
     switch (op.kind) {
     case Op::Create: return writes_->create(a);
     case Op::Profile: return writes_->updateProfile(a);
+    case Op::BindToken: return writes_->bindDeviceToken(a.playerId, a.deviceTokenHash);
     case Op::Score: return writes_->setScore(a.playerId, a.score);
     case Op::Played: return writes_->addGamePlayed(a.playerId);
     case Op::Won: return writes_->addGameWon(a.playerId);

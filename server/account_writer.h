@@ -30,6 +30,7 @@ public:
     // Writes, queued in this round; create() chooses the player id and writes it into `account`.
     void create(Account& account);
     void updateProfile(const Account& account);
+    void bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash);
     void setScore(const std::string& playerId, int64_t score);
     void addGamePlayed(const std::string& playerId);
     void addGameWon(const std::string& playerId);
@@ -44,7 +45,7 @@ public:
 
 private:
     struct Op {
-        enum Kind { Create, Profile, Score, Played, Won } kind;
+        enum Kind { Create, Profile, BindToken, Score, Played, Won } kind;
         Account account;
     };
     struct Batch {

@@ -16,13 +16,16 @@ const char* kSchema =
     "CREATE TABLE IF NOT EXISTS accounts ("
     " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
     " facebookid TEXT NOT NULL, score BIGINT NOT NULL, gameplayed BIGINT NOT NULL,"
-    " gamewin BIGINT NOT NULL, virtual INTEGER NOT NULL)";
+    " gamewin BIGINT NOT NULL, virtual INTEGER NOT NULL,"
+    " devicetokenhash TEXT NOT NULL DEFAULT '')";
+// Tables made before accounts were bound to their device lack the column.
+const char* kTokenColumn = "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS devicetokenhash TEXT NOT NULL DEFAULT ''";
 
 // Several instances may start at once; the lock keeps their CREATE TABLEs apart.
 const char* kSchemaLock = "SELECT pg_advisory_lock(4703117)";
 const char* kSchemaUnlock = "SELECT pg_advisory_unlock(4703117)";
 
-const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual";
+const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash";
 
 struct Statement {
     const char* name;
@@ -33,11 +36,12 @@ struct Statement {
 std::vector<Statement> statements() {
     std::string cols = kColumns;
     return {
-        {"insert", "INSERT INTO accounts (" + cols + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8)", 8},
+        {"insert", "INSERT INTO accounts (" + cols + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)", 9},
         {"select", "SELECT " + cols + " FROM accounts WHERE playerid = $1", 1},
         {"profile", "UPDATE accounts SET name = $2, imageurl = $3, facebookid = $4 WHERE playerid = $1", 4},
         {"score", "UPDATE accounts SET score = $2 WHERE playerid = $1", 2},
         {"played", "UPDATE accounts SET gameplayed = gameplayed + 1 WHERE playerid = $1", 1},
+        {"bind", "UPDATE accounts SET devicetokenhash = $2 WHERE playerid = $1 AND devicetokenhash = ''", 2},
         {"won", "UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = $1", 1},
         {"top", "SELECT " + cols + " FROM accounts WHERE virtual = 0 ORDER BY score DESC, playerid LIMIT 10", 0},
     };
@@ -55,6 +59,7 @@ Account readRow(PGresult* r, int row) {
     a.gamesPlayed = toInt(PQgetvalue(r, row, 5));
     a.gamesWon = toInt(PQgetvalue(r, row, 6));
     a.isVirtual = static_cast<int>(toInt(PQgetvalue(r, row, 7)));
+    a.deviceTokenHash = PQgetvalue(r, row, 8);
     return a;
 }
 
@@ -93,7 +98,7 @@ PgAccountStore::PgAccountStore(const std::string& url) {
     }
     PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     bool ok = exec(kSchemaLock);
-    ok = ok && exec(kSchema);
+    ok = ok && exec(kSchema) && exec(kTokenColumn);
     exec(kSchemaUnlock);
     if (!ok || !prepareAll()) {
         PQfinish(conn_);
@@ -152,11 +157,15 @@ std::vector<Account> PgAccountStore::topTen() {
 
 bool PgAccountStore::create(const Account& a) {
     return run("insert", {a.playerId, a.name, a.imageUrl, a.facebookId, std::to_string(a.score),
-                          std::to_string(a.gamesPlayed), std::to_string(a.gamesWon), std::to_string(a.isVirtual)});
+                          std::to_string(a.gamesPlayed), std::to_string(a.gamesWon), std::to_string(a.isVirtual), a.deviceTokenHash});
 }
 
 bool PgAccountStore::updateProfile(const Account& a) {
     return run("profile", {a.playerId, a.name, a.imageUrl, a.facebookId});
+}
+
+bool PgAccountStore::bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) {
+    return run("bind", {playerId, deviceTokenHash});
 }
 
 bool PgAccountStore::setScore(const std::string& playerId, int64_t score) {

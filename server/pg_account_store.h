@@ -21,6 +21,7 @@ public:
     std::vector<Account> topTen() override;
     bool create(const Account& account) override;
     bool updateProfile(const Account& account) override;
+    bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) override;
     bool setScore(const std::string& playerId, int64_t score) override;
     bool addGamePlayed(const std::string& playerId) override;
     bool addGameWon(const std::string& playerId) override;

@@ -20,6 +20,7 @@ public:
     std::vector<Account> topTen() override;
     bool create(const Account& account) override;
     bool updateProfile(const Account& account) override;
+    bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) override;
     bool setScore(const std::string& playerId, int64_t score) override;
     bool addGamePlayed(const std::string& playerId) override;
     bool addGameWon(const std::string& playerId) override;
@@ -34,6 +35,7 @@ private:
     bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
     bool stepDone(sqlite3_stmt* stmt);
     bool exec(const char* sql);
+    void addDeviceTokenColumn();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
@@ -43,6 +45,7 @@ private:
     sqlite3_stmt* played_ = nullptr;
     sqlite3_stmt* won_ = nullptr;
     sqlite3_stmt* top_ = nullptr;
+    sqlite3_stmt* bindToken_ = nullptr;
 };
 
 }  // namespace gridlark::server

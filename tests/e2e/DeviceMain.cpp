@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/JavaCalls.h"
 #include "app/kit/StorageWrapper.h"
 #include "desktop/AppEntry.h"
 #include "desktop/Shell.h"
@@ -81,6 +82,7 @@ void seedSettings(StorageWrapper& storage) {
     storage.setIntegerForKey("goldenroom", table.code);
     storage.setIntegerForKey("maximamPlayer", table.seats);
     storage.setBoolForKey("singout", false);
+    storage.setValueForKey("deviceToken", JavaCalls::getDeviceToken().c_str());  // as every menu visit does
 }
 
 class TableApp : public engine::Application {

@@ -68,6 +68,7 @@ void expectSame(const Account& want, const std::optional<Account>& got, const st
     EXPECT_EQ(got->gamesPlayed, want.gamesPlayed) << label;
     EXPECT_EQ(got->gamesWon, want.gamesWon) << label;
     EXPECT_EQ(got->isVirtual, want.isVirtual) << label;
+    EXPECT_EQ(got->deviceTokenHash, want.deviceTokenHash) << label;
 }
 
 bool committed(AccountStore& s, const std::function<bool(AccountStore&)>& writes) {
@@ -106,6 +107,7 @@ TEST_P(AccountStoreTest, AStoredAccountComesBackWithEveryFieldAsWritten) {
         {"largest score", account("a3", "Max", 2147483647)},
         {"empty texts", Account{"a4", "", "", "", 0, 0, 0, 0}},
         {"virtual", account("a5", "Bot", 10, 1)},
+        {"bound to a device", Account{"a6", "Dev", "", "", 5, 0, 0, 0, "3f786850e387550fdab836ed7e6dc881de23001b"}},
     };
     for (const Case& c : cases) ASSERT_TRUE(committed(*store, [&](AccountStore& s) { return s.create(c.a); })) << c.id;
     auto other = backend->open();
@@ -140,6 +142,18 @@ TEST_P(AccountStoreTest, EachUpdateChangesOnlyItsOwnFields) {
     want.gamesWon = a.gamesWon + 1;
     expectSame(want, store->find("p1"), "updated");
     expectSame(b, store->find("p2"), "untouched neighbour");
+}
+
+TEST_P(AccountStoreTest, OnlyAnAccountWithoutADeviceTokenIsBoundToOne) {
+    Account unbound = account("old", "Old", 1);
+    Account bound = account("new", "New", 1);
+    bound.deviceTokenHash = "aaaa";
+    ASSERT_TRUE(committed(*store, [&](AccountStore& s) { return s.create(unbound) && s.create(bound); }));
+    ASSERT_TRUE(committed(*store, [](AccountStore& s) {
+        return s.bindDeviceToken("old", "bbbb") && s.bindDeviceToken("new", "cccc");
+    }));
+    EXPECT_EQ(store->find("old")->deviceTokenHash, "bbbb");
+    EXPECT_EQ(store->find("new")->deviceTokenHash, "aaaa") << "a bound account was taken over";
 }
 
 TEST_P(AccountStoreTest, TopTenHoldsTheTenBestRealPlayersHighestFirst) {
@@ -237,6 +251,9 @@ public:
     std::vector<Account> topTen() override { return real_->topTen(); }
     bool create(const Account& a) override { return real_->create(a); }
     bool updateProfile(const Account& a) override { return real_->updateProfile(a); }
+    bool bindDeviceToken(const std::string& id, const std::string& hash) override {
+        return real_->bindDeviceToken(id, hash);
+    }
     bool setScore(const std::string& id, int64_t score) override {
         return id != refused_ && real_->setScore(id, score);
     }
