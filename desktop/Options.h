@@ -17,6 +17,7 @@ struct Options {
     bool printSettings = false;
     std::string serverHost;         // "" = no override
     int serverPort = 0;             // 0 = no override
+    std::string lookupUrl;          // "" = no change, "none" = look-up off, else the look-up endpoint
     std::string title;              // window title; filled with the default when not given
     std::string table;              // "computer" opens that table directly (read by the app's launch)
     std::string socialProfile;      // "id|first|last|email|picture": the social login answers with it

@@ -25,8 +25,10 @@ bool prepareDataFolder(const Options& o) {
 
 // The address stays a setting, so later runs keep using the server last chosen.
 void applyServerOverride(const Options& o) {
-    if (o.serverHost.empty()) return;
     auto* settings = engine::UserDefault::getInstance();
+    if (o.lookupUrl == "none") settings->deleteValueForKey(kLookupUrlKey);
+    else if (!o.lookupUrl.empty()) settings->setStringForKey(kLookupUrlKey, o.lookupUrl);
+    if (o.serverHost.empty()) return;
     settings->setStringForKey(kServerHostKey, o.serverHost);
     if (o.serverPort) settings->setIntegerForKey(kServerPortKey, o.serverPort);
     else settings->deleteValueForKey(kServerPortKey);

@@ -59,6 +59,15 @@ redisContext* connectRedis(const RedisAddress& a, std::string& error) {
 
 std::string instanceKey(const std::string& address) { return "gridlark:instance:" + address; }
 
+int tableFee(int goldenRoom) {
+    switch (goldenRoom) {
+    case 1: return 2000;
+    case 2: return 500;
+    case 3: return 10000;
+    default: return 1000;
+    }
+}
+
 std::string poolName(int fee, int seats) { return std::to_string(fee) + "x" + std::to_string(seats); }
 
 bool isPoolName(const std::string& text) {

@@ -33,6 +33,9 @@ struct InstanceRecord {
     std::vector<std::string> pools;  // pools with a filling room
 };
 
+// The entry fee of a table code ("goldenroom") as the game charges it: 1: 2000, 2: 500,
+// 3: 10000, any other: 1000. Pools are named by fee, as the game asks for them.
+int tableFee(int goldenRoom);
 std::string poolName(int fee, int seats);
 bool isPoolName(const std::string& text);
 std::string joinPools(const std::vector<std::string>& pools);

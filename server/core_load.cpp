@@ -12,7 +12,7 @@ std::vector<std::string> ServerCore::fillingPools() const {
             if (it == rooms_.end()) continue;
             const Room& room = it->second;
             if (!room.running && room.hasFreeSeat() && !room.seats.empty()) {
-                pools.push_back(poolName(pool.first, pool.second));
+                pools.push_back(poolName(tableFee(pool.first), pool.second));
                 break;
             }
         }

@@ -178,11 +178,11 @@ TEST_F(RegistrationTest, AnInstanceReportsItsLoadAndFillingPoolsAndLeavesOnAStop
 
     Player ann = registerPlayerOn("127.0.0.5", server.port(), "Ann");
     ASSERT_TRUE(waitUntil([&] { return field("127.0.0.5", "sessions") == "1"; }));
-    seatPlayers({ann.get()}, 2, 1000);  // a room with a free seat
-    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.5", "pools") == "1000x2"; })) << field("127.0.0.5", "pools");
+    seatPlayers({ann.get()}, 2, 3);  // a room with a free seat at the 10000-chip table
+    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.5", "pools") == "10000x2"; })) << field("127.0.0.5", "pools");
     EXPECT_EQ(field("127.0.0.5", "rooms"), "1");
     Player bob = registerPlayerOn("127.0.0.5", server.port(), "Bob");
-    bob->sendHeaded(4, "{\"minuser\":2,\"maxuser\":2,\"goldenroom\":1000}");
+    bob->sendHeaded(4, "{\"minuser\":2,\"maxuser\":2,\"goldenroom\":3}");
     ASSERT_TRUE(bob->waitFor('1', 4));
     EXPECT_TRUE(waitUntil([&] { return field("127.0.0.5", "pools").empty(); })) << "a full room is not filling";
 
@@ -342,7 +342,7 @@ TEST_F(ClusterTest, PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet) {
     std::string first = addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=1000x2")).body);
     ASSERT_FALSE(first.empty());
     Player ann = registerPlayerOn(first, portOf(first), "Ann");
-    std::string room = seatPlayers({ann.get()}, 2, 1000);
+    std::string room = seatPlayers({ann.get()}, 2, 0);  // table 0: 1000 chips
     // Ann's instance is now the busiest; the filling room still draws the next 1000x2 player.
     ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey(first))["pools"] == "1000x2"; }));
     EXPECT_EQ(addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=1000x2")).body), first);
@@ -350,7 +350,7 @@ TEST_F(ClusterTest, PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet) {
     EXPECT_NE(elsewhere, first) << "another pool goes to a less loaded instance";
 
     Player bob = registerPlayerOn(first, portOf(first), "Bob");
-    bob->sendHeaded(4, "{\"minuser\":2,\"maxuser\":2,\"goldenroom\":1000}");
+    bob->sendHeaded(4, "{\"minuser\":2,\"maxuser\":2,\"goldenroom\":0}");
     auto joined = bob->waitFor('1', 4);
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->result, 0);
