@@ -20,11 +20,14 @@ TempDir::~TempDir() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
-RoomServer::RoomServer(int turnTimeSeconds, int idleTimeoutSeconds) {
-    process_ = std::make_unique<ChildProcess>(
-        serverProgram(), std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0", "--data-dir", data_.path(),
-                                                  "--turn-time", std::to_string(turnTimeSeconds), "--idle-timeout",
-                                                  std::to_string(idleTimeoutSeconds)});
+RoomServer::RoomServer(int turnTimeSeconds, int idleTimeoutSeconds)
+    : RoomServer(turnTimeSeconds, "127.0.0.1", 0, {"--idle-timeout", std::to_string(idleTimeoutSeconds)}) {}
+
+RoomServer::RoomServer(int turnTimeSeconds, const std::string& bind, int port, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"--bind", bind, "--port", std::to_string(port), "--data-dir", data_.path(),
+                                  "--turn-time", std::to_string(turnTimeSeconds)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    process_ = std::make_unique<ChildProcess>(serverProgram(), args);
     if (!process_->waitForError("listening on ", 10s)) return;
     process_->waitForError("\n", 2s);
     const std::string& log = process_->errorText();
@@ -42,12 +45,12 @@ Device::Device(int port, const DeviceOptions& options, const std::string& dataDi
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
-    process_ = std::make_unique<ChildProcess>(
-        deviceProgram(),
-        std::vector<std::string>{"--e2e-table", std::to_string(options.table), "--e2e-seats",
-                                 std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture, "--headless",
-                                 "--realtime", "--data-dir", dataDir_, "--server",
-                                 "127.0.0.1:" + std::to_string(port), "--script", "-"});
+    std::vector<std::string> args{"--e2e-table", std::to_string(options.table), "--e2e-seats",
+                                  std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture, "--headless",
+                                  "--realtime", "--data-dir", dataDir_, "--server",
+                                  "127.0.0.1:" + std::to_string(port), "--script", "-"};
+    if (!options.lookupUrl.empty()) args.insert(args.end() - 2, {"--lookup", options.lookupUrl});
+    process_ = std::make_unique<ChildProcess>(deviceProgram(), args);
 }
 
 Device::~Device() { process_->kill(); }

@@ -33,6 +33,8 @@ public:
     // Starts gridlark-server on 127.0.0.1, port 0, with the given turn time; false from ok() when
     // it did not say where it listens within 10 s.
     explicit RoomServer(int turnTimeSeconds, int idleTimeoutSeconds = 10);
+    // An instance of a cluster: listening on `bind`:`port` (0: a free one) with extra options.
+    RoomServer(int turnTimeSeconds, const std::string& bind, int port, const std::vector<std::string>& extra);
     bool ok() const { return port_ > 0; }
     int port() const { return port_; }
     ChildProcess& process() { return *process_; }
@@ -52,6 +54,7 @@ struct DeviceOptions {
     int table = 0;                // "goldenroom" code
     int seats = 2;                // "maximamPlayer"
     std::string picture = "";     // "playerimage" on a first run; "" picks one from the name
+    std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
 };
 
 // One headless copy of the game at an online table, with its own settings folder.
