@@ -16,6 +16,28 @@ std::string jsonString(const std::string& text) {
 LookupAnswer failure(int status, const char* why) { return {status, "{\"error\":" + jsonString(why) + "}"}; }
 }  // namespace
 
+void SentSinceHeartbeat::addTo(std::vector<server::InstanceRecord>& live) {
+    std::map<std::string, Entry> kept;
+    for (server::InstanceRecord& r : live) {
+        Entry e = entries_.count(r.address) ? entries_[r.address] : Entry{};
+        if (e.reported != r.sessions) e = Entry{r.sessions, 0};  // a new heartbeat counts them itself
+        r.sessions += e.sent;
+        kept[r.address] = e;
+    }
+    entries_.swap(kept);  // instances gone from the directory are forgotten
+}
+
+void SentSinceHeartbeat::count(const std::string& address) {
+    auto it = entries_.find(address);
+    if (it != entries_.end()) ++it->second.sent;
+}
+
+std::string chosenAddress(const LookupAnswer& answer) {
+    const std::string head = "{\"address\":\"";
+    if (answer.body.rfind(head, 0) != 0) return "";
+    return answer.body.substr(head.size(), answer.body.find('"', head.size()) - head.size());
+}
+
 bool sameKey(const std::string& a, const std::string& b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
     for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));

@@ -19,6 +19,7 @@ namespace {
 struct Service {
     std::optional<std::string> apiKey;
     InstanceDirectory directory;
+    SentSinceHeartbeat sent;
 };
 
 MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer) {
@@ -48,9 +49,12 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
     auto* service = static_cast<Service*>(cls);
     const char* api = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "api");
     const char* geo = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "geo");
-    LookupAnswer answer = service->apiKey && (!api || !sameKey(*service->apiKey, api))
-                              ? answerLookup(service->apiKey, api, geo, std::nullopt)
-                              : answerLookup(service->apiKey, api, geo, service->directory.live());
+    if (service->apiKey && (!api || !sameKey(*service->apiKey, api)))
+        return reply(connection, answerLookup(service->apiKey, api, geo, std::nullopt));
+    auto live = service->directory.live();
+    if (live) service->sent.addTo(*live);
+    LookupAnswer answer = answerLookup(service->apiKey, api, geo, live);
+    if (answer.status == 200) service->sent.count(chosenAddress(answer));
     return reply(connection, answer);
 }
 
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Service service{key, InstanceDirectory(config->redis)};
+    Service service{key, InstanceDirectory(config->redis), {}};
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &onRequest, &service,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_CONNECTION_LIMIT, 4096u,

@@ -1,7 +1,10 @@
 // Redis URLs, pool names and the choice of an instance.
 #include "cluster_keys.h"
+#include "lookup_answer.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace gridlark::server;
 
@@ -66,4 +69,28 @@ TEST(ClusterKeys, APlayerGoesWhereItsPoolIsFillingElseToTheLeastLoaded) {
     };
     for (const Case& c : cases) EXPECT_EQ(chooseInstance(live, c.pool).value_or("none"), c.address) << c.pool;
     EXPECT_FALSE(chooseInstance({}, "1000x2"));
+}
+
+TEST(LookupSpread, ABurstWithinOneHeartbeatSpreadsOverTheInstances) {
+    gridlark::lookup::SentSinceHeartbeat sent;
+    std::vector<InstanceRecord> directory = {{"10.0.0.1", 0, 0, {}}, {"10.0.0.2", 0, 0, {}}, {"10.0.0.3", 4, 0, {}}};
+    std::map<std::string, int> got;
+    for (int i = 0; i < 11; ++i) {
+        std::vector<InstanceRecord> live = directory;  // the directory still shows the last heartbeat
+        sent.addTo(live);
+        std::string a = chooseInstance(live, "").value();
+        sent.count(a);
+        ++got[a];
+    }
+    // The two idle ones take turns until they reach the third's load, then all three do.
+    EXPECT_EQ(got["10.0.0.1"], 5);
+    EXPECT_EQ(got["10.0.0.2"], 5);
+    EXPECT_EQ(got["10.0.0.3"], 1);
+    // A heartbeat that reports the new load replaces the count.
+    directory[0].sessions = 5;
+    std::vector<InstanceRecord> live = directory;
+    sent.addTo(live);
+    EXPECT_EQ(live[0].sessions, 5);
+    EXPECT_EQ(live[1].sessions, 5);
+    EXPECT_EQ(live[2].sessions, 5);
 }

@@ -1,5 +1,7 @@
 #include "load_worker.h"
 
+#include "lookup_client.h"
+
 #include "json_scan.h"
 
 #include <arpa/inet.h>
@@ -44,6 +46,8 @@ LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::at
     rooms_.resize(static_cast<size_t>(rooms));
     for (int r = 0; r < rooms; ++r) {
         rooms_[r].table = tableBase + r;
+        // Matched seats arrive together, so the look-up is asked once per room, without a pool.
+        rooms_[r].host = options.lookup.empty() ? options.host : lookUpInstance(options.lookup, "", "");
         for (int s = 0; s < options.seats; ++s) {
             Conn c;
             c.room = r;
@@ -59,14 +63,24 @@ void LoadWorker::fail(const char* what) {
     if (totals_.failures <= 5) std::fprintf(stderr, "loadgen worker %d: %s\n", index_, what);
 }
 
+std::vector<std::string> LoadWorker::roomHosts() const {
+    std::vector<std::string> hosts;
+    for (const RoomState& r : rooms_) hosts.push_back(r.host);
+    return hosts;
+}
+
 void LoadWorker::openConnections(TimePoint now) {
     (void)now;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(options_.port));
-    inet_pton(AF_INET, options_.host.c_str(), &a.sin_addr);
     for (int burst = 0; burst < 50 && opened_ < conns_.size(); ++burst, ++opened_) {
         Conn& c = conns_[opened_];
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(options_.port));
+        if (inet_pton(AF_INET, rooms_[c.room].host.c_str(), &a.sin_addr) != 1) {
+            fail("no address for the room (the look-up failed)");
+            setupFailed_ = true;
+            continue;
+        }
         c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         int one = 1;
         setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
