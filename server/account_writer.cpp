@@ -41,6 +41,7 @@ void AccountWriter::queue(Op::Kind kind, Account account) {
     (void)fresh;
     pendingOrder_.emplace_back(round, account.playerId);
     round_.push_back(Op{kind, std::move(account)});
+    ++writesQueued_;
 }
 
 void AccountWriter::create(Account& account) {

@@ -39,6 +39,7 @@ public:
     // far must wait for, or 0 when every write has committed.
     uint64_t endRound();
     uint64_t committed() const { return committed_.load(std::memory_order_acquire); }
+    size_t writesQueued() const { return writesQueued_; }  // ever, on the loop thread
     int notifyFd() const { return notifyFd_; }  // readable after each commit; drain with ackNotify()
     void ackNotify();
     void waitCommitted(uint64_t round);  // blocks; for reads that must see a queued write
@@ -67,6 +68,7 @@ private:
     // loop thread only
     std::vector<Op> round_;
     uint64_t lastRound_ = 0;  // last round handed over
+    size_t writesQueued_ = 0;
     std::unordered_map<std::string, uint64_t> pendingIds_;  // player -> round of its last write
     std::deque<std::pair<uint64_t, std::string>> pendingOrder_;
 

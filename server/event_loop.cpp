@@ -120,7 +120,7 @@ void EventLoop::run() {
             if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) readClient(tag, it->second);
         }
         TimePoint now = Clock::now();
-        core_->onTimers(now);
+        runCore([&] { core_->onTimers(now); });
         if (now >= nextSweep_) sweepIdle(now);
         if (tick_ && now >= nextTick_) {
             tick_();
@@ -132,7 +132,7 @@ void EventLoop::run() {
     logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
     if (writer_ && !held_.empty()) {
         // The last answers go out once their writes are in.
-        writer_->waitCommitted(held_.back().round);
+        writer_->waitCommitted(held_.rbegin()->first);
         releaseCommitted();
     }
 }
@@ -143,38 +143,50 @@ void EventLoop::setTick(double secs, std::function<void()> tick) {
     nextTick_ = Clock::now();
 }
 
-// Output of this round goes out now when every write it follows has committed, else when
-// `round` commits. A later round's output also waits behind an earlier uncommitted one.
-void EventLoop::releaseRound(uint64_t round) {
-    if (round == 0 && !held_.empty()) round = held_.back().round;
-    if (round == 0) {
-        for (ConnId id : dirty_) {
-            auto it = conns_.find(id);
-            if (it == conns_.end()) continue;
-            it->second.dirty = false;
-            releaseUpTo(id, it->second.outBase + it->second.out.size());
-        }
-        dirty_.clear();
-        return;
+// Runs one call into the core. Output it makes after queueing a write (an answer that
+// reports the write, or the room's notice of it) must wait for that write's commit; output
+// of calls that wrote nothing goes out at once, unless older output of the same connection
+// still waits (a connection's bytes keep their order).
+template <typename Call>
+void EventLoop::runCore(Call call) {
+    size_t writesBefore = writer_ ? writer_->writesQueued() : 0;
+    touched_.clear();
+    call();
+    if (!writer_ || writer_->writesQueued() == writesBefore) return;
+    for (ConnId id : touched_) {
+        auto it = conns_.find(id);
+        if (it != conns_.end()) it->second.waitsForWrite = true;
     }
-    if (held_.empty() || held_.back().round != round) held_.push_back(HeldOutput{round, {}});
+}
+
+void EventLoop::releaseRound(uint64_t round) {
+    uint64_t done = writer_ ? writer_->committed() : 0;
     for (ConnId id : dirty_) {
         auto it = conns_.find(id);
         if (it == conns_.end()) continue;
-        it->second.dirty = false;
-        held_.back().ends.emplace_back(id, it->second.outBase + it->second.out.size());
+        Connection& c = it->second;
+        c.dirty = false;
+        uint64_t end = c.outBase + c.out.size();
+        uint64_t waitFor = c.waitsForWrite && round > 0 ? round : (c.heldFor > done ? c.heldFor : 0);
+        c.waitsForWrite = false;
+        if (waitFor == 0) {
+            releaseUpTo(id, end);
+            continue;
+        }
+        c.heldFor = waitFor;
+        held_[waitFor].emplace_back(id, end);
     }
     dirty_.clear();
-    if (writer_ && writer_->committed() >= round) releaseCommitted();
+    if (!held_.empty() && held_.begin()->first <= done) releaseCommitted();
 }
 
 void EventLoop::releaseCommitted() {
     if (!writer_) return;
     writer_->ackNotify();
     uint64_t done = writer_->committed();
-    while (!held_.empty() && held_.front().round <= done) {
-        for (auto [id, end] : held_.front().ends) releaseUpTo(id, end);
-        held_.pop_front();
+    while (!held_.empty() && held_.begin()->first <= done) {
+        for (auto [id, end] : held_.begin()->second) releaseUpTo(id, end);
+        held_.erase(held_.begin());
     }
 }
 
@@ -253,7 +265,7 @@ void EventLoop::drainFrames(ConnId id, Connection& c) {
             return;
         }
         c.sawFrame = true;
-        core_->onFrame(id, frame, now);
+        runCore([&] { core_->onFrame(id, frame, now); });
     }
     if (c.reader.buffered() == 0) c.partialSince = TimePoint{};
     else if (c.partialSince == TimePoint{}) c.partialSince = now;
@@ -271,6 +283,7 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
         c.dirty = true;
         dirty_.push_back(id);
     }
+    touched_.push_back(id);
     c.out.append(bytes);
 }
 
@@ -323,7 +336,7 @@ void EventLoop::closeMarked() {
         ::close(it->second.fd);
         logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
         conns_.erase(it);
-        core_->onDisconnect(id, now);
+        runCore([&] { core_->onDisconnect(id, now); });
     }
     toClose_.clear();
 }

@@ -6,6 +6,7 @@
 #include "server_core.h"
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,8 @@ private:
         uint64_t outBase = 0;      // stream offset of out[0]
         uint64_t releasedEnd = 0;  // stream offset up to which output may go out (later: waits for a commit)
         bool dirty = false;        // has output queued this round
+        bool waitsForWrite = false;  // some of this round's output follows a write of this round
+        uint64_t heldFor = 0;      // the round whose commit its held output waits for
         bool writing = false;      // EPOLLOUT armed
         bool closing = false;
         bool sawFrame = false;
@@ -63,6 +66,7 @@ private:
     void drainFrames(ConnId id, Connection& c);
     void flushClient(ConnId id, Connection& c);
     void releaseRound(uint64_t round);
+    template <typename Call> void runCore(Call call);
     void releaseCommitted();
     void releaseUpTo(ConnId id, uint64_t end);
     void closeMarked();
@@ -73,11 +77,9 @@ private:
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
     AccountWriter* writer_ = nullptr;
-    struct HeldOutput {
-        uint64_t round;
-        std::vector<std::pair<ConnId, uint64_t>> ends;  // connection, stream offset
-    };
-    std::deque<HeldOutput> held_;
+    // round -> (connection, stream offset its output may go out to once the round commits)
+    std::map<uint64_t, std::vector<std::pair<ConnId, uint64_t>>> held_;
+    std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
     std::chrono::nanoseconds tickEvery_{0};
     TimePoint nextTick_{};
