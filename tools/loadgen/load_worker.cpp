@@ -2,6 +2,8 @@
 
 #include "lookup_client.h"
 
+#include <sys/random.h>
+
 #include "json_scan.h"
 
 #include <arpa/inet.h>
@@ -38,9 +40,19 @@ int64_t nanos(TimePoint t) { return std::chrono::duration_cast<std::chrono::nano
 
 }  // namespace
 
+// Table codes come from this seed: loadgen processes started in the same millisecond (several
+// against one cluster) must not pick the same tables, or their rooms would mix.
+static uint64_t seedFromKernel() {
+    uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed))
+        seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<uint64_t>(getpid()) << 32);
+    return seed;
+}
+
 LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsPlaying)
     : options_(options), index_(index), roomsPlaying_(roomsPlaying),
-      rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ static_cast<uint64_t>(nanos(Clock::now()))) {
+      rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ seedFromKernel()) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     int tableBase = static_cast<int>((rng_ >> 20) % 100000) * 1000 + 1000000 * (index + 1);
     rooms_.resize(static_cast<size_t>(rooms));
