@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/SettingsKeys.h"
 #include "desktop/DesktopActivity.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/SettingsPrinter.h"
+#include "desktop/TestEventFile.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 
@@ -26,12 +28,12 @@ bool prepareDataFolder(const Options& o) {
 // The address stays a setting, so later runs keep using the server last chosen.
 void applyServerOverride(const Options& o) {
     auto* settings = engine::UserDefault::getInstance();
-    if (o.lookupUrl == "none") settings->deleteValueForKey(kLookupUrlKey);
-    else if (!o.lookupUrl.empty()) settings->setStringForKey(kLookupUrlKey, o.lookupUrl);
+    if (o.lookupUrl == "none") settings->deleteValueForKey(SettingsKeys::lookupurl.name);
+    else if (!o.lookupUrl.empty()) settings->setStringForKey(SettingsKeys::lookupurl.name, o.lookupUrl);
     if (o.serverHost.empty()) return;
-    settings->setStringForKey(kServerHostKey, o.serverHost);
-    if (o.serverPort) settings->setIntegerForKey(kServerPortKey, o.serverPort);
-    else settings->deleteValueForKey(kServerPortKey);
+    settings->setStringForKey(SettingsKeys::serverhost.name, o.serverHost);
+    if (o.serverPort) settings->setIntegerForKey(SettingsKeys::serverport.name, o.serverPort);
+    else settings->deleteValueForKey(SettingsKeys::serverport.name);
 }
 
 }  // namespace
@@ -56,6 +58,15 @@ int runShell(int argc, char** argv) {
         std::fputs(formatSettings().c_str(), stdout);
         engine::UserDefault::destroyInstance();
         return kExitOk;
+    }
+    std::unique_ptr<TestEventFile> events;
+    if (!o.eventsPath.empty()) {
+        std::string error;
+        events = TestEventFile::open(o.eventsPath, error);
+        if (!events) {
+            std::fprintf(stderr, "gridlark: %s\n", error.c_str());
+            return kExitFailed;
+        }
     }
     activity::setOpenedFromNotification(o.fromNotification);
     activity::registerMethods();

@@ -9,10 +9,12 @@
 #include "engine/Device.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -26,7 +28,7 @@ constexpr double kIdleMoveSeconds = 50;
 double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
 
 void vibrateIfOn(StorageWrapper& storage) {
-    if (storage.getBoolForKey("vibration")) engine::Device::vibrate(0.5f);
+    if (storage.get(SettingsKeys::vibration)) engine::Device::vibrate(0.5f);
 }
 
 }  // namespace
@@ -74,6 +76,8 @@ void gameScene::startGame() {
     sideToMove = 0;
     humanBoxFlag = false;
     gameRunning = true;
+    engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
+                                                            {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1}});
     // Every turn starts with a full clock, the first one of a restarted match too.
     turnTimeLeft = 100;
     if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
@@ -87,7 +91,7 @@ void gameScene::startGame() {
     }
     renderGameTurnIndicatorResources();
     putTurnIndicatorProgressContainer(0, true);
-    storage.setIntegerForKey("playedgame", storage.getIntegerForKey("playedgame") + 1);
+    storage.set(SettingsKeys::playedgame, storage.get(SettingsKeys::playedgame) + 1);
     if (hasVirtualPlayer) makemovewrapper();  // the computer always moves first
 }
 
@@ -180,6 +184,7 @@ void gameScene::movetonextturn() {
     const int seats = static_cast<int>(players.size());
     turnIndex = (seats > 0 && turnIndex + 1 < seats) ? turnIndex + 1 : 0;
     engine::log("\nCurrent index  renderGameTurnIndicatorResources : %d", turnIndex);
+    engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", turnIndex}});
     sideToMove = turnIndex;
     putTurnIndicatorProgressContainer(turnIndex, true);
 }
@@ -191,6 +196,7 @@ void gameScene::movetonextturnwithindex(int index) {
     unschedule(&gameScene::runProgress);
     turnTimeLeft = 100;
     engine::log("Turn Index \n\n %d", index);
+    engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", index}});
     turnIndex = index;
     sideToMove = index;
     if (index == mySeatIndex) {

@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <regex>
 
+#include "../DeviceEvents.h"
 #include "../Fleet.h"
+#include "match/MatchEvents.h"
 #include "test_services.h"
 
 namespace e2e {
 namespace {
+
+namespace events = gridlark::events;
 
 size_t collect(char* data, size_t size, size_t n, void* out) {
     static_cast<std::string*>(out)->append(data, size * n);
@@ -57,7 +61,11 @@ public:
         if (std::regex_search(log, m, std::regex("listening on ([0-9.]+:[0-9]+)"))) url = "http://" + m[1].str() + "/";
     }
     bool ok() const { return !url.empty(); }
-    DeviceOptions player(const std::string& name, int table) const { return {name, table, 2, "", url}; }
+    DeviceOptions player(const std::string& name, int table) const {
+        DeviceOptions o{name, table, 2};
+        o.lookupUrl = url;
+        return o;
+    }
     // The instance whose log shows `text` first, within `timeout`; -1 when none does.
     int whichLogs(const std::string& text, std::chrono::milliseconds timeout) {
         const auto deadline = Clock::now() + timeout;
@@ -111,8 +119,8 @@ TEST_F(ClusterMatch, TwoCopiesChoosingTheSameTableMeetOnOneInstance) {
     ASSERT_GE(where, 0) << ana.log();
     Device ben(cluster->port, cluster->player("Ben", 0), dirs[1].path());
     EXPECT_EQ(cluster->whichLogs("game started with 2 seats", 40s), where) << ben.log();
-    EXPECT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s)) << ana.log();
-    EXPECT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s)) << ben.log();
+    EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ana.events().describe();
+    EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ben.events().describe();
 }
 
 TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt) {
@@ -125,27 +133,28 @@ TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt
     // Another table goes to a less loaded instance.
     Device cid(cluster->port, cluster->player("Cid", 3), dirs[2].path());
     Device dan(cluster->port, cluster->player("Dan", 3), dirs[3].path());
-    ASSERT_TRUE(cid.waitForLog("Deduct Point:- 10000", 60s)) << cid.log();
-    ASSERT_TRUE(dan.waitForLog("Deduct Point:- 10000", 20s)) << dan.log();
+    ASSERT_TRUE(cid.waitForEvent(events::kFeePaid, 60s, {{"amount", "10000"}})) << cid.events().describe();
+    ASSERT_TRUE(dan.waitForEvent(events::kFeePaid, 20s, {{"amount", "10000"}})) << dan.events().describe();
 
     cluster->kill(first);
-    const std::vector<std::string> notice{"e2e: notice", "e2e: menu"};
-    EXPECT_GE(ana.waitForAnyLog(notice, 60s), 0) << ana.log();
-    EXPECT_GE(ben.waitForAnyLog(notice, 60s), 0) << ben.log();
+    const std::vector<std::string> notice{kNoticeShown, kMenuShown};
+    EXPECT_TRUE(ana.events().waitForAny(notice, 60s)) << ana.events().describe();
+    EXPECT_TRUE(ben.events().waitForAny(notice, 60s)) << ben.events().describe();
     // The others play on at their table on another instance: no notice for them.
-    cid.pump(100ms);
-    dan.pump(100ms);
-    for (Device* d : {&cid, &dan})
-        for (const std::string& text : notice) EXPECT_EQ(d->log().find(text), std::string::npos) << d->log();
+    for (Device* d : {&cid, &dan}) {
+        d->events().pump(100ms);
+        for (const Event& e : d->events().all())
+            EXPECT_TRUE(e.name != kNoticeShown && e.name != kMenuShown) << d->events().describe();
+    }
 
     // Once its heartbeat expired the look-up never names the dead instance again.
     const std::string dead = Cluster::kAddresses[first];
     const auto deadline = Clock::now() + 10s;
-    while (askLookup(cluster->url, "1000x2") == dead && Clock::now() < deadline) cid.pump(100ms);
+    while (askLookup(cluster->url, "1000x2") == dead && Clock::now() < deadline) cid.events().pump(100ms);
     for (const char* pool : {"1000x2", "10000x2", "2000x4", ""}) EXPECT_NE(askLookup(cluster->url, pool), dead) << pool;
     // A newcomer is sent to a live instance and gets in.
     Device eve(cluster->port, cluster->player("Eve", 0), dirs[4].path());
-    EXPECT_TRUE(eve.waitForLog("account id from server", 30s)) << eve.log();
+    EXPECT_TRUE(eve.waitForEvent(events::kRoomJoined, 30s)) << eve.events().describe();
 }
 
 }  // namespace
