@@ -130,6 +130,10 @@ bool PgAccountStore::exec(const char* sql) {
 }
 
 bool PgAccountStore::run(const char* name, std::initializer_list<std::string> params) {
+    if (inBatch_) {
+        pending_.push_back(Pending{name, params});
+        return true;
+    }
     PGresult* r = execPrepared(conn_, name, params);
     bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok) logLine("database: %s failed: %s", name, PQresultErrorMessage(r));
@@ -175,11 +179,80 @@ bool PgAccountStore::setScore(const std::string& playerId, int64_t score) {
 bool PgAccountStore::addGamePlayed(const std::string& playerId) { return run("played", {playerId}); }
 bool PgAccountStore::addGameWon(const std::string& playerId) { return run("won", {playerId}); }
 
-bool PgAccountStore::begin() { return exec("BEGIN"); }
-bool PgAccountStore::commit() { return exec("COMMIT"); }
+bool PgAccountStore::begin() {
+    pending_.clear();
+    inBatch_ = true;
+    return true;
+}
+
+bool PgAccountStore::commit() {
+    if (!inBatch_) return true;
+    inBatch_ = false;
+    bool ok = sendPipeline();
+    pending_.clear();
+    if (!ok && PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+    return ok;
+}
 
 void PgAccountStore::rollback() {
+    inBatch_ = false;
+    pending_.clear();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+}
+
+namespace {
+constexpr size_t kPipelineChunk = 256;  // statements per sync: the answers never fill the socket
+
+// Reads the answers of `count` queued statements and the sync after them.
+bool readChunk(PGconn* c, size_t count) {
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r) return false;
+        ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            if (st != PGRES_PIPELINE_ABORTED) logLine("database: a batched write failed: %s", PQresultErrorMessage(r));
+            ok = false;
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr) PQclear(r);  // the end of this statement's answer
+    }
+    PGresult* sync = PQgetResult(c);
+    bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    return ok && synced;
+}
+}  // namespace
+
+// BEGIN, the held writes and COMMIT in one pipeline, synced every few hundred statements.
+bool PgAccountStore::sendPipeline() {
+    if (pending_.empty()) return true;
+    if (!PQenterPipelineMode(conn_)) return false;
+    bool ok = PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    size_t inChunk = 1;
+    for (size_t i = 0; ok && i < pending_.size(); ++i) {
+        std::vector<const char*> values;
+        for (const std::string& p : pending_[i].params) values.push_back(p.c_str());
+        ok = PQsendQueryPrepared(conn_, pending_[i].statement, static_cast<int>(values.size()), values.data(), nullptr,
+                                 nullptr, 0) == 1;
+        if (ok && ++inChunk == kPipelineChunk) {
+            ok = PQpipelineSync(conn_) == 1 && readChunk(conn_, inChunk);
+            inChunk = 0;
+        }
+    }
+    ok = ok && PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    ok = ok && PQpipelineSync(conn_) == 1 && readChunk(conn_, inChunk + 1);
+    if (!ok) {
+        // Drain whatever is still on its way so the connection leaves pipeline mode clean.
+        for (int guard = 0; guard < 100000 && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF; ++guard) {
+            if (PQexitPipelineMode(conn_)) break;
+            PGresult* r = PQgetResult(conn_);
+            if (r) PQclear(r);
+            else if (PQstatus(conn_) != CONNECTION_OK) break;
+        }
+        return false;
+    }
+    return PQexitPipelineMode(conn_) == 1;
 }
 
 bool PgAccountStore::usable() { return PQstatus(conn_) == CONNECTION_OK; }

@@ -1,7 +1,12 @@
 // Accounts in PostgreSQL through libpq, shared by every instance of a cluster. A
 // returned commit is durable (synchronous_commit as the database sets it, on by default).
+// Writes between begin() and commit() are held and sent at the commit in one pipeline, so a
+// batch costs a few round trips instead of one per statement; a statement that fails then
+// fails the commit (and the writer retries the batch one write at a time).
 #pragma once
 #include "account_store.h"
+
+#include <vector>
 
 struct pg_conn;
 
@@ -35,6 +40,14 @@ private:
     bool prepareAll();
     bool exec(const char* sql);
     bool run(const char* name, std::initializer_list<std::string> params);
+    bool sendPipeline();
+
+    struct Pending {
+        const char* statement;
+        std::vector<std::string> params;
+    };
+    std::vector<Pending> pending_;
+    bool inBatch_ = false;
 
     pg_conn* conn_ = nullptr;
 };

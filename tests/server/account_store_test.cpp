@@ -188,6 +188,22 @@ TEST_P(AccountStoreTest, ASecondAccountUnderTheSameIdIsRefusedAndTheFirstKept) {
     expectSame(first, store->find("same"), "first");
 }
 
+TEST_P(AccountStoreTest, ALargeBatchWithOneBadWriteStoresNoneOfItAndTheStoreWorksOn) {
+    ASSERT_TRUE(committed(*store, [](AccountStore& s) { return s.create(account("taken", "First", 1)); }));
+    EXPECT_FALSE(committed(*store, [](AccountStore& s) {
+        bool ok = true;
+        for (int i = 0; i < 600; ++i)  // longer than one round of a batched send
+            ok = s.create(account(i == 400 ? "taken" : "b" + std::to_string(i), "B", i)) && ok;
+        return ok;
+    }));
+    auto other = backend->open();
+    EXPECT_FALSE(other->find("b0")) << "part of a failed batch was stored";
+    EXPECT_FALSE(other->find("b599"));
+    EXPECT_EQ(other->find("taken")->name, "First");
+    ASSERT_TRUE(committed(*store, [](AccountStore& s) { return s.create(account("after", "A", 1)); }));
+    EXPECT_TRUE(other->find("after"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AccountStoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
 
