@@ -47,6 +47,10 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
     } else if (name == "--server") {
         if (!parseServer(value, o.serverHost, o.serverPort))
             return "--server wants HOST or HOST:PORT (port 1 to 65535), not \"" + value + "\"";
+    } else if (name == "--lookup") {
+        bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+        if (!web && value != "none") return "--lookup wants an http:// or https:// URL, or none, not \"" + value + "\"";
+        o.lookupUrl = value;
     } else if (name == "--title") {
         o.title = value;
     } else if (name == "--table") {
@@ -72,7 +76,8 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--title" || name == "--table" || name == "--seats" || name == "--social-profile" ||
+           name == "--lookup" || name == "--title" || name == "--table" || name == "--seats" ||
+           name == "--social-profile" ||
            name == "--services-config" || name == "--events";
 }
 
@@ -152,6 +157,8 @@ std::string usageText() {
            "  --data-dir DIR         settings folder (default $HOME/.local/share/gridlark)\n"
            "  --print-settings       print every stored setting and exit\n"
            "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
+           "  --lookup URL           ask this look-up service which server to play on (setting lookupurl;\n"
+           "                         the port stays serverport); --lookup none turns it off\n"
            "  --title TEXT           window title (default Gridlark, plus the data folder's name)\n"
            "  --table computer       open the computer table directly\n"
            "  --table 1000|2000|10000  open that online table directly (--seats 2 or 4, default 2)\n"

@@ -17,6 +17,7 @@ struct Options {
     bool printSettings = false;
     std::string serverHost;         // "" = no override
     int serverPort = 0;             // 0 = no override
+    std::string lookupUrl;          // "" = no change, "none" = look-up off, else the look-up endpoint
     std::string title;              // window title; filled with the default when not given
     std::string table;              // "computer", "1000", "2000", "10000": open that table directly
     int seats = 2;                  // seats of an online --table

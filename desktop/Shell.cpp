@@ -27,8 +27,10 @@ bool prepareDataFolder(const Options& o) {
 
 // The address stays a setting, so later runs keep using the server last chosen.
 void applyServerOverride(const Options& o) {
-    if (o.serverHost.empty()) return;
     auto* settings = engine::UserDefault::getInstance();
+    if (o.lookupUrl == "none") settings->deleteValueForKey(SettingsKeys::lookupurl.name);
+    else if (!o.lookupUrl.empty()) settings->setStringForKey(SettingsKeys::lookupurl.name, o.lookupUrl);
+    if (o.serverHost.empty()) return;
     settings->setStringForKey(SettingsKeys::serverhost.name, o.serverHost);
     if (o.serverPort) settings->setIntegerForKey(SettingsKeys::serverport.name, o.serverPort);
     else settings->deleteValueForKey(SettingsKeys::serverport.name);

@@ -33,14 +33,24 @@ void gameScene::setUpRoomClient() {
 }
 
 // The address is a setting ("serverhost", "serverport"), so a desktop copy can be pointed at any
-// server; without one the client keeps its default.
+// server; without one the client keeps its default. With a look-up service ("lookupurl") the
+// host comes from it, asked for this match's pool (fee x seats), so players who want the same
+// table meet on one instance; every instance listens on the same port.
 void gameScene::applyServerAddress() {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
+    const int stored = storage.get(SettingsKeys::serverport);
+    const int port = stored > 0 && stored < 65536 ? stored : kStandardPort;
+    const std::string lookup = storage.get(SettingsKeys::lookupurl);
+    if (!lookup.empty()) {
+        client->setLookupUrl(lookup);
+        client->setGeo(std::to_string(entryFee) + "x" + std::to_string(storage.get(SettingsKeys::maximamPlayer)));
+        client->setServerAddress("", port);  // an empty host is looked up; a recovery keeps the host found
+        return;
+    }
     const std::string host = storage.get(SettingsKeys::serverhost);
     if (host.empty()) return;
-    const int port = storage.get(SettingsKeys::serverport);
-    client->setServerAddress(host, port > 0 && port < 65536 ? port : kStandardPort);
+    client->setServerAddress(host, port);
 }
 
 void gameScene::connectToRoomServer(Player_C player) {

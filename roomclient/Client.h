@@ -61,6 +61,8 @@ public:
     void setRecoveryAllowance(int seconds);                    // RECOVERY_ALLOWANCE_TIME
     const std::string& getHost() const { return host_; }
     int getPort() const { return port_; }
+    const std::string& getGeo() const { return geo_; }
+    const std::string& getLookupUrl() const { return lookupUrl_; }
 
     // --- listeners (not owned) ---
     void setConnectionRequestListener(ConnectionRequestListener* l) { connectionListener_ = l; }

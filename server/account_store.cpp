@@ -1,10 +1,9 @@
 #include "account_store.h"
 
-#include <sqlite3.h>
-#include <sys/random.h>
+#include "pg_account_store.h"
+#include "sqlite_account_store.h"
 
-#include <cstdio>
-#include <stdexcept>
+#include <sys/random.h>
 
 namespace gridlark::server {
 
@@ -24,188 +23,13 @@ std::string newRandomId() {
     return id;
 }
 
-namespace {
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
-    " facebookid TEXT NOT NULL, score INTEGER NOT NULL, gameplayed INTEGER NOT NULL,"
-    " gamewin INTEGER NOT NULL, virtual INTEGER NOT NULL,"
-    " devicetokenhash TEXT NOT NULL DEFAULT '');";
-
-// Every read names its columns, so a table that gained a column later reads the same.
-#define ACCOUNT_COLUMNS \
-    "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash"
-
-void bindText(sqlite3_stmt* s, int index, const std::string& text) {
-    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+bool isPostgresLocation(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
-std::string columnText(sqlite3_stmt* s, int index) {
-    const unsigned char* t = sqlite3_column_text(s, index);
-    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-}
-
-Account readRow(sqlite3_stmt* s) {
-    Account a;
-    a.playerId = columnText(s, 0);
-    a.name = columnText(s, 1);
-    a.imageUrl = columnText(s, 2);
-    a.facebookId = columnText(s, 3);
-    a.score = sqlite3_column_int64(s, 4);
-    a.gamesPlayed = sqlite3_column_int64(s, 5);
-    a.gamesWon = sqlite3_column_int64(s, 6);
-    a.isVirtual = sqlite3_column_int(s, 7);
-    a.deviceTokenHash = columnText(s, 8);
-    return a;
-}
-
-bool stepDone(sqlite3_stmt* s) {
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE;
-}
-
-}  // namespace
-
-AccountStore::AccountStore(const std::string& dataDir) {
-    std::string path = dataDir + "/accounts.db";
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw std::runtime_error("cannot open " + path + ": " + why);
-    }
-    // WAL with NORMAL sync: a commit is in the journal before the call returns, so a
-    // killed process loses nothing; only a power cut may lose the last commits.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000;";
-    char* err = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string why = err ? err : "unknown error";
-        sqlite3_free(err);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw std::runtime_error("cannot set up " + path + ": " + why);
-    }
-    addDeviceTokenColumn();
-    insert_ = prepare("INSERT INTO accounts (" ACCOUNT_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    select_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE playerid = ?1");
-    profile_ = prepare("UPDATE accounts SET name = ?2, imageurl = ?3, facebookid = ?4 WHERE playerid = ?1");
-    score_ = prepare("UPDATE accounts SET score = ?2 WHERE playerid = ?1");
-    played_ = prepare("UPDATE accounts SET gameplayed = gameplayed + 1 WHERE playerid = ?1");
-    won_ = prepare("UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = ?1");
-    top_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE virtual = 0 ORDER BY score DESC LIMIT 10");
-    bindToken_ = prepare("UPDATE accounts SET devicetokenhash = ?2 WHERE playerid = ?1 AND devicetokenhash = ''");
-}
-
-// Databases written before accounts were bound to their device lack the column.
-void AccountStore::addDeviceTokenColumn() {
-    sqlite3_stmt* info = prepare("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'devicetokenhash'");
-    bool present = sqlite3_step(info) == SQLITE_ROW;
-    sqlite3_finalize(info);
-    if (!present && !exec("ALTER TABLE accounts ADD COLUMN devicetokenhash TEXT NOT NULL DEFAULT ''"))
-        throw std::runtime_error("cannot add the device token column to the accounts table");
-}
-
-AccountStore::~AccountStore() {
-    commit();
-    for (sqlite3_stmt* s : {insert_, select_, profile_, score_, played_, won_, top_, bindToken_}) sqlite3_finalize(s);
-    sqlite3_close(db_);
-}
-
-bool AccountStore::exec(const char* sql) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        std::fprintf(stderr, "gridlark-server: database: %s failed: %s\n", sql, err ? err : "?");
-        sqlite3_free(err);
-    }
-    return rc == SQLITE_OK;
-}
-
-void AccountStore::begin() {
-    if (!inTransaction_) inTransaction_ = exec("BEGIN IMMEDIATE");
-}
-
-bool AccountStore::commit() {
-    if (!inTransaction_) return true;
-    inTransaction_ = false;
-    return exec("COMMIT");
-}
-
-sqlite3_stmt* AccountStore::prepare(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("cannot prepare statement: ") + sqlite3_errmsg(db_));
-    return s;
-}
-
-bool AccountStore::create(Account& a) {
-    begin();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        a.playerId = newRandomId();
-        bindText(insert_, 1, a.playerId);
-        bindText(insert_, 2, a.name);
-        bindText(insert_, 3, a.imageUrl);
-        bindText(insert_, 4, a.facebookId);
-        sqlite3_bind_int64(insert_, 5, a.score);
-        sqlite3_bind_int64(insert_, 6, a.gamesPlayed);
-        sqlite3_bind_int64(insert_, 7, a.gamesWon);
-        sqlite3_bind_int(insert_, 8, a.isVirtual);
-        bindText(insert_, 9, a.deviceTokenHash);
-        if (stepDone(insert_)) return true;
-    }
-    return false;
-}
-
-std::optional<Account> AccountStore::find(const std::string& playerId) {
-    bindText(select_, 1, playerId);
-    std::optional<Account> found;
-    if (sqlite3_step(select_) == SQLITE_ROW) found = readRow(select_);
-    sqlite3_reset(select_);
-    sqlite3_clear_bindings(select_);
-    return found;
-}
-
-bool AccountStore::updateProfile(const Account& a) {
-    begin();
-    bindText(profile_, 1, a.playerId);
-    bindText(profile_, 2, a.name);
-    bindText(profile_, 3, a.imageUrl);
-    bindText(profile_, 4, a.facebookId);
-    return stepDone(profile_);
-}
-
-bool AccountStore::bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) {
-    begin();
-    bindText(bindToken_, 1, playerId);
-    bindText(bindToken_, 2, deviceTokenHash);
-    return stepDone(bindToken_);
-}
-
-bool AccountStore::setScore(const std::string& playerId, int64_t score) {
-    begin();
-    bindText(score_, 1, playerId);
-    sqlite3_bind_int64(score_, 2, score);
-    return stepDone(score_);
-}
-
-bool AccountStore::runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId) {
-    begin();
-    bindText(stmt, 1, playerId);
-    return stepDone(stmt);
-}
-
-bool AccountStore::addGamePlayed(const std::string& playerId) { return runIdUpdate(played_, playerId); }
-bool AccountStore::addGameWon(const std::string& playerId) { return runIdUpdate(won_, playerId); }
-
-std::vector<Account> AccountStore::topTen() {
-    std::vector<Account> out;
-    while (sqlite3_step(top_) == SQLITE_ROW) out.push_back(readRow(top_));
-    sqlite3_reset(top_);
-    return out;
+std::unique_ptr<AccountStore> openAccountStore(const std::string& location) {
+    if (isPostgresLocation(location)) return std::make_unique<PgAccountStore>(location);
+    return std::make_unique<SqliteAccountStore>(location);
 }
 
 }  // namespace gridlark::server

@@ -1,13 +1,13 @@
-// Accounts and their scores in SQLite (WAL journal): a write that returned is in
-// the journal, so it survives the process being killed right after.
+// Accounts and their scores, behind one interface with two stores: SQLite in the
+// data folder (the embedded default) and PostgreSQL shared by several instances.
+// A store is used by one thread at a time; the server keeps one for reads on the
+// loop thread and one for the writer thread (account_writer.h).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace gridlark::server {
 
@@ -27,44 +27,36 @@ struct Account {
 
 class AccountStore {
 public:
-    // Opens (or creates) accounts.db in dataDir; throws std::runtime_error on failure.
-    explicit AccountStore(const std::string& dataDir);
-    ~AccountStore();
-    AccountStore(const AccountStore&) = delete;
-    AccountStore& operator=(const AccountStore&) = delete;
+    virtual ~AccountStore() = default;
 
-    // Stores a new account under a fresh unique player id, which is written into it.
-    bool create(Account& account);
-    std::optional<Account> find(const std::string& playerId);
-    bool updateProfile(const Account& account);  // name, picture, social id
-    bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash);
-    bool setScore(const std::string& playerId, int64_t score);
-    bool addGamePlayed(const std::string& playerId);
-    bool addGameWon(const std::string& playerId);
-    std::vector<Account> topTen();
+    virtual std::optional<Account> find(const std::string& playerId) = 0;
+    virtual std::vector<Account> topTen() = 0;  // best scores of real players, highest first
 
-    // Writes join one open transaction until commit(): the event loop commits once per
-    // round, before it sends the answers, so an answer never goes out ahead of its write.
-    bool commit();
+    // Writes; each false when the statement failed (the reason is logged).
+    virtual bool create(const Account& account) = 0;  // playerId already chosen
+    virtual bool updateProfile(const Account& account) = 0;  // name, picture, social id
+    // Binds an account stored without a device token; one that has a token keeps it.
+    virtual bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) = 0;
+    virtual bool setScore(const std::string& playerId, int64_t score) = 0;
+    virtual bool addGamePlayed(const std::string& playerId) = 0;
+    virtual bool addGameWon(const std::string& playerId) = 0;
 
-private:
-    sqlite3_stmt* prepare(const char* sql);
-    bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
-    void begin();
-    bool exec(const char* sql);
-    void addDeviceTokenColumn();
+    // Writes between begin() and commit() are one transaction; a returned commit is durable
+    // (it survives the process being killed).
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* profile_ = nullptr;
-    sqlite3_stmt* score_ = nullptr;
-    sqlite3_stmt* played_ = nullptr;
-    sqlite3_stmt* won_ = nullptr;
-    sqlite3_stmt* top_ = nullptr;
-    sqlite3_stmt* bindToken_ = nullptr;
-    bool inTransaction_ = false;
+    // False once the store lost its database (a dropped server connection); reconnect()
+    // tries to get it back.
+    virtual bool usable() = 0;
+    virtual bool reconnect() = 0;
 };
+
+// "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a data folder
+// holding accounts.db. Throws std::runtime_error when the store cannot be opened.
+std::unique_ptr<AccountStore> openAccountStore(const std::string& location);
+bool isPostgresLocation(const std::string& location);
 
 // 24 lower-case hex digits from the kernel's random source.
 std::string newRandomId();

@@ -1,5 +1,8 @@
 #include "config.h"
 
+#include "account_store.h"
+#include "cluster_keys.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +18,13 @@ std::string usageText() {
            "  --secret-file F   file holding the login signature key; without it the key comes\n"
            "                    from GRIDLARK_SERVER_SECRET, and with neither, signatures are\n"
            "                    not checked\n"
+           "  --accounts URL    accounts in PostgreSQL (postgresql://USER@HOST:PORT/DB; the\n"
+           "                    password from PGPASSWORD or ~/.pgpass, never in the URL);\n"
+           "                    default: SQLite in the data folder\n"
+           "  --cluster URL     register this instance in Redis (redis://HOST:PORT) for the look-up\n"
+           "  --advertise ADDR  address the look-up sends players to (default: the --bind address)\n"
+           "  --heartbeat S     seconds between cluster heartbeats (default 1; the entry expires\n"
+           "                    after three)\n"
            "  --turn-time S     seconds per turn (default 10; fractions allowed, for tests)\n"
            "  --max-clients N   connections held at once (default 20000)\n"
            "  --idle-timeout S  seconds a client may sit on half a frame, or stay silent\n"
@@ -75,6 +85,10 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--bind") c.bind = value;
         else if (arg == "--data-dir") c.dataDir = value;
         else if (arg == "--secret-file") c.secretFile = value;
+        else if (arg == "--accounts") ok = isPostgresLocation(value);
+        else if (arg == "--cluster") ok = parseRedisUrl(value).has_value();
+        else if (arg == "--advertise") ok = !value.empty();
+        else if (arg == "--heartbeat") ok = parseSeconds(value, c.heartbeatSeconds);
         else if (arg == "--turn-time") ok = parseSeconds(value, c.core.turnSeconds);
         else if (arg == "--idle-timeout") ok = parseSeconds(value, c.idleSeconds);
         else if (arg == "--max-clients") ok = parseNumber(value, c.maxClients) && c.maxClients > 0;
@@ -89,8 +103,13 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
             exitCode = 2;
             return std::nullopt;
         }
+        if (arg == "--accounts") c.accounts = value;
+        if (arg == "--cluster") c.cluster = value;
+        if (arg == "--advertise") c.advertise = value;
         if (!ok) {
-            message = "bad value for " + arg + ": " + value + "\n";
+            // A URL may hold a password: name the option, not the value.
+            bool url = arg == "--accounts" || arg == "--cluster";
+            message = "bad value for " + arg + (url ? " (want postgresql://... or redis://HOST:PORT)" : ": " + value) + "\n";
             exitCode = 2;
             return std::nullopt;
         }

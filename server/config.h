@@ -12,6 +12,10 @@ struct ServerConfig {
     int port = 3000;
     std::string dataDir = "gridlark-server-data";
     std::optional<std::string> secretFile;
+    std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder
+    std::string cluster;           // redis://HOST:PORT; empty: a single instance
+    std::string advertise;         // the address the look-up hands out; empty: --bind
+    double heartbeatSeconds = 1.0;
     size_t maxClients = 20000;
     double idleSeconds = 10.0;  // a connection may hold half a frame, or stay silent before its first frame, this long
     size_t maxPerAddress = 64;  // connections held at once from one IP address

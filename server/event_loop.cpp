@@ -22,6 +22,7 @@ namespace gridlark::server {
 namespace {
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
+constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 
 constexpr uint64_t kAddressSource = uint64_t{1} << 62;  // log budgets of addresses, beside connection ids
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
@@ -36,6 +37,14 @@ std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
 }  // namespace
+
+void blockStopSignals() {
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+}
 
 EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 
@@ -93,12 +102,14 @@ bool EventLoop::start(std::string& error) {
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
+    if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
     std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
     return true;
 }
 
 int EventLoop::waitMillis(TimePoint now) const {
     TimePoint next = nextSweep_;
+    if (tick_ && nextTick_ < next) next = nextTick_;
     if (auto d = core_->nextDeadline(); d && *d < next) next = *d;
     if (!paused_.empty() && config_.requestRate > 0) {  // a paused client earns a request back this soon
         TimePoint resume = now + seconds(1.0 / config_.requestRate);
@@ -122,6 +133,7 @@ void EventLoop::run() {
             uint64_t tag = events[i].data.u64;
             if (tag == kListenTag) { acceptClients(); continue; }
             if (tag == kSignalTag) { stop_ = true; continue; }
+            if (tag == kWriterTag) { releaseCommitted(); continue; }
             auto it = conns_.find(tag);
             if (it == conns_.end() || it->second.closing) continue;
             Connection& c = it->second;
@@ -133,13 +145,82 @@ void EventLoop::run() {
         }
         TimePoint now = Clock::now();
         resumePaused(now);
-        core_->onTimers(now);
+        runCore([&] { core_->onTimers(now); });
         if (now >= nextSweep_) sweepIdle(now);
+        if (tick_ && now >= nextTick_) {
+            tick_();
+            nextTick_ = now + tickEvery_;
+        }
         closeMarked();
-        core_->commitWrites();
-        flushDirty();
+        releaseRound(core_->commitWrites());
     }
     logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
+    if (writer_ && !held_.empty()) {
+        // The last answers go out once their writes are in.
+        writer_->waitCommitted(held_.rbegin()->first);
+        releaseCommitted();
+    }
+}
+
+void EventLoop::setTick(double secs, std::function<void()> tick) {
+    tick_ = std::move(tick);
+    tickEvery_ = seconds(secs);
+    nextTick_ = Clock::now();
+}
+
+// Runs one call into the core. Output it makes after queueing a write (an answer that
+// reports the write, or the room's notice of it) must wait for that write's commit; output
+// of calls that wrote nothing goes out at once, unless older output of the same connection
+// still waits (a connection's bytes keep their order).
+template <typename Call>
+void EventLoop::runCore(Call call) {
+    size_t writesBefore = writer_ ? writer_->writesQueued() : 0;
+    touched_.clear();
+    call();
+    if (!writer_ || writer_->writesQueued() == writesBefore) return;
+    for (ConnId id : touched_) {
+        auto it = conns_.find(id);
+        if (it != conns_.end()) it->second.waitsForWrite = true;
+    }
+}
+
+void EventLoop::releaseRound(uint64_t round) {
+    uint64_t done = writer_ ? writer_->committed() : 0;
+    for (ConnId id : dirty_) {
+        auto it = conns_.find(id);
+        if (it == conns_.end()) continue;
+        Connection& c = it->second;
+        c.dirty = false;
+        uint64_t end = c.outBase + c.out.size();
+        uint64_t waitFor = c.waitsForWrite && round > 0 ? round : (c.heldFor > done ? c.heldFor : 0);
+        c.waitsForWrite = false;
+        if (waitFor == 0) {
+            releaseUpTo(id, end);
+            continue;
+        }
+        c.heldFor = waitFor;
+        held_[waitFor].emplace_back(id, end);
+    }
+    dirty_.clear();
+    if (!held_.empty() && held_.begin()->first <= done) releaseCommitted();
+}
+
+void EventLoop::releaseCommitted() {
+    if (!writer_) return;
+    writer_->ackNotify();
+    uint64_t done = writer_->committed();
+    while (!held_.empty() && held_.begin()->first <= done) {
+        for (auto [id, end] : held_.begin()->second) releaseUpTo(id, end);
+        held_.erase(held_.begin());
+    }
+}
+
+void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
+    auto it = conns_.find(id);
+    if (it == conns_.end() || it->second.closing) return;
+    Connection& c = it->second;
+    if (end > c.releasedEnd) c.releasedEnd = end;
+    if (!c.writing) flushClient(id, c);
 }
 
 void EventLoop::acceptClients() {
@@ -224,7 +305,7 @@ void EventLoop::drainFrames(ConnId id, Connection& c) {
             return;
         }
         c.sawFrame = true;
-        core_->onFrame(id, frame, now);
+        runCore([&] { core_->onFrame(id, frame, now); });
         if (!takeRequest(id, c, now)) break;
     }
     // Whole frames held back while the client is paused are not a half frame.
@@ -295,11 +376,11 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
         markClosing(id, c, "output queue full (the client stopped reading)");
         return;
     }
-    if (c.out.size() == c.outPos) {
-        c.out.clear();
-        c.outPos = 0;
+    if (!c.dirty) {
+        c.dirty = true;
         dirty_.push_back(id);
     }
+    touched_.push_back(id);
     c.out.append(bytes);
 }
 
@@ -326,32 +407,27 @@ void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason)
 }
 
 void EventLoop::flushClient(ConnId id, Connection& c) {
-    while (c.outPos < c.out.size()) {
-        ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+    size_t limit = static_cast<size_t>(std::min<uint64_t>(c.releasedEnd - c.outBase, c.out.size()));
+    while (c.outPos < limit) {
+        ssize_t n = ::send(c.fd, c.out.data() + c.outPos, limit - c.outPos, MSG_NOSIGNAL);
         if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
         markClosing(id, c, std::string("write error: ") + std::strerror(errno));
         return;
     }
-    bool pending = c.outPos < c.out.size();
-    if (!pending) {
-        c.out.clear();
+    bool pending = c.outPos < limit;
+    if (!pending && c.outPos > 0) {
+        // Drop what went out; bytes waiting for a commit stay.
+        c.out.erase(0, c.outPos);
+        c.outBase += c.outPos;
         c.outPos = 0;
-        if (c.out.capacity() > 64 * 1024) c.out.shrink_to_fit();  // after a burst, give the memory back
+        if (c.out.empty() && c.out.capacity() > 64 * 1024) c.out.shrink_to_fit();  // after a burst, give the memory back
     }
     if (pending != c.writing) {
         c.writing = pending;
         updateInterest(id, c);
     }
-}
-
-void EventLoop::flushDirty() {
-    for (ConnId id : dirty_) {
-        auto it = conns_.find(id);
-        if (it != conns_.end() && !it->second.closing && !it->second.writing) flushClient(id, it->second);
-    }
-    dirty_.clear();
 }
 
 void EventLoop::closeMarked() {
@@ -367,7 +443,7 @@ void EventLoop::closeMarked() {
         if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
         conns_.erase(it);
-        core_->onDisconnect(id, now);
+        runCore([&] { core_->onDisconnect(id, now); });
     }
     toClose_.clear();
 }

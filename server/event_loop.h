@@ -5,11 +5,18 @@
 #include "frame_reader.h"
 #include "server_core.h"
 
+#include <deque>
+#include <map>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace gridlark::server {
+
+// Blocks SIGINT and SIGTERM in the calling thread and the threads it starts later; the
+// loop reads them from a signalfd.
+void blockStopSignals();
 
 class EventLoop : public Transport {
 public:
@@ -24,6 +31,10 @@ public:
     // Binds and listens; prints "listening on HOST:PORT". False with `error` set on failure.
     bool start(std::string& error);
     void setCore(ServerCore* core) { core_ = core; }
+    // Answers wait for their round's commit; the writer's descriptor wakes the loop.
+    void setWriter(AccountWriter* writer) { writer_ = writer; }
+    // Called about every `seconds` on the loop thread (the cluster heartbeat's snapshot).
+    void setTick(double seconds, std::function<void()> tick);
     void run();  // until SIGINT or SIGTERM
 
     void send(ConnId conn, const std::string& bytes) override;
@@ -39,6 +50,11 @@ private:
         FrameReader reader;
         std::string out;
         size_t outPos = 0;
+        uint64_t outBase = 0;      // stream offset of out[0]
+        uint64_t releasedEnd = 0;  // stream offset up to which output may go out (later: waits for a commit)
+        bool dirty = false;        // has output queued this round
+        bool waitsForWrite = false;  // some of this round's output follows a write of this round
+        uint64_t heldFor = 0;      // the round whose commit its held output waits for
         bool writing = false;      // EPOLLOUT armed
         bool closing = false;
         bool sawFrame = false;
@@ -58,7 +74,10 @@ private:
     void readClient(ConnId id, Connection& c);
     void drainFrames(ConnId id, Connection& c);
     void flushClient(ConnId id, Connection& c);
-    void flushDirty();
+    void releaseRound(uint64_t round);
+    template <typename Call> void runCore(Call call);
+    void releaseCommitted();
+    void releaseUpTo(ConnId id, uint64_t end);
     void closeMarked();
     void markClosing(ConnId id, Connection& c, const std::string& reason);
     void sweepIdle(TimePoint now);
@@ -71,6 +90,13 @@ private:
 
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
+    AccountWriter* writer_ = nullptr;
+    // round -> (connection, stream offset its output may go out to once the round commits)
+    std::map<uint64_t, std::vector<std::pair<ConnId, uint64_t>>> held_;
+    std::vector<ConnId> touched_;  // connections given output by the core call running now
+    std::function<void()> tick_;
+    std::chrono::nanoseconds tickEvery_{0};
+    TimePoint nextTick_{};
     int epoll_ = -1;
     int listen_ = -1;
     int signals_ = -1;

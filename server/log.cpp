@@ -1,6 +1,7 @@
 #include "log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -20,11 +21,14 @@ struct Budget {
     uint64_t held = 0;  // lines not written since the last summary
 };
 
-bool gQuiet = false;
-uint64_t gSource = 0;  // 0: no connection, not limited
+std::atomic<bool> gQuiet{false};  // read by the writer and cluster threads too
+const char* gName = "gridlark-server";
+// Only the loop thread charges lines to a connection; the writer and cluster threads log with
+// source 0 and never touch the budgets.
+thread_local uint64_t gSource = 0;  // 0: no connection, not limited
 std::unordered_map<uint64_t, Budget> gBudgets;
 
-void write(const char* line) { std::fprintf(stderr, "gridlark-server: %s\n", line); }
+void write(const char* line) { std::fprintf(stderr, "%s: %s\n", gName, line); }
 
 void summarise(uint64_t source, Budget& b) {
     if (b.held == 0) return;
@@ -54,6 +58,7 @@ bool mayWrite(uint64_t source) {
 }  // namespace
 
 void setLogQuiet(bool quiet) { gQuiet = quiet; }
+void setLogName(const char* program) { gName = program; }
 
 void logLine(const char* fmt, ...) {
     if (gQuiet) return;

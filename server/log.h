@@ -8,6 +8,7 @@ namespace gridlark::server {
 
 void logLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void setLogQuiet(bool quiet);  // tests of the pure core keep their output clean
+void setLogName(const char* program);  // the prefix of every line (default gridlark-server)
 
 // Lines logged while one is alive are charged to `source` (a connection id).
 class LogSource {

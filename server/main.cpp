@@ -1,5 +1,6 @@
 // gridlark-server: the reference room server of the game.
-#include "account_store.h"
+#include "account_writer.h"
+#include "cluster_registry.h"
 #include "config.h"
 #include "event_loop.h"
 #include "log.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 using namespace gridlark::server;
 
@@ -20,6 +22,28 @@ void raiseFileLimit() {
         lim.rlim_cur = lim.rlim_max;
         setrlimit(RLIMIT_NOFILE, &lim);
     }
+}
+
+std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
+    std::string location = config.accounts.empty() ? config.dataDir : config.accounts;
+    if (config.accounts.empty()) std::filesystem::create_directories(config.dataDir);
+    // One store for the loop's reads, one for the writer thread.
+    auto reads = openAccountStore(location);
+    auto writes = openAccountStore(location);
+    logLine("accounts in %s", config.accounts.empty() ? (config.dataDir + "/accounts.db").c_str() : "PostgreSQL");
+    return std::make_unique<AccountWriter>(std::move(reads), std::move(writes));
+}
+
+std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
+    if (config.cluster.empty()) return nullptr;
+    std::string address = config.advertise.empty() ? config.bind : config.advertise;
+    auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds);
+    ClusterRegistry* r = registry.get();
+    loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
+        r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
+                                core.fillingPools()});
+    });
+    return registry;
 }
 }  // namespace
 
@@ -38,18 +62,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     raiseFileLimit();
+    // Before any thread starts, so that SIGINT/SIGTERM reach only the loop's signalfd.
+    blockStopSignals();
     try {
-        std::filesystem::create_directories(config->dataDir);
-        AccountStore store(config->dataDir);
+        std::unique_ptr<AccountWriter> accounts = openAccounts(*config);
         EventLoop loop(*config);
-        ServerCore core(config->core, store, loop);
+        ServerCore core(config->core, *accounts, loop);
         loop.setCore(&core);
+        loop.setWriter(accounts.get());
         if (!loop.start(error)) {
             std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
             return 1;
         }
         if (!config->core.secret) logLine("no secret key configured: login signatures are accepted unchecked");
+        std::unique_ptr<ClusterRegistry> registry = joinCluster(*config, loop, core);
         loop.run();
+        registry.reset();  // off the look-up before the last answers go
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gridlark-server: %s\n", e.what());
         return 1;

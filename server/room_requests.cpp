@@ -198,8 +198,7 @@ void ServerCore::scoreUpdate(Session& s, const std::string& body) {
     std::string playerId = j.str("playerid");
     if (playerId == s.player.playerId) {
         s.player.score = *score;
-        if (!store_.setScore(playerId, *score))
-            return refuse(s, req::kScore, result::kRefused, "cannot store the score");
+        store_.setScore(playerId, *score);
         return respond(s, req::kScore, result::kOk, okBody());
     }
     Room* room = roomOf(s);

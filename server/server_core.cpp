@@ -22,7 +22,7 @@ std::chrono::nanoseconds seconds(double s) {
 }
 }  // namespace
 
-ServerCore::ServerCore(CoreConfig config, AccountStore& store, Transport& transport)
+ServerCore::ServerCore(CoreConfig config, AccountWriter& store, Transport& transport)
     : config_(std::move(config)), store_(store), transport_(transport) {}
 
 // ---- frames -----------------------------------------------------------------
@@ -162,7 +162,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
             return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
         Account a = accountOf(fromLogin);
         a.deviceTokenHash = tokenHash;
-        if (!store_.create(a)) return refuseLogin(transport_, conn, result::kRefused, "cannot store the account");
+        store_.create(a);
         fromLogin.playerId = a.playerId;
         Session& s = openSession(conn, fromLogin, tokenHash, recovery);
         logLine("conn %llu: registered player %s (session %d)", (unsigned long long)conn,

@@ -1,7 +1,7 @@
 // The room server's protocol and game logic, free of sockets: the event loop
 // hands it frames and disconnections, and it answers through a Transport.
 #pragma once
-#include "account_store.h"
+#include "account_writer.h"
 #include "frame_reader.h"
 #include "room.h"
 
@@ -53,16 +53,19 @@ struct Session {
 
 class ServerCore {
 public:
-    ServerCore(CoreConfig config, AccountStore& store, Transport& transport);
+    ServerCore(CoreConfig config, AccountWriter& store, Transport& transport);
 
     void onFrame(ConnId conn, const Frame& frame, TimePoint now);
     void onDisconnect(ConnId conn, TimePoint now);
     void onTimers(TimePoint now);
     std::optional<TimePoint> nextDeadline() const;
-    void commitWrites() { store_.commit(); }  // before the answers of this round go out
+    // Ends the round's writes: the answers made so far wait for the returned round to
+    // commit (0: they may go out now).
+    uint64_t commitWrites() { return store_.endRound(); }
 
     size_t roomCount() const { return rooms_.size(); }
     size_t sessionCount() const { return sessions_.size(); }
+    std::vector<std::string> fillingPools() const;  // "FEExSEATS" of every pool with a room to join
     size_t timerCount() const { return timers_.size(); }
 
 private:
@@ -132,7 +135,7 @@ private:
     int32_t newSessionId();
 
     CoreConfig config_;
-    AccountStore& store_;
+    AccountWriter& store_;
     Transport& transport_;
     std::unordered_map<ConnId, int32_t> connSessions_;
     std::unordered_map<int32_t, Session> sessions_;

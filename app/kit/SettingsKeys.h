@@ -59,6 +59,8 @@ using TextKey = Key<Kind::String, const char*>;
     /* reachability probe's address (empty: the built-in one), the connection type */          \
     X(serverhost, String, "")                                                                  \
     X(serverport, Integer, 0)                                                                  \
+    /* desktop: the look-up service asked for the room server's host (empty: no look-up) */    \
+    X(lookupurl, String, "")                                                                   \
     X(internetprobeurl, String, "")                                                            \
     X(connectionfast, Bool, true)
 

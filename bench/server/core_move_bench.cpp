@@ -1,5 +1,6 @@
 // Server-side cost of one move: parse, check, apply, build and queue the notices.
-#include "account_store.h"
+#include "account_writer.h"
+#include "sqlite_account_store.h"
 #include "log.h"
 #include "server_core.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ static void BM_CoreMoveRelayTwoSeats(benchmark::State& state) {
     char tmpl[] = "/tmp/gridlark-bench-XXXXXX";
     std::string dir = mkdtemp(tmpl);
     {
-        AccountStore store(dir);
+        AccountWriter store(std::make_unique<SqliteAccountStore>(dir), std::make_unique<SqliteAccountStore>(dir));
         CountingTransport t;
         setLogQuiet(true);
         ServerCore core(CoreConfig{}, store, t);

@@ -34,11 +34,14 @@ TempDir::~TempDir() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
-RoomServer::RoomServer(int turnTimeSeconds, int idleTimeoutSeconds) {
-    process_ = std::make_unique<ChildProcess>(
-        serverProgram(), std::vector<std::string>{"--bind", "127.0.0.1", "--port", "0", "--data-dir", data_.path(),
-                                                  "--turn-time", std::to_string(turnTimeSeconds), "--idle-timeout",
-                                                  std::to_string(idleTimeoutSeconds)});
+RoomServer::RoomServer(int turnTimeSeconds, int idleTimeoutSeconds)
+    : RoomServer(turnTimeSeconds, "127.0.0.1", 0, {"--idle-timeout", std::to_string(idleTimeoutSeconds)}) {}
+
+RoomServer::RoomServer(int turnTimeSeconds, const std::string& bind, int port, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"--bind", bind, "--port", std::to_string(port), "--data-dir", data_.path(),
+                                  "--turn-time", std::to_string(turnTimeSeconds)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    process_ = std::make_unique<ChildProcess>(serverProgram(), args);
     if (!process_->waitForError("listening on ", 10s)) return;
     process_->waitForError("\n", 2s);
     const std::string& log = process_->errorText();
@@ -61,15 +64,18 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
+    std::vector<std::string> args;
     if (options.realGame)  // the real program logs as it always does
-        return {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
+        args = {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
                 "--realtime", "--data-dir", dataDir, "--server", "127.0.0.1:" + std::to_string(port), "--events", "-",
                 "--script", "-"};
-    std::vector<std::string> args{"--e2e-table", std::to_string(options.table), "--e2e-seats",
+    else
+        args = {"--e2e-table", std::to_string(options.table), "--e2e-seats",
                                   std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
                                   "--headless", "--realtime", "--data-dir", dataDir, "--server",
                                   "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
-    if (options.noLog) args.insert(args.begin(), "--e2e-no-log");
+    if (!options.lookupUrl.empty()) args.insert(args.end() - 4, {"--lookup", options.lookupUrl});
+    if (options.noLog && !options.realGame) args.insert(args.begin(), "--e2e-no-log");
     return args;
 }
 

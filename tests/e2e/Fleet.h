@@ -34,6 +34,8 @@ public:
     // Starts gridlark-server on 127.0.0.1, port 0, with the given turn time; false from ok() when
     // it did not say where it listens within 10 s.
     explicit RoomServer(int turnTimeSeconds, int idleTimeoutSeconds = 10);
+    // An instance of a cluster: listening on `bind`:`port` (0: a free one) with extra options.
+    RoomServer(int turnTimeSeconds, const std::string& bind, int port, const std::vector<std::string>& extra);
     bool ok() const { return port_ > 0; }
     int port() const { return port_; }
     ChildProcess& process() { return *process_; }
@@ -54,6 +56,7 @@ struct DeviceOptions {
     // The real gridlark program, opened with --table FEE --seats N as a person would start it
     // (a guest's first run: name, picture and chips are the game's own; no e2e stand-in scenes).
     bool realGame = false;
+    std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
 };
 
 // One headless copy of the game at an online table, with its own settings folder.

@@ -320,3 +320,29 @@ TEST_F(Connection, GeoAndSecretsStayOutOfTheLog) {
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
     }
 }
+
+TEST_F(Connection, ARecoveryGoesBackToTheLookedUpHostWithoutAskingAgain) {
+    HttpPeer http(200, R"({"address":"127.0.0.1"})");  // answers one request only
+    client->setGeo("1000x2");
+    client->setServerAddress("", peer.port());
+    client->setLookupUrl(http.url());
+    RECOVERY_ALLOWANCE_TIME = 60;
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(http.requestLine(), "GET /lookup?api=&geo=1000x2 HTTP/1.1");
+    peer.closeConnection();
+    ASSERT_TRUE(pumpUntilCalls(2));
+    EXPECT_EQ(listener.calls.back(), "onConnectDone 10");
+    client->recoverConnection();
+    ASSERT_TRUE(peer.accept()) << "the recovery did not come back to the host it had";
+    const std::string again = peer.readLoginFrame();
+    EXPECT_EQ(again.rfind("0000{", 0), 0u) << again;
+    EXPECT_NE(again.find(R"("playerid":"acc-9")"), std::string::npos) << "not the same player: " << again;
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(3));
+    EXPECT_EQ(listener.calls.back(), "onConnectDone 9");
+    EXPECT_EQ(client->getHost(), "127.0.0.1");
+}

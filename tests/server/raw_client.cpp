@@ -31,12 +31,12 @@ const cJSON* Message::item(const char* key) const {
     return root ? cJSON_GetObjectItemCaseSensitive(root.get(), key) : nullptr;
 }
 
-RawClient::RawClient(int port) {
+RawClient::RawClient(int port, const std::string& host) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
     if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close();
 }
 

@@ -26,7 +26,7 @@ struct Message {
 
 class RawClient {
 public:
-    explicit RawClient(int port);
+    explicit RawClient(int port, const std::string& host = "127.0.0.1");
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;

@@ -83,6 +83,15 @@ Player loginAgain(int port, const std::string& playerId, int recoverySeconds) {
     return finishLogin(std::move(c));
 }
 
+Player registerPlayerOn(const std::string& host, int port, const std::string& name) {
+    auto c = std::make_unique<RawClient>(port, host);
+    const std::string token = freshToken();
+    c->sendLogin(loginJson(name, true, "", 0, 50000, &token));
+    c = finishLogin(std::move(c));
+    rememberToken(*c, token);
+    return c;
+}
+
 std::string roomJson(const std::string& roomId) { return "{\"roomid\":" + jsonText(roomId) + "}"; }
 
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId) {

@@ -18,6 +18,8 @@ std::string deviceTokenOf(const std::string& playerId);
 // Connects and logs in; the client carries its session id and player id afterwards.
 Player registerPlayer(int port, const std::string& name, int recoverySeconds = 0, int score = 50000);
 Player loginAgain(int port, const std::string& playerId, int recoverySeconds = 0);
+// The same on a server that listens on another loopback address.
+Player registerPlayerOn(const std::string& host, int port, const std::string& name);
 
 // The first player creates a room of `seats` at `table`; the others join it in
 // range; everybody subscribes. Returns the room id.

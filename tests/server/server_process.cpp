@@ -42,7 +42,8 @@ std::string ServerProcess::log() const {
 }
 
 bool ServerProcess::start() {
-    std::vector<std::string> argv = {GRIDLARK_SERVER_BIN, "--port", "0", "--bind", "127.0.0.1", "--data-dir", dataDir_};
+    std::vector<std::string> argv = program_;
+    if (argv.empty()) argv = {GRIDLARK_SERVER_BIN, "--port", "0", "--bind", "127.0.0.1", "--data-dir", dataDir_};
     argv.insert(argv.end(), args_.begin(), args_.end());
     std::ofstream(logPath_, std::ios::trunc).close();
     pid_ = fork();
@@ -58,9 +59,10 @@ bool ServerProcess::start() {
     }
     for (int i = 0; i < 1000; ++i) {
         std::string text = log();
-        auto at = text.find("listening on 127.0.0.1:");
-        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-            port_ = std::atoi(text.c_str() + at + 23);
+        auto at = text.find("listening on ");
+        auto end = at == std::string::npos ? at : text.find('\n', at);
+        if (end != std::string::npos) {
+            port_ = std::atoi(text.c_str() + text.rfind(':', end) + 1);
             return port_ > 0;
         }
         int status = 0;

@@ -16,6 +16,10 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // Runs another program of the same shape (prints "listening on HOST:PORT" on standard
+    // error, stops on SIGTERM) with these leading arguments instead of the room server's.
+    void setProgram(std::vector<std::string> argvPrefix) { program_ = std::move(argvPrefix); }
+
     bool start();                // false when it did not report "listening on" in time
     int stop();                  // SIGTERM, then waits; the wait status (-1 when not running)
     void kill9();                // SIGKILL, as a crash would
@@ -25,6 +29,7 @@ public:
     std::string log() const;     // everything it wrote to standard error
 
 private:
+    std::vector<std::string> program_;
     std::vector<std::string> args_;
     std::vector<std::string> env_;
     std::string dataDir_;

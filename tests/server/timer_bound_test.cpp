@@ -1,6 +1,7 @@
 // The server core's timers stay as many as the rooms and sessions that own them, however
 // often a client re-arms them (moves, games, rooms nobody joins, dropped sessions).
-#include "account_store.h"
+#include "account_writer.h"
+#include "sqlite_account_store.h"
 #include "log.h"
 #include "server_core.h"
 
@@ -42,7 +43,8 @@ protected:
         char tmpl[] = "/tmp/gridlark-timers-XXXXXX";
         dir = mkdtemp(tmpl);
         setLogQuiet(true);
-        store = std::make_unique<AccountStore>(dir);
+        store = std::make_unique<AccountWriter>(std::make_unique<SqliteAccountStore>(dir),
+                                                std::make_unique<SqliteAccountStore>(dir));
         core = std::make_unique<ServerCore>(CoreConfig{}, *store, transport);
     }
     void TearDown() override {
@@ -64,7 +66,7 @@ protected:
 
     std::string dir;
     LastMessage transport;
-    std::unique_ptr<AccountStore> store;
+    std::unique_ptr<AccountWriter> store;
     std::unique_ptr<ServerCore> core;
     TimePoint now = Clock::now();
     std::string ids[4];

@@ -17,6 +17,8 @@ struct LoadOptions {
     int threads = 4;
     int serverPid = 0;           // for the server's CPU and memory; 0: not reported
     std::string spawn;           // start this server binary on a free port first
+    std::string lookup;          // ask this look-up service where each room plays (all seats of a
+                                 // room go where its first seat was sent); the port stays --port
 };
 
 }  // namespace gridlark::loadgen

@@ -1,5 +1,9 @@
 #include "load_worker.h"
 
+#include "lookup_client.h"
+
+#include <sys/random.h>
+
 #include "json_scan.h"
 
 #include <arpa/inet.h>
@@ -36,14 +40,26 @@ int64_t nanos(TimePoint t) { return std::chrono::duration_cast<std::chrono::nano
 
 }  // namespace
 
+// Table codes come from this seed: loadgen processes started in the same millisecond (several
+// against one cluster) must not pick the same tables, or their rooms would mix.
+static uint64_t seedFromKernel() {
+    uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed))
+        seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<uint64_t>(getpid()) << 32);
+    return seed;
+}
+
 LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsPlaying)
     : options_(options), index_(index), roomsPlaying_(roomsPlaying),
-      rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ static_cast<uint64_t>(nanos(Clock::now()))) {
+      rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ seedFromKernel()) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     int tableBase = static_cast<int>((rng_ >> 20) % 100000) * 1000 + 1000000 * (index + 1);
     rooms_.resize(static_cast<size_t>(rooms));
     for (int r = 0; r < rooms; ++r) {
         rooms_[r].table = tableBase + r;
+        // Matched seats arrive together, so the look-up is asked once per room, without a pool.
+        rooms_[r].host = options.lookup.empty() ? options.host : lookUpInstance(options.lookup, "", "");
         for (int s = 0; s < options.seats; ++s) {
             Conn c;
             c.room = r;
@@ -59,14 +75,24 @@ void LoadWorker::fail(const char* what) {
     if (totals_.failures <= 5) std::fprintf(stderr, "loadgen worker %d: %s\n", index_, what);
 }
 
+std::vector<std::string> LoadWorker::roomHosts() const {
+    std::vector<std::string> hosts;
+    for (const RoomState& r : rooms_) hosts.push_back(r.host);
+    return hosts;
+}
+
 void LoadWorker::openConnections(TimePoint now) {
     (void)now;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(options_.port));
-    inet_pton(AF_INET, options_.host.c_str(), &a.sin_addr);
     for (int burst = 0; burst < 50 && opened_ < conns_.size(); ++burst, ++opened_) {
         Conn& c = conns_[opened_];
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(options_.port));
+        if (inet_pton(AF_INET, rooms_[c.room].host.c_str(), &a.sin_addr) != 1) {
+            fail("no address for the room (the look-up failed)");
+            setupFailed_ = true;
+            continue;
+        }
         c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         int one = 1;
         setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

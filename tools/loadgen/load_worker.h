@@ -34,6 +34,7 @@ public:
              const std::atomic<bool>& stop);
     WorkerTotals& totals() { return totals_; }
     bool setupFailed() const { return setupFailed_; }
+    std::vector<std::string> roomHosts() const;
 
 private:
     enum class Step { Connecting, LoggingIn, Idle, Matching, Creating, Joining, Subscribing, Playing };
@@ -51,6 +52,7 @@ private:
         std::vector<int> conns;
         std::string id;
         int table = 0;
+        std::string host;  // where its seats connect
         int subscribed = 0;
         bool playing = false;
         bool counted = false;

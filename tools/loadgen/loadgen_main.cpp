@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,6 +39,7 @@ const char* kUsage =
     "  --threads N         load threads (default 4)\n"
     "  --server-pid PID    report this process's CPU and memory\n"
     "  --spawn PATH        start the server PATH on a free port (and measure it)\n"
+    "  --lookup URL        ask this gridlark-lookup where each room plays (port: --port)\n"
     "Exits 0 when every room played and no move was refused or lost.\n";
 
 bool parse(int argc, char** argv, LoadOptions& o) {
@@ -58,6 +60,7 @@ bool parse(int argc, char** argv, LoadOptions& o) {
         else if (a == "--threads") o.threads = std::atoi(v.c_str());
         else if (a == "--server-pid") o.serverPid = std::atoi(v.c_str());
         else if (a == "--spawn") o.spawn = v;
+        else if (a == "--lookup") o.lookup = v;
         else return false;
     }
     return o.connections >= o.seats && (o.seats == 2 || o.seats == 4) && o.movesPerRoom > 0 && o.threads > 0;
@@ -138,6 +141,12 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<LoadWorker>> workers;
     for (int t = 0; t < threads; ++t)
         workers.push_back(std::make_unique<LoadWorker>(o, t, rooms / threads + (t < rooms % threads ? 1 : 0), playing));
+    if (!o.lookup.empty()) {
+        std::map<std::string, int> perHost;
+        for (auto& w : workers)
+            for (const std::string& h : w->roomHosts()) perHost[h.empty() ? "(look-up failed)" : h] += o.seats;
+        for (auto& [host, n] : perHost) std::printf("instance %s: %d connections\n", host.c_str(), n);
+    }
     std::vector<std::thread> pool;
     for (auto& w : workers) pool.emplace_back([&, wp = w.get()] { wp->run(setupDeadline, measureFrom, hardStop, stop); });
 

@@ -288,6 +288,27 @@ TEST_F(RoomSession, TheServerAddressComesFromTheSettings) {
     EXPECT_EQ(GridlarkGame::Client::getInstance()->getPort(), 3000);
 }
 
+TEST_F(RoomSession, WithALookUpTheHostIsAskedForTheMatchsPoolOnTheSamePort) {
+    open();
+    storage.setValueForKey("serverhost", "10.0.0.1");  // the look-up wins over a fixed host
+    storage.setIntegerForKey("serverport", 3456);
+    storage.setValueForKey("lookupurl", "http://127.0.0.1:8080/");
+    struct Case { const char* id; int fee; int seats; } cases[] = {{"two seats", 1000, 2}, {"four seats", 10000, 4}};
+    for (const auto& c : cases) {
+        scene->entryFee = c.fee;
+        storage.setIntegerForKey("maximamPlayer", c.seats);
+        scene->applyServerAddress();
+        GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+        EXPECT_EQ(client->getHost(), "") << c.id << ": an empty host is looked up";
+        EXPECT_EQ(client->getPort(), 3456) << c.id;
+        EXPECT_EQ(client->getGeo(), std::to_string(c.fee) + "x" + std::to_string(c.seats)) << c.id;
+        EXPECT_EQ(client->getLookupUrl(), "http://127.0.0.1:8080/") << c.id;
+    }
+    storage.setValueForKey("lookupurl", "");  // off again: the fixed host
+    scene->applyServerAddress();
+    EXPECT_EQ(GridlarkGame::Client::getInstance()->getHost(), "10.0.0.1");
+}
+
 TEST_F(RoomSession, TheLiveRoomEndsTheWaitingIndicator) {
     open();
     ASSERT_NE(scene->loadingLayer, nullptr);

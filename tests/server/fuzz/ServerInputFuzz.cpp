@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes from several clients through the frame reader
 // and into the server core, which must neither crash nor leak nor misbehave.
-#include "account_store.h"
+#include "account_writer.h"
+#include "sqlite_account_store.h"
 #include "frame_reader.h"
 #include "log.h"
 #include "server_core.h"
@@ -21,12 +22,12 @@ public:
     size_t sent = 0;
 };
 
-AccountStore& store() {
+AccountWriter& store() {
     static std::string dir = [] {
         char tmpl[] = "/tmp/gridlark-server-fuzz-XXXXXX";
         return std::string(mkdtemp(tmpl));
     }();
-    static AccountStore s(dir);
+    static AccountWriter s(std::make_unique<SqliteAccountStore>(dir), std::make_unique<SqliteAccountStore>(dir));
     return s;
 }
 

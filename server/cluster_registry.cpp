@@ -1,0 +1,105 @@
+#include "cluster_registry.h"
+
+#include "log.h"
+
+#include <hiredis/hiredis.h>
+
+#include <algorithm>
+
+namespace gridlark::server {
+
+namespace {
+constexpr int kExpiryHeartbeats = 3;
+
+bool replyOk(redisReply* r) { return r && r->type != REDIS_REPLY_ERROR; }
+}  // namespace
+
+ClusterRegistry::ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds)
+    : redis_(std::move(redis)),
+      address_(std::move(advertise)),
+      heartbeat_(std::max<int64_t>(10, static_cast<int64_t>(heartbeatSeconds * 1000))) {
+    thread_ = std::thread([this] { run(); });
+}
+
+ClusterRegistry::~ClusterRegistry() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void ClusterRegistry::publish(InstanceLoad load) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (load.pools != latest_.pools) poolsChanged_ = true;
+    latest_ = std::move(load);
+    if (poolsChanged_) wake_.notify_one();
+}
+
+void ClusterRegistry::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        InstanceLoad load = latest_;
+        poolsChanged_ = false;
+        lock.unlock();
+        if (ensureConnected() && !writeEntry(load)) disconnect();
+        lock.lock();
+        wake_.wait_for(lock, heartbeat_, [&] { return stopping_ || poolsChanged_; });
+    }
+    lock.unlock();
+    if (ensureConnected()) removeEntry();
+    disconnect();
+}
+
+bool ClusterRegistry::ensureConnected() {
+    if (ctx_) return true;
+    std::string error;
+    ctx_ = connectRedis(redis_, error);
+    if (!ctx_) {
+        if (!warnedDown_) logLine("cluster: cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port,
+                                  error.c_str());
+        warnedDown_ = true;
+        return false;
+    }
+    logLine("cluster: registered as %s in Redis at %s:%d", address_.c_str(), redis_.host.c_str(), redis_.port);
+    warnedDown_ = false;
+    return true;
+}
+
+void ClusterRegistry::disconnect() {
+    if (ctx_) redisFree(ctx_);
+    ctx_ = nullptr;
+}
+
+bool ClusterRegistry::writeEntry(const InstanceLoad& load) {
+    std::string key = instanceKey(address_);
+    std::string sessions = std::to_string(load.sessions);
+    std::string rooms = std::to_string(load.rooms);
+    std::string pools = joinPools(load.pools);
+    std::string ttl = std::to_string(heartbeat_.count() * kExpiryHeartbeats);
+    redisAppendCommand(ctx_, "MULTI");
+    redisAppendCommand(ctx_, "HSET %s address %s sessions %s rooms %s pools %s", key.c_str(), address_.c_str(),
+                       sessions.c_str(), rooms.c_str(), pools.c_str());
+    redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttl.c_str());
+    redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
+    redisAppendCommand(ctx_, "EXEC");
+    bool ok = true;
+    for (int i = 0; i < 5; ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(ctx_, &reply) != REDIS_OK) return false;
+        ok = ok && replyOk(static_cast<redisReply*>(reply));
+        freeReplyObject(reply);
+    }
+    return ok;
+}
+
+void ClusterRegistry::removeEntry() {
+    std::string key = instanceKey(address_);
+    for (redisReply* r : {static_cast<redisReply*>(redisCommand(ctx_, "DEL %s", key.c_str())),
+                          static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", kInstanceSetKey, address_.c_str()))})
+        if (r) freeReplyObject(r);
+    logLine("cluster: removed %s from Redis", address_.c_str());
+}
+
+}  // namespace gridlark::server

@@ -1,0 +1,54 @@
+// Registers this instance in Redis: its address, load and the pools with a filling room,
+// refreshed every heartbeat (and at once when the pools change) with an expiry of three
+// heartbeats, so a dead instance drops out by itself; a clean stop removes the entry.
+// Redis is spoken on a thread of its own: the loop only hands over a snapshot.
+#pragma once
+#include "cluster_keys.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct redisContext;
+
+namespace gridlark::server {
+
+struct InstanceLoad {
+    int64_t sessions = 0;
+    int64_t rooms = 0;
+    std::vector<std::string> pools;
+};
+
+class ClusterRegistry {
+public:
+    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds);
+    ~ClusterRegistry();  // removes the entry and stops the thread
+    ClusterRegistry(const ClusterRegistry&) = delete;
+    ClusterRegistry& operator=(const ClusterRegistry&) = delete;
+
+    void publish(InstanceLoad load);  // loop thread
+
+private:
+    void run();
+    bool ensureConnected();
+    bool writeEntry(const InstanceLoad& load);
+    void removeEntry();
+    void disconnect();
+
+    RedisAddress redis_;
+    std::string address_;
+    std::chrono::milliseconds heartbeat_;
+    redisContext* ctx_ = nullptr;  // registry thread only
+    bool warnedDown_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    InstanceLoad latest_;
+    bool poolsChanged_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace gridlark::server

@@ -1,0 +1,23 @@
+// What the cluster registration reports about this instance.
+#include "cluster_keys.h"
+#include "server_core.h"
+
+namespace gridlark::server {
+
+std::vector<std::string> ServerCore::fillingPools() const {
+    std::vector<std::string> pools;
+    for (const auto& [pool, ids] : waitingRooms_) {
+        for (const std::string& id : ids) {
+            auto it = rooms_.find(id);
+            if (it == rooms_.end()) continue;
+            const Room& room = it->second;
+            if (!room.running && room.hasFreeSeat() && !room.seats.empty()) {
+                pools.push_back(poolName(tableFee(pool.first), pool.second));
+                break;
+            }
+        }
+    }
+    return pools;
+}
+
+}  // namespace gridlark::server

@@ -1,0 +1,85 @@
+#include "instance_directory.h"
+
+#include "log.h"
+
+#include <hiredis/hiredis.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace gridlark::lookup {
+
+using server::InstanceRecord;
+
+namespace {
+struct Reply {
+    redisReply* r = nullptr;
+    ~Reply() {
+        if (r) freeReplyObject(r);
+    }
+};
+
+InstanceRecord recordFrom(const redisReply* hash) {
+    InstanceRecord rec;
+    for (size_t i = 0; i + 1 < hash->elements; i += 2) {
+        std::string field(hash->element[i]->str, hash->element[i]->len);
+        std::string value(hash->element[i + 1]->str, hash->element[i + 1]->len);
+        if (field == "address") rec.address = value;
+        else if (field == "sessions") rec.sessions = std::strtoll(value.c_str(), nullptr, 10);
+        else if (field == "rooms") rec.rooms = std::strtoll(value.c_str(), nullptr, 10);
+        else if (field == "pools") rec.pools = server::splitPools(value);
+    }
+    return rec;
+}
+}  // namespace
+
+InstanceDirectory::~InstanceDirectory() {
+    if (ctx_) redisFree(ctx_);
+}
+
+std::optional<std::vector<InstanceRecord>> InstanceDirectory::live() {
+    // One retry on a fresh connection: Redis may have restarted since the last request.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!ctx_) {
+            std::string error;
+            ctx_ = server::connectRedis(redis_, error);
+            if (!ctx_) {
+                server::logLine("cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port, error.c_str());
+                return std::nullopt;
+            }
+        }
+        if (auto found = read()) return found;
+        redisFree(ctx_);
+        ctx_ = nullptr;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<InstanceRecord>> InstanceDirectory::read() {
+    Reply members{static_cast<redisReply*>(redisCommand(ctx_, "SMEMBERS %s", server::kInstanceSetKey))};
+    if (!members.r || members.r->type != REDIS_REPLY_ARRAY) return std::nullopt;
+    std::vector<std::string> addresses;
+    for (size_t i = 0; i < members.r->elements; ++i)
+        addresses.emplace_back(members.r->element[i]->str, members.r->element[i]->len);
+    for (const std::string& a : addresses) redisAppendCommand(ctx_, "HGETALL %s", server::instanceKey(a).c_str());
+    std::vector<InstanceRecord> out;
+    std::vector<std::string> expired;
+    for (const std::string& a : addresses) {
+        Reply hash;
+        if (redisGetReply(ctx_, reinterpret_cast<void**>(&hash.r)) != REDIS_OK || !hash.r) return std::nullopt;
+        if (hash.r->type != REDIS_REPLY_ARRAY) continue;
+        if (hash.r->elements == 0) {
+            expired.push_back(a);
+            continue;
+        }
+        InstanceRecord rec = recordFrom(hash.r);
+        if (rec.address == a) out.push_back(std::move(rec));
+    }
+    for (const std::string& a : expired) {
+        Reply gone{static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", server::kInstanceSetKey, a.c_str()))};
+        server::logLine("instance %s expired: dropped", a.c_str());
+    }
+    return out;
+}
+
+}  // namespace gridlark::lookup

@@ -1,0 +1,86 @@
+#include "lookup_config.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace gridlark::lookup {
+
+namespace {
+std::string usageText() {
+    return "usage: gridlark-lookup --cluster redis://HOST:PORT [options]\n"
+           "  --cluster URL       the Redis the room server instances register in (required)\n"
+           "  --port N            HTTP port (default 8080; 0 picks a free one)\n"
+           "  --bind ADDR         IPv4 address to listen on (default 127.0.0.1)\n"
+           "  --api-key-file F    file holding the API key; without it the key comes from\n"
+           "                      GRIDLARK_LOOKUP_API_KEY, and with neither every key is accepted\n"
+           "  --help              show this text\n"
+           "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\"}: an instance with a\n"
+           "filling room of that pool, else the least loaded one; 403 for a wrong key, 503 when\n"
+           "no instance is alive. Prints \"listening on HOST:PORT\" when ready.\n";
+}
+}  // namespace
+
+std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
+    LookupConfig c;
+    bool haveCluster = false;
+    exitCode = 2;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            message = usageText();
+            exitCode = 0;
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            message = "missing value for " + arg + "\n" + usageText();
+            return std::nullopt;
+        }
+        std::string value = argv[++i];
+        bool ok = true;
+        if (arg == "--cluster") {
+            auto a = server::parseRedisUrl(value);
+            ok = haveCluster = a.has_value();
+            if (a) c.redis = *a;
+        } else if (arg == "--port") {
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), c.port);
+            ok = ec == std::errc() && end == value.data() + value.size() && c.port >= 0 && c.port <= 65535;
+        } else if (arg == "--bind") {
+            c.bind = value;
+        } else if (arg == "--api-key-file") {
+            c.apiKeyFile = value;
+        } else {
+            message = "unknown option " + arg + "\n" + usageText();
+            return std::nullopt;
+        }
+        if (!ok) {
+            message = "bad value for " + arg + (arg == "--cluster" ? " (want redis://HOST:PORT)" : ": " + value) + "\n";
+            return std::nullopt;
+        }
+    }
+    if (!haveCluster) {
+        message = "--cluster redis://HOST:PORT is required\n" + usageText();
+        return std::nullopt;
+    }
+    return c;
+}
+
+std::optional<std::string> loadApiKey(const LookupConfig& config, std::string& error) {
+    if (config.apiKeyFile) {
+        std::ifstream in(*config.apiKeyFile, std::ios::binary);
+        if (!in) {
+            error = "cannot read the API key file " + *config.apiKeyFile;
+            return std::nullopt;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string key = ss.str();
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+        return key;
+    }
+    if (const char* env = std::getenv("GRIDLARK_LOOKUP_API_KEY"); env && *env) return std::string(env);
+    return std::nullopt;
+}
+
+}  // namespace gridlark::lookup

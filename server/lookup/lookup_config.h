@@ -1,0 +1,24 @@
+// Command line and API key of gridlark-lookup.
+#pragma once
+#include "cluster_keys.h"
+
+#include <optional>
+#include <string>
+
+namespace gridlark::lookup {
+
+struct LookupConfig {
+    server::RedisAddress redis;
+    std::string bind = "127.0.0.1";
+    int port = 8080;
+    std::optional<std::string> apiKeyFile;
+};
+
+// Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).
+std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::string& message, int& exitCode);
+
+// The API key: the file named by --api-key-file, else GRIDLARK_LOOKUP_API_KEY; none: every
+// key is accepted. Fills `error` when the file cannot be read.
+std::optional<std::string> loadApiKey(const LookupConfig& config, std::string& error);
+
+}  // namespace gridlark::lookup

@@ -1,0 +1,265 @@
+#include "pg_account_store.h"
+
+#include "log.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace gridlark::server {
+
+namespace {
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
+    " facebookid TEXT NOT NULL, score BIGINT NOT NULL, gameplayed BIGINT NOT NULL,"
+    " gamewin BIGINT NOT NULL, virtual INTEGER NOT NULL,"
+    " devicetokenhash TEXT NOT NULL DEFAULT '')";
+// Tables made before accounts were bound to their device lack the column.
+const char* kTokenColumn = "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS devicetokenhash TEXT NOT NULL DEFAULT ''";
+
+// Several instances may start at once; the lock keeps their CREATE TABLEs apart.
+const char* kSchemaLock = "SELECT pg_advisory_lock(4703117)";
+const char* kSchemaUnlock = "SELECT pg_advisory_unlock(4703117)";
+
+const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash";
+
+struct Statement {
+    const char* name;
+    std::string sql;
+    int params;
+};
+
+std::vector<Statement> statements() {
+    std::string cols = kColumns;
+    return {
+        {"insert", "INSERT INTO accounts (" + cols + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)", 9},
+        {"select", "SELECT " + cols + " FROM accounts WHERE playerid = $1", 1},
+        {"profile", "UPDATE accounts SET name = $2, imageurl = $3, facebookid = $4 WHERE playerid = $1", 4},
+        {"score", "UPDATE accounts SET score = $2 WHERE playerid = $1", 2},
+        {"played", "UPDATE accounts SET gameplayed = gameplayed + 1 WHERE playerid = $1", 1},
+        {"bind", "UPDATE accounts SET devicetokenhash = $2 WHERE playerid = $1 AND devicetokenhash = ''", 2},
+        {"won", "UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = $1", 1},
+        {"top", "SELECT " + cols + " FROM accounts WHERE virtual = 0 ORDER BY score DESC, playerid LIMIT 10", 0},
+    };
+}
+
+int64_t toInt(const char* text) { return text ? std::strtoll(text, nullptr, 10) : 0; }
+
+Account readRow(PGresult* r, int row) {
+    Account a;
+    a.playerId = PQgetvalue(r, row, 0);
+    a.name = PQgetvalue(r, row, 1);
+    a.imageUrl = PQgetvalue(r, row, 2);
+    a.facebookId = PQgetvalue(r, row, 3);
+    a.score = toInt(PQgetvalue(r, row, 4));
+    a.gamesPlayed = toInt(PQgetvalue(r, row, 5));
+    a.gamesWon = toInt(PQgetvalue(r, row, 6));
+    a.isVirtual = static_cast<int>(toInt(PQgetvalue(r, row, 7)));
+    a.deviceTokenHash = PQgetvalue(r, row, 8);
+    return a;
+}
+
+PGresult* execPrepared(PGconn* c, const char* name, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    return PQexecPrepared(c, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+}
+
+// libpq prints notices (such as "relation already exists, skipping") to stderr; keep them quiet.
+void ignoreNotice(void*, const char*) {}
+
+}  // namespace
+
+bool urlHoldsPassword(const std::string& url) {
+    if (url.find("password=") != std::string::npos) return true;
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    size_t start = scheme + 3;
+    size_t at = url.find('@', start);
+    size_t slash = url.find('/', start);
+    if (at == std::string::npos || (slash != std::string::npos && slash < at)) return false;
+    return url.substr(start, at - start).find(':') != std::string::npos;
+}
+
+PgAccountStore::PgAccountStore(const std::string& url) {
+    if (urlHoldsPassword(url))
+        throw std::runtime_error("the accounts URL must not hold a password: set PGPASSWORD or use a password file");
+    conn_ = PQconnectdb(url.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        std::string why = PQerrorMessage(conn_);
+        PQfinish(conn_);
+        conn_ = nullptr;
+        while (!why.empty() && why.back() == '\n') why.pop_back();
+        throw std::runtime_error("cannot connect to PostgreSQL: " + why);
+    }
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    bool ok = exec(kSchemaLock);
+    ok = ok && exec(kSchema) && exec(kTokenColumn);
+    exec(kSchemaUnlock);
+    if (!ok || !prepareAll()) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw std::runtime_error("cannot set up the accounts table in PostgreSQL");
+    }
+}
+
+PgAccountStore::~PgAccountStore() { PQfinish(conn_); }
+
+bool PgAccountStore::prepareAll() {
+    for (const Statement& s : statements()) {
+        PGresult* r = PQprepare(conn_, s.name, s.sql.c_str(), s.params, nullptr);
+        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) logLine("database: cannot prepare %s: %s", s.name, PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool PgAccountStore::exec(const char* sql) {
+    PGresult* r = PQexec(conn_, sql);
+    ExecStatusType st = PQresultStatus(r);
+    bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!ok) logLine("database: %s failed: %s", sql, PQresultErrorMessage(r));
+    PQclear(r);
+    return ok;
+}
+
+bool PgAccountStore::run(const char* name, std::initializer_list<std::string> params) {
+    if (inBatch_) {
+        pending_.push_back(Pending{name, params});
+        return true;
+    }
+    PGresult* r = execPrepared(conn_, name, params);
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) logLine("database: %s failed: %s", name, PQresultErrorMessage(r));
+    PQclear(r);
+    return ok;
+}
+
+std::optional<Account> PgAccountStore::find(const std::string& playerId) {
+    PGresult* r = execPrepared(conn_, "select", {playerId});
+    std::optional<Account> found;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) found = readRow(r, 0);
+    else if (PQresultStatus(r) != PGRES_TUPLES_OK) logLine("database: select failed: %s", PQresultErrorMessage(r));
+    PQclear(r);
+    return found;
+}
+
+std::vector<Account> PgAccountStore::topTen() {
+    PGresult* r = execPrepared(conn_, "top", {});
+    std::vector<Account> out;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        for (int i = 0; i < PQntuples(r); ++i) out.push_back(readRow(r, i));
+    PQclear(r);
+    return out;
+}
+
+bool PgAccountStore::create(const Account& a) {
+    return run("insert", {a.playerId, a.name, a.imageUrl, a.facebookId, std::to_string(a.score),
+                          std::to_string(a.gamesPlayed), std::to_string(a.gamesWon), std::to_string(a.isVirtual), a.deviceTokenHash});
+}
+
+bool PgAccountStore::updateProfile(const Account& a) {
+    return run("profile", {a.playerId, a.name, a.imageUrl, a.facebookId});
+}
+
+bool PgAccountStore::bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) {
+    return run("bind", {playerId, deviceTokenHash});
+}
+
+bool PgAccountStore::setScore(const std::string& playerId, int64_t score) {
+    return run("score", {playerId, std::to_string(score)});
+}
+
+bool PgAccountStore::addGamePlayed(const std::string& playerId) { return run("played", {playerId}); }
+bool PgAccountStore::addGameWon(const std::string& playerId) { return run("won", {playerId}); }
+
+bool PgAccountStore::begin() {
+    pending_.clear();
+    inBatch_ = true;
+    return true;
+}
+
+bool PgAccountStore::commit() {
+    if (!inBatch_) return true;
+    inBatch_ = false;
+    bool ok = sendPipeline();
+    pending_.clear();
+    if (!ok && PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+    return ok;
+}
+
+void PgAccountStore::rollback() {
+    inBatch_ = false;
+    pending_.clear();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+}
+
+namespace {
+constexpr size_t kPipelineChunk = 256;  // statements per sync: the answers never fill the socket
+
+// Reads the answers of `count` queued statements and the sync after them.
+bool readChunk(PGconn* c, size_t count) {
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r) return false;
+        ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            if (st != PGRES_PIPELINE_ABORTED) logLine("database: a batched write failed: %s", PQresultErrorMessage(r));
+            ok = false;
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr) PQclear(r);  // the end of this statement's answer
+    }
+    PGresult* sync = PQgetResult(c);
+    bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    return ok && synced;
+}
+}  // namespace
+
+// BEGIN, the held writes and COMMIT in one pipeline, synced every few hundred statements.
+bool PgAccountStore::sendPipeline() {
+    if (pending_.empty()) return true;
+    if (!PQenterPipelineMode(conn_)) return false;
+    bool ok = PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    size_t inChunk = 1;
+    for (size_t i = 0; ok && i < pending_.size(); ++i) {
+        std::vector<const char*> values;
+        for (const std::string& p : pending_[i].params) values.push_back(p.c_str());
+        ok = PQsendQueryPrepared(conn_, pending_[i].statement, static_cast<int>(values.size()), values.data(), nullptr,
+                                 nullptr, 0) == 1;
+        if (ok && ++inChunk == kPipelineChunk) {
+            ok = PQpipelineSync(conn_) == 1 && readChunk(conn_, inChunk);
+            inChunk = 0;
+        }
+    }
+    ok = ok && PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    ok = ok && PQpipelineSync(conn_) == 1 && readChunk(conn_, inChunk + 1);
+    if (!ok) {
+        // Drain whatever is still on its way so the connection leaves pipeline mode clean.
+        for (int guard = 0; guard < 100000 && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF; ++guard) {
+            if (PQexitPipelineMode(conn_)) break;
+            PGresult* r = PQgetResult(conn_);
+            if (r) PQclear(r);
+            else if (PQstatus(conn_) != CONNECTION_OK) break;
+        }
+        return false;
+    }
+    return PQexitPipelineMode(conn_) == 1;
+}
+
+bool PgAccountStore::usable() { return PQstatus(conn_) == CONNECTION_OK; }
+
+bool PgAccountStore::reconnect() {
+    PQreset(conn_);
+    return usable() && prepareAll();
+}
+
+}  // namespace gridlark::server

@@ -1,0 +1,58 @@
+// Accounts in PostgreSQL through libpq, shared by every instance of a cluster. A
+// returned commit is durable (synchronous_commit as the database sets it, on by default).
+// Writes between begin() and commit() are held and sent at the commit in one pipeline, so a
+// batch costs a few round trips instead of one per statement; a statement that fails then
+// fails the commit (and the writer retries the batch one write at a time).
+#pragma once
+#include "account_store.h"
+
+#include <vector>
+
+struct pg_conn;
+
+namespace gridlark::server {
+
+class PgAccountStore : public AccountStore {
+public:
+    // Connects to `url` (postgresql://USER@HOST:PORT/DB) and creates the table when missing;
+    // throws std::runtime_error on failure. The password comes from PGPASSWORD or the
+    // password file, never from the URL (a URL holding one is refused).
+    explicit PgAccountStore(const std::string& url);
+    ~PgAccountStore() override;
+    PgAccountStore(const PgAccountStore&) = delete;
+    PgAccountStore& operator=(const PgAccountStore&) = delete;
+
+    std::optional<Account> find(const std::string& playerId) override;
+    std::vector<Account> topTen() override;
+    bool create(const Account& account) override;
+    bool updateProfile(const Account& account) override;
+    bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) override;
+    bool setScore(const std::string& playerId, int64_t score) override;
+    bool addGamePlayed(const std::string& playerId) override;
+    bool addGameWon(const std::string& playerId) override;
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+    bool usable() override;
+    bool reconnect() override;
+
+private:
+    bool prepareAll();
+    bool exec(const char* sql);
+    bool run(const char* name, std::initializer_list<std::string> params);
+    bool sendPipeline();
+
+    struct Pending {
+        const char* statement;
+        std::vector<std::string> params;
+    };
+    std::vector<Pending> pending_;
+    bool inBatch_ = false;
+
+    pg_conn* conn_ = nullptr;
+};
+
+// True when the URL names a password (user:password@ or a password= parameter).
+bool urlHoldsPassword(const std::string& url);
+
+}  // namespace gridlark::server

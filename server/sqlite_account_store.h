@@ -1,0 +1,51 @@
+// Accounts in SQLite (WAL journal, synchronous NORMAL): a commit that returned is in
+// the journal, so it survives the process being killed right after.
+#pragma once
+#include "account_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gridlark::server {
+
+class SqliteAccountStore : public AccountStore {
+public:
+    // Opens (or creates) accounts.db in dataDir; throws std::runtime_error on failure.
+    explicit SqliteAccountStore(const std::string& dataDir);
+    ~SqliteAccountStore() override;
+    SqliteAccountStore(const SqliteAccountStore&) = delete;
+    SqliteAccountStore& operator=(const SqliteAccountStore&) = delete;
+
+    std::optional<Account> find(const std::string& playerId) override;
+    std::vector<Account> topTen() override;
+    bool create(const Account& account) override;
+    bool updateProfile(const Account& account) override;
+    bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) override;
+    bool setScore(const std::string& playerId, int64_t score) override;
+    bool addGamePlayed(const std::string& playerId) override;
+    bool addGameWon(const std::string& playerId) override;
+    bool begin() override;
+    bool commit() override;
+    void rollback() override;
+    bool usable() override { return true; }
+    bool reconnect() override { return true; }
+
+private:
+    sqlite3_stmt* prepare(const char* sql);
+    bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
+    bool stepDone(sqlite3_stmt* stmt);
+    bool exec(const char* sql);
+    void addDeviceTokenColumn();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* profile_ = nullptr;
+    sqlite3_stmt* score_ = nullptr;
+    sqlite3_stmt* played_ = nullptr;
+    sqlite3_stmt* won_ = nullptr;
+    sqlite3_stmt* top_ = nullptr;
+    sqlite3_stmt* bindToken_ = nullptr;
+};
+
+}  // namespace gridlark::server

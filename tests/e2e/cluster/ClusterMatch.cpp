@@ -1,0 +1,161 @@
+// Copies of the game playing on a cluster: three instances sharing PostgreSQL, registered in
+// Redis, and the look-up that tells each copy where its table is.
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "../DeviceEvents.h"
+#include "../Fleet.h"
+#include "match/MatchEvents.h"
+#include "test_services.h"
+
+namespace e2e {
+namespace {
+
+namespace events = gridlark::events;
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+// The address the look-up hands out for `pool`, or "" when it answers otherwise.
+std::string askLookup(const std::string& url, const std::string& pool) {
+    std::string body;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, (url + "?api=&geo=" + pool).c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    std::smatch m;
+    if (status == 200 && std::regex_search(body, m, std::regex("\"address\":\"([^\"]+)\""))) return m[1].str();
+    return "";
+}
+
+// Three instances on 127.0.0.2-4, all on one port (the game's "serverport"), and the look-up.
+class Cluster {
+public:
+    static constexpr const char* kAddresses[3] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+
+    Cluster(const std::string& accountsUrl, const std::string& redisUrl) {
+        for (const char* address : kAddresses) {
+            std::vector<std::string> extra{"--accounts", accountsUrl, "--cluster", redisUrl, "--advertise", address,
+                                           "--heartbeat", "0.2"};
+            // The first picks a free port; the others take the same one on their own address.
+            // A long turn clock: the copies here never move, and nobody is to be removed for it.
+            instances.push_back(std::make_unique<RoomServer>(60, address, port, extra));
+            if (!instances.back()->ok()) return;
+            port = instances.back()->port();
+        }
+        lookup = std::make_unique<ChildProcess>(
+            GRIDLARK_E2E_LOOKUP, std::vector<std::string>{"--cluster", redisUrl, "--port", "0"});
+        if (!lookup->waitForError("listening on ", 10s) || !lookup->waitForError("\n", 2s)) return;
+        std::smatch m;
+        const std::string& log = lookup->errorText();
+        if (std::regex_search(log, m, std::regex("listening on ([0-9.]+:[0-9]+)"))) url = "http://" + m[1].str() + "/";
+    }
+    bool ok() const { return !url.empty(); }
+    DeviceOptions player(const std::string& name, int table) const {
+        DeviceOptions o{name, table, 2};
+        o.lookupUrl = url;
+        return o;
+    }
+    // The instance whose log shows `text` first, within `timeout`; -1 when none does.
+    int whichLogs(const std::string& text, std::chrono::milliseconds timeout) {
+        const auto deadline = Clock::now() + timeout;
+        do {
+            for (size_t i = 0; i < instances.size(); ++i) {
+                if (!alive[i]) continue;
+                instances[i]->process().pump(30ms);
+                if (instances[i]->process().errorText().find(text) != std::string::npos) return static_cast<int>(i);
+            }
+        } while (Clock::now() < deadline);
+        return -1;
+    }
+    void kill(int i) {
+        instances[static_cast<size_t>(i)]->stop();
+        alive[static_cast<size_t>(i)] = false;
+    }
+
+    int port = 0;
+    std::vector<std::unique_ptr<RoomServer>> instances;
+    bool alive[3] = {true, true, true};
+    std::unique_ptr<ChildProcess> lookup;
+    std::string url;
+};
+
+class ClusterMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto pg = gridlark::test::testPostgresUrl();
+        // A Redis database per test: they run side by side.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        auto redis = gridlark::test::testRedisUrl(name.find("Killing") == 0 ? 41 : 40);
+        GRIDLARK_NEED_SERVICE(pg && redis, "PostgreSQL and Redis");
+        db = std::make_unique<gridlark::test::ScratchDatabase>(*pg);
+        ASSERT_TRUE(db->ok());
+        redisUrl = *redis;
+    }
+    void startCluster() {
+        cluster = std::make_unique<Cluster>(db->url(), redisUrl);
+        ASSERT_TRUE(cluster->ok());
+    }
+    std::unique_ptr<gridlark::test::ScratchDatabase> db;
+    std::string redisUrl;
+    std::unique_ptr<Cluster> cluster;
+    TempDir dirs[5];
+};
+
+TEST_F(ClusterMatch, TwoCopiesChoosingTheSameTableMeetOnOneInstance) {
+    startCluster();
+    Device ana(cluster->port, cluster->player("Ana", 0), dirs[0].path());
+    const int where = cluster->whichLogs("took seat 0 of 2", 30s);
+    ASSERT_GE(where, 0) << ana.log();
+    Device ben(cluster->port, cluster->player("Ben", 0), dirs[1].path());
+    EXPECT_EQ(cluster->whichLogs("game started with 2 seats", 40s), where) << ben.log();
+    EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ana.events().describe();
+    EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ben.events().describe();
+}
+
+TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt) {
+    startCluster();
+    Device ana(cluster->port, cluster->player("Ana", 0), dirs[0].path());
+    const int first = cluster->whichLogs("took seat 0 of 2", 30s);
+    ASSERT_GE(first, 0);
+    Device ben(cluster->port, cluster->player("Ben", 0), dirs[1].path());
+    ASSERT_EQ(cluster->whichLogs("game started with 2 seats", 40s), first);
+    // Another table goes to a less loaded instance.
+    Device cid(cluster->port, cluster->player("Cid", 3), dirs[2].path());
+    Device dan(cluster->port, cluster->player("Dan", 3), dirs[3].path());
+    ASSERT_TRUE(cid.waitForEvent(events::kFeePaid, 60s, {{"amount", "10000"}})) << cid.events().describe();
+    ASSERT_TRUE(dan.waitForEvent(events::kFeePaid, 20s, {{"amount", "10000"}})) << dan.events().describe();
+
+    cluster->kill(first);
+    const std::vector<std::string> notice{kNoticeShown, kMenuShown};
+    EXPECT_TRUE(ana.events().waitForAny(notice, 60s)) << ana.events().describe();
+    EXPECT_TRUE(ben.events().waitForAny(notice, 60s)) << ben.events().describe();
+    // The others play on at their table on another instance: no notice for them.
+    for (Device* d : {&cid, &dan}) {
+        d->events().pump(100ms);
+        for (const Event& e : d->events().all())
+            EXPECT_TRUE(e.name != kNoticeShown && e.name != kMenuShown) << d->events().describe();
+    }
+
+    // Once its heartbeat expired the look-up never names the dead instance again.
+    const std::string dead = Cluster::kAddresses[first];
+    const auto deadline = Clock::now() + 10s;
+    while (askLookup(cluster->url, "1000x2") == dead && Clock::now() < deadline) cid.events().pump(100ms);
+    for (const char* pool : {"1000x2", "10000x2", "2000x4", ""}) EXPECT_NE(askLookup(cluster->url, pool), dead) << pool;
+    // A newcomer is sent to a live instance and gets in.
+    Device eve(cluster->port, cluster->player("Eve", 0), dirs[4].path());
+    EXPECT_TRUE(eve.waitForEvent(events::kRoomJoined, 30s)) << eve.events().describe();
+}
+
+}  // namespace
+}  // namespace e2e

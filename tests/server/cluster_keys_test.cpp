@@ -1,0 +1,96 @@
+// Redis URLs, pool names and the choice of an instance.
+#include "cluster_keys.h"
+#include "lookup_answer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace gridlark::server;
+
+TEST(ClusterKeys, RedisUrlsNameAHostAPortAndADatabaseButNoCredentials) {
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* host;
+        int port;
+        int database;
+    } cases[] = {
+        {"redis://127.0.0.1:6380", true, "127.0.0.1", 6380, 0},
+        {"redis://cache", true, "cache", 6379, 0},
+        {"redis://cache:7000/", true, "cache", 7000, 0},
+        {"redis://cache:7000/5", true, "cache", 7000, 5},
+        {"redis://:pass@cache:7000", false, "", 0, 0},
+        {"redis://user:pass@cache", false, "", 0, 0},
+        {"rediss://cache", false, "", 0, 0},
+        {"redis://", false, "", 0, 0},
+        {"redis://cache:0", false, "", 0, 0},
+        {"redis://cache:65536", false, "", 0, 0},
+        {"redis://cache:12ab", false, "", 0, 0},
+        {"redis://cache/x", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto a = parseRedisUrl(c.url);
+        ASSERT_EQ(a.has_value(), c.ok) << c.url;
+        if (!a) continue;
+        EXPECT_EQ(a->host, c.host) << c.url;
+        EXPECT_EQ(a->port, c.port) << c.url;
+        EXPECT_EQ(a->database, c.database) << c.url;
+    }
+}
+
+TEST(ClusterKeys, PoolsAreNamedByTheFeeTheGameChargesAtEachTable) {
+    struct Case { int table; int seats; const char* pool; } cases[] = {
+        {0, 2, "1000x2"}, {1, 4, "2000x4"}, {2, 2, "500x2"}, {3, 4, "10000x4"}, {7, 3, "1000x3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(poolName(tableFee(c.table), c.seats), c.pool) << c.table;
+        EXPECT_TRUE(isPoolName(c.pool)) << c.pool;
+    }
+    for (const char* bad : {"", "x2", "1000x", "1000x5", "1000x1", "1000x22", "-1x2", "10 0x2", "1000X2",
+                            "1234567890x2", "../1000x2"})
+        EXPECT_FALSE(isPoolName(bad)) << bad;
+    EXPECT_EQ(splitPools(joinPools({"1000x2", "500x4"})), (std::vector<std::string>{"1000x2", "500x4"}));
+    EXPECT_TRUE(splitPools("").empty());
+}
+
+TEST(ClusterKeys, APlayerGoesWhereItsPoolIsFillingElseToTheLeastLoaded) {
+    std::vector<InstanceRecord> live = {
+        {"10.0.0.3", 50, 9, {"1000x2"}},
+        {"10.0.0.1", 5, 1, {}},
+        {"10.0.0.2", 30, 4, {"1000x2", "2000x4"}},
+        {"10.0.0.4", 5, 2, {}},
+    };
+    struct Case { const char* pool; const char* address; } cases[] = {
+        {"1000x2", "10.0.0.2"},  // the lighter of the two filling ones
+        {"2000x4", "10.0.0.2"},
+        {"500x2", "10.0.0.1"},   // nowhere filling: least loaded, the tie to the lower address
+        {"", "10.0.0.1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chooseInstance(live, c.pool).value_or("none"), c.address) << c.pool;
+    EXPECT_FALSE(chooseInstance({}, "1000x2"));
+}
+
+TEST(LookupSpread, ABurstWithinOneHeartbeatSpreadsOverTheInstances) {
+    gridlark::lookup::SentSinceHeartbeat sent;
+    std::vector<InstanceRecord> directory = {{"10.0.0.1", 0, 0, {}}, {"10.0.0.2", 0, 0, {}}, {"10.0.0.3", 4, 0, {}}};
+    std::map<std::string, int> got;
+    for (int i = 0; i < 11; ++i) {
+        std::vector<InstanceRecord> live = directory;  // the directory still shows the last heartbeat
+        sent.addTo(live);
+        std::string a = chooseInstance(live, "").value();
+        sent.count(a);
+        ++got[a];
+    }
+    // The two idle ones take turns until they reach the third's load, then all three do.
+    EXPECT_EQ(got["10.0.0.1"], 5);
+    EXPECT_EQ(got["10.0.0.2"], 5);
+    EXPECT_EQ(got["10.0.0.3"], 1);
+    // A heartbeat that reports the new load replaces the count.
+    directory[0].sessions = 5;
+    std::vector<InstanceRecord> live = directory;
+    sent.addTo(live);
+    EXPECT_EQ(live[0].sessions, 5);
+    EXPECT_EQ(live[1].sessions, 5);
+    EXPECT_EQ(live[2].sessions, 5);
+}

@@ -1,0 +1,370 @@
+// Several instances against real PostgreSQL and Redis: accounts shared and kept through a
+// kill -9, instances registered with their load and filling pools, and the look-up.
+#include "cluster_keys.h"
+#include "redis_probe.h"
+#include "room_helpers.h"
+#include "server_process.h"
+#include "test_services.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+using namespace gridlark::test;
+using gridlark::server::instanceKey;
+using gridlark::server::kInstanceSetKey;
+
+namespace {
+
+struct HttpAnswer {
+    long status = 0;
+    std::string body;
+};
+
+size_t collect(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+HttpAnswer httpGet(const std::string& url) {
+    HttpAnswer a;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
+    curl_easy_cleanup(curl);
+    return a;
+}
+
+std::string lookupUrl(const ServerProcess& lookup, const std::string& query) {
+    return "http://127.0.0.1:" + std::to_string(lookup.port()) + "/" + query;
+}
+
+std::string addressIn(const std::string& body) {
+    std::smatch m;
+    return std::regex_search(body, m, std::regex("^\\{\"address\":\"([^\"]*)\"\\}$")) ? m[1].str() : "";
+}
+
+std::unique_ptr<ServerProcess> lookupProcess(const std::string& redis, std::vector<std::string> env = {},
+                                             std::vector<std::string> extra = {}) {
+    auto p = std::make_unique<ServerProcess>(std::vector<std::string>{}, "", std::move(env));
+    std::vector<std::string> argv = {GRIDLARK_LOOKUP_BIN, "--cluster", redis, "--port", "0"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    p->setProgram(argv);
+    return p;
+}
+
+std::vector<std::string> instanceArgs(const std::string& redis, const std::string& address,
+                                      const std::string& accounts = "") {
+    std::vector<std::string> a = {"--bind", address, "--cluster", redis, "--advertise", address, "--heartbeat", "0.1"};
+    if (!accounts.empty()) a.insert(a.end(), {"--accounts", accounts});
+    return a;
+}
+
+// A login that carries no score of its own, so the answer shows the stored one.
+Message loginWithoutScore(int port, const std::string& playerId, const std::string& host = "127.0.0.1") {
+    RawClient c(port, host);
+    c.sendLogin(std::regex_replace(loginJson("again", false, playerId), std::regex("\"playerscore\":[0-9]+,?"), ""));
+    auto m = c.waitFor('1', 0);
+    return m ? *m : Message{};
+}
+
+// Tests run side by side, so each one gets a Redis database of its own.
+int redisDatabaseOfThisTest() {
+    static const char* order[] = {
+        "AnInstanceReportsItsLoadAndFillingPoolsAndLeavesOnAStop",
+        "ADeadInstancesEntryExpiresAfterThreeHeartbeats",
+        "WithAKeyOnlyThatKeyIsAnsweredAndPlayersGoWhereTheirPoolIsFilling",
+        "WithoutAKeyEveryKeyPassesAndTheServiceSaysSoOnce",
+        "TheKeyMayComeFromTheEnvironmentButNeverFromTheCommandLine",
+        "ChipsWonOnOneInstanceAreThereOnAnother",
+        "PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet",
+        "TheLookUpNeverSendsAnyoneToAnInstanceWhoseHeartbeatExpired",
+    };
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (size_t i = 0; i < std::size(order); ++i)
+        if (name == order[i]) return static_cast<int>(i) + 1;
+    ADD_FAILURE() << name << " has no Redis database";
+    return 63;
+}
+
+}  // namespace
+
+// ---- accounts through a kill -9, on either store ---------------------------
+
+class KilledServerTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (std::string(GetParam()) == "postgresql") {
+            auto url = testPostgresUrl();
+            GRIDLARK_NEED_SERVICE(url, "PostgreSQL");
+            db = std::make_unique<ScratchDatabase>(*url);
+            ASSERT_TRUE(db->ok());
+            args = {"--accounts", db->url()};
+        }
+        char tmpl[] = "/tmp/gridlark-killed-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::unique_ptr<ScratchDatabase> db;
+    std::vector<std::string> args;
+    std::string dir;
+};
+
+TEST_P(KilledServerTest, EveryAnsweredWriteIsThereAfterAKill9) {
+    std::string ann, bob;
+    int64_t lastAnswered = 0;
+    {
+        ServerProcess first(args, dir);
+        ASSERT_TRUE(first.start()) << first.log();
+        Player a = registerPlayer(first.port(), "Ann");
+        Player b = registerPlayer(first.port(), "Bob");
+        ann = a->playerId;
+        bob = b->playerId;
+        std::string room = seatPlayers({a.get(), b.get()}, 2, 1000);
+        startGame({a.get(), b.get()}, room);  // one game played each
+        // Score reports sent back to back: each answer promises its write.
+        for (int i = 1; i <= 40; ++i)
+            a->sendHeaded(17, "{\"playerid\":\"" + ann + "\",\"roomid\":\"\",\"score\":" + std::to_string(i * 100) + "}");
+        for (int i = 1; i <= 40; ++i) {
+            auto ok = a->waitFor('1', 17);
+            ASSERT_TRUE(ok) << i;
+            ASSERT_EQ(ok->result, 0);
+            lastAnswered = i * 100;
+        }
+        first.kill9();
+    }
+    ServerProcess second(args, dir);
+    ASSERT_TRUE(second.start()) << second.log();
+    Message back = loginWithoutScore(second.port(), ann);
+    EXPECT_EQ(back.result, 0);
+    EXPECT_EQ(back.num("playerscore"), lastAnswered);
+    EXPECT_EQ(back.num("playergameplayed"), 1);
+    EXPECT_EQ(loginWithoutScore(second.port(), bob).num("playergameplayed"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, KilledServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---- registration in Redis ---------------------------------------------------
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        url = testRedisUrl(redisDatabaseOfThisTest()).value_or("");
+        GRIDLARK_NEED_SERVICE(!url.empty(), "Redis");
+        redis = std::make_unique<RedisProbe>(url);
+        ASSERT_TRUE(redis->ok());
+    }
+    std::string field(const std::string& address, const std::string& name) {
+        auto h = redis->hash(instanceKey(address));
+        return h.count(name) ? h[name] : "<none>";
+    }
+    std::string url;
+    std::unique_ptr<RedisProbe> redis;
+};
+
+TEST_F(RegistrationTest, AnInstanceReportsItsLoadAndFillingPoolsAndLeavesOnAStop) {
+    ServerProcess server(instanceArgs(url, "127.0.0.5"));
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.5", "sessions") == "0"; })) << server.log();
+    EXPECT_EQ(redis->members(kInstanceSetKey), std::vector<std::string>{"127.0.0.5"});
+
+    Player ann = registerPlayerOn("127.0.0.5", server.port(), "Ann");
+    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.5", "sessions") == "1"; }));
+    seatPlayers({ann.get()}, 2, 3);  // a room with a free seat at the 10000-chip table
+    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.5", "pools") == "10000x2"; })) << field("127.0.0.5", "pools");
+    EXPECT_EQ(field("127.0.0.5", "rooms"), "1");
+    Player bob = registerPlayerOn("127.0.0.5", server.port(), "Bob");
+    bob->sendHeaded(4, "{\"minuser\":2,\"maxuser\":2,\"goldenroom\":3}");
+    ASSERT_TRUE(bob->waitFor('1', 4));
+    EXPECT_TRUE(waitUntil([&] { return field("127.0.0.5", "pools").empty(); })) << "a full room is not filling";
+
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_TRUE(redis->hash(instanceKey("127.0.0.5")).empty());
+    EXPECT_TRUE(redis->members(kInstanceSetKey).empty());
+}
+
+TEST_F(RegistrationTest, ADeadInstancesEntryExpiresAfterThreeHeartbeats) {
+    ServerProcess server(instanceArgs(url, "127.0.0.6"));
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_TRUE(waitUntil([&] { return !redis->hash(instanceKey("127.0.0.6")).empty(); }));
+    server.kill9();
+    auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey("127.0.0.6")).empty(); }, std::chrono::seconds(5)));
+    EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::milliseconds(100))
+        << "gone before one heartbeat: not an expiry";
+}
+
+// ---- the look-up -------------------------------------------------------------
+
+class LookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        url = testRedisUrl(redisDatabaseOfThisTest()).value_or("");
+        GRIDLARK_NEED_SERVICE(!url.empty(), "Redis");
+        redis = std::make_unique<RedisProbe>(url);
+        ASSERT_TRUE(redis->ok());
+    }
+    void addInstance(const std::string& address, int sessions, const std::string& pools) {
+        redis->command({"HSET", instanceKey(address), "address", address, "sessions", std::to_string(sessions),
+                        "rooms", "1", "pools", pools});
+        redis->command({"SADD", kInstanceSetKey, address});
+    }
+    std::string url;
+    std::unique_ptr<RedisProbe> redis;
+};
+
+TEST_F(LookupTest, WithAKeyOnlyThatKeyIsAnsweredAndPlayersGoWhereTheirPoolIsFilling) {
+    char tmpl[] = "/tmp/gridlark-lookup-key-XXXXXX";
+    std::string keyDir = mkdtemp(tmpl);
+    std::ofstream(keyDir + "/key") << "open-sesame\n";
+    auto lookupOwner = lookupProcess(url, {}, {"--api-key-file", keyDir + "/key"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=open-sesame")).status, 503) << "no instance yet";
+
+    addInstance("127.0.0.2", 10, "1000x2");
+    addInstance("127.0.0.3", 3, "");
+    addInstance("127.0.0.4", 5, "1000x2,10000x4");
+    redis->command({"SADD", kInstanceSetKey, "127.0.0.9"});  // its record expired: a dead instance
+    struct Case {
+        const char* id;
+        const char* query;
+        long status;
+        const char* address;
+    } cases[] = {
+        {"wrong key", "?api=guess&geo=1000x2", 403, ""},
+        {"no key", "?geo=1000x2", 403, ""},
+        {"key as a prefix", "?api=open-sesam", 403, ""},
+        {"no pool: least loaded", "?api=open-sesame", 200, "127.0.0.3"},
+        {"filling pool: least loaded of those", "?api=open-sesame&geo=1000x2", 200, "127.0.0.4"},
+        {"the only filling one", "?api=open-sesame&geo=10000x4", 200, "127.0.0.4"},
+        {"pool filling nowhere", "?api=open-sesame&geo=2000x2", 200, "127.0.0.3"},
+        {"not a pool", "?api=open-sesame&geo=..%2F1000x2", 200, "127.0.0.3"},
+        {"percent-encoded key", "?api=open%2Dsesame", 200, "127.0.0.3"},
+    };
+    for (const Case& c : cases) {
+        HttpAnswer a = httpGet(lookupUrl(lookup, c.query));
+        EXPECT_EQ(a.status, c.status) << c.id << ": " << a.body;
+        if (c.status == 200) {
+            EXPECT_EQ(addressIn(a.body), c.address) << c.id << ": " << a.body;
+        }
+    }
+    auto members = redis->members(kInstanceSetKey);
+    EXPECT_EQ(std::count(members.begin(), members.end(), "127.0.0.9"), 0) << "the expired entry stayed listed";
+
+    for (const char* a : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) redis->command({"DEL", instanceKey(a)});
+    EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=open-sesame")).status, 503) << "every instance expired";
+    EXPECT_EQ(lookup.log().find("open-sesame"), std::string::npos) << "the key is in the log";
+    EXPECT_EQ(lookup.log().find("every key is accepted"), std::string::npos);
+    std::filesystem::remove_all(keyDir);
+}
+
+TEST_F(LookupTest, WithoutAKeyEveryKeyPassesAndTheServiceSaysSoOnce) {
+    auto lookupOwner = lookupProcess(url);
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    addInstance("127.0.0.2", 0, "");
+    for (const char* q : {"?api=anything", "?api=", "?geo=1000x2", ""}) {
+        HttpAnswer a = httpGet(lookupUrl(lookup, q));
+        EXPECT_EQ(a.status, 200) << q;
+        EXPECT_EQ(addressIn(a.body), "127.0.0.2") << q;
+    }
+    std::string log = lookup.log();
+    size_t first = log.find("every key is accepted");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("every key is accepted", first + 1), std::string::npos);
+}
+
+TEST_F(LookupTest, TheKeyMayComeFromTheEnvironmentButNeverFromTheCommandLine) {
+    auto lookupOwner = lookupProcess(url, {"GRIDLARK_LOOKUP_API_KEY=from-env"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    addInstance("127.0.0.2", 0, "");
+    EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=from-env")).status, 200);
+    EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=other")).status, 403);
+    auto onLine = lookupProcess(url, {}, {"--api-key", "secret"});
+    EXPECT_FALSE(onLine->start()) << "a key option on the command line was taken";
+}
+
+// ---- three instances, one PostgreSQL, the look-up ---------------------------
+
+class ClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        redisUrl = testRedisUrl(redisDatabaseOfThisTest()).value_or("");
+        auto pg = testPostgresUrl();
+        GRIDLARK_NEED_SERVICE(!redisUrl.empty() && pg, "PostgreSQL and Redis");
+        redis = std::make_unique<RedisProbe>(redisUrl);
+        db = std::make_unique<ScratchDatabase>(*pg);
+        ASSERT_TRUE(db->ok());
+        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+            instances.push_back(std::make_unique<ServerProcess>(instanceArgs(redisUrl, address, db->url())));
+            ASSERT_TRUE(instances.back()->start()) << instances.back()->log();
+            addresses.push_back(address);
+        }
+        lookup = lookupProcess(redisUrl);
+        ASSERT_TRUE(lookup->start());
+        ASSERT_TRUE(waitUntil([&] { return redis->members(kInstanceSetKey).size() == 3; }));
+    }
+    int portOf(const std::string& address) {
+        for (size_t i = 0; i < addresses.size(); ++i)
+            if (addresses[i] == address) return instances[i]->port();
+        return 0;
+    }
+    std::string redisUrl;
+    std::unique_ptr<RedisProbe> redis;
+    std::unique_ptr<ScratchDatabase> db;
+    std::vector<std::unique_ptr<ServerProcess>> instances;
+    std::vector<std::string> addresses;
+    std::unique_ptr<ServerProcess> lookup;
+};
+
+TEST_F(ClusterTest, ChipsWonOnOneInstanceAreThereOnAnother) {
+    Player ann = registerPlayerOn("127.0.0.2", portOf("127.0.0.2"), "Ann");
+    ann->sendHeaded(17, "{\"playerid\":\"" + ann->playerId + "\",\"roomid\":\"\",\"score\":12345}");
+    auto ok = ann->waitFor('1', 17);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ok->result, 0);
+    for (const char* other : {"127.0.0.3", "127.0.0.4"}) {
+        Message back = loginWithoutScore(portOf(other), ann->playerId, other);
+        EXPECT_EQ(back.result, 0) << other;
+        EXPECT_EQ(back.num("playerscore"), 12345) << other;
+    }
+}
+
+TEST_F(ClusterTest, PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet) {
+    std::string first = addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=1000x2")).body);
+    ASSERT_FALSE(first.empty());
+    Player ann = registerPlayerOn(first, portOf(first), "Ann");
+    std::string room = seatPlayers({ann.get()}, 2, 0);  // table 0: 1000 chips
+    // Ann's instance is now the busiest; the filling room still draws the next 1000x2 player.
+    ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey(first))["pools"] == "1000x2"; }));
+    EXPECT_EQ(addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=1000x2")).body), first);
+    std::string elsewhere = addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=2000x2")).body);
+    EXPECT_NE(elsewhere, first) << "another pool goes to a less loaded instance";
+
+    Player bob = registerPlayerOn(first, portOf(first), "Bob");
+    bob->sendHeaded(4, "{\"minuser\":2,\"maxuser\":2,\"goldenroom\":0}");
+    auto joined = bob->waitFor('1', 4);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->result, 0);
+    EXPECT_EQ(joined->str("roomid"), room);
+}
+
+TEST_F(ClusterTest, TheLookUpNeverSendsAnyoneToAnInstanceWhoseHeartbeatExpired) {
+    instances[0]->kill9();
+    ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey("127.0.0.2")).empty(); }, std::chrono::seconds(5)));
+    // The dead one was the least loaded (and first by address) of three idle instances.
+    for (const char* geo : {"", "1000x2", "2000x4", "10000x2"}) {
+        std::string a = addressIn(httpGet(lookupUrl(*lookup, std::string("?api=&geo=") + geo)).body);
+        EXPECT_TRUE(a == "127.0.0.3" || a == "127.0.0.4") << geo << " -> " << a;
+    }
+}
