@@ -145,7 +145,9 @@ public:
     void afterCaptured(bool succeed, const std::string& outputFile);
     void leaderBoardButtonPressed(engine::Ref* sender, TouchType type);
     void userProfileButtonPressed(engine::Ref* sender, TouchType type);
+    // Defined in app/scenes/MenuBackKey.cpp: the popup on top closes; on the bare menu, the login.
     void onBackKey();
+    bool closeTopPopup();   // false when no popup is up
     void openMatch();       // the match scene reads the table from the settings
     void openLogin();
     void openProfile();

@@ -122,10 +122,12 @@ void menuScene::settingsButtonPressed(engine::Ref*, TouchType type) {
 }
 
 void menuScene::slideSettingsOut() {
-    const Vec2 at = settingsLayer->getPosition();
+    // Back to where it waits when hidden, from wherever a slide left it (the back key may come
+    // while it is still sliding in).
+    const menuparts::Visible v = menuparts::visible();
+    settingsLayer->stopAllActions();
     settingsLayer->runAction(
-        engine::Sequence::create(engine::MoveTo::create(kSlideSeconds, Vec2(at.x + settingsLayer->getContentSize().width, at.y)),
-                                 engine::Hide::create()));
+        engine::Sequence::create(engine::MoveTo::create(kSlideSeconds, Vec2(v.w(), v.origin.y)), engine::Hide::create()));
 }
 
 void menuScene::settingCancelButtonPressed(engine::Ref*, TouchType type) {
