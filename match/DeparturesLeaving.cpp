@@ -39,7 +39,7 @@ bool connectedOrConnecting() {
 }  // namespace
 
 void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
-    if (type != TouchType::BEGAN) return;
+    if (type != TouchType::BEGAN || askBeforeLeaving()) return;
     services::Adverts::getInstance()->show("gameover");
     services::Adverts::getInstance()->removeListener();
     playSound();
@@ -62,7 +62,7 @@ void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
 }
 
 void gameScene::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* /*event*/) {
-    if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (code != engine::EventKeyboard::KeyCode::KEY_BACK || askBeforeLeaving()) return;
     engine::log("on key pressed");
     services::Adverts::getInstance()->show("gameover");
     services::Adverts::getInstance()->removeListener();

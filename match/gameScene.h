@@ -418,6 +418,12 @@ public:
     void signOutCurrentPlayer();
     void backButtonclicked(engine::Ref* sender, TouchType type);
     void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
+    // match/LeaveConfirmation.cpp: a running online match (its fee in the pot) asks "Yes"/"No"
+    // before the leaving path runs; true when it asked (or the back key closed the question).
+    bool leaveConfirmed = false;        // "Yes" was chosen: the leaving path runs without asking
+    bool askBeforeLeaving();
+    void showLeaveConfirmation();       // the popup, tag kTagLeaveConfirm
+    std::string leaveConfirmationText() const;
 
     // ------------------------------------------------------------------ system players and search
     // match/SystemPlayers.cpp (asking for one, signing it out), match/SystemPlayerTurn.cpp (its
@@ -512,6 +518,7 @@ public:
     static constexpr int kTagToast = 160;
     static constexpr int kTagNoInternet = 161;
     static constexpr int kTagSearchScreen = 170;
+    static constexpr int kTagLeaveConfirm = 175;
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
     static constexpr int kTagSeatName = 1001;
