@@ -19,7 +19,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kLocalPot = 1000;
 constexpr float kRestartDelay = 5;
 constexpr float kWalkOverRestartDelay = 2;
 constexpr int kFlyingZ = 5;
@@ -53,8 +52,8 @@ void gameScene::flyChipToPot(int seat) {
 }
 
 void gameScene::deductPointsFromVirtualPlayer() {
-    pot = kLocalPot;  // nothing is paid at the computer table; the pot is only shown
-    for (int seat = 0; seat < static_cast<int>(players.size()); ++seat) flyChipToPot(seat);
+    // The computer table is free: nothing is paid, so the pot stays empty and no chip flies.
+    pot = 0;
     runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this] { updateScoreInLabel(); })}));
 }
 
@@ -118,6 +117,7 @@ void gameScene::removeTurnTimersOfSeats() {
 }
 
 void gameScene::systemGameOver(int winner, int /*extra*/) {
+    showResultBanner(winner, pot, entryFeeHeld);
     if (yourTurnLabel) yourTurnLabel->setVisible(false);
     setTurnTimerPercent(0);
     unschedule(&gameScene::countDownClock);
@@ -156,7 +156,7 @@ void gameScene::settleDraw() {
     unschedule(&gameScene::runProgress);
     removeTurnTimersOfSeats();
     engine::log("Game drawn %d : %d", scores[0], scores[1]);
-    showToast("Draw");
+    showResultBanner(kMaxSeats, 0, entryFeeHeld);
     runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
 }
 
@@ -166,7 +166,8 @@ void gameScene::flyCoinToSeat(int seat) {
     const Vec2 from = convertToNodeSpace(worldCentre(chipsButton));
     const Vec2 to = convertToNodeSpace(worldCentre(panel));
     engine::Sprite* coin = engine::Sprite::create("icon-coin.png");
-    engine::Label* amount = engine::Label::createWithTTF("1000", "fonts/Arial Bold.ttf", 22);
+    // The pot the winner takes, whatever the table's fee.
+    engine::Label* amount = engine::Label::createWithTTF(std::to_string(pot), "fonts/Arial Bold.ttf", 22);
     amount->setTextColor(engine::Color4B(244, 163, 45, 255));
     const Vec2 labelOffset(25, 0);
     auto fly = [](const Vec2& target) {
@@ -240,6 +241,7 @@ void gameScene::removeParticalEffect() {
 
 void gameScene::restartGame() {
     removeParticalEffect();
+    removeResultBanner();
     setTurnTimerPercent(0);
     unschedule(&gameScene::runProgress);
     gameRunning = false;

@@ -77,6 +77,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
     }
     if (name) name->setTitleText(seat.name);
 
+    seat.image = defaultPictureForSeat(seat.image, seat.facebookId, index);
     std::string picture = seat.image;
     if (picture.empty()) {
         picture = "blank_player_img.png";

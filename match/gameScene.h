@@ -310,6 +310,29 @@ public:
     void replaceSeatPicture(engine::ui::Layout* panel, const std::string& image);
     void showYouLabel(int seat);                    // "YOU" under a panel, tag 550 (one at most)
 
+    // ------------------------------------------------------------------ seat identity
+    // Defined in match/SeatIdentity.cpp: colours, guest names, default pictures, box counts.
+    static engine::Color3B seatColour(int seat);  // its lines, boxes and badge; white for no seat
+    // "Guest" (or no name) becomes "Guest" and the end of the account id, the same on every device.
+    static std::string guestDisplayName(const std::string& name, const std::string& accountId);
+    std::string seatDisplayName(int seat) const;  // "" for no seat
+    // The login's default silhouette is replaced by a picture of the seat's own place.
+    static std::string defaultPictureForSeat(const std::string& picture, const std::string& socialId, int seat);
+    void updateSeatBoxCounts();  // the badge on each seated panel shows its boxes
+
+    // ------------------------------------------------------------------ match result
+    // Defined in match/MatchResult.cpp: the banner shown from the end of a match to the next
+    // count-down, with the score, the chips won or lost and a Leave button.
+    static constexpr int kTagResultBanner = 176;
+    struct MatchResult {
+        std::string title;  // "You win 15–13", "Lily wins 16–12", "Draw"
+        std::string chips;  // "+2000 chips", "-1000 chips", "No chips at stake"
+    };
+    // The result of the finished match for the local seat; `winner` is no seat for a draw.
+    MatchResult matchResult(int winner, int potTaken, bool feePaid) const;
+    void showResultBanner(int winner, int potTaken, bool feePaid);
+    void removeResultBanner();
+
     // ------------------------------------------------------------------ alerts and toast
     // Defined in match/AlertsAndToast.cpp.
     engine::LayerColor* toastLayer = nullptr;  // tag 160
