@@ -161,7 +161,12 @@ void menuScene::settingMenu_Click(engine::Ref* sender, TouchType type) {
             renderPrivacylayout(v.size, v.origin, Utilities::create(), "How to Play", howToPlayText());
             break;
         case kTagRateEntry:
-            if (!engine::Device::openURL(kMarketLink)) engine::log("Rate: no store could open %s", kMarketLink);
+            if (engine::Device::openURL(kMarketLink)) {
+                showToast("Thanks! The store opens to rate Gridlark");
+            } else {
+                engine::log("Rate: no store could open %s", kMarketLink);
+                showToast("No store app here to rate Gridlark");
+            }
             break;
         case kTagLogoutEntry: {
             services::Social* social = services::Social::getInstance();
