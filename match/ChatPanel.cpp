@@ -28,6 +28,7 @@ constexpr float kChatFontSize = 14;
 constexpr float kCloseIconSize = 15;
 constexpr float kSendGap = 6;  // between the field's background and the "SEND" button
 constexpr float kWellPadding = 6;  // of the well beyond the field's left edge
+constexpr float kCharsLeftFontSize = 9;
 // btn_bg_img.png in points: 99.8 x 30, caps of 30 pixels left and right and 20 top and bottom.
 const engine::Rect kPhraseButtonCentre(14.06f, 9.38f, 71.68f, 11.24f);
 
@@ -106,6 +107,15 @@ void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Ve
     engine::Node* well = makeFieldWell(engine::Vec2(0.525f * visible.width, 20), fieldLeft);
     panel->addChild(well, 6);
     scene->chatFieldBackground = well;
+
+    // How much more the field takes, at the right end of the well (the field's text stops short of it).
+    engine::Label* left = engine::Label::createWithTTF("", factory->fontName, kCharsLeftFontSize);
+    left->setAnchorPoint(engine::Vec2(1, 0.5f));
+    left->setPosition(engine::Vec2(well->getContentSize().width - kWellPadding, well->getContentSize().height / 2));
+    left->setName("chatCharsLeft");
+    well->addChild(left, 1);
+    scene->chatCharsLeftLabel = left;
+    scene->updateChatCharsLeft();
 
     auto* send = Button::create("btn_bg_img.png");
     setChatTitle(send, "SEND", factory, kChatFontSize);

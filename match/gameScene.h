@@ -500,6 +500,10 @@ public:
     engine::ui::TextField* chatTextField = nullptr;
     engine::ui::Button* chatSendButton = nullptr;
     engine::Node* chatFieldBackground = nullptr;    // the sprite behind the text field
+    engine::Label* chatCharsLeftLabel = nullptr;    // "N left", in the well beside the text
+    void updateChatCharsLeft();                     // match/ChatSending.cpp
+    // A chat line's name: the seat's shown name (a guest's generated one), else the name sent.
+    std::string chatSenderName(const std::string& accountId, const std::string& sentName) const;
     float chatBubbleCountdown = 0;                  // 100 when a bubble is shown
     void renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
     engine::ui::ListView* renderchatTepmlateList(const engine::Size& visible, const engine::Vec2& origin,
