@@ -180,6 +180,9 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
     ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
     ben.tap("back");
+    ben.send("wait 0.3");  // the question pops in: leaving forfeits the fee
+    ben.send("expect-text Leave this match?");
+    ben.tap("leave-yes");
     ASSERT_TRUE(ben.waitForLog("e2e: menu", 15s)) << tail(ben.log());
     ASSERT_TRUE(ana.waitForLog("left user name :Ben", 15s)) << tail(ana.log());
     ana.send("wait 1");
