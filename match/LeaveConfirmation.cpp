@@ -78,6 +78,10 @@ void gameScene::showLeaveConfirmation() {
     box->setPosition(visibleOrigin + engine::Vec2(visibleSize.width / 2, visibleSize.height / 2));
     cover->addChild(box, 1);
 
+    auto* heading = engine::ui::Text::create("Gridlark", utilities->fontName, utilities->titleFontSize);
+    place(heading, Align::PARENT_TOP_CENTER_HORIZONTAL, engine::ui::Margin(0, 8, 0, 0));
+    box->addChild(heading, 1);
+
     auto* text = engine::ui::Text::create(leaveConfirmationText(), utilities->fontName, utilities->smallFontSize + 2);
     text->setTextAreaSize(engine::Size(box->getContentSize().width * 0.8f, box->getContentSize().height * 0.5f));
     text->setTextHorizontalAlignment(engine::TextHAlignment::CENTER);

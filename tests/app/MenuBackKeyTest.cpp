@@ -7,6 +7,7 @@
 #include "MenuFixture.h"
 #include "app/scenes/HomeScene.h"
 #include "app/kit/Utilities.h"
+#include "engine/Label.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ protected:
         for (; node; node = node->getParent())
             if (!node->isVisible()) return false;
         return true;
+    }
+    static bool showsText(engine::Node* node, const std::string& text) {
+        if (auto* label = dynamic_cast<engine::Label*>(node); label && label->getString() == text) return true;
+        for (engine::Node* child : node->getChildren())
+            if (showsText(child, text)) return true;
+        return false;
     }
     engine::Node* overlayNamed(const std::string& name) const {
         return scene() ? scene()->getChildByName(name) : nullptr;
@@ -128,6 +135,7 @@ TEST_F(MenuBackKeyTest, LeaderboardClosesAndTheMenuStays) {
     tap(m->getChildByName(menuScene::kLeaderboardButtonName));
     step(0.1f);
     ASSERT_NE(overlayNamed("leaderboard"), nullptr);
+    EXPECT_TRUE(showsText(overlayNamed("leaderboard"), "Gridlark Leaderboard"));  // not its id
     pressBack();
     EXPECT_EQ(overlayNamed("leaderboard"), nullptr);
     EXPECT_EQ(menu(), m);
