@@ -2,12 +2,14 @@
 // around the match scene alone, opened straight at an online table. End-to-end tests drive it
 // like a person at the table would, without going through the splash, login and menu screens.
 //
-//   gridlark-e2e-device --e2e-table CODE --e2e-seats N --e2e-name NAME --e2e-picture FILE  <gridlark options>
+//   gridlark-e2e-device --e2e-table CODE --e2e-seats N --e2e-name NAME --e2e-picture FILE [--e2e-no-log]
+//                       <gridlark options>
 //
 // CODE is the "goldenroom" table code (0: 1000 chips, 1: 2000, 3: 10000), N is 2 or 4. A first
 // run seeds the settings a new guest has. Leaving the match shows a plain "E2E MENU" scene and
 // emits the test event "e2e-menu"; the disconnection notice shows "E2E NOTICE" and emits
-// "e2e-notice" with the stored tag and message.
+// "e2e-notice" with the stored tag and message. --e2e-no-log drops the game's log lines, which
+// shows that a test needs none of them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +111,10 @@ public:
 bool takeTableOptions(int argc, char** argv, std::vector<char*>& rest) {
     rest.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--e2e-no-log")) {
+            engine::setLogSink([](const std::string&) {});
+            continue;
+        }
         const bool known = !std::strcmp(argv[i], "--e2e-table") || !std::strcmp(argv[i], "--e2e-seats") ||
                            !std::strcmp(argv[i], "--e2e-name") || !std::strcmp(argv[i], "--e2e-picture");
         if (!known) {
