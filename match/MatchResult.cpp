@@ -15,21 +15,25 @@ namespace {
 constexpr int kBannerZ = 9;  // over the board and the panels, under the alerts
 constexpr float kBannerHeight = 100;
 constexpr float kBannerMaxWidth = 300;
+constexpr float kTextMargin = 8;
 constexpr float kBannerBottom = 32;  // above the advert banner along the bottom edge
 constexpr const char* kDash = "\u2013";
 
 std::string scoreText(int a, int b) { return std::to_string(a) + kDash + std::to_string(b); }
 
-engine::Label* bannerLabel(const std::string& text, float size, engine::Color3B colour, engine::Vec2 at) {
+// A long name or a narrow screen shrinks the line to the banner's width instead of spilling over.
+engine::Label* bannerLabel(const std::string& text, float size, engine::Color3B colour, engine::Vec2 at, float width) {
     engine::Label* label = engine::Label::createWithTTF(text, "fonts/Arial Bold.ttf", size);
     label->setTextColor(engine::Color4B(colour.r, colour.g, colour.b, 255));
     label->setPosition(at);
+    const float own = label->getContentSize().width;
+    if (own > width) label->setScale(width / own);
     return label;
 }
 
 }  // namespace
 
-gameScene::MatchResult gameScene::matchResult(int winner, int potTaken, bool feePaid) const {
+gameScene::MatchResult gameScene::matchResult(int winner, int potTaken, bool feePaid, bool walkOver) const {
     const int me = hasVirtualPlayer ? 1 : mySeatIndex;
     const int seats = std::min(static_cast<int>(players.size()), static_cast<int>(kMaxSeats));
     const int mine = me >= 0 && me < kMaxSeats ? scores[static_cast<size_t>(me)] : 0;
@@ -38,7 +42,9 @@ gameScene::MatchResult gameScene::matchResult(int winner, int potTaken, bool fee
         if (seat != me) bestOther = std::max(bestOther, scores[static_cast<size_t>(seat)]);
 
     MatchResult result;
-    if (!isSeat(winner)) {
+    if (walkOver) {
+        result.title = "You win: the others left";
+    } else if (!isSeat(winner)) {
         result.title = "Draw";
     } else if (winner == me) {
         result.title = "You win " + scoreText(mine, bestOther);
@@ -55,10 +61,10 @@ gameScene::MatchResult gameScene::matchResult(int winner, int potTaken, bool fee
     return result;
 }
 
-void gameScene::showResultBanner(int winner, int potTaken, bool feePaid) {
+void gameScene::showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver) {
     removeResultBanner();
     updateSeatBoxCounts();
-    const MatchResult result = matchResult(winner, potTaken, feePaid);
+    const MatchResult result = matchResult(winner, potTaken, feePaid, walkOver);
     const float width = std::min(0.5f * visibleSize.width, kBannerMaxWidth);
 
     auto* banner = engine::ui::Layout::create();
@@ -83,10 +89,11 @@ void gameScene::showResultBanner(int winner, int potTaken, bool feePaid) {
 
     const engine::Color3B white(255, 255, 255);
     engine::Label* title = bannerLabel(result.title, 20, isSeat(winner) ? seatColour(winner) : white,
-                                       engine::Vec2(width / 2, kBannerHeight - 26));
+                                       engine::Vec2(width / 2, kBannerHeight - 26), width - 2 * kTextMargin);
     title->setName("resultTitle");
     banner->addChild(title, 1);
-    engine::Label* chips = bannerLabel(result.chips, 12, white, engine::Vec2(width / 2, kBannerHeight - 50));
+    engine::Label* chips =
+        bannerLabel(result.chips, 12, white, engine::Vec2(width / 2, kBannerHeight - 50), width - 2 * kTextMargin);
     chips->setName("resultChips");
     banner->addChild(chips, 1);
 

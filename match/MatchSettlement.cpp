@@ -201,6 +201,7 @@ void gameScene::flyCoinToSeat(int seat) {
 
 void gameScene::loadwinnerPlayerView(int /*ignored*/, bool restart) {
     if (!gameRunning) return;
+    showResultBanner(winnerIndex, pot, entryFeeHeld, true);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", isSeat(winnerIndex) ? winnerIndex : -1},
                                                         {"scores", scoresText(scores, players.size())}});
     flyCoinToSeat(winnerIndex);

@@ -328,9 +328,10 @@ public:
         std::string title;  // "You win 15–13", "Lily wins 16–12", "Draw"
         std::string chips;  // "+2000 chips", "-1000 chips", "No chips at stake"
     };
-    // The result of the finished match for the local seat; `winner` is no seat for a draw.
-    MatchResult matchResult(int winner, int potTaken, bool feePaid) const;
-    void showResultBanner(int winner, int potTaken, bool feePaid);
+    // The result of the finished match for the local seat; `winner` is no seat for a draw. A
+    // walk-over (the others left) is won by the local seat whatever the boxes say.
+    MatchResult matchResult(int winner, int potTaken, bool feePaid, bool walkOver = false) const;
+    void showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver = false);
     void removeResultBanner();
 
     // ------------------------------------------------------------------ alerts and toast

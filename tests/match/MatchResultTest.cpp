@@ -94,6 +94,13 @@ TEST_F(SceneTest, TheBannerNamesTheChipsOfAnOnlineMatch) {
         EXPECT_EQ(result.title, c.title) << c.id;
         EXPECT_EQ(result.chips, c.chips) << c.id;
     }
+    // The others left: ours, whatever the boxes said at that moment.
+    scene->mySeatIndex = 0;
+    scene->scores[0] = 2;
+    scene->scores[1] = 5;
+    const gameScene::MatchResult walkOver = scene->matchResult(0, 2000, true, true);
+    EXPECT_EQ(walkOver.title, "You win: the others left");
+    EXPECT_EQ(walkOver.chips, "+1000 chips");
 }
 
 TEST_F(SceneTest, LeaveOnTheBannerGoesToTheMenuWithoutAsking) {
@@ -127,4 +134,35 @@ TEST_F(SceneTest, TheCountdownEndsOnTheStartMessage) {
         ticks(1);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "Game Start now"}));
+}
+
+TEST_F(SceneTest, TheBannerAndItsTextsStayOnScreenAtEveryShape) {
+    struct {
+        float w, h;
+    } screens[] = {{960, 640}, {2400, 1080}, {2048, 1536}};
+    for (const auto& s : screens) {
+        setScreen(s.w, s.h, 480, 320);
+        scene = openTable();
+        ASSERT_NE(scene, nullptr);
+        scene->players[0].name = "Wolfgang Amadeus";
+        scene->scores[0] = 16;
+        scene->scores[1] = 12;
+        scene->showResultBanner(0, 0, false);
+        seconds(0.3f);  // its pop-in
+        engine::Node* banner = scene->getChildByTag(gameScene::kTagResultBanner);
+        ASSERT_NE(banner, nullptr);
+        const engine::Rect screen(scene->visibleOrigin.x, scene->visibleOrigin.y, scene->visibleSize.width,
+                                  scene->visibleSize.height);
+        const engine::Rect outer = banner->getWorldBoundingBox();
+        EXPECT_TRUE(screen.containsPoint(outer.origin) &&
+                    screen.containsPoint(engine::Vec2(outer.getMaxX(), outer.getMaxY())))
+            << s.w << "x" << s.h;
+        for (const char* name : {"resultTitle", "resultChips", "resultLeave"}) {
+            const engine::Rect inner = banner->getChildByName(name)->getWorldBoundingBox();
+            EXPECT_GE(inner.getMinX(), outer.getMinX()) << name << " " << s.w << "x" << s.h;
+            EXPECT_LE(inner.getMaxX(), outer.getMaxX()) << name << " " << s.w << "x" << s.h;
+        }
+        TearDown();
+        SetUp();
+    }
 }
