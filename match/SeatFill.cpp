@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "match/PlayerSearchParts.h"
 #include "match/gameScene.h"
 
 using engine::ui::Button;
@@ -50,6 +51,20 @@ void gameScene::replaceSeatPicture(Layout* panel, const std::string& image) {
     panel->addChild(face, 1);
 }
 
+namespace {
+
+// The name as it fits on one line of the seat's name plate: cut between whole characters and
+// marked with "..", instead of wrapping out of the plate.
+std::string fittedPlateName(const std::string& name, const Button* plate) {
+    constexpr float kPlatePadding = 4;
+    engine::Label* probe = engine::Label::createWithTTF("", plate->getTitleFontName(), plate->getTitleFontSize());
+    if (!probe) return name;
+    playersearch::setFittedText(probe, name, plate->getContentSize().width - 2 * kPlatePadding);
+    return probe->getString();
+}
+
+}  // namespace
+
 void gameScene::addNewSubscribedPlayerOnBoard(int index) {
     Layout* panel = seatPanel(index);
     if (!panel || !isSeat(index)) return;
@@ -65,7 +80,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         systemPlayerSeat = index;
         systemPlayerId = seat.accountId;
         systemPlayerName = seat.name;
-        storage.setValueForKey("virtualplayerId", seat.accountId.c_str());
+        storage.set(SettingsKeys::virtualplayerId, seat.accountId.c_str());
     }
     const int shownChips = seat.chips == -1 ? 0 : seat.chips;
     if (isLocalSeat(index)) {
@@ -73,9 +88,9 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         showYouLabel(index);
     } else if (name) {
         name->setTitleColor(kSeatTitleColour);
-        if (isSearchScreenUp() && index < storage.getIntegerForKey("maximamPlayer")) setSearchPlayerImage(index);
+        if (isSearchScreenUp() && index < storage.get(SettingsKeys::maximamPlayer)) setSearchPlayerImage(index);
     }
-    if (name) name->setTitleText(seat.name);
+    if (name) name->setTitleText(fittedPlateName(seat.name, name));
 
     seat.image = defaultPictureForSeat(seat.image, seat.facebookId, index);
     std::string picture = seat.image;

@@ -20,6 +20,8 @@ constexpr float kBadgeWidth = 18;
 constexpr float kBadgeHeight = 12;
 constexpr float kBadgeFontSize = 9;
 constexpr const char* kBadgeName = "boxCount";
+// Characters of the account id after "Guest ": short enough for the name plate of a seat.
+constexpr size_t kGuestTagLength = 2;
 
 }  // namespace
 
@@ -31,9 +33,9 @@ engine::Color3B gameScene::seatColour(int seat) {
 std::string gameScene::guestDisplayName(const std::string& name, const std::string& accountId) {
     if (!name.empty() && name != "Guest") return name;
     // Every guest signs in as "Guest": the end of the account id tells them apart, the same on
-    // every device in the room.
+    // every device in the room (two characters: the seat's name plate holds no more).
     std::string tag;
-    for (auto it = accountId.rbegin(); it != accountId.rend() && tag.size() < 4; ++it)
+    for (auto it = accountId.rbegin(); it != accountId.rend() && tag.size() < kGuestTagLength; ++it)
         if (std::isalnum(static_cast<unsigned char>(*it))) tag.insert(tag.begin(), static_cast<char>(std::toupper(*it)));
     return tag.empty() ? "Guest" : "Guest " + tag;
 }

@@ -12,10 +12,10 @@ using Align = engine::ui::RelativeLayoutParameter::RelativeAlign;
 
 namespace {
 
-// Gaps to the screen edge: the turn timer ring is 8 wider than a panel on each side; on the left
-// the board's first column of dots begins close by, so that side gets less.
-constexpr float kLeftMargin = 4;
-constexpr float kRightMargin = 8;
+// Gaps to the screen edge: the turn timer ring is 8 wider than a panel on each side, and keeps
+// 4 clear of the edge. The board's area begins beyond the column, so it never meets a ring.
+constexpr float kLeftMargin = 12;
+constexpr float kRightMargin = 12;
 constexpr float kTwoSeatColumnY = 35;
 constexpr float kFourSeatColumnY = 0.15f;  // of the visible height
 
@@ -68,7 +68,7 @@ Layout* gameScene::renderPlayer(const engine::Size& size, bool top, bool leftCol
 }
 
 void gameScene::renderLeftPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* /*factory*/) {
-    const bool twoSeats = storage.getIntegerForKey("maximamPlayer") == 2;
+    const bool twoSeats = storage.get(SettingsKeys::maximamPlayer) == 2;
     const engine::Size inner(origin.x + 0.15f * visible.width, origin.y + 0.6f * visible.height);
     const engine::Size panelSize(origin.x + 0.1f * visible.width, origin.y + 75);
     const float columnY = twoSeats ? origin.y + kTwoSeatColumnY : origin.y + kFourSeatColumnY * visible.height;

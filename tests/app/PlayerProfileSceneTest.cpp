@@ -14,12 +14,12 @@ class PlayerProfileSceneTest : public AppSceneTest {
 protected:
     void SetUp() override {
         AppSceneTest::SetUp();
-        store.setValueForKey("playername", "Ada");
-        store.setValueForKey("playerimage", "avtar.png");
-        store.setIntegerForKey("playedgame", 12);
-        store.setIntegerForKey("playergamewin", 5);
-        store.setIntegerForKey("availablechips", 61500);
-        store.setBoolForKey("sound", true);
+        store.set(SettingsKeys::playername, "Ada");
+        store.set(SettingsKeys::playerimage, "avtar.png");
+        store.set(SettingsKeys::playedgame, 12);
+        store.set(SettingsKeys::playergamewin, 5);
+        store.set(SettingsKeys::availablechips, 61500);
+        store.set(SettingsKeys::sound, true);
     }
     playerProfileScene* open() {
         run(playerProfileScene::createScene());
@@ -47,10 +47,10 @@ TEST_F(PlayerProfileSceneTest, ShowsTheStoredPlayer) {
 }
 
 TEST_F(PlayerProfileSceneTest, EmptyStoredNameIsShownAndWrittenAsGuest) {
-    store.setValueForKey("playername", "");
+    store.set(SettingsKeys::playername, "");
     playerProfileScene* profile = open();
     EXPECT_EQ(profile->nameTitle->getTitleText(), "Guest");
-    EXPECT_EQ(store.getValueForKey("playername"), "Guest");
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Guest");
 }
 
 TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRefused) {
@@ -67,10 +67,10 @@ TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRef
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        store.setValueForKey("playername", "Ada");
+        store.set(SettingsKeys::playername, "Ada");
         playerProfileScene* profile = open();
         rename(profile, c.typed);
-        EXPECT_EQ(store.getValueForKey("playername"), c.stored);
+        EXPECT_EQ(store.get(SettingsKeys::playername), c.stored);
         EXPECT_EQ(profile->nameTitle->getTitleText(), c.stored);
         EXPECT_EQ(profile->nameField->getString(), c.field);
         EXPECT_EQ(profile->getPosition(), engine::Vec2(0, 0));  // back down once the keyboard closed
@@ -83,7 +83,7 @@ TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRef
 TEST_F(PlayerProfileSceneTest, NameFieldTakesAtMostTenCharacters) {
     playerProfileScene* profile = open();
     rename(profile, "Alexandrina Victoria");
-    EXPECT_EQ(store.getValueForKey("playername"), "Alexandrin");
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Alexandrin");
     EXPECT_EQ(profile->nameField->getMaxLength(), 10);
 }
 
@@ -98,14 +98,53 @@ TEST_F(PlayerProfileSceneTest, LongNameStaysInTheLeftColumn) {
     EXPECT_LT(profile->nameField->getFontSize(), playerProfileScene::kNameFontSize);
 }
 
-TEST_F(PlayerProfileSceneTest, KeyboardLiftsTheSceneWhileOpen) {
-    playerProfileScene* profile = open();
-    tap(profile->nameField);
-    step(0.6f);
-    EXPECT_FLOAT_EQ(profile->getPositionY(), 320.0f / 4);
-    profile->nameField->detachWithIME();
-    step(0.6f);
-    EXPECT_FLOAT_EQ(profile->getPositionY(), 0);
+// The pencil sits left of the name, neither covering the other nor leaving the screen, from a
+// 4:3 tablet to a 20:9 phone, with a long name too.
+TEST_F(PlayerProfileSceneTest, ThePencilStaysClearOfTheNameAtEveryShape) {
+    struct Frame {
+        float w, h;
+    };
+    store.setValueForKey("playername", "Alexandrina");
+    for (const Frame f : {Frame{2048, 1536}, Frame{960, 640}, Frame{1280, 720}, Frame{2400, 1080}}) {
+        engine::Director::getInstance()->getOpenGLView()->setFrameSize(f.w, f.h);
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            480, 320, engine::ResolutionPolicy::FIXED_HEIGHT);
+        playerProfileScene* profile = open();
+        engine::Node* pencil = profile->leftPanel->getChildByName(playerProfileScene::kEditPencilName);
+        ASSERT_NE(pencil, nullptr) << f.w;
+        const engine::Rect p = pencil->getWorldBoundingBox();
+        const engine::Rect name = profile->nameField->getWorldBoundingBox();  // the name begins at its left
+        EXPECT_GE(p.getMinX(), 0) << f.w << ": the pencil is cut off";
+        EXPECT_LE(p.getMaxX(), name.getMinX()) << f.w << ": the pencil covers the name";
+        EXPECT_LE(name.getMaxX(), profile->leftPanel->getWorldBoundingBox().getMaxX() + 0.5f) << f.w;
+    }
+}
+
+// The screen makes room only for an on-screen keyboard that reports its height, and only as
+// much as the name field needs; a desktop's real keyboard moves nothing (no black band).
+TEST_F(PlayerProfileSceneTest, AnOnScreenKeyboardLiftsTheNameFieldClearOfIt) {
+    struct Case {
+        const char* id;
+        float keyboard;
+        bool lifts;
+    };
+    for (const Case& c : {Case{"no on-screen keyboard", 0, false}, Case{"a phone keyboard", 150, true}}) {
+        engine::ui::IMEDispatcher::getInstance()->setScreenKeyboardHeight(c.keyboard);
+        playerProfileScene* profile = open();
+        tap(profile->nameField);
+        step(0.6f);
+        const float bottom = profile->nameField->getWorldBoundingBox().getMinY();
+        if (c.lifts) {
+            EXPECT_GE(bottom, c.keyboard) << c.id << ": the field is above the keyboard";
+            EXPECT_LE(bottom, c.keyboard + 10) << c.id << ": and no higher than it needs";
+        } else {
+            EXPECT_FLOAT_EQ(profile->getPositionY(), 0) << c.id;
+        }
+        profile->nameField->detachWithIME();
+        step(0.6f);
+        EXPECT_FLOAT_EQ(profile->getPositionY(), 0) << c.id;
+    }
+    engine::ui::IMEDispatcher::getInstance()->setScreenKeyboardHeight(0);
 }
 
 TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
@@ -113,7 +152,7 @@ TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
     auto* seven = profile->avatarList->findDescendantByName("gamePlayer7.png");
     ASSERT_NE(seven, nullptr);
     tap(seven);
-    EXPECT_EQ(store.getValueForKey("playerimage"), "gamePlayer7.png");
+    EXPECT_EQ(store.get(SettingsKeys::playerimage), "gamePlayer7.png");
     auto* shown = dynamic_cast<engine::ui::Button*>(profile->leftPanel->getChildByTag(playerProfileScene::kTagAvatarButton));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown, profile->avatarButton);
@@ -121,11 +160,11 @@ TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
 }
 
 TEST_F(PlayerProfileSceneTest, SocialPlayersAvatarsDoNothing) {
-    store.setBoolForKey("isFacebookLogin", true);
-    store.setValueForKey("playerimage", "https://graph.facebook.com/42/picture?width=120&height=116");
+    store.set(SettingsKeys::isFacebookLogin, true);
+    store.set(SettingsKeys::playerimage, "https://graph.facebook.com/42/picture?width=120&height=116");
     playerProfileScene* profile = open();
     tap(profile->avatarList->findDescendantByName("gamePlayer7.png"));
-    EXPECT_EQ(store.getValueForKey("playerimage"), "https://graph.facebook.com/42/picture?width=120&height=116");
+    EXPECT_EQ(store.get(SettingsKeys::playerimage), "https://graph.facebook.com/42/picture?width=120&height=116");
     EXPECT_NE(profile->leftPanel->getChildByName(playerProfileScene::kRemotePictureName), nullptr);
 }
 

@@ -62,33 +62,33 @@ engine::Scene* menuStandIn() {
 engine::Scene* noticeStandIn() {
     StorageWrapper storage;
     storage.setshareInstance();
-    const std::string message = storage.getValueForKey("msg");
-    engine::log("e2e: notice %d %s", storage.getIntegerForKey("tag"), message.c_str());
-    engine::emitTestEvent(e2e::kNoticeShown, {{"tag", storage.getIntegerForKey("tag")}, {"message", message}});
+    const std::string message = storage.get(SettingsKeys::msg);
+    engine::log("e2e: notice %d %s", storage.get(SettingsKeys::tag), message.c_str());
+    engine::emitTestEvent(e2e::kNoticeShown, {{"tag", storage.get(SettingsKeys::tag)}, {"message", message}});
     return plainScene("E2E NOTICE", message);
 }
 
 // What a new guest has after the menu's first run, plus the table the test asked for.
 void seedSettings(StorageWrapper& storage) {
     if (!storage.getBoolForKey("e2eseeded")) {
-        storage.setIntegerForKey("availablechips", 50000);
-        storage.setIntegerForKey("playedgame", 0);
-        storage.setIntegerForKey("playergamewin", 0);
-        storage.setValueForKey("playername", table.name.c_str());
-        storage.setValueForKey("playerimage", table.picture.c_str());
-        storage.setValueForKey("accountid", "");
-        storage.setBoolForKey("isFacebookLogin", false);
-        storage.setBoolForKey("sound", false);
-        storage.setBoolForKey("vibration", false);
+        storage.set(SettingsKeys::availablechips, 50000);
+        storage.set(SettingsKeys::playedgame, 0);
+        storage.set(SettingsKeys::playergamewin, 0);
+        storage.set(SettingsKeys::playername, table.name.c_str());
+        storage.set(SettingsKeys::playerimage, table.picture.c_str());
+        storage.set(SettingsKeys::accountid, "");
+        storage.set(SettingsKeys::isFacebookLogin, false);
+        storage.set(SettingsKeys::sound, false);
+        storage.set(SettingsKeys::vibration, false);
         storage.setBoolForKey("e2eseeded", true);
     }
-    storage.setIntegerForKey("Rows", 4);
-    storage.setIntegerForKey("Cols", 7);
-    storage.setBoolForKey("HasVirtualPlayer", false);
-    storage.setIntegerForKey("goldenroom", table.code);
-    storage.setIntegerForKey("maximamPlayer", table.seats);
-    storage.setBoolForKey("singout", false);
-    storage.setValueForKey("deviceToken", JavaCalls::getDeviceToken().c_str());  // as every menu visit does
+    storage.set(SettingsKeys::Rows, 4);
+    storage.set(SettingsKeys::Cols, 7);
+    storage.set(SettingsKeys::HasVirtualPlayer, false);
+    storage.set(SettingsKeys::goldenroom, table.code);
+    storage.set(SettingsKeys::maximamPlayer, table.seats);
+    storage.set(SettingsKeys::singout, false);
+    storage.set(SettingsKeys::deviceToken, JavaCalls::getDeviceToken());  // as every menu visit does
 }
 
 class TableApp : public engine::Application {
