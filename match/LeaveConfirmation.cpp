@@ -49,7 +49,6 @@ std::string gameScene::leaveConfirmationText() const {
 }
 
 bool gameScene::askBeforeLeaving() {
-    if (leaveConfirmed) return false;
     if (getChildByTag(kTagLeaveConfirm)) {  // the back key again: the same as "No"
         removeChildByTag(kTagLeaveConfirm);
         return true;
@@ -94,8 +93,7 @@ void gameScene::showLeaveConfirmation() {
         if (type != TouchType::ENDED) return;
         keepUntilFrameEnds(sender);
         removeChildByTag(kTagLeaveConfirm);
-        leaveConfirmed = true;
-        backButtonclicked(this, TouchType::BEGAN);  // the leaving path, as if asked again
+        leaveMatch();
     });
     place(yes, Align::PARENT_LEFT_BOTTOM, engine::ui::Margin(box->getContentSize().width * 0.12f, 0, 0, 8));
     box->addChild(yes, 1);

@@ -107,7 +107,7 @@ void gameScene::showResultBanner(int winner, int potTaken, bool feePaid, bool wa
     leave->setPosition(engine::Vec2(width / 2, 20));
     leave->addTouchEventListener([this](engine::Ref*, TouchType type) {
         // The match is over, so leaving costs nothing and asks nothing.
-        if (type == TouchType::ENDED) backButtonclicked(this, TouchType::BEGAN);
+        if (type == TouchType::ENDED) leaveMatch();
     });
     banner->addChild(leave, 1);
 

@@ -446,9 +446,9 @@ public:
     void signOutCurrentPlayer();
     void backButtonclicked(engine::Ref* sender, TouchType type);
     void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
+    void leaveMatch();  // what both of them do
     // match/LeaveConfirmation.cpp: a running online match (its fee in the pot) asks "Yes"/"No"
-    // before the leaving path runs; true when it asked (or the back key closed the question).
-    bool leaveConfirmed = false;        // "Yes" was chosen: the leaving path runs without asking
+    // before leaveMatch runs; true when it asked (or the back key closed the question).
     bool askBeforeLeaving();
     void showLeaveConfirmation();       // the popup, tag kTagLeaveConfirm
     std::string leaveConfirmationText() const;

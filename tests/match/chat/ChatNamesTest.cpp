@@ -4,7 +4,7 @@
 #include "engine/Label.h"
 #include "engine/ui/TextField.h"
 
-namespace chat_test {
+namespace matchtest {
 namespace {
 
 GridlarkGame::chat_struct chat(const std::string& text, const std::string& sender, const std::string& name) {
@@ -73,4 +73,4 @@ TEST_F(ChatSceneTest, TheInputShowsHowManyCharactersAreLeft) {
 }
 
 }  // namespace
-}  // namespace chat_test
+}  // namespace matchtest

@@ -1,6 +1,8 @@
 // The computer table costs nothing, so leaving it asks nothing, by the back button or the back key.
 #include "harness/ComputerTable.h"
 
+namespace matchtest {
+
 TEST_F(SceneTest, TheComputerTableLeavesAtOnceWhileAMatchRuns) {
     struct {
         const char* how;
@@ -29,3 +31,5 @@ TEST_F(SceneTest, TheComputerTableLeavesAtOnceWhileAMatchRuns) {
         SetUp();
     }
 }
+
+}  // namespace matchtest

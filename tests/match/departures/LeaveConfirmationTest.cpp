@@ -3,7 +3,7 @@
 
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 class LeaveConfirmation : public OnlineSceneTest {
@@ -83,4 +83,4 @@ TEST_F(LeaveConfirmation, NoMatchRunningLeavesAtOnce) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest

@@ -4,6 +4,8 @@
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 
+namespace matchtest {
+
 namespace {
 
 // Every line drawn but the horizontal (lastRow, lastCol), the scores set as if the boxes were won.
@@ -166,3 +168,5 @@ TEST_F(SceneTest, TheBannerAndItsTextsStayOnScreenAtEveryShape) {
         SetUp();
     }
 }
+
+}  // namespace matchtest

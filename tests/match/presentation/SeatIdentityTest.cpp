@@ -5,7 +5,7 @@
 #include "harness/OnlineTable.h"
 #include "engine/Sprite.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 class SeatIdentity : public OnlineSceneTest {
@@ -85,4 +85,4 @@ TEST_F(SeatIdentity, SeatColoursStayApartForColourBlindPlayers) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest
