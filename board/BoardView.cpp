@@ -115,7 +115,7 @@ void gameScene::setSquare(int r, int c, const std::string& image, const engine::
 void gameScene::setLine(engine::Node* node, int /*side*/) {
     auto* button = dynamic_cast<engine::ui::Button*>(node);
     if (!button) return;
-    button->setColor(engine::Color3B(255, 255, 0));
+    button->setColor(seatColour(turnIndex));  // the seat that drew it
     const bool vertical = button->getRotation() == -90;
     button->setContentSize(engine::Size(vertical ? cellHeight : cellWidth, kLineThickness));
     button->setOpacity(255);
@@ -143,6 +143,7 @@ void gameScene::enableSquareSprite(int r, int c, const std::string& picture, int
     const float sy = own.height > 0 ? (cellHeight - kBoxInset) / own.height : 1;
     box->setScale(sx, sy);
     box->setAnchorPoint(kBoxAnchor);
+    box->setColor(seatColour(seat));  // tinted in the colour of the seat that took it
     playSquareAnimation(box, sx, sy);
 }
 

@@ -266,7 +266,15 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
 
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event) return;
+    // Listeners with a fixed priority below zero hear an event before every other one (an
+    // overlay of the platform above all scenes takes the back key first); the rest in the order
+    // they were added.
     std::vector<EventListener*> order = listeners_;
+    std::stable_sort(order.begin(), order.end(), [](const EventListener* a, const EventListener* b) {
+        const int pa = a->node_ ? 0 : std::min(a->priority_, 0);
+        const int pb = b->node_ ? 0 : std::min(b->priority_, 0);
+        return pa < pb;
+    });
     for (auto* l : order) l->retain();
     ++dispatching_;
     for (auto* l : order) {

@@ -160,6 +160,7 @@ void gameScene::rebuildBoard() {
     if (!layout) return;
     layout->removeAllChildren();
     countdownLabel = nullptr;  // it went with the board
+    removeResultBanner();      // a fresh board: the last result is no longer what it shows
     renewUtilities();
     drawBoard(visibleSize, visibleOrigin, layout, utilities, true);
 }

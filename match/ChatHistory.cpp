@@ -41,10 +41,18 @@ void gameScene::onChatReceived(GridlarkGame::chat_struct chat) {
     if (chat.sender == currentPlayer.accountId) return;  // our own message, already in the history
     try {
         appendChat(engine::ui::utf8Prefix(chat.chat, kChatMaxCharacters),
-                   engine::ui::utf8Prefix(chat.senderName, static_cast<int>(kMaxReceivedNameCharacters)));
+                   engine::ui::utf8Prefix(chatSenderName(chat.sender, chat.senderName),
+                                          static_cast<int>(kMaxReceivedNameCharacters)));
     } catch (const std::exception& e) {
         engine::log("onChatReceived: %s", e.what());
     }
+}
+
+std::string gameScene::chatSenderName(const std::string& accountId, const std::string& sentName) const {
+    // The seat's name as its panel shows it; a sender with no seat here by the name it sent.
+    for (int seat = 0; seat < static_cast<int>(players.size()); ++seat)
+        if (!accountId.empty() && players[static_cast<size_t>(seat)].accountId == accountId) return seatDisplayName(seat);
+    return guestDisplayName(sentName, accountId);
 }
 
 void gameScene::onPrivateChatReceived(std::string /*sender*/, std::string /*message*/) {}

@@ -30,6 +30,8 @@ constexpr float kSendGap = 6;  // between the field's background and the "SEND" 
 constexpr float kWellPadding = 6;  // of the well beyond the field's left edge
 constexpr float kWellCentreShare = 0.525f;  // of the visible width: the input row's well
 constexpr float kFieldWidthShare = 0.5f;    // the field inside it, from 0.275 to 0.775
+constexpr float kCharsLeftFontSize = 9;
+constexpr float kCharsLeftWidth = 44;  // of the well's right end: "40 left" and a gap
 // btn_bg_img.png in points: 99.8 x 30, caps of 30 pixels left and right and 20 top and bottom.
 const engine::Rect kPhraseButtonCentre(14.06f, 9.38f, 71.68f, 11.24f);
 
@@ -98,8 +100,9 @@ void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Ve
     field->setTextColor(engine::Color4B::WHITE);
     // The field fills its well, from just right of the templates to just left of "SEND", so the
     // typed text has the whole row.
-    field->setPosition(engine::Vec2(kWellCentreShare * visible.width, 20));
-    field->setTextAreaSize(engine::Size(kFieldWidthShare * visible.width, 30));
+    // The right end of the well keeps room for the count of characters left.
+    field->setPosition(engine::Vec2(kWellCentreShare * visible.width - kCharsLeftWidth / 2, 20));
+    field->setTextAreaSize(engine::Size(kFieldWidthShare * visible.width - kCharsLeftWidth, 30));
     field->setMaxLength(gameScene::kChatMaxCharacters);
     field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
     field->addEventListener(scene, &gameScene::textFieldEvent);
@@ -110,6 +113,15 @@ void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Ve
     engine::Node* well = makeFieldWell(engine::Vec2(kWellCentreShare * visible.width, 20), fieldLeft);
     panel->addChild(well, 6);
     scene->chatFieldBackground = well;
+
+    // How much more the field takes, at the right end of the well, beside the field's text.
+    engine::Label* left = engine::Label::createWithTTF("", factory->fontName, kCharsLeftFontSize);
+    left->setAnchorPoint(engine::Vec2(1, 0.5f));
+    left->setPosition(engine::Vec2(well->getContentSize().width - kWellPadding, well->getContentSize().height / 2));
+    left->setName("chatCharsLeft");
+    well->addChild(left, 1);
+    scene->chatCharsLeftLabel = left;
+    scene->updateChatCharsLeft();
 
     auto* send = Button::create("btn_bg_img.png");
     setChatTitle(send, "SEND", factory, kChatFontSize);

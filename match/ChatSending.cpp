@@ -1,11 +1,13 @@
 // Sending chat: a template phrase, the typed text by "SEND" or by closing the keyboard, and the
 // keyboard moves of the field. Every message sent is added to one's own history at once; the
 // server's echo of it is ignored when it comes back.
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -46,7 +48,7 @@ void gameScene::chatTemplateclicked(engine::Ref* sender, TouchType type) {
     try {
         const std::string text = phrase->getTitleText();
         sendChatMessage(text);
-        appendChat(text, currentPlayer.name);
+        appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
         if (chatLayer) {
             services::Adverts::getInstance()->show("home");
             chatLayer->setVisible(false);
@@ -62,9 +64,10 @@ void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
         const std::string text = chatTextField->getString();
         if (!text.empty()) {
             sendChatMessage(text);
-            appendChat(text, currentPlayer.name);
+            appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
         }
         chatTextField->setString("");
+        updateChatCharsLeft();
     } catch (const std::exception& e) {
         engine::log("send_ButtonsClicked: %s", e.what());
     }
@@ -74,6 +77,7 @@ void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType typ
     if (!chatTextField) return;
     if (type == TextField::EventType::INSERT_TEXT || type == TextField::EventType::DELETE_BACKWARD) {
         chat_text::showTailOfField(chatTextField);
+        updateChatCharsLeft();
         return;
     }
     if (type != TextField::EventType::DETACH_WITH_IME) return;
@@ -81,8 +85,9 @@ void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType typ
         const std::string text = chatTextField->getString();
         if (text.empty()) return;
         sendChatMessage(text);
-        appendChat(text, currentPlayer.name);
+        appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
         chatTextField->setString("");
+        updateChatCharsLeft();
     } catch (const std::exception& e) {
         engine::log("textFieldEvent: %s", e.what());
     }
@@ -105,4 +110,12 @@ void gameScene::keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& /*info
         moveToY(chatFieldBackground, kFieldRestY);
     }
     engine::Director::getInstance()->getOpenGLView()->setIMEKeyboardState(false);
+}
+
+void gameScene::updateChatCharsLeft() {
+    if (!chatCharsLeftLabel || !chatTextField) return;
+    const int left = std::max(0, kChatMaxCharacters - engine::ui::utf8Length(chatTextField->getString()));
+    chatCharsLeftLabel->setString(std::to_string(left) + " left");
+    // At the limit the count turns orange: more typing is not taken.
+    chatCharsLeftLabel->setTextColor(left == 0 ? engine::Color4B(255, 148, 0, 255) : engine::Color4B(200, 210, 230, 255));
 }

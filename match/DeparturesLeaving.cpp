@@ -40,12 +40,12 @@ bool connectedOrConnecting() {
 }  // namespace
 
 void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
-    if (type != TouchType::BEGAN) return;
+    if (type != TouchType::BEGAN || askBeforeLeaving()) return;
     leaveMatch();
 }
 
 void gameScene::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* /*event*/) {
-    if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (code != engine::EventKeyboard::KeyCode::KEY_BACK || askBeforeLeaving()) return;
     engine::log("on key pressed");
     leaveMatch();
 }

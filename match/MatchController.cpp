@@ -40,6 +40,7 @@ void gameScene::setTurnTimerPercent(float percent) {
 // ------------------------------------------------------------------ count-down and start
 
 void gameScene::playCountDown() {
+    removeResultBanner();
     auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout);
     if (layout && utilities) {
         const engine::Size size = layout->getContentSize();
@@ -50,7 +51,8 @@ void gameScene::playCountDown() {
         auto* pulse = engine::Sequence::create({engine::ScaleTo::create(0.2f, 1), engine::FadeIn::create(0.2f),
                                                 engine::ScaleTo::create(0.2f, 3), engine::FadeOut::create(0.2f),
                                                 engine::ScaleTo::create(0.2f, 3)});
-        countdownLabel->runAction(engine::Repeat::create(pulse, 3));
+        // One pulse for each number and one for the start message.
+        countdownLabel->runAction(engine::Repeat::create(pulse, kCountdownFrom + 1));
     }
     countdownValue = kCountdownFrom;
     clockPaused = true;
@@ -68,7 +70,9 @@ void gameScene::countDownClock(float /*dt*/) {
         return;
     }
     --countdownValue;
-    if (countdownLabel) countdownLabel->setString(std::to_string(countdownValue));
+    // The last second shows the start message, not a 0; the match starts when it ends.
+    if (countdownLabel)
+        countdownLabel->setString(countdownValue == 0 ? "Game Start now" : std::to_string(countdownValue));
 }
 
 void gameScene::startGame() {
@@ -91,6 +95,8 @@ void gameScene::startGame() {
     }
     renderGameTurnIndicatorResources();
     putTurnIndicatorProgressContainer(0, true);
+    if (!hasVirtualPlayer && yourTurnLabel) yourTurnLabel->setVisible(mySeatIndex == 0);
+    updateSeatBoxCounts();
     storage.set(SettingsKeys::playedgame, storage.get(SettingsKeys::playedgame) + 1);
     if (hasVirtualPlayer) makemovewrapper();  // the computer always moves first
 }
@@ -169,6 +175,7 @@ void gameScene::runProgress(float /*dt*/) {
             takeVirtualPlayerTurn();  // the system player moves 1.5 s into its turn
         }
         setTurnTimerPercent(turnTimeLeft);
+        updateSeatBoxCounts();
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
     }

@@ -22,7 +22,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kLocalPot = 1000;
 constexpr float kRestartDelay = 5;
 constexpr float kWalkOverRestartDelay = 2;
 constexpr int kFlyingZ = 5;
@@ -64,8 +63,8 @@ void gameScene::flyChipToPot(int seat) {
 }
 
 void gameScene::deductPointsFromVirtualPlayer() {
-    pot = kLocalPot;  // nothing is paid at the computer table; the pot is only shown
-    for (int seat = 0; seat < static_cast<int>(players.size()); ++seat) flyChipToPot(seat);
+    // The computer table is free: nothing is paid, so the pot stays empty and no chip flies.
+    pot = 0;
     runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this] { updateScoreInLabel(); })}));
 }
 
@@ -130,6 +129,7 @@ void gameScene::removeTurnTimersOfSeats() {
 }
 
 void gameScene::systemGameOver(int winner, int /*extra*/) {
+    showResultBanner(winner, pot, entryFeeHeld);
     if (yourTurnLabel) yourTurnLabel->setVisible(false);
     setTurnTimerPercent(0);
     unschedule(&gameScene::countDownClock);
@@ -171,7 +171,7 @@ void gameScene::settleDraw() {
     removeTurnTimersOfSeats();
     engine::log("Game drawn %d : %d", scores[0], scores[1]);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", -1}, {"scores", scoresText(scores, players.size())}});
-    showToast("Draw");
+    showResultBanner(kMaxSeats, 0, entryFeeHeld);
     runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
 }
 
@@ -181,7 +181,8 @@ void gameScene::flyCoinToSeat(int seat) {
     const Vec2 from = convertToNodeSpace(worldCentre(chipsButton));
     const Vec2 to = convertToNodeSpace(worldCentre(panel));
     engine::Sprite* coin = engine::Sprite::create("icon-coin.png");
-    engine::Label* amount = engine::Label::createWithTTF("1000", "fonts/Arial Bold.ttf", 22);
+    // The pot the winner takes, whatever the table's fee.
+    engine::Label* amount = engine::Label::createWithTTF(std::to_string(pot), "fonts/Arial Bold.ttf", 22);
     amount->setTextColor(engine::Color4B(244, 163, 45, 255));
     const Vec2 labelOffset(25, 0);
     auto fly = [](const Vec2& target) {
@@ -200,6 +201,7 @@ void gameScene::flyCoinToSeat(int seat) {
 
 void gameScene::loadwinnerPlayerView(int /*ignored*/, bool restart) {
     if (!gameRunning) return;
+    showResultBanner(winnerIndex, pot, entryFeeHeld, true);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", isSeat(winnerIndex) ? winnerIndex : -1},
                                                         {"scores", scoresText(scores, players.size())}});
     flyCoinToSeat(winnerIndex);
@@ -257,6 +259,7 @@ void gameScene::removeParticalEffect() {
 
 void gameScene::restartGame() {
     removeParticalEffect();
+    removeResultBanner();
     setTurnTimerPercent(0);
     unschedule(&gameScene::runProgress);
     gameRunning = false;

@@ -181,7 +181,7 @@ void gameScene::onRoomCreated(GridlarkGame::room_struct r) {
 
 Player_C gameScene::convertPlayerStructToClass(const GridlarkGame::player_struct& p) {
     Player_C seat;
-    seat.name = fitText(p.name, kMaxShownNameLength);
+    seat.name = guestDisplayName(fitText(p.name, kMaxShownNameLength), p.playerId);
     seat.accountId = p.playerId;
     seat.playerId = p.playerId;
     seat.image = p.imageUrl;
@@ -229,6 +229,7 @@ void gameScene::onGameStarted(std::string /*sender*/, std::string /*roomId*/, st
     activePlayerCount = static_cast<int>(players.size());
     turnIndex = 0;
     gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;
-    if (yourTurnLabel) yourTurnLabel->setVisible(nextTurnIndex == mySeatIndex);
+    (void)nextTurnIndex;  // the first turn is seat 0's, from the end of the count-down
+    if (yourTurnLabel) yourTurnLabel->setVisible(false);  // not before the count-down ends
     restartGame();
 }

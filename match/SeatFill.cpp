@@ -92,6 +92,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
     }
     if (name) name->setTitleText(fittedPlateName(seat.name, name));
 
+    seat.image = defaultPictureForSeat(seat.image, seat.facebookId, index);
     std::string picture = seat.image;
     if (picture.empty()) {
         picture = "blank_player_img.png";

@@ -48,7 +48,7 @@ void gameScene::rendertopBoard(const engine::Size& visible, const engine::Vec2& 
     back->addTouchEventListener(this, &gameScene::backButtonclicked);
     bar->addChild(back, 1);
 
-    chipsButton = factory->addButtonWithLabelInLayout("btn_bg_img.png", "coin_gold.png", "0000", factory->fontName,
+    chipsButton = factory->addButtonWithLabelInLayout("btn_bg_img.png", "coin_gold.png", "0", factory->fontName,
                                                       factory->titleFontSize, engine::Vec2::ZERO,
                                                       engine::Color3B::WHITE, engine::Color3B::WHITE, nullptr, bar, 1);
     chipsButton->setScale(0.6f);

@@ -314,6 +314,30 @@ public:
     void replaceSeatPicture(engine::ui::Layout* panel, const std::string& image);
     void showYouLabel(int seat);                    // "YOU" under a panel, tag 550 (one at most)
 
+    // ------------------------------------------------------------------ seat identity
+    // Defined in match/SeatIdentity.cpp: colours, guest names, default pictures, box counts.
+    static engine::Color3B seatColour(int seat);  // its lines, boxes and badge; white for no seat
+    // "Guest" (or no name) becomes "Guest" and the end of the account id, the same on every device.
+    static std::string guestDisplayName(const std::string& name, const std::string& accountId);
+    std::string seatDisplayName(int seat) const;  // "" for no seat
+    // The login's default silhouette is replaced by a picture of the seat's own place.
+    static std::string defaultPictureForSeat(const std::string& picture, const std::string& socialId, int seat);
+    void updateSeatBoxCounts();  // the badge on each seated panel shows its boxes
+
+    // ------------------------------------------------------------------ match result
+    // Defined in match/MatchResult.cpp: the banner shown from the end of a match to the next
+    // count-down, with the score, the chips won or lost and a Leave button.
+    static constexpr int kTagResultBanner = 176;
+    struct MatchResult {
+        std::string title;  // "You win 15–13", "Lily wins 16–12", "Draw"
+        std::string chips;  // "+2000 chips", "-1000 chips", "No chips at stake"
+    };
+    // The result of the finished match for the local seat; `winner` is no seat for a draw. A
+    // walk-over (the others left) is won by the local seat whatever the boxes say.
+    MatchResult matchResult(int winner, int potTaken, bool feePaid, bool walkOver = false) const;
+    void showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver = false);
+    void removeResultBanner();
+
     // ------------------------------------------------------------------ alerts and toast
     // Defined in match/AlertsAndToast.cpp.
     engine::LayerColor* toastLayer = nullptr;  // tag 160
@@ -445,6 +469,11 @@ public:
     void backButtonclicked(engine::Ref* sender, TouchType type);
     void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
     void leaveMatch();  // what both of them do
+    // match/LeaveConfirmation.cpp: a running online match (its fee in the pot) asks "Yes"/"No"
+    // before leaveMatch runs; true when it asked (or the back key closed the question).
+    bool askBeforeLeaving();
+    void showLeaveConfirmation();       // the popup, tag kTagLeaveConfirm
+    std::string leaveConfirmationText() const;
 
     // ------------------------------------------------------------------ system players and search
     // match/SystemPlayers.cpp (asking for one, signing it out), match/SystemPlayerTurn.cpp (its
@@ -498,6 +527,10 @@ public:
     engine::ui::TextField* chatTextField = nullptr;
     engine::ui::Button* chatSendButton = nullptr;
     engine::Node* chatFieldBackground = nullptr;    // the sprite behind the text field
+    engine::Label* chatCharsLeftLabel = nullptr;    // "N left", in the well beside the text
+    void updateChatCharsLeft();                     // match/ChatSending.cpp
+    // A chat line's name: the seat's shown name (a guest's generated one), else the name sent.
+    std::string chatSenderName(const std::string& accountId, const std::string& sentName) const;
     float chatBubbleCountdown = 0;                  // 100 when a bubble is shown
     void renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
     engine::ui::ListView* renderchatTepmlateList(const engine::Size& visible, const engine::Vec2& origin,
@@ -539,6 +572,7 @@ public:
     static constexpr int kTagToast = 160;
     static constexpr int kTagNoInternet = 161;
     static constexpr int kTagSearchScreen = 170;
+    static constexpr int kTagLeaveConfirm = 175;
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
     static constexpr int kTagSeatName = 1001;

@@ -39,8 +39,6 @@ void menuScene::userProfileButtonPressed(engine::Ref*, TouchType type) {
     openProfile();
 }
 
-void menuScene::onBackKey() { openLogin(); }
-
 void menuScene::leaderBoardButtonPressed(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     services::Leaderboard* board = services::Leaderboard::getInstance();

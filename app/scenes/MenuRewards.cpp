@@ -39,11 +39,14 @@ void menuScene::reward(const std::string& name, const std::string& currency, dou
     // The amount comes from the advert service: a negative or non-number amount adds nothing,
     // and the wallet stops at the largest count it can hold.
     if (!std::isfinite(amount) || amount < 0) amount = 0;
+    const int before = getPlayerScore();
     const double sum = std::min(static_cast<double>(getPlayerScore()) + amount, double(INT_MAX));
     const int total = static_cast<int>(std::trunc(sum));
     if (storage->get(SettingsKeys::appInstalled)) storage->set(SettingsKeys::availablechips, total);
     if (headerChipsLabel) headerChipsLabel->setString(Utilities::suffixNumber(getPlayerScore()));
     engine::log("reward %s currency :%s amount :%f", name.c_str(), currency.c_str(), amount);
+    const int added = getPlayerScore() - before;
+    if (added > 0) showToast("+" + std::to_string(added) + " chips");
 }
 
 void menuScene::adViewDidDismissScreen(const std::string& name) {

@@ -100,6 +100,8 @@ engine::Scene* menuScene::sceneOrNull() const { return getScene(); }
 void menuScene::detachListeners() {
     if (advertListenerSet) services::Adverts::getInstance()->removeListener();
     if (leaderboardListenerSet) services::Leaderboard::getInstance()->removeListener();
+    if (shareListenerSet) services::Share::getInstance()->setListener(nullptr);
     advertListenerSet = false;
     leaderboardListenerSet = false;
+    shareListenerSet = false;
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "services/Adverts.h"
 #include "services/Leaderboard.h"
+#include "services/Share.h"
 
 class ActivityIndicator;
 class StorageWrapper;
@@ -33,7 +34,8 @@ class Switch;
 
 class menuScene : public engine::LayerColor,
                   public services::AdvertListener,
-                  public services::LeaderboardListener {
+                  public services::LeaderboardListener,
+                  public services::ShareListener {
 public:
     using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -61,6 +63,7 @@ public:
     static constexpr int kTagIconButtonLabel = 1100;
     static constexpr int kTagHeaderChips = 1002;
     static constexpr int kTagSpinLayer = 154;
+    static constexpr int kTagToast = 160;
 
     // Names of overlays found again by tests and by the shell's tree dump.
     static constexpr const char* kTextPanelName = "textPanel";
@@ -145,7 +148,9 @@ public:
     void afterCaptured(bool succeed, const std::string& outputFile);
     void leaderBoardButtonPressed(engine::Ref* sender, TouchType type);
     void userProfileButtonPressed(engine::Ref* sender, TouchType type);
+    // Defined in app/scenes/MenuBackKey.cpp: the popup on top closes; on the bare menu, the login.
     void onBackKey();
+    bool closeTopPopup();   // false when no popup is up
     void openMatch();       // the match scene reads the table from the settings
     void openLogin();
     void openProfile();
@@ -153,6 +158,12 @@ public:
     // Leaderboard events are only logged.
     void onConnectionStatusChanged(int status) override;
     void onPlayerCenteredScores(const std::string& name, int time, int collection, const std::string& json) override;
+    void onShareState(int state, const std::string& error) override;  // a toast says how it went
+
+    // ------------------------------------------------------------------ toast
+    // Defined in app/scenes/MenuToast.cpp: what a touch did, for two seconds.
+    void showToast(const std::string& text);
+    std::string toastText() const;  // the toast showing, or ""
 
     // ------------------------------------------------------------------ daily wheel
     // Defined in app/scenes/SpinWheel.cpp.
@@ -210,4 +221,5 @@ private:
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once destroyed (late callbacks)
     bool advertListenerSet = false;
     bool leaderboardListenerSet = false;
+    bool shareListenerSet = false;
 };

@@ -122,10 +122,12 @@ void menuScene::settingsButtonPressed(engine::Ref*, TouchType type) {
 }
 
 void menuScene::slideSettingsOut() {
-    const Vec2 at = settingsLayer->getPosition();
+    // Back to where it waits when hidden, from wherever a slide left it (the back key may come
+    // while it is still sliding in).
+    const menuparts::Visible v = menuparts::visible();
+    settingsLayer->stopAllActions();
     settingsLayer->runAction(
-        engine::Sequence::create(engine::MoveTo::create(kSlideSeconds, Vec2(at.x + settingsLayer->getContentSize().width, at.y)),
-                                 engine::Hide::create()));
+        engine::Sequence::create(engine::MoveTo::create(kSlideSeconds, Vec2(v.w(), v.origin.y)), engine::Hide::create()));
 }
 
 void menuScene::settingCancelButtonPressed(engine::Ref*, TouchType type) {
@@ -159,7 +161,12 @@ void menuScene::settingMenu_Click(engine::Ref* sender, TouchType type) {
             renderPrivacylayout(v.size, v.origin, Utilities::create(), "How to Play", howToPlayText());
             break;
         case kTagRateEntry:
-            if (!engine::Device::openURL(kMarketLink)) engine::log("Rate: no store could open %s", kMarketLink);
+            if (engine::Device::openURL(kMarketLink)) {
+                showToast("Thanks! The store opens to rate Gridlark");
+            } else {
+                engine::log("Rate: no store could open %s", kMarketLink);
+                showToast("No store app here to rate Gridlark");
+            }
             break;
         case kTagLogoutEntry: {
             services::Social* social = services::Social::getInstance();

@@ -26,6 +26,7 @@ void menuScene::facebookShareButtonPressed(engine::Ref*, TouchType type) {
 void menuScene::afterCaptured(bool succeed, const std::string& outputFile) {
     if (!succeed) {
         engine::log("Screen capture failed");
+        showToast("Could not take a picture to share");
         return;
     }
     std::string folder = JavaCalls::createAppDir();
@@ -44,5 +45,21 @@ void menuScene::afterCaptured(bool succeed, const std::string& outputFile) {
     info.image = picture;
     info.link = std::string("PlayStore Link ") + kPlayStoreLink + " & AppStore Link " + kAppStoreLink;
     info.showDialog = true;
+    services::Share::getInstance()->setListener(this);
+    shareListenerSet = true;
     services::Share::getInstance()->share(info);
+}
+
+void menuScene::onShareState(int state, const std::string& error) {
+    // Share states: 3 success, 4 fail, 5 and 8 cancelled; the others are steps on the way.
+    switch (state) {
+        case 3: showToast("Shared. Thanks for telling your friends!"); break;
+        case 4:
+            engine::log("share failed: %s", error.c_str());
+            showToast("Sharing failed");
+            break;
+        case 5:
+        case 8: showToast("Sharing cancelled"); break;
+        default: break;
+    }
 }

@@ -77,7 +77,7 @@ void DesktopAdverts::showInterstitial(const std::string& name) {
     panel->retain();
     overlays_[name] = panel;
     if (listener_) listener_->adViewWillPresentScreen(name);
-    OverlayHost::get().show(panel, kAdvertZ + 1);
+    OverlayHost::get().show(panel, kAdvertZ + 1, [this, name] { close(name, false); });
     deliverLater(this, "close:" + name, seconds, [this, name] { close(name, false); });
 }
 
@@ -90,7 +90,8 @@ void DesktopAdverts::showRewarded(const std::string& name) {
     panel->retain();
     overlays_[name] = panel;
     if (listener_) listener_->adViewWillPresentScreen(name);
-    OverlayHost::get().show(panel, kAdvertZ + 1);
+    // As on a phone, the back key does not cut a rewarded video short: it plays on to its reward.
+    OverlayHost::get().show(panel, kAdvertZ + 1, [] {});
     tickRewarded(name, seconds);
 }
 

@@ -1,6 +1,7 @@
 // The leaderboard on a desktop: scores kept in a file in the data folder, one best score per
 // player name, shown in a list that closes on a tap.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -11,6 +12,25 @@
 #include "services/desktop/Overlay.h"
 
 namespace services {
+namespace {
+
+// A person reads "Gridlark Leaderboard" where the board's id is "Gridlark_leaderboard".
+std::string titleOf(const std::string& id) {
+    std::string title;
+    bool wordStart = true;
+    for (char c : id) {
+        if (c == '_') {
+            title += ' ';
+            wordStart = true;
+            continue;
+        }
+        title += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return title;
+}
+
+}  // namespace
 
 std::string DesktopLeaderboard::file() const { return DesktopConfig::get().folder() + "leaderboard.txt"; }
 
@@ -77,15 +97,17 @@ void DesktopLeaderboard::showAllLeaderboards() {
     }
     if (lines.empty()) lines.push_back("No scores yet: play an online table!");
     lines.push_back("Tap to close");
-    auto* panel = makePanel(std::string("Leaderboard: ") + kName, lines, {}, [this] {
+    auto close = [this] {
+        if (!overlay_) return;
         OverlayHost::get().hide(overlay_);
         overlay_->release();
         overlay_ = nullptr;
-    });
+    };
+    auto* panel = makePanel(titleOf(kName), lines, {}, close);
     panel->setName("leaderboard");
     panel->retain();
     overlay_ = panel;
-    OverlayHost::get().show(panel, 19500);
+    OverlayHost::get().show(panel, 19500, close);
 }
 
 void DesktopLeaderboard::reset() {

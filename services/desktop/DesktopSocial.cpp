@@ -55,7 +55,7 @@ void DesktopSocial::login(const std::vector<std::string>& /*permissions*/) {
                             nullptr);
     panel->setName("social:signin");
     dialog_ = panel;
-    OverlayHost::get().show(panel, 20000);
+    OverlayHost::get().show(panel, 20000, [this] { cancelLogin(); });
 }
 
 void DesktopSocial::cancelLogin() {

@@ -49,20 +49,47 @@ OverlayHost& OverlayHost::get() {
 
 OverlayHost::OverlayHost() {}
 
-void OverlayHost::show(engine::Node* node, int z) {
+void OverlayHost::show(engine::Node* node, int z, std::function<void()> onBack) {
     if (!node || isShown(node)) return;
     node->retain();
-    items_.push_back({node, z});
-    if (!updater_ || updaterOwner_ != engine::Director::getInstance()) {
-        // One updater per engine instance (tests make fresh engines).
-        updaterOwner_ = engine::Director::getInstance();
-        if (updater_) updater_->release();  // scheduled with an engine that is gone
-        updater_ = Updater::create();
-        updater_->retain();
-        updater_->onEnter();
-        updater_->scheduleUpdate();
-    }
+    items_.push_back({node, z, std::move(onBack)});
+    listenOnce();
     attach();
+}
+
+void OverlayHost::listenOnce() {
+    if (updater_ && updaterOwner_ == engine::Director::getInstance()) return;
+    // One updater and one key listener per engine instance (tests make fresh engines).
+    updaterOwner_ = engine::Director::getInstance();
+    if (updater_) updater_->release();  // scheduled with an engine that is gone
+    updater_ = Updater::create();
+    updater_->retain();
+    updater_->onEnter();
+    updater_->scheduleUpdate();
+    auto* keys = engine::EventListenerKeyboard::create();
+    auto isBack = [](engine::EventKeyboard::KeyCode code) { return code == engine::EventKeyboard::KeyCode::KEY_BACK; };
+    keys->onKeyPressed = [this, isBack](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (isBack(code) && backItem()) event->stopPropagation();
+    };
+    keys->onKeyReleased = [this, isBack](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (isBack(code) && takeBackKey()) event->stopPropagation();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, -1);
+}
+
+const OverlayHost::Item* OverlayHost::backItem() const {
+    const Item* top = nullptr;
+    for (const Item& i : items_)
+        if (i.onBack && (!top || i.z >= top->z)) top = &i;
+    return top;
+}
+
+bool OverlayHost::takeBackKey() {
+    const Item* top = backItem();
+    if (!top) return false;
+    std::function<void()> handler = top->onBack;  // the handler may hide the item
+    handler();
+    return true;
 }
 
 void OverlayHost::hide(engine::Node* node) {

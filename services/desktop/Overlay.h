@@ -15,19 +15,26 @@ class OverlayHost {
 public:
     static OverlayHost& get();
     // Shows `node` above the running scene (and above any scene that replaces it) until hidden.
-    void show(engine::Node* node, int z);
+    // With `onBack`, the node is a screen of its own as on a phone: while it is up the back key
+    // goes to the top-most such node (its handler may do nothing) and never reaches the scene.
+    void show(engine::Node* node, int z, std::function<void()> onBack = {});
     void hide(engine::Node* node);
     bool isShown(const engine::Node* node) const;
     void hideAll();
     // Called every frame by the host's updater node: re-attaches nodes to the running scene.
     void attach();
+    // The back key's release: true when a node shown with a back handler took it.
+    bool takeBackKey();
 
 private:
     OverlayHost();
+    void listenOnce();  // the updater and the key listener, once per engine instance
     struct Item {
         engine::Node* node;
         int z;
+        std::function<void()> onBack;
     };
+    const Item* backItem() const;  // the top-most item with a back handler, or null
     std::vector<Item> items_;
     engine::Node* updater_ = nullptr;
     const void* updaterOwner_ = nullptr;  // the director the updater is scheduled with

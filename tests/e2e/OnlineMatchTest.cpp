@@ -174,6 +174,9 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     ben.tap("back");
+    ben.send("wait 0.3");  // the question pops in: leaving forfeits the fee
+    ben.send("expect-text Leave this match?");
+    ben.tap("leave-yes");
     ASSERT_TRUE(ben.waitForEvent(kMenuShown, 15s)) << story(ben);
     const std::optional<Event> left = ana.waitForEvent(events::kPlayerLeft, 15s, {{"name", "Ben"}});
     ASSERT_TRUE(left) << story(ana);

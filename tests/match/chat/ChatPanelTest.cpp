@@ -38,7 +38,13 @@ TEST_F(ChatSceneTest, TheInputFieldFillsItsWell) {
     const engine::Rect send = scene->chatSendButton->getWorldBoundingBox();
     EXPECT_GE(field.getMinX(), well.getMinX());
     EXPECT_LE(field.getMaxX(), well.getMaxX());
-    EXPECT_GE(field.size.width, well.size.width - 20) << "the field leaves no dead end of its well";
+    // The field and the count of characters left beside it fill the well: no dead end.
+    const engine::Rect left = scene->chatCharsLeftLabel->getWorldBoundingBox();
+    EXPECT_GE(left.getMinX(), field.getMaxX() - 1) << "the count sits beside the text, not over it";
+    EXPECT_LE(left.getMaxX(), well.getMaxX());
+    EXPECT_GE(field.size.width + (well.getMaxX() - field.getMaxX()), well.size.width - 20)
+        << "the field leaves no dead end of its well";
+    EXPECT_LE(well.getMaxX() - field.getMaxX(), 50.0f) << "only the count's room is left over";
     EXPECT_LT(well.getMaxX(), send.getMinX());
     EXPECT_NEAR(field.getMidY(), well.getMidY(), 0.5f);
 }

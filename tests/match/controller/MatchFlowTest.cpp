@@ -190,8 +190,8 @@ TEST_F(SceneTest, ComputerWinsFifteenToThirteenAndTheMatchRestartsFresh) {
     EXPECT_EQ(scene->scores[1], 13);
     EXPECT_FALSE(scene->gameRunning);
     EXPECT_EQ(scene->winnerIndex, 0);
-    EXPECT_EQ(scene->players[0].chips, 5600 + 1000);
-    EXPECT_EQ(chipsTitle(scene, 0), "6.6K");
+    EXPECT_EQ(scene->players[0].chips, 5600);  // the computer table is free: nothing is won
+    EXPECT_EQ(chipsTitle(scene, 0), "5.6K");
     EXPECT_EQ(chipsTitle(scene, 1), "50K");
     EXPECT_EQ(storage.get(SettingsKeys::availablechips), 50000);
     EXPECT_EQ(storage.get(SettingsKeys::playedgame), 4);
@@ -242,12 +242,9 @@ TEST_F(SceneTest, LevelScoresAreADrawWithoutReward) {
     EXPECT_EQ(scene->players[1].chips, 50000);
     EXPECT_EQ(chipsTitle(scene, 0), "5.6K");
     EXPECT_EQ(scene->getChildByTag(gameScene::kTagFireworks), nullptr);
-    ASSERT_NE(scene->toastLayer, nullptr);
-    EXPECT_TRUE(scene->toastLayer->isVisible());
-    EXPECT_EQ(scene->toastLabel->getString(), "Draw");
-    seconds(2.05f);
-    EXPECT_FALSE(scene->toastLayer->isVisible());
-    seconds(3);
+    ASSERT_NE(scene->getChildByTag(gameScene::kTagResultBanner), nullptr);
+    seconds(5.05f);
+    EXPECT_EQ(scene->getChildByTag(gameScene::kTagResultBanner), nullptr);
     EXPECT_EQ(drawnLines(), 0);
     ASSERT_NE(countdown(scene), nullptr);
 }
@@ -274,7 +271,7 @@ TEST_F(SceneTest, WholeMatchByTapsEndsWithTheWinnerRewardedOnScreenOnly) {
     EXPECT_EQ(drawnLines(), 67);
     const int winner = scene->scores[0] > scene->scores[1] ? 0 : 1;
     if (scene->scores[0] != scene->scores[1]) {
-        EXPECT_EQ(scene->players[static_cast<size_t>(winner)].chips, (winner == 0 ? 5600 : 50000) + 1000);
+        EXPECT_EQ(scene->players[static_cast<size_t>(winner)].chips, winner == 0 ? 5600 : 50000);
     }
     EXPECT_EQ(storage.get(SettingsKeys::availablechips), 50000);
     EXPECT_EQ(storage.get(SettingsKeys::playedgame), 4);

@@ -136,7 +136,7 @@ TEST_F(SceneTest, TouchedLinesReachTheRightRule) {
     tap(line(name));
     EXPECT_EQ(scene->vedge[row][7], 1) << name;
     engine::ui::Button* drawn = line(name);
-    EXPECT_EQ(drawn->getColor(), engine::Color3B(255, 255, 0));
+    EXPECT_EQ(drawn->getColor(), gameScene::seatColour(1));  // the local seat's colour
     EXPECT_FALSE(drawn->isTouchEnabled());
     seconds(0.5f);
     EXPECT_EQ(drawn->getOpacity(), 255);

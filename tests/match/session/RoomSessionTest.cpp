@@ -203,6 +203,9 @@ TEST_F(RoomSession, AStartForOurSeatShowsYourTurn) {
     open();
     seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});
     scene->onGameStarted(kMe, "R1", kMe, 0);
+    EXPECT_FALSE(scene->yourTurnLabel->isVisible());  // not during the count-down
+    for (int i = 0; i < 100 && !scene->gameRunning; ++i) ticks(1);
+    ASSERT_TRUE(scene->gameRunning);
     EXPECT_TRUE(scene->yourTurnLabel->isVisible());
 }
 

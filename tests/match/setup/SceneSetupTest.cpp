@@ -118,7 +118,7 @@ TEST_F(SceneTest, TopBarHasAChatButtonOnlyAwayFromTheComputerTable) {
         EXPECT_FALSE(scene->yourTurnLabel->isVisible()) << c.id;
         auto* pot = dynamic_cast<engine::Label*>(scene->chipsButton->getChildByName("labelInBtn"));
         ASSERT_NE(pot, nullptr) << c.id;
-        EXPECT_EQ(pot->getString(), "0000") << c.id;
+        EXPECT_EQ(pot->getString(), "0") << c.id;  // as the pot reads once a match has run
     }
 }
 

@@ -1,0 +1,172 @@
+// The result banner at the end of a match: who won and by how much, what it did to the local
+// player's chips, the Leave button, and its going when the next count-down starts.
+#include "harness/ComputerTable.h"
+#include "engine/Label.h"
+#include "engine/ui/Button.h"
+
+namespace matchtest {
+
+namespace {
+
+// Every line drawn but the horizontal (lastRow, lastCol), the scores set as if the boxes were won.
+void prepareLastLine(gameScene* scene, int score0, int score1, int lastRow, int lastCol) {
+    for (int r = 0; r <= scene->rows; ++r)
+        for (int c = 0; c < scene->cols; ++c) scene->hedge[r][c] = 1;
+    for (int r = 0; r < scene->rows; ++r)
+        for (int c = 0; c <= scene->cols; ++c) scene->vedge[r][c] = 1;
+    for (int r = 0; r < scene->rows; ++r)
+        for (int c = 0; c < scene->cols; ++c) scene->boxSides[r][c] = 4;
+    scene->hedge[lastRow][lastCol] = 0;
+    if (lastRow > 0) scene->boxSides[lastRow - 1][lastCol] = 3;
+    if (lastRow < scene->rows) scene->boxSides[lastRow][lastCol] = 3;
+    scene->scores[0] = score0;
+    scene->scores[1] = score1;
+}
+
+std::string bannerText(gameScene* scene, const char* name) {
+    engine::Node* banner = scene->getChildByTag(gameScene::kTagResultBanner);
+    auto* label = banner ? dynamic_cast<engine::Label*>(banner->getChildByName(name)) : nullptr;
+    return label ? label->getString() : "<none>";
+}
+
+}  // namespace
+
+TEST_F(SceneTest, TheBannerSaysWhoWonTheLocalMatch) {
+    struct {
+        const char* id;
+        int score0, score1;  // before the local player's last line, which closes one box
+        std::string title;   // "{computer}" stands for the computer's name
+    } cases[] = {
+        {"the player wins", 13, 14, "You win 15\u201313"},
+        {"the computer wins", 16, 11, "{computer} wins 16\u201312"},
+        {"level", 14, 13, "Draw"},
+    };
+    for (const auto& c : cases) {
+        startMatch();
+        waitForLocalTurn();
+        ASSERT_EQ(scene->turnIndex, 1) << c.id;
+        prepareLastLine(scene, c.score0, c.score1, 0, 3);
+        tap(line("H-0-3"));
+        ASSERT_FALSE(scene->gameRunning) << c.id;
+        std::string title = c.title;
+        if (title.rfind("{computer}", 0) == 0) title.replace(0, 10, scene->players[0].name);
+        EXPECT_EQ(bannerText(scene, "resultTitle"), title) << c.id;
+        EXPECT_EQ(bannerText(scene, "resultChips"), "Free table: no chips won or lost") << c.id;
+        // Each panel's badge shows the seat's boxes.
+        for (int seat = 0; seat < 2; ++seat) {
+            engine::Node* badge = scene->seatPanel(seat)->getChildByName("boxCount");
+            ASSERT_NE(badge, nullptr);
+            auto* count = dynamic_cast<engine::Label*>(badge->getChildByName("boxCountText"));
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->getString(), std::to_string(scene->scores[static_cast<size_t>(seat)])) << c.id;
+        }
+        seconds(5.1f);  // the restart's count-down takes the banner away
+        EXPECT_EQ(scene->getChildByTag(gameScene::kTagResultBanner), nullptr) << c.id;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SceneTest, TheBannerNamesTheChipsOfAnOnlineMatch) {
+    scene = openTable();
+    scene->hasVirtualPlayer = false;  // as at an online table, seats 0 and 1
+    scene->entryFee = 1000;
+    scene->players.resize(2);
+    scene->players[0].name = "Lily";
+    scene->players[1].name = "Guest";
+    scene->players[1].accountId = "a1b2c3d4e5f6a1b2c3d4e5f6";
+    scene->mySeatIndex = 0;
+    struct {
+        const char* id;
+        int me, winner, mine, theirs;
+        bool feePaid;
+        std::string title, chips;
+    } cases[] = {
+        {"win", 0, 0, 15, 13, true, "You win 15\u201313", "+1000 chips"},
+        {"loss to a guest", 0, 1, 12, 16, true, "Guest F6 wins 16\u201312", "-1000 chips"},
+        {"loss", 1, 0, 12, 16, true, "Lily wins 16\u201312", "-1000 chips"},
+        {"draw", 0, gameScene::kMaxSeats, 14, 14, true, "Draw", "-1000 chips"},
+        {"watched, not played", 0, 1, 12, 16, false, "Guest F6 wins 16\u201312", "No chips at stake"},
+    };
+    for (const auto& c : cases) {
+        scene->mySeatIndex = c.me;
+        scene->scores[static_cast<size_t>(c.me)] = c.mine;
+        scene->scores[static_cast<size_t>(1 - c.me)] = c.theirs;
+        const gameScene::MatchResult result = scene->matchResult(c.winner, 2000, c.feePaid);
+        EXPECT_EQ(result.title, c.title) << c.id;
+        EXPECT_EQ(result.chips, c.chips) << c.id;
+    }
+    // The others left: ours, whatever the boxes said at that moment.
+    scene->mySeatIndex = 0;
+    scene->scores[0] = 2;
+    scene->scores[1] = 5;
+    const gameScene::MatchResult walkOver = scene->matchResult(0, 2000, true, true);
+    EXPECT_EQ(walkOver.title, "You win: the others left");
+    EXPECT_EQ(walkOver.chips, "+1000 chips");
+}
+
+TEST_F(SceneTest, LeaveOnTheBannerGoesToTheMenuWithoutAsking) {
+    bool menuOpened = false;
+    gameScene::setMenuSceneFactory([&menuOpened] {
+        menuOpened = true;
+        return engine::Scene::create();
+    });
+    startMatch();
+    waitForLocalTurn();
+    prepareLastLine(scene, 13, 14, 0, 3);
+    tap(line("H-0-3"));
+    engine::Node* banner = scene->getChildByTag(gameScene::kTagResultBanner);
+    ASSERT_NE(banner, nullptr);
+    seconds(0.3f);  // its pop-in
+    tap(banner->getChildByName("resultLeave"));
+    frame(0);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_EQ(findScene(), nullptr);
+    gameScene::setMenuSceneFactory({});
+}
+
+TEST_F(SceneTest, TheCountdownEndsOnTheStartMessage) {
+    scene = openTable();
+    seconds(2.05f);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 50 && !scene->gameRunning; ++i) {
+        auto* label = dynamic_cast<engine::Label*>(scene->boardLayout->getChildByTag(gameScene::kTagCountdown));
+        ASSERT_NE(label, nullptr);
+        if (shown.empty() || shown.back() != label->getString()) shown.push_back(label->getString());
+        ticks(1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "Game Start now"}));
+}
+
+TEST_F(SceneTest, TheBannerAndItsTextsStayOnScreenAtEveryShape) {
+    struct {
+        float w, h;
+    } screens[] = {{960, 640}, {2400, 1080}, {2048, 1536}};
+    for (const auto& s : screens) {
+        setScreen(s.w, s.h, 480, 320);
+        scene = openTable();
+        ASSERT_NE(scene, nullptr);
+        scene->players[0].name = "Wolfgang Amadeus";
+        scene->scores[0] = 16;
+        scene->scores[1] = 12;
+        scene->showResultBanner(0, 0, false);
+        seconds(0.3f);  // its pop-in
+        engine::Node* banner = scene->getChildByTag(gameScene::kTagResultBanner);
+        ASSERT_NE(banner, nullptr);
+        const engine::Rect screen(scene->visibleOrigin.x, scene->visibleOrigin.y, scene->visibleSize.width,
+                                  scene->visibleSize.height);
+        const engine::Rect outer = banner->getWorldBoundingBox();
+        EXPECT_TRUE(screen.containsPoint(outer.origin) &&
+                    screen.containsPoint(engine::Vec2(outer.getMaxX(), outer.getMaxY())))
+            << s.w << "x" << s.h;
+        for (const char* name : {"resultTitle", "resultChips", "resultLeave"}) {
+            const engine::Rect inner = banner->getChildByName(name)->getWorldBoundingBox();
+            EXPECT_GE(inner.getMinX(), outer.getMinX()) << name << " " << s.w << "x" << s.h;
+            EXPECT_LE(inner.getMaxX(), outer.getMaxX()) << name << " " << s.w << "x" << s.h;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace matchtest
