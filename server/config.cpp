@@ -2,6 +2,7 @@
 
 #include "account_store.h"
 #include "cluster_keys.h"
+#include "key_source.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -123,20 +124,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
 }
 
 std::optional<std::string> loadSecret(const ServerConfig& config, std::string& error) {
-    if (config.secretFile) {
-        std::ifstream in(*config.secretFile, std::ios::binary);
-        if (!in) {
-            error = "cannot read the secret file " + *config.secretFile;
-            return std::nullopt;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string key = ss.str();
-        while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-        return key;
-    }
-    if (const char* env = std::getenv("GRIDLARK_SERVER_SECRET"); env && *env) return std::string(env);
-    return std::nullopt;
+    return loadKey(config.secretFile, "GRIDLARK_SERVER_SECRET", "secret", error);
 }
 
 }  // namespace gridlark::server

@@ -1,5 +1,7 @@
 #include "lookup_config.h"
 
+#include "key_source.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -67,20 +69,7 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
 }
 
 std::optional<std::string> loadApiKey(const LookupConfig& config, std::string& error) {
-    if (config.apiKeyFile) {
-        std::ifstream in(*config.apiKeyFile, std::ios::binary);
-        if (!in) {
-            error = "cannot read the API key file " + *config.apiKeyFile;
-            return std::nullopt;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string key = ss.str();
-        while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-        return key;
-    }
-    if (const char* env = std::getenv("GRIDLARK_LOOKUP_API_KEY"); env && *env) return std::string(env);
-    return std::nullopt;
+    return server::loadKey(config.apiKeyFile, "GRIDLARK_LOOKUP_API_KEY", "API key", error);
 }
 
 }  // namespace gridlark::lookup

@@ -1,0 +1,15 @@
+// Secrets (the login signature key, the look-up's API key) come from a file or the environment,
+// never from the command line, so they stay out of process listings and shell history.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace gridlark::server {
+
+// The key in `file` (its trailing line ends cut) when one is named, else the environment
+// variable `envName` when it is set and not empty, else none. A file that cannot be read sets
+// `error` ("cannot read the WHAT file PATH") and gives none.
+std::optional<std::string> loadKey(const std::optional<std::string>& file, const char* envName, const char* what,
+                                   std::string& error);
+
+}  // namespace gridlark::server
