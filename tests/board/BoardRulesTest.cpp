@@ -2,7 +2,7 @@
 // announcing family and the refusal of lines that are drawn or off the board.
 #include <functional>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/board/SceneBoardFixture.h"
 
 namespace {
 
