@@ -149,9 +149,7 @@ void gameScene::runProgress(float /*dt*/) {
             }
             if (static_cast<int>(std::trunc(turnTimeLeft / 10)) == 9 - moveDelay && turnIndex == computerSide) {
                 // One tick after the second in which the computer's delayed move landed.
-                movetonextturn();
-                setTurnTimerPercent(0);
-                vibrateIfOn(storage);
+                handTurnBackFromComputer();
             }
         } else if (turnTimeLeft < 0) {
             if (isSeat(turnIndex)) {
@@ -168,6 +166,12 @@ void gameScene::runProgress(float /*dt*/) {
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
     }
+}
+
+void gameScene::handTurnBackFromComputer() {
+    movetonextturn();
+    setTurnTimerPercent(0);
+    vibrateIfOn(storage);
 }
 
 void gameScene::movetonextturn() {

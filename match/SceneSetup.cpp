@@ -42,6 +42,7 @@ gameScene* gameScene::create() {
 }
 
 gameScene::~gameScene() {
+    leaveExpertSeat();  // the worker must be gone before the job and the board it reads
     if (utilities) utilities->release();
 }
 
@@ -155,6 +156,7 @@ void gameScene::readTableChoice() {
     hasVirtualPlayer = storage.getBoolForKey("HasVirtualPlayer");
     goldenroom = storage.getIntegerForKey("goldenroom");
     entryFee = entryFeeForTable(goldenroom);
+    computerLevel = hasVirtualPlayer ? readComputerLevel(storage) : ComputerLevel::Easy;
 }
 
 void gameScene::addBackground() {
@@ -173,6 +175,7 @@ void gameScene::seatLocalMatch() {
     players = {virtualPlayer, currentPlayer};  // seat 0 the computer, seat 1 the local player
     addNewSubscribedPlayerOnBoard(0);
     addNewSubscribedPlayerOnBoard(1);
+    showComputerLevel();
     runAction(engine::Sequence::create({engine::DelayTime::create(2.0f),
                                         engine::CallFunc::create([this] { playCountDown(); })}));
 }

@@ -17,10 +17,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/kit/ComputerLevelSetting.h"
 #include "app/kit/NetworkRechablity.h"
 #include "board/Board.h"
 #include "board/Cascade.h"
@@ -38,6 +42,7 @@
 #include "services/Share.h"
 
 class ActivityIndicator;
+struct ExpertSearchJob;
 class Utilities;
 namespace engine {
 class Label;
@@ -167,6 +172,22 @@ public:
     void outcount(int from, int r, int c);  // draw the chain's lines, skipping one
     void makeanymove();             // the first undrawn line; another turn if it took a box
     static double randomNum();      // lrand48() / 2^31, in [0, 1)
+
+    // ------------------------------------------------------------------ computer levels
+    // The level of the computer table ("computerlevel"): Easy plays the cascade above after its
+    // 1 to 8 s pause; Expert searches on a worker thread (match/ExpertSeat.cpp) and moves when
+    // the search ends, at least 1 s after its turn began. Read at set-up.
+    ComputerLevel computerLevel = ComputerLevel::Easy;
+    // The Expert's time for a whole turn; tests shorten it.
+    static std::chrono::milliseconds expertTurnBudget;
+    static constexpr int kExpertHandsBack = 99;  // moveDelay while the Expert plays: no Easy hand-back
+    void startExpertTurn();          // makemovewrapper at the Expert level
+    void playExpertTurnWhenDue();    // both the result and the minimum pause are in: play it
+    void stopExpertSearch();         // cancel and join a running search
+    void waitForExpertSearch();      // join a running search (its result arrives with the next frame)
+    void leaveExpertSeat();          // the scene leaves: stop, and drop whatever is still to come
+    void handTurnBackFromComputer(); // the computer's turn is over: the local player's turn
+    void showComputerLevel();        // the level on the computer's seat panel
 
     // ------------------------------------------------------------------ roster and helpers
     // The seats in turn order (the roster fills it; the rules read the seat's picture and id).
@@ -526,6 +547,7 @@ public:
     static constexpr int kTagSearchScreen = 170;
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
+    static constexpr int kTagComputerLevel = 551;  // "EASY" / "EXPERT" under the computer's panel
     static constexpr int kTagSeatName = 1001;
     static constexpr int kTagSeatPicture = 1002;
     static constexpr int kTagSeatChips = 1003;
@@ -550,6 +572,12 @@ private:
     const std::string& seatPicture() const;  // image of players[turnIndex], or ""
     const std::string& seatAccountId() const;
     void afterPersonsLine();                 // hmove/vmove step 3
+
+    // Expert seat internals (match/ExpertSeat.cpp).
+    std::shared_ptr<ExpertSearchJob> expertJob;
+    std::thread expertThread;
+    int expertTurn = 0;              // the computer turn a search or a pause belongs to
+    bool expertPauseOver = false;    // its minimum pause has passed
 
     // Opponent internals (match/ComputerOpponent.cpp).
     // Runs `step` on a copy of the board and replays the lines it drew; returns what step returned.
