@@ -10,11 +10,12 @@
 #include "desktop/ScriptRunner.h"
 #include "desktop/Session.h"
 #include "desktop/Shell.h"
+#include "engine/TestEventHistory.h"
 
 namespace gridlark {
 namespace {
 
-int runScript(Session& session, const Options& o) {
+int runScript(Session& session, const Options& o, const engine::TestEventHistory& events) {
     bool fromStdin = o.scriptPath == "-";
     int fd = fromStdin ? STDIN_FILENO : open(o.scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -22,7 +23,7 @@ int runScript(Session& session, const Options& o) {
         return kExitBadInput;
     }
     LineReader reader(fd);
-    ScriptRunner runner(session, reader, fromStdin ? "stdin" : o.scriptPath, o.realtime);
+    ScriptRunner runner(session, reader, fromStdin ? "stdin" : o.scriptPath, o.realtime, events);
     int status = runner.run();
     if (!fromStdin) close(fd);
     return status;
@@ -31,9 +32,10 @@ int runScript(Session& session, const Options& o) {
 }  // namespace
 
 int runHeadless(const Options& o) {
+    engine::TestEventHistory events;  // before the launch, whose scene may emit at once
     Session session(o);
     return session.run([&] {
-        if (!o.scriptPath.empty()) return runScript(session, o);
+        if (!o.scriptPath.empty()) return runScript(session, o, events);
         session.frame(static_cast<float>(FrameClock::kFrame));  // no script: start, show one frame, end
         return static_cast<int>(kExitOk);
     });

@@ -55,6 +55,9 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
     } else if (name == "--social-profile") {
         if (value.empty() || value[0] == '|') return "--social-profile wants ID|FIRST|LAST|EMAIL|PICTURE with an id";
         o.socialProfile = value;
+    } else if (name == "--events") {
+        if (value.empty()) return "--events wants a file (or - for standard output)";
+        o.eventsPath = value;
     } else if (name == "--services-config") {
         if (value.empty()) return "--services-config wants a file";
         o.servicesConfig = value;
@@ -64,7 +67,8 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--title" || name == "--table" || name == "--social-profile" || name == "--services-config";
+           name == "--title" || name == "--table" || name == "--social-profile" || name == "--services-config" ||
+           name == "--events";
 }
 
 // Plain switches; returns false when the name is not one.
@@ -145,11 +149,12 @@ std::string usageText() {
            "  --table computer       open the computer table directly\n"
            "  --social-profile P     the social login answers with P = ID|FIRST|LAST|EMAIL|PICTURE\n"
            "  --services-config F    desktop services settings (default: services.conf in the data folder)\n"
+           "  --events FILE          write the game's test events to FILE as JSON lines ('-' = standard output)\n"
            "  --from-notification    start as if opened from the reminder notification\n"
            "  --test-scene           run the shell's own test scene instead of the app\n"
            "Script commands: tap X Y | tap-node NAME | tap-text TEXT | type TEXT | key back |\n"
            "  background | foreground | wait SECONDS | shot FILE | dump FILE |\n"
-           "  expect-text TEXT | expect-no-text TEXT | quit\n"
+           "  expect-text TEXT | expect-no-text TEXT | expect-event NAME [FIELD=VALUE ...] [timeout S] | quit\n"
            "Exit status: 0 done, 1 an expectation failed (or no display), 2 a bad command line or script.\n";
 }
 

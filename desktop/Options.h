@@ -21,6 +21,7 @@ struct Options {
     std::string table;              // "computer" opens that table directly (read by the app's launch)
     std::string socialProfile;      // "id|first|last|email|picture": the social login answers with it
     std::string servicesConfig;     // a file of desktop-services settings (default: services.conf in the data folder)
+    std::string eventsPath;         // "" = no events file, "-" = standard output
     bool fromNotification = false;  // this launch came from the reminder notification
     bool testScene = false;         // run the shell's own test scene instead of the app
     bool help = false;

@@ -39,7 +39,7 @@ ParsedLine parseTap(const std::string& args) {
     if (space == std::string::npos || !parseNumber(args.substr(0, space), x) ||
         !parseNumber(trim(args.substr(space)), y))
         return fail("tap wants two numbers X Y (design points), got \"" + args + "\"");
-    Command c{CommandKind::Tap, static_cast<float>(x), static_cast<float>(y), 0, ""};
+    Command c{CommandKind::Tap, static_cast<float>(x), static_cast<float>(y), 0, "", {}};
     return {true, c, ""};
 }
 
@@ -47,7 +47,62 @@ ParsedLine parseWait(const std::string& args) {
     double s = 0;
     if (!parseNumber(args, s) || s < 0 || s > kMaxWaitSeconds)
         return fail("wait wants a number of seconds from 0 to 86400, got \"" + args + "\"");
-    Command c{CommandKind::Wait, 0, 0, s, ""};
+    Command c{CommandKind::Wait, 0, 0, s, "", {}};
+    return {true, c, ""};
+}
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
+bool isName(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!isNameChar(c)) return false;
+    return true;
+}
+
+// Splits at spaces; a double-quoted part ("two words") is one piece without its quotes.
+bool splitWords(const std::string& args, std::vector<std::string>& words) {
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : args) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && isSpace(c)) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (quoted) return false;
+    if (any) words.push_back(word);
+    return true;
+}
+
+ParsedLine parseExpectEvent(const std::string& args) {
+    const std::string usage = "expect-event wants NAME [FIELD=VALUE ...] [timeout SECONDS]";
+    std::vector<std::string> words;
+    if (!splitWords(args, words)) return fail("expect-event: a quote is not closed in \"" + args + "\"");
+    if (words.empty() || !isName(words[0])) return fail(usage + ", got \"" + args + "\"");
+    Command c{CommandKind::ExpectEvent, 0, 0, kDefaultEventWaitSeconds, words[0], {}};
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == "timeout") {
+            double s = 0;
+            if (i + 2 != words.size() || !parseNumber(words[i + 1], s) || s < 0 || s > kMaxWaitSeconds)
+                return fail("expect-event: timeout wants a number of seconds from 0 to 86400 at the end of the line");
+            c.seconds = s;
+            break;
+        }
+        const size_t eq = words[i].find('=');
+        if (eq == std::string::npos || !isName(words[i].substr(0, eq)))
+            return fail(usage + "; \"" + words[i] + "\" is no FIELD=VALUE");
+        c.fields.push_back({words[i].substr(0, eq), words[i].substr(eq + 1)});
+    }
     return {true, c, ""};
 }
 
@@ -89,17 +144,18 @@ ParsedLine parseCommand(const std::string& raw) {
 
     if (name == "tap") return parseTap(args);
     if (name == "wait") return parseWait(args);
+    if (name == "expect-event") return parseExpectEvent(args);
     if (name == "key") {
         if (args != "back") return fail("key knows only \"back\", got \"" + args + "\"");
-        return {true, {CommandKind::KeyBack, 0, 0, 0, ""}, ""};
+        return {true, {CommandKind::KeyBack, 0, 0, 0, "", {}}, ""};
     }
     if (auto it = textCommands().find(name); it != textCommands().end()) {
         if (args.empty()) return fail(name + " wants " + it->second.what);
-        return {true, {it->second.kind, 0, 0, 0, args}, ""};
+        return {true, {it->second.kind, 0, 0, 0, args, {}}, ""};
     }
     if (auto it = bareCommands().find(name); it != bareCommands().end()) {
         if (!args.empty()) return fail(name + " takes no argument, got \"" + args + "\"");
-        return {true, {it->second, 0, 0, 0, ""}, ""};
+        return {true, {it->second, 0, 0, 0, "", {}}, ""};
     }
     return fail("unknown command \"" + name + "\"");
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "desktop/FrameClock.h"
 #include "desktop/NodeTree.h"
@@ -30,8 +31,9 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Session& session, LineReader& reader, std::string source, bool realtime)
-    : session_(session), reader_(reader), source_(std::move(source)), realtime_(realtime) {
+ScriptRunner::ScriptRunner(Session& session, LineReader& reader, std::string source, bool realtime,
+                           const engine::TestEventHistory& events)
+    : session_(session), reader_(reader), source_(std::move(source)), realtime_(realtime), events_(events) {
     if (realtime_) clock_ = std::make_unique<FrameClock>();
 }
 
@@ -75,13 +77,49 @@ ScriptRunner::Outcome ScriptRunner::fail(int status, const std::string& message)
     return Outcome::Stop;
 }
 
+void ScriptRunner::step() {
+    if (clock_) clock_->sleepToNextFrame();
+    session_.frame(static_cast<float>(FrameClock::kFrame));
+    if (clock_) clock_->frameDone();
+}
+
 void ScriptRunner::waitFor(double seconds) {
     long steps = std::lround(seconds / FrameClock::kFrame);
-    for (long i = 0; i < steps && !session_.hasEnded(); ++i) {
-        if (clock_) clock_->sleepToNextFrame();
-        session_.frame(static_cast<float>(FrameClock::kFrame));
-        if (clock_) clock_->frameDone();
+    for (long i = 0; i < steps && !session_.hasEnded(); ++i) step();
+}
+
+// Looks among the events since the last one taken; while none matches, runs the loop a frame at
+// a time up to the bound (scripted runs advance the clock, realtime runs wait real time).
+ScriptRunner::Outcome ScriptRunner::expectEvent(const Command& c) {
+    auto sameName = [&c](const engine::TestEvent& e) { return e.name == c.text; };
+    auto matches = [&c](const engine::TestEvent& e) {
+        if (e.name != c.text) return false;
+        for (const FieldMatch& m : c.fields) {
+            const engine::TestEventField* f = e.field(m.key);
+            if (!f || f->valueText() != m.value) return false;
+        }
+        return true;
+    };
+    const long steps = std::lround(c.seconds / FrameClock::kFrame);
+    for (long i = 0;; ++i) {
+        if (std::optional<engine::TestEvent> found = events_.findAfter(eventCursor_, matches)) {
+            eventCursor_ = found->sequence;
+            return Outcome::Continue;
+        }
+        if (i >= steps || session_.hasEnded()) break;
+        step();
     }
+    std::string wanted = c.text;
+    for (const FieldMatch& m : c.fields) wanted += " " + m.key + "=" + m.value;
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%g", c.seconds);
+    std::string message = "expected the event " + wanted + " within " + bound + " s, none came";
+    if (std::optional<engine::TestEvent> other = events_.findAfter(eventCursor_, sameName)) {
+        message += " (one " + c.text + " came with";
+        for (const engine::TestEventField& f : other->fields) message += " " + f.key + "=" + f.valueText();
+        message += ")";
+    }
+    return fail(kExitFailed, message);
 }
 
 ScriptRunner::Outcome ScriptRunner::tapFound(const char* what, const std::string& key, bool byName) {
@@ -134,6 +172,8 @@ ScriptRunner::Outcome ScriptRunner::runCommand(const Command& c) {
             if (isTextShown(runningScene(), c.text))
                 return fail(kExitFailed, "expected no visible text containing \"" + c.text + "\", found one");
             return Outcome::Continue;
+        case CommandKind::ExpectEvent:
+            return expectEvent(c);
         case CommandKind::Quit:
             return Outcome::Stop;
     }

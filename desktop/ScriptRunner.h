@@ -8,6 +8,7 @@
 #include "desktop/LineReader.h"
 #include "desktop/ScriptCommand.h"
 #include "desktop/Session.h"
+#include "engine/TestEventHistory.h"
 
 namespace gridlark {
 
@@ -18,7 +19,9 @@ class FrameClock;
 class ScriptRunner {
 public:
     // `source` names the script in messages ("play.txt", "stdin"); `realtime` paces the loop.
-    ScriptRunner(Session& session, LineReader& reader, std::string source, bool realtime);
+    // `events` is where expect-event looks; it listens from before the app's launch.
+    ScriptRunner(Session& session, LineReader& reader, std::string source, bool realtime,
+                 const engine::TestEventHistory& events);
     ~ScriptRunner();
     int run();
 
@@ -28,6 +31,8 @@ private:
     Outcome fail(int status, const std::string& message);
     bool readLine(std::string& line, LineReader::Status& status);
     void waitFor(double seconds);
+    void step();  // one frame, at the wall clock's pace in realtime runs
+    Outcome expectEvent(const Command& c);
     Outcome tapFound(const char* what, const std::string& key, bool byName);
 
     Session& session_;
@@ -37,6 +42,8 @@ private:
     int lineNumber_ = 0;
     int status_ = kExitOk;
     std::unique_ptr<FrameClock> clock_;  // set for realtime runs
+    const engine::TestEventHistory& events_;
+    uint64_t eventCursor_ = 0;  // the sequence of the last event an expect-event took
 };
 
 }  // namespace gridlark

@@ -8,6 +8,7 @@
 #include "desktop/DesktopActivity.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/SettingsPrinter.h"
+#include "desktop/TestEventFile.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 
@@ -54,6 +55,15 @@ int runShell(int argc, char** argv) {
         std::fputs(formatSettings().c_str(), stdout);
         engine::UserDefault::destroyInstance();
         return kExitOk;
+    }
+    std::unique_ptr<TestEventFile> events;
+    if (!o.eventsPath.empty()) {
+        std::string error;
+        events = TestEventFile::open(o.eventsPath, error);
+        if (!events) {
+            std::fprintf(stderr, "gridlark: %s\n", error.c_str());
+            return kExitFailed;
+        }
     }
     activity::setOpenedFromNotification(o.fromNotification);
     activity::registerMethods();

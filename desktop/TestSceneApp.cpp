@@ -1,13 +1,18 @@
 // The shell's own test app: one scene with a title, a "Tap me" button, a status label and a
 // name field, set up the way the app's launch sets up the view, so scripts can check the shell
-// end to end.
+// end to end. Its test events: "test-tapped" (taps: how many so far) at each tap of the button,
+// and "test-timer" (seconds: 2) two seconds of loop time after the start.
+#include <memory>
+
 #include "desktop/AppEntry.h"
+#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 
@@ -75,11 +80,15 @@ engine::Scene* makeScene() {
     scene->addChild(makeLabel("Gridlark test scene", 28, "title", engine::Vec2(size.width / 2, size.height - 50)));
     auto* status = makeLabel("Not tapped yet", 20, "status", engine::Vec2(size.width / 2, 100));
     scene->addChild(status);
-    scene->addChild(makeButton("Tap me", engine::Vec2(size.width / 2, size.height / 2), [status] {
+    auto taps = std::make_shared<int>(0);
+    scene->addChild(makeButton("Tap me", engine::Vec2(size.width / 2, size.height / 2), [status, taps] {
         status->setString("Tapped");
         engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
         engine::log("Test scene: the button was tapped");
+        engine::emitTestEvent("test-tapped", {{"taps", ++*taps}, {"status", "Tapped"}});
     }));
+    scene->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(2), engine::CallFunc::create([] { engine::emitTestEvent("test-timer", {{"seconds", 2}}); })}));
     scene->addChild(makeNameField(engine::Vec2(size.width / 2, 50)));
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [status](engine::EventKeyboard::KeyCode code, engine::Event*) {

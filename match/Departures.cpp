@@ -6,9 +6,11 @@
 #include "app/kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -50,6 +52,10 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
     try {
         engine::log("left user name :%s", leftPlayerName.c_str());
         engine::log("room size : %lu", static_cast<unsigned long>(lr.players.size()));
+        int leftIndex = -1;
+        for (size_t i = 0; i < players.size(); ++i)
+            if (players[i].playerId == leftPlayerId) leftIndex = static_cast<int>(i);
+        engine::emitTestEvent(gridlark::events::kPlayerLeft, {{"name", leftPlayerName}, {"seat", leftIndex}});
         unschedule(&gameScene::checkLastMoveDataTime);
         if (leftPlayerId == currentPlayer.accountId) {
             onRemovedFromRoom();
@@ -59,9 +65,6 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
         removeChildByTag(kTagYouLabel);
         if (yourTurnLabel) yourTurnLabel->setVisible(false);
         hideToast();
-        int leftIndex = -1;
-        for (size_t i = 0; i < players.size(); ++i)
-            if (players[i].playerId == leftPlayerId) leftIndex = static_cast<int>(i);
         seatPlayersOfLiveRoom(lr);
         for (size_t i = players.size(); i < seatPanels.size(); ++i) removeSubscribedPlayerFromBoard(static_cast<int>(i), lr);
         const std::string message = fitText(leftPlayerName, kMaxShownNameLength) + " has left the game.";

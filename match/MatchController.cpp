@@ -9,10 +9,12 @@
 #include "engine/Device.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -74,6 +76,8 @@ void gameScene::startGame() {
     sideToMove = 0;
     humanBoxFlag = false;
     gameRunning = true;
+    engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
+                                                            {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1}});
     // Every turn starts with a full clock, the first one of a restarted match too.
     turnTimeLeft = 100;
     if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
@@ -184,6 +188,7 @@ void gameScene::movetonextturn() {
     const int seats = static_cast<int>(players.size());
     turnIndex = (seats > 0 && turnIndex + 1 < seats) ? turnIndex + 1 : 0;
     engine::log("\nCurrent index  renderGameTurnIndicatorResources : %d", turnIndex);
+    engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", turnIndex}});
     sideToMove = turnIndex;
     putTurnIndicatorProgressContainer(turnIndex, true);
 }
@@ -195,6 +200,7 @@ void gameScene::movetonextturnwithindex(int index) {
     unschedule(&gameScene::runProgress);
     turnTimeLeft = 100;
     engine::log("Turn Index \n\n %d", index);
+    engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", index}});
     turnIndex = index;
     sideToMove = index;
     if (index == mySeatIndex) {

@@ -1,18 +1,21 @@
 // Money and the end of a match: entry fees into the pot, the winner's reward and statistics, the
 // fireworks, a level local match, the walk-over online, and the restart of a local match.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "app/kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 using engine::Vec2;
@@ -33,6 +36,14 @@ void setChipsTitle(engine::ui::Layout* panel, int chips) {
     if (!panel) return;
     if (auto* button = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(gameScene::kTagSeatChips)))
         button->setTitleText(Utilities::suffixNumber(chips));
+}
+
+// Boxes per seat, "14,14", for the game-over event; a local match has two seats.
+std::string scoresText(const std::array<int, gameScene::kMaxSeats>& scores, size_t players) {
+    const size_t seats = std::clamp<size_t>(players, 2, scores.size());
+    std::string text;
+    for (size_t i = 0; i < seats; ++i) text += (i ? "," : "") + std::to_string(scores[i]);
+    return text;
 }
 
 }  // namespace
@@ -72,6 +83,7 @@ void gameScene::deductPointsFromPlayers() {
     updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") - entryFee);
     entryFeeHeld = true;
     engine::log("Deduct Point:- %d", entryFee);
+    engine::emitTestEvent(gridlark::events::kFeePaid, {{"amount", entryFee}});
     runAction(engine::Sequence::create({engine::DelayTime::create(1), engine::CallFunc::create([this] { updateScoreInLabel(); })}));
 }
 
@@ -125,6 +137,8 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     unschedule(&gameScene::runProgress);
 
     if (isSeat(winner)) players[static_cast<size_t>(winner)].chips += pot;
+    engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", isSeat(winner) ? winner : -1},
+                                                        {"scores", scoresText(scores, players.size())}});
     removeTurnTimersOfSeats();
     if (!hasVirtualPlayer && winner == mySeatIndex) {
         currentPlayer.chips += pot;
@@ -156,6 +170,7 @@ void gameScene::settleDraw() {
     unschedule(&gameScene::runProgress);
     removeTurnTimersOfSeats();
     engine::log("Game drawn %d : %d", scores[0], scores[1]);
+    engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", -1}, {"scores", scoresText(scores, players.size())}});
     showToast("Draw");
     runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
 }
@@ -185,6 +200,8 @@ void gameScene::flyCoinToSeat(int seat) {
 
 void gameScene::loadwinnerPlayerView(int /*ignored*/, bool restart) {
     if (!gameRunning) return;
+    engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", isSeat(winnerIndex) ? winnerIndex : -1},
+                                                        {"scores", scoresText(scores, players.size())}});
     flyCoinToSeat(winnerIndex);
     currentPlayer.chips += pot;
     if (isSeat(winnerIndex)) players[static_cast<size_t>(winnerIndex)].chips += pot;

@@ -8,7 +8,9 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "roomclient/Client.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -21,6 +23,21 @@ bool readNumber(const std::string& text, int& out) {
     if (text.empty()) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "H-r-c" / "V-r-c" when the move's fields name a line, "" for a turn that ran out or the idle marker.
+std::string lineOfMove(const std::vector<std::string>& fields) {
+    int r = 0, c = 0;
+    if (fields.size() < 3 || (fields[0] != "H" && fields[0] != "V")) return "";
+    if (!readNumber(fields[1], r) || !readNumber(fields[2], c) || r < 0 || c < 0 || r == kIdleMarker || c == kIdleMarker)
+        return "";
+    return fields[0] + "-" + std::to_string(r) + "-" + std::to_string(c);
+}
+
+int seatOfAccount(const std::vector<Player_C>& players, const std::string& accountId) {
+    for (size_t i = 0; i < players.size(); ++i)
+        if (players[i].accountId == accountId) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace
@@ -63,6 +80,8 @@ void gameScene::onMoveCompleted(GridlarkGame::move_struct m) {
     if (!m.moveData.empty() && m.moveData.size() <= kMaxMoveDataLength) {
         const std::vector<std::string> fields = split(m.moveData, '-');
         applyMoveFields(fields, m.sender != currentPlayer.accountId);
+        if (const std::string line = lineOfMove(fields); !line.empty())
+            engine::emitTestEvent(gridlark::events::kMoveApplied, {{"line", line}, {"seat", seatOfAccount(players, m.sender)}});
         if (fields.size() == 6 && fields[3] == kGameOverMarker) {
             int winner = -1, extra = 0;
             readNumber(fields[4], winner);

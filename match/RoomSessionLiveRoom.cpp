@@ -5,7 +5,9 @@
 
 #include "app/kit/ActivityIndicator.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -36,6 +38,7 @@ void gameScene::onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) {
         if (loadingLayer) loadingLayer->setVisible(false);
         if (activityIndicator) activityIndicator->stopAnimating();
         seatPlayersOfLiveRoom(lr);
+        engine::emitTestEvent(gridlark::events::kRoomJoined, {{"seat", mySeatIndex}, {"seats", players.size()}});
         if (lr.room.isActive && players.size() > 2) {
             if (toastLayer) {
                 if (toastLabel) toastLabel->setString("Wait until new Game starts.");

@@ -9,7 +9,9 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/Sprite.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -80,6 +82,7 @@ bool gameScene::init() {
     } else {
         searchPictureIndex = 0;
         schedule(&gameScene::checkInternetConnection, kConnectivityInterval);
+        engine::emitTestEvent(gridlark::events::kSearchStarted, {{"seats", storage.getIntegerForKey("maximamPlayer")}});
         if (storage.getIntegerForKey("maximamPlayer") == 2) {
             renderSearchingtwoPlayer(visibleSize, visibleOrigin);
         } else {

@@ -30,7 +30,12 @@ const char* kSchema =
     "CREATE TABLE IF NOT EXISTS accounts ("
     " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
     " facebookid TEXT NOT NULL, score INTEGER NOT NULL, gameplayed INTEGER NOT NULL,"
-    " gamewin INTEGER NOT NULL, virtual INTEGER NOT NULL);";
+    " gamewin INTEGER NOT NULL, virtual INTEGER NOT NULL,"
+    " devicetokenhash TEXT NOT NULL DEFAULT '');";
+
+// Every read names its columns, so a table that gained a column later reads the same.
+#define ACCOUNT_COLUMNS \
+    "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash"
 
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -51,6 +56,7 @@ Account readRow(sqlite3_stmt* s) {
     a.gamesPlayed = sqlite3_column_int64(s, 5);
     a.gamesWon = sqlite3_column_int64(s, 6);
     a.isVirtual = sqlite3_column_int(s, 7);
+    a.deviceTokenHash = columnText(s, 8);
     return a;
 }
 
@@ -83,18 +89,29 @@ AccountStore::AccountStore(const std::string& dataDir) {
         db_ = nullptr;
         throw std::runtime_error("cannot set up " + path + ": " + why);
     }
-    insert_ = prepare("INSERT INTO accounts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    select_ = prepare("SELECT * FROM accounts WHERE playerid = ?1");
+    addDeviceTokenColumn();
+    insert_ = prepare("INSERT INTO accounts (" ACCOUNT_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    select_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE playerid = ?1");
     profile_ = prepare("UPDATE accounts SET name = ?2, imageurl = ?3, facebookid = ?4 WHERE playerid = ?1");
     score_ = prepare("UPDATE accounts SET score = ?2 WHERE playerid = ?1");
     played_ = prepare("UPDATE accounts SET gameplayed = gameplayed + 1 WHERE playerid = ?1");
     won_ = prepare("UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = ?1");
-    top_ = prepare("SELECT * FROM accounts WHERE virtual = 0 ORDER BY score DESC LIMIT 10");
+    top_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE virtual = 0 ORDER BY score DESC LIMIT 10");
+    bindToken_ = prepare("UPDATE accounts SET devicetokenhash = ?2 WHERE playerid = ?1 AND devicetokenhash = ''");
+}
+
+// Databases written before accounts were bound to their device lack the column.
+void AccountStore::addDeviceTokenColumn() {
+    sqlite3_stmt* info = prepare("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'devicetokenhash'");
+    bool present = sqlite3_step(info) == SQLITE_ROW;
+    sqlite3_finalize(info);
+    if (!present && !exec("ALTER TABLE accounts ADD COLUMN devicetokenhash TEXT NOT NULL DEFAULT ''"))
+        throw std::runtime_error("cannot add the device token column to the accounts table");
 }
 
 AccountStore::~AccountStore() {
     commit();
-    for (sqlite3_stmt* s : {insert_, select_, profile_, score_, played_, won_, top_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {insert_, select_, profile_, score_, played_, won_, top_, bindToken_}) sqlite3_finalize(s);
     sqlite3_close(db_);
 }
 
@@ -137,6 +154,7 @@ bool AccountStore::create(Account& a) {
         sqlite3_bind_int64(insert_, 6, a.gamesPlayed);
         sqlite3_bind_int64(insert_, 7, a.gamesWon);
         sqlite3_bind_int(insert_, 8, a.isVirtual);
+        bindText(insert_, 9, a.deviceTokenHash);
         if (stepDone(insert_)) return true;
     }
     return false;
@@ -158,6 +176,13 @@ bool AccountStore::updateProfile(const Account& a) {
     bindText(profile_, 3, a.imageUrl);
     bindText(profile_, 4, a.facebookId);
     return stepDone(profile_);
+}
+
+bool AccountStore::bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) {
+    begin();
+    bindText(bindToken_, 1, playerId);
+    bindText(bindToken_, 2, deviceTokenHash);
+    return stepDone(bindToken_);
 }
 
 bool AccountStore::setScore(const std::string& playerId, int64_t score) {

@@ -20,6 +20,9 @@ struct Account {
     int64_t gamesPlayed = 0;
     int64_t gamesWon = 0;
     int isVirtual = 0;
+    // Hex SHA-1 of the device token the account registered with; only its device holds the
+    // token. Empty for accounts stored before accounts were bound: the next login binds them.
+    std::string deviceTokenHash;
 };
 
 class AccountStore {
@@ -34,6 +37,7 @@ public:
     bool create(Account& account);
     std::optional<Account> find(const std::string& playerId);
     bool updateProfile(const Account& account);  // name, picture, social id
+    bool bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash);
     bool setScore(const std::string& playerId, int64_t score);
     bool addGamePlayed(const std::string& playerId);
     bool addGameWon(const std::string& playerId);
@@ -48,6 +52,7 @@ private:
     bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
     void begin();
     bool exec(const char* sql);
+    void addDeviceTokenColumn();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
@@ -57,6 +62,7 @@ private:
     sqlite3_stmt* played_ = nullptr;
     sqlite3_stmt* won_ = nullptr;
     sqlite3_stmt* top_ = nullptr;
+    sqlite3_stmt* bindToken_ = nullptr;
     bool inTransaction_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "server_core.h"
 
+#include "device_token.h"
 #include "json_util.h"
 #include "log.h"
 #include "payloads.h"
@@ -102,7 +103,7 @@ void refreshProfile(Player& stored, const Player& fromLogin) {
 }
 
 Account accountOf(const Player& p) {
-    return Account{p.playerId, p.name, p.imageUrl, p.facebookId, p.score, p.gamesPlayed, p.gamesWon, p.isVirtual};
+    return Account{p.playerId, p.name, p.imageUrl, p.facebookId, p.score, p.gamesPlayed, p.gamesWon, p.isVirtual, {}};
 }
 }  // namespace
 
@@ -116,12 +117,18 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     int recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
                                                         config_.maxRecoverySeconds));
     Player fromLogin = playerFromLogin(j);
+    const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
     if (j.num("isRegistration").value_or(0) == 1) {
+        // The device token is what binds the account to its device: without one, anybody
+        // who learnt the player id (every room-mate does) could log in as this player.
+        if (tokenHash.empty())
+            return refuseLogin(transport_, conn, result::kBadRequest, "registration without a device token");
         Account a = accountOf(fromLogin);
+        a.deviceTokenHash = tokenHash;
         if (!store_.create(a)) return refuseLogin(transport_, conn, result::kRefused, "cannot store the account");
         fromLogin.playerId = a.playerId;
-        Session& s = openSession(conn, fromLogin, recovery);
+        Session& s = openSession(conn, fromLogin, tokenHash, recovery);
         logLine("conn %llu: registered player %s (session %d)", (unsigned long long)conn,
                 s.player.playerId.c_str(), s.id);
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
@@ -130,6 +137,8 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     std::string playerId = j.str("playerid");
     if (auto it = sessionByPlayer_.find(playerId); it != sessionByPlayer_.end()) {
         Session& s = sessions_.at(it->second);
+        if (!sameDeviceTokenHash(s.deviceTokenHash, tokenHash))
+            return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
         refreshProfile(s.player, fromLogin);
         store_.updateProfile(accountOf(s.player));
         resumeSession(s, conn, recovery);
@@ -137,6 +146,15 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     }
     std::optional<Account> stored = playerId.empty() ? std::nullopt : store_.find(playerId);
     if (!stored) return refuseLogin(transport_, conn, result::kNotFound, "unknown playerid");
+    if (stored->deviceTokenHash.empty()) {
+        // Stored before accounts were bound: the first login with a token binds it.
+        if (tokenHash.empty())
+            return refuseLogin(transport_, conn, result::kRefused, "login without a device token");
+        store_.bindDeviceToken(stored->playerId, tokenHash);
+        logLine("conn %llu: player %s bound to its device", (unsigned long long)conn, stored->playerId.c_str());
+    } else if (!sameDeviceTokenHash(stored->deviceTokenHash, tokenHash)) {
+        return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
+    }
     Player p{stored->playerId, stored->name, stored->imageUrl, fromLogin.lineColor, stored->facebookId,
              stored->score, stored->gamesPlayed, stored->gamesWon, stored->isVirtual};
     refreshProfile(p, fromLogin);
@@ -148,7 +166,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         p.score = fromLogin.score;
         store_.setScore(p.playerId, p.score);
     }
-    Session& s = openSession(conn, p, recovery);
+    Session& s = openSession(conn, p, tokenHash, recovery);
     logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
 }
@@ -160,11 +178,13 @@ int32_t ServerCore::newSessionId() {
     return nextSessionId_++;
 }
 
-Session& ServerCore::openSession(ConnId conn, const Player& player, int recoverySeconds) {
+Session& ServerCore::openSession(ConnId conn, const Player& player, const std::string& deviceTokenHash,
+                                 int recoverySeconds) {
     int32_t id = newSessionId();
     Session& s = sessions_[id];
     s.id = id;
     s.player = player;
+    s.deviceTokenHash = deviceTokenHash;
     s.conn = conn;
     s.recoverySeconds = recoverySeconds;
     connSessions_[conn] = id;

@@ -35,6 +35,7 @@ struct CoreConfig {
 struct Session {
     int32_t id = 0;
     Player player;
+    std::string deviceTokenHash;          // of the device the account is bound to; never sent
     ConnId conn = 0;                      // 0 while dropped and waiting for recovery
     int recoverySeconds = 0;
     std::string roomId;                   // room it sits in, or empty
@@ -69,7 +70,8 @@ private:
     // login and sessions
     void handleLogin(ConnId conn, const std::string& body, TimePoint now);
     bool signatureOk(const std::string& timestamp, const std::string& user, const std::string& signature) const;
-    Session& openSession(ConnId conn, const Player& player, int recoverySeconds);
+    Session& openSession(ConnId conn, const Player& player, const std::string& deviceTokenHash,
+                         int recoverySeconds);
     void resumeSession(Session& s, ConnId conn, int recoverySeconds);
     void endSession(int32_t sessionId, TimePoint now);
     Session* sessionOf(ConnId conn);

@@ -44,7 +44,7 @@ static void BM_CoreMoveRelayTwoSeats(benchmark::State& state) {
         auto now = Clock::now();
         std::string ids[2];
         for (int c = 1; c <= 2; ++c) {
-            core.onFrame(c, Frame{FrameKind::Login, -1, 0, "{\"userName\":\"p\",\"isRegistration\":1}"}, now);
+            core.onFrame(c, Frame{FrameKind::Login, -1, 0, "{\"userName\":\"p\",\"isRegistration\":1,\"playerdevicetoken\":\"bench\"}"}, now);
             ids[c - 1] = field(t.last, "playerid");
         }
         core.onFrame(1, headed(6, 1, "{\"roomowner\":\"r\",\"maxuser\":2,\"goldenroom\":1}"), now);

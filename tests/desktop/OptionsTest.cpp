@@ -21,7 +21,7 @@ TEST(Options, DefaultsUseTheHomeFolderAndTheStandardFrame) {
 TEST(Options, ReadsEveryOption) {
     auto r = parseOptions({"--headless", "--script", "-", "--realtime", "--size", "1280x720", "--data-dir",
                            "/tmp/p2/", "--print-settings", "--server", "127.0.0.1:3001", "--table", "computer",
-                           "--from-notification", "--test-scene"},
+                           "--from-notification", "--test-scene", "--events", "/tmp/p2/events.jsonl"},
                           "/home/ann");
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
@@ -33,6 +33,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.serverHost, "127.0.0.1");
     EXPECT_EQ(o.serverPort, 3001);
     EXPECT_EQ(o.table, "computer");
+    EXPECT_EQ(o.eventsPath, "/tmp/p2/events.jsonl");
     EXPECT_EQ(o.title, "Gridlark - p2");  // two copies side by side can be told apart
 }
 
@@ -66,6 +67,8 @@ TEST(Options, RejectsBadCommandLines) {
         {"host with space", {"--server", "a b"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"a b\""},
         {"table", {"--table", "golden"}, "--table knows only \"computer\", not \"golden\""},
         {"empty data dir", {"--data-dir", ""}, "--data-dir wants a folder"},
+        {"empty events file", {"--events="}, "--events wants a file (or - for standard output)"},
+        {"events without a file", {"--events"}, "--events needs a value"},
         {"script in a window", {"--script", "play.txt"}, "--script runs only with --headless"},
     };
     for (const auto& c : cases) {

@@ -83,6 +83,24 @@ const BadLine badLines[] = {
     {"expect-text nothing", "expect-text", "expect-text wants a text"},
     {"quit with argument", "quit now", "quit takes no argument, got \"now\""},
     {"background with argument", "background 5", "background takes no argument, got \"5\""},
+    {"expect-event nothing", "expect-event",
+     "expect-event wants NAME [FIELD=VALUE ...] [timeout SECONDS], got \"\""},
+    {"expect-event odd name", "expect-event fee/paid",
+     "expect-event wants NAME [FIELD=VALUE ...] [timeout SECONDS], got \"fee/paid\""},
+    {"expect-event field without value", "expect-event fee-paid amount",
+     "expect-event wants NAME [FIELD=VALUE ...] [timeout SECONDS]; \"amount\" is no FIELD=VALUE"},
+    {"expect-event empty field name", "expect-event fee-paid =1000",
+     "expect-event wants NAME [FIELD=VALUE ...] [timeout SECONDS]; \"=1000\" is no FIELD=VALUE"},
+    {"expect-event open quote", "expect-event player-left name=\"Ben",
+     "expect-event: a quote is not closed in \"player-left name=\"Ben\""},
+    {"expect-event timeout without seconds", "expect-event fee-paid timeout",
+     "expect-event: timeout wants a number of seconds from 0 to 86400 at the end of the line"},
+    {"expect-event timeout not last", "expect-event fee-paid timeout 5 amount=1",
+     "expect-event: timeout wants a number of seconds from 0 to 86400 at the end of the line"},
+    {"expect-event timeout negative", "expect-event fee-paid timeout -1",
+     "expect-event: timeout wants a number of seconds from 0 to 86400 at the end of the line"},
+    {"expect-event timeout over a day", "expect-event fee-paid timeout 86401",
+     "expect-event: timeout wants a number of seconds from 0 to 86400 at the end of the line"},
 };
 
 TEST(ScriptCommand, RejectsBadLinesWithAClearMessage) {
@@ -91,6 +109,43 @@ TEST(ScriptCommand, RejectsBadLinesWithAClearMessage) {
         auto parsed = parseCommand(c.line);
         EXPECT_FALSE(parsed.ok);
         EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+struct EventLine {
+    const char* id;
+    const char* line;
+    const char* name;
+    std::vector<gridlark::FieldMatch> fields;
+    double seconds;
+};
+
+const EventLine eventLines[] = {
+    {"name alone waits the default", "expect-event match-started", "match-started", {}, gridlark::kDefaultEventWaitSeconds},
+    {"fields", "expect-event move-applied line=H-1-2 seat=0", "move-applied", {{"line", "H-1-2"}, {"seat", "0"}},
+     gridlark::kDefaultEventWaitSeconds},
+    {"timeout", "expect-event game-over winner=-1 timeout 2.5", "game-over", {{"winner", "-1"}}, 2.5},
+    {"quoted value with spaces", "expect-event player-left name=\"Ben Smith\"   timeout 0", "player-left",
+     {{"name", "Ben Smith"}}, 0},
+    {"empty value", "expect-event player-left name=", "player-left", {{"name", ""}}, gridlark::kDefaultEventWaitSeconds},
+    {"value with an equals sign", "expect-event note text=a=b", "note", {{"text", "a=b"}}, gridlark::kDefaultEventWaitSeconds},
+    {"trailing comment", "expect-event fee-paid amount=1000 # the entry fee", "fee-paid", {{"amount", "1000"}},
+     gridlark::kDefaultEventWaitSeconds},
+};
+
+TEST(ScriptCommand, ExpectEventTakesANameFieldsAndABound) {
+    for (const auto& c : eventLines) {
+        SCOPED_TRACE(c.id);
+        auto parsed = parseCommand(c.line);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_EQ(parsed.command.kind, CommandKind::ExpectEvent);
+        EXPECT_EQ(parsed.command.text, c.name);
+        EXPECT_DOUBLE_EQ(parsed.command.seconds, c.seconds);
+        ASSERT_EQ(parsed.command.fields.size(), c.fields.size());
+        for (size_t i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(parsed.command.fields[i].key, c.fields[i].key);
+            EXPECT_EQ(parsed.command.fields[i].value, c.fields[i].value);
+        }
     }
 }
 

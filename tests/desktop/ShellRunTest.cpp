@@ -167,6 +167,75 @@ TEST_F(ShellRun, ABadOrFailingLineStopsTheRunAndIsNamed) {
     }
 }
 
+// The test scene emits test-tapped (taps=N status=Tapped) per tap and test-timer (seconds=2)
+// after two seconds of loop time.
+TEST_F(ShellRun, ExpectEventTakesTheNextMatchingEventWithinItsBound) {
+    const BadScript cases[] = {
+        {"an event that came before the line", "tap-text Tap me\nexpect-event test-tapped taps=1 status=Tapped\n", 0, ""},
+        {"the clock runs on up to the bound", "expect-event test-timer seconds=2 timeout 3\n", 0, ""},
+        {"consecutive lines take consecutive events",
+         "tap-text Tap me\ntap-text Tap me\nexpect-event test-tapped\nexpect-event test-tapped taps=2\n", 0, ""},
+        {"an event is taken once",
+         "tap-text Tap me\nexpect-event test-tapped\nexpect-event test-tapped timeout 0\n", 1,
+         "stdin:3: expected the event test-tapped within 0 s, none came\n"},
+        {"nothing within the bound", "expect-event test-timer timeout 1\n", 1,
+         "stdin:1: expected the event test-timer within 1 s, none came\n"},
+        {"a field that differs", "tap-text Tap me\nexpect-event test-tapped taps=5 timeout 0.5\n", 1,
+         "stdin:2: expected the event test-tapped taps=5 within 0.5 s, none came (one test-tapped came with taps=1 "
+         "status=Tapped)\n"},
+        {"a field the event lacks", "tap-text Tap me\nexpect-event test-tapped colour=red timeout 0\n", 1,
+         "stdin:2: expected the event test-tapped colour=red within 0 s"},
+        {"the default bound is ten seconds", "wait 5\nexpect-event test-timer\nexpect-event test-timer\n", 1,
+         "stdin:3: expected the event test-timer within 10 s, none came\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string never = path("never.png");
+        RunResult r = script(std::string(c.script) + "shot " + never + "\n");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(fs::exists(never), c.status == 0) << "the line after the expectation ran or did not";
+        fs::remove(never);
+    }
+}
+
+TEST_F(ShellRun, ARealtimeRunWaitsForAnEventOnTheWallClock) {
+    RunResult r = script("expect-event test-timer timeout 6\nexpect-text Tap me\n", {"--realtime"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ShellRun, TheEventsFileHoldsOneJsonObjectPerLine) {
+    const std::string file = path("events.jsonl");
+    RunResult r = script("tap-text Tap me\nwait 2.5\ntap-text Tap me\n", {"--events", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(file),
+              "{\"event\":\"test-tapped\",\"fields\":{\"taps\":1,\"status\":\"Tapped\"}}\n"
+              "{\"event\":\"test-timer\",\"fields\":{\"seconds\":2}}\n"
+              "{\"event\":\"test-tapped\",\"fields\":{\"taps\":2,\"status\":\"Tapped\"}}\n");
+    // A second run starts the file afresh.
+    r = script("wait 0\n", {"--events", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(file), "");
+}
+
+TEST_F(ShellRun, EventsGoToStandardOutputAsTheyHappen) {
+    ShellProcess p(headless({"--realtime", "--events", "-", "--script", "-"}));
+    p.write("tap-text Tap me\n");
+    // Each line is flushed at once: it arrives while the run goes on.
+    EXPECT_TRUE(p.readOutputUntil("{\"event\":\"test-tapped\"", 20000));
+    EXPECT_TRUE(p.readOutputUntil("{\"event\":\"test-timer\"", 20000));
+    p.write("quit\n");
+    RunResult r = p.finish();
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ShellRun, AnEventsFileThatCannotBeWrittenStopsTheStart) {
+    RunResult r = script("quit\n", {"--events", path("no/such/folder/events.jsonl")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the events file " + path("no/such/folder/events.jsonl")), std::string::npos)
+        << r.err;
+}
+
 TEST_F(ShellRun, AScriptFileIsNamedInMessages) {
     std::string file = path("play.txt");
     std::ofstream(file) << "tap-text Tap me\nwait 0.5\nfly\n";

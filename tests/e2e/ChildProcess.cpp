@@ -77,6 +77,13 @@ void ChildProcess::write(const std::string& text) {
 
 void ChildProcess::closeInput() { closeFd(inFd_); }
 
+std::string ChildProcess::takeOutput() {
+    std::string taken;
+    taken.swap(out_);
+    outCursor_ = 0;
+    return taken;
+}
+
 int ChildProcess::readOnce(int timeoutMs) {
     if (outFd_ < 0 && errFd_ < 0) return -1;
     pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};  // a closed stream (-1) is skipped

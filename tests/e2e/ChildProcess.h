@@ -42,8 +42,8 @@ public:
 
     const std::string& errorText() const { return err_; }
     const std::string& outputText() const { return out_; }
-    size_t errorCursor() const { return errCursor_; }
-    void setErrorCursor(size_t at) { errCursor_ = at; }
+    // Hands over what standard output has held so far and forgets it (for a reader of its lines).
+    std::string takeOutput();
 
     // Each stream keeps at most this much; older text beyond it is dropped from the front.
     static constexpr size_t kMaxKeptBytes = 8u << 20;

@@ -6,14 +6,15 @@
 //
 // CODE is the "goldenroom" table code (0: 1000 chips, 1: 2000, 3: 10000), N is 2 or 4. A first
 // run seeds the settings a new guest has. Leaving the match shows a plain "E2E MENU" scene and
-// logs "e2e: menu"; the disconnection notice shows "E2E NOTICE" and logs "e2e: notice" with the
-// stored message.
+// emits the test event "e2e-menu"; the disconnection notice shows "E2E NOTICE" and emits
+// "e2e-notice" with the stored tag and message.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/kit/JavaCalls.h"
 #include "app/kit/StorageWrapper.h"
 #include "desktop/AppEntry.h"
 #include "desktop/Shell.h"
@@ -21,6 +22,8 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Layer.h"
+#include "engine/TestEvents.h"
+#include "DeviceEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -50,6 +53,7 @@ engine::Scene* plainScene(const std::string& title, const std::string& detail) {
 
 engine::Scene* menuStandIn() {
     engine::log("e2e: menu");
+    engine::emitTestEvent(e2e::kMenuShown);
     return plainScene("E2E MENU", "");
 }
 
@@ -58,6 +62,7 @@ engine::Scene* noticeStandIn() {
     storage.setshareInstance();
     const std::string message = storage.getValueForKey("msg");
     engine::log("e2e: notice %d %s", storage.getIntegerForKey("tag"), message.c_str());
+    engine::emitTestEvent(e2e::kNoticeShown, {{"tag", storage.getIntegerForKey("tag")}, {"message", message}});
     return plainScene("E2E NOTICE", message);
 }
 
@@ -81,6 +86,7 @@ void seedSettings(StorageWrapper& storage) {
     storage.setIntegerForKey("goldenroom", table.code);
     storage.setIntegerForKey("maximamPlayer", table.seats);
     storage.setBoolForKey("singout", false);
+    storage.setValueForKey("deviceToken", JavaCalls::getDeviceToken().c_str());  // as every menu visit does
 }
 
 class TableApp : public engine::Application {

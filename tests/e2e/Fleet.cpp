@@ -36,18 +36,19 @@ RoomServer::RoomServer(int turnTimeSeconds, int idleTimeoutSeconds) {
 void RoomServer::stop() { process_->kill(); }
 
 Device::Device(int port, const DeviceOptions& options, const std::string& dataDir)
-    : dataDir_(dataDir) {
+    : dataDir_(dataDir),
+      process_(std::make_unique<ChildProcess>(deviceProgram(), deviceArguments(port, options, dataDir))),
+      events_(*process_) {}
+
+std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& options, const std::string& dataDir) {
     // Each player gets a picture of its own, so screenshots tell the seats apart.
     unsigned sum = 0;
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
-    process_ = std::make_unique<ChildProcess>(
-        deviceProgram(),
-        std::vector<std::string>{"--e2e-table", std::to_string(options.table), "--e2e-seats",
-                                 std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture, "--headless",
-                                 "--realtime", "--data-dir", dataDir_, "--server",
-                                 "127.0.0.1:" + std::to_string(port), "--script", "-"});
+    return {"--e2e-table", std::to_string(options.table), "--e2e-seats", std::to_string(options.seats),
+            "--e2e-name", options.name, "--e2e-picture", picture, "--headless", "--realtime", "--data-dir", dataDir,
+            "--server", "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
 }
 
 Device::~Device() { process_->kill(); }

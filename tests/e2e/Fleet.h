@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EventStream.h"
 
 namespace e2e {
 
@@ -36,9 +37,6 @@ public:
     bool ok() const { return port_ > 0; }
     int port() const { return port_; }
     ChildProcess& process() { return *process_; }
-    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout) {
-        return process_->waitForError(text, timeout);
-    }
     void stop();  // SIGKILL, as a crash or a pulled cable would
 
 private:
@@ -66,18 +64,14 @@ public:
     void send(const std::string& scriptLine);  // one script command; a newline is added
     void tap(const std::string& nodeName) { send("tap-node " + nodeName); }
     void shot(const std::string& file) { send("shot " + file); }
-    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout) {
-        return process_->waitForError(text, timeout);
+    // The copy's test events (match/MatchEvents.h), waited on in order.
+    std::optional<Event> waitForEvent(const std::string& name, std::chrono::milliseconds timeout,
+                                      const FieldValues& want = {}) {
+        return events_.waitFor(name, timeout, want);
     }
-    int waitForAnyLog(const std::vector<std::string>& texts, std::chrono::milliseconds timeout) {
-        return process_->waitForAnyError(texts, timeout);
-    }
-    // Every line of the log since the start, and how far the waits have read.
+    EventStream& events() { return events_; }
+    // The log, for a failure's message only: tests wait on events, never on log text.
     const std::string& log() const { return process_->errorText(); }
-    size_t logCursor() const { return process_->errorCursor(); }
-    void setLogCursor(size_t at) { process_->setErrorCursor(at); }
-    // Reads whatever the copy has logged within `timeout`.
-    void pump(std::chrono::milliseconds timeout) { process_->pump(timeout); }
 
     // Ends the script (quit), waits for the exit; -1 when it had to be killed.
     int quit(std::chrono::milliseconds timeout = 10s);
@@ -89,8 +83,11 @@ public:
     const std::string& dataDir() const { return dataDir_; }
 
 private:
+    static std::vector<std::string> deviceArguments(int port, const DeviceOptions& options, const std::string& dataDir);
+
     std::string dataDir_;
     std::unique_ptr<ChildProcess> process_;
+    EventStream events_;
     int status_ = -2;
 };
 

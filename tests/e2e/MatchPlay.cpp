@@ -1,11 +1,12 @@
 #include "MatchPlay.h"
 
-#include <cstdlib>
-#include <map>
-#include <regex>
 #include <set>
 
+#include "match/MatchEvents.h"
+
 namespace e2e {
+
+namespace events = gridlark::events;
 
 std::vector<std::string> allLines() {
     std::vector<std::string> lines;
@@ -17,34 +18,39 @@ std::vector<std::string> allLines() {
 }
 
 int nextTurn(Device& device, std::chrono::milliseconds timeout) {
-    static const std::string turn = "Turn Index \n\n ";
-    static const std::string winner = "\nwinner\n";
-    const int which = device.waitForAnyLog({turn, winner}, timeout);
-    if (which < 0) return -2;
-    if (which == 1) return -1;
-    device.pump(std::chrono::milliseconds(0));
-    const std::string& log = device.log();
-    return std::atoi(log.c_str() + device.logCursor());
+    const std::optional<Event> e = device.events().waitForAny({events::kTurnStarted, events::kGameOver}, timeout);
+    if (!e) return -2;
+    if (e->name == events::kGameOver) return -1;
+    return e->number("seat", -2);
 }
 
 namespace {
 
-// Lines a system player drew show on the device that plays it as an echo already on the board
-// ("move H-1-2 of another seat is already on the board"); collect them from what each copy
-// logged since last time.
-void collectRefusedLines(const std::vector<Device*>& everyone, std::map<Device*, size_t>& scanned,
-                         std::set<std::string>& drawn) {
-    static const std::regex refused("move ([HV]-[0-9]+-[0-9]+) of another seat is already on the board");
-    for (Device* d : everyone) {
-        const std::string& log = d->log();
-        const size_t from = std::min(scanned[d], log.size());
-        const size_t to = std::max(from, std::min(d->logCursor(), log.size()));
-        for (auto it = std::sregex_iterator(log.begin() + static_cast<long>(from), log.begin() + static_cast<long>(to),
-                                            refused);
-             it != std::sregex_iterator(); ++it)
-            drawn.insert((*it)[1].str());
-        scanned[d] = to;
+// Every line the room server reported to any copy since the last look: the driver's own and
+// those a system player drew.
+void collectDrawnLines(const std::vector<Device*>& everyone, std::vector<size_t>& scanned, std::set<std::string>& drawn) {
+    for (size_t i = 0; i < everyone.size(); ++i) {
+        const std::vector<Event>& all = everyone[i]->events().all();
+        for (; scanned[i] < all.size(); ++scanned[i])
+            if (all[scanned[i]].name == events::kMoveApplied) drawn.insert(all[scanned[i]].text("line"));
     }
+}
+
+// The winner every copy's last game-over names, or -1 when they differ.
+int agreedWinner(const std::vector<Device*>& everyone) {
+    int winner = -2;
+    for (Device* d : everyone) {
+        const std::vector<Event>& all = d->events().all();
+        int named = -1;
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->name == events::kGameOver) {
+                named = it->number("winner", -1);
+                break;
+            }
+        if (winner != -2 && named != winner) return -1;
+        winner = named;
+    }
+    return winner < 0 ? -1 : winner;
 }
 
 }  // namespace
@@ -54,19 +60,18 @@ PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer,
     PlayResult result;
     const std::vector<std::string> lines = allLines();
     std::set<std::string> drawn;
-    std::map<Device*, size_t> scanned;
     int seat = 0;  // seat 0 opens every game
     std::vector<Device*> everyone;
     for (Device* d : devices)
         if (d) everyone.push_back(d);
     if (observer) everyone.push_back(observer);
-    for (Device* d : everyone) scanned[d] = d->logCursor();
+    std::vector<size_t> scanned;
+    for (Device* d : everyone) scanned.push_back(d->events().cursor());
     for (int round = 0; round < 400; ++round) {
         if (seat < 0 || static_cast<size_t>(seat) >= devices.size()) {
             result.failure = "turn went to seat " + std::to_string(seat);
             return result;
         }
-        const auto start = Clock::now();
         Device* mover = devices[static_cast<size_t>(seat)];
         std::string line;
         for (const std::string& l : lines)
@@ -79,20 +84,21 @@ PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer,
         for (Device* d : everyone) {
             const int t = nextTurn(*d, 30s);
             if (t == -2) {
-                result.failure = "no turn change within 30 s after " + std::to_string(result.moves) + " lines";
+                result.failure = "no turn change within 30 s after " + std::to_string(result.moves) + " lines; events:\n" +
+                                 d->events().describe();
                 return result;
             }
             announced = t;
         }
-        // A turn that ran out comes after the turn time; a tap answered within it drew its line.
-        if (mover && !line.empty() && Clock::now() - start < 4s) {
-            drawn.insert(line);
+        // A line a copy reports comes before the turn change it caused.
+        collectDrawnLines(everyone, scanned, drawn);
+        if (mover && !line.empty() && drawn.count(line)) {
             ++result.moves;
             if (onMove) onMove(result.moves);
         }
-        collectRefusedLines(everyone, scanned, drawn);
         if (announced == -1) {
             result.ended = true;
+            result.winner = agreedWinner(everyone);
             return result;
         }
         seat = announced;

@@ -1,5 +1,6 @@
 // Playing a whole online game by taps: the seat on move taps the next free line, and every copy
-// reports the next turn (or the end of the game) before the next tap.
+// reports the next turn (or the end of the game) before the next tap. Everything is read from
+// the copies' test events.
 #pragma once
 
 #include <functional>
@@ -14,8 +15,9 @@ namespace e2e {
 std::vector<std::string> allLines();
 
 struct PlayResult {
-    bool ended = false;        // the game-over marker arrived on every copy
+    bool ended = false;        // the game ended on every copy
     int moves = 0;             // lines drawn by the driver's taps
+    int winner = -1;           // the seat every copy named as the winner (-1: none, or they differ)
     std::string failure;       // what went wrong, for the test's message
 };
 

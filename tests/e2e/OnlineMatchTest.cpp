@@ -5,19 +5,22 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <unistd.h>
 
 #include "Fleet.h"
+#include "DeviceEvents.h"
 #include "MatchPlay.h"
+#include "match/MatchEvents.h"
 
 namespace e2e {
 namespace {
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
+
+namespace events = gridlark::events;
 
 // Keeps a copy's whole log beside the screenshots (for a failure's post-mortem); returns the file.
 std::string keepLog(const Device& d, const std::string& name) {
@@ -31,47 +34,36 @@ std::string tail(const std::string& log, size_t bytes = 4000) {
     return log.size() > bytes ? log.substr(log.size() - bytes) : log;
 }
 
-// The account id each copy got at its login, from its log.
-std::string accountOf(Device& d) {
-    static const std::regex id("account id from server:- ([0-9a-zA-Z]+) and the score");
-    const auto deadline = Clock::now() + 30s;
-    for (;;) {
-        std::smatch m;
-        const std::string& log = d.log();
-        if (std::regex_search(log, m, id)) return m[1].str();
-        if (Clock::now() > deadline) return "";
-        d.pump(100ms);
-    }
+// What a copy did, for a failure's message: its latest events and the end of its log.
+std::string story(Device& d) { return "events:\n" + d.events().describe() + "log:\n" + tail(d.log()); }
+
+// Waits until the room has seated this copy at `seat`.
+::testing::AssertionResult seatedAt(Device& d, int seat, std::chrono::milliseconds timeout = 30s) {
+    if (d.waitForEvent(events::kRoomJoined, timeout, {{"seat", std::to_string(seat)}}))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not seated at " << seat << "\n" << story(d);
 }
 
-// Seat order from the server's log: seat index -> player id.
-std::map<int, std::string> seatsFromServer(RoomServer& server) {
-    server.process().pump(0ms);
-    std::map<int, std::string> seats;
-    static const std::regex took("player ([0-9a-f]+) took seat ([0-9]+) of");
-    const std::string& log = server.process().errorText();
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), took); it != std::sregex_iterator(); ++it)
-        seats[std::atoi((*it)[2].str().c_str())] = (*it)[1].str();
-    return seats;
+// Waits until a match has started on the copy and its fee went into the pot.
+::testing::AssertionResult startedAndPaid(Device& d, int fee, std::chrono::milliseconds timeout = 40s) {
+    if (!d.waitForEvent(events::kMatchStarted, timeout, {{"online", "1"}}))
+        return ::testing::AssertionFailure() << "no match started\n" << story(d);
+    if (!d.waitForEvent(events::kFeePaid, 5s, {{"amount", std::to_string(fee)}}))
+        return ::testing::AssertionFailure() << "no fee of " << fee << " paid\n" << story(d);
+    return ::testing::AssertionSuccess();
 }
 
-// The copies in seat order.
-std::vector<Device*> inSeatOrder(RoomServer& server, const std::vector<Device*>& copies) {
-    std::map<std::string, Device*> byId;
-    for (Device* d : copies) byId[accountOf(*d)] = d;
-    std::vector<Device*> ordered;
-    for (auto& [seat, id] : seatsFromServer(server)) {
-        auto it = byId.find(id);
-        ordered.push_back(it == byId.end() ? nullptr : it->second);
+// The copies in seat order, read from the match-started events they have already had.
+std::vector<Device*> seatOrder(const std::vector<Device*>& copies) {
+    std::vector<Device*> ordered(copies.size(), nullptr);
+    for (Device* d : copies) {
+        int seat = -1;
+        for (const Event& e : d->events().all())
+            if (e.name == events::kMatchStarted) seat = e.number("seat");
+        if (seat < 0 || static_cast<size_t>(seat) >= ordered.size() || ordered[static_cast<size_t>(seat)]) return {};
+        ordered[static_cast<size_t>(seat)] = d;
     }
     return ordered;
-}
-
-int winnerSeat(RoomServer& server) {
-    static const std::regex over("game over, seat ([0-9]+) ");
-    std::smatch m;
-    const std::string& log = server.process().errorText();
-    return std::regex_search(log, m, over) ? std::atoi(m[1].str().c_str()) : -1;
 }
 
 class OnlineMatch : public ::testing::Test {
@@ -84,13 +76,13 @@ TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s)) << ana.log();
+    ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, {"Ben", 0, 2}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s)) << ben.log();
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
-    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
-    std::vector<Device*> seats = inSeatOrder(server, {&ana, &ben});
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
+    ASSERT_TRUE(seats[0] && seats[1]);
     PlayResult played = playWholeGame(seats, nullptr, [&](int moves) {
         if (moves != 30) return;
         for (Device* d : {&ana, &ben}) d->send("wait 1.2");  // the fees have reached the pot
@@ -98,30 +90,29 @@ TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
         ben.shot(kShots + "/online-2seat-ben.png");
     });
     ASSERT_TRUE(played.ended) << played.failure;
-    ASSERT_TRUE(server.waitForLog("game over, seat ", 10s));
-    const int winner = winnerSeat(server);
-    ASSERT_TRUE(winner == 0 || winner == 1);
-    // The winner's copy asks for the next game five seconds later.
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 20s));
-    Device* won = seats[static_cast<size_t>(winner)];
-    Device* lost = seats[static_cast<size_t>(1 - winner)];
+    ASSERT_TRUE(played.winner == 0 || played.winner == 1) << story(ana);
+    Device* won = seats[static_cast<size_t>(played.winner)];
+    Device* lost = seats[static_cast<size_t>(1 - played.winner)];
+    // The winner's copy asks for the next game five seconds later, and both pay again.
+    ASSERT_TRUE(startedAndPaid(*won, 1000, 20s));
+    ASSERT_TRUE(startedAndPaid(*lost, 1000, 20s));
     EXPECT_EQ(won->quit(), 0);
     EXPECT_EQ(lost->quit(), 0);
-    EXPECT_EQ(won->intSetting("availablechips"), 50000 - 1000 + 2000);
-    EXPECT_EQ(lost->intSetting("availablechips"), 50000 - 1000);
+    EXPECT_EQ(won->intSetting("availablechips"), 50000 - 1000 + 2000 - 1000);
+    EXPECT_EQ(lost->intSetting("availablechips"), 50000 - 1000 - 1000);
     EXPECT_EQ(won->intSetting("playergamewin"), 1);
     EXPECT_EQ(lost->intSetting("playergamewin"), 0);
-    EXPECT_EQ(won->intSetting("playedgame"), 1);
-    EXPECT_EQ(lost->intSetting("playedgame"), 1);
+    EXPECT_EQ(won->intSetting("playedgame"), 2);
+    EXPECT_EQ(lost->intSetting("playedgame"), 2);
 }
 
 TEST_F(OnlineMatch, TheFourSeatSearchScreenShowsTheFirstOpponentFound) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device a(server, {"Ana", 1, 4}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 4", 30s)) << tail(a.log());
+    ASSERT_TRUE(seatedAt(a, 0));
     Device b(server, {"Ben", 1, 4}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("took seat 1 of 4", 30s)) << tail(b.log());
+    ASSERT_TRUE(seatedAt(b, 1));
     a.send("wait 0.8");
     a.send("expect-text Ben");
     a.send("expect-text Searching Player..");
@@ -134,39 +125,41 @@ TEST_F(OnlineMatch, FourPlayersFillATableAndPlayItOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device a(server, {"Ana", 1, 4}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 4", 30s)) << tail(a.log());
+    ASSERT_TRUE(seatedAt(a, 0));
     // The other three at once, inside the five-second count-down the second one starts.
     Device b(server, {"Ben", 1, 4}, dirs[1].path());
     Device c(server, {"Cy", 1, 4}, dirs[2].path());
     Device d(server, {"Dee", 1, 4}, dirs[3].path());
-    ASSERT_TRUE(server.waitForLog("game started with 4 seats", 40s)) << tail(server.process().errorText());
-    for (Device* x : {&a, &b, &c, &d}) ASSERT_TRUE(x->waitForLog("Deduct Point:- 2000", 20s));
-    std::vector<Device*> seats = inSeatOrder(server, {&a, &b, &c, &d});
+    for (Device* x : {&a, &b, &c, &d}) ASSERT_TRUE(startedAndPaid(*x, 2000));
+    std::vector<Device*> seats = seatOrder({&a, &b, &c, &d});
     ASSERT_EQ(seats.size(), 4u);
     PlayResult played = playWholeGame(seats);
     ASSERT_TRUE(played.ended) << played.failure;
-    ASSERT_TRUE(server.waitForLog("game over, seat ", 10s));
-    const int winner = winnerSeat(server);
-    ASSERT_GE(winner, 0);
+    ASSERT_GE(played.winner, 0) << story(a);
     for (Device* x : seats) EXPECT_EQ(x->quit(), 0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(seats[static_cast<size_t>(i)]->intSetting("availablechips"), i == winner ? 50000 + 6000 : 48000);
+        EXPECT_EQ(seats[static_cast<size_t>(i)]->intSetting("availablechips"), i == played.winner ? 50000 + 6000 : 48000);
 }
 
 TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("system player ", 30s)) << ana.log();
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 20s));
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
+    // Alone for a while, the copy asks for a system player and the game starts with it.
+    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
+    std::optional<Event> started;
+    for (const Event& e : ana.events().all())
+        if (e.name == events::kMatchStarted) started = e;
+    ASSERT_TRUE(started);
     // Seat 0 is ours, seat 1 the system player this copy plays for.
+    ASSERT_EQ(started->text("seat"), "0");
+    ASSERT_EQ(started->text("seats"), "2");
     PlayResult played = playWholeGame({&ana, nullptr}, nullptr);
     ASSERT_TRUE(played.ended) << played.failure << " (log: " << keepLog(ana, "system-player-ana") << ")\n"
                               << tail(server.process().errorText());
     EXPECT_GT(played.moves, 0);
     EXPECT_LT(played.moves, 67);  // the system player drew the others
-    EXPECT_TRUE(server.waitForLog("game over, seat ", 10s));
+    EXPECT_TRUE(played.winner == 0 || played.winner == 1);
     EXPECT_EQ(ana.quit(), 0);
 }
 
@@ -174,14 +167,17 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s));
+    ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, {"Ben", 0, 2}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s));
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
-    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
     ben.tap("back");
-    ASSERT_TRUE(ben.waitForLog("e2e: menu", 15s)) << tail(ben.log());
-    ASSERT_TRUE(ana.waitForLog("left user name :Ben", 15s)) << tail(ana.log());
+    ASSERT_TRUE(ben.waitForEvent(kMenuShown, 15s)) << story(ben);
+    const std::optional<Event> left = ana.waitForEvent(events::kPlayerLeft, 15s, {{"name", "Ben"}});
+    ASSERT_TRUE(left) << story(ana);
+    EXPECT_EQ(left->text("seat"), "1");
+    // The walk-over is Ana's: the game ends with her seat as the winner.
+    EXPECT_TRUE(ana.waitForEvent(events::kGameOver, 5s, {{"winner", "0"}})) << story(ana);
     ana.send("wait 1");
     ana.send("expect-text has left the game.");
     EXPECT_EQ(ana.quit(), 0) << ana.log();
@@ -195,15 +191,18 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     RoomServer server(2);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s));
+    ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, {"Ben", 0, 2}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s));
-    // Nobody draws: seat 0 lets its turns run out first and is removed at its second.
-    ASSERT_TRUE(server.waitForLog("removed after", 40s));
-    std::vector<Device*> seats = inSeatOrder(server, {&ana, &ben});
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
+    // Nobody draws: seat 0 lets its turns run out first and is removed at its second.
     Device* removed = seats[0];
-    ASSERT_TRUE(removed->waitForLog("e2e: notice", 15s)) << tail(removed->log());
+    ASSERT_TRUE(seats[1]->waitForEvent(events::kPlayerLeft, 40s, {{"seat", "0"}})) << story(*seats[1]);
+    const std::optional<Event> notice = removed->waitForEvent(kNoticeShown, 15s);
+    ASSERT_TRUE(notice) << story(*removed);
+    EXPECT_EQ(notice->text("tag"), "166");
     removed->send("wait 0.5");
     removed->send("expect-text You have skipped two");
     EXPECT_EQ(removed->quit(), 0) << removed->log();
@@ -216,12 +215,11 @@ TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s));
+    ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, {"Ben", 0, 2}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s));
     // The search screen is gone once the game runs on both copies.
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
-    ASSERT_TRUE(ben.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
     ana.tap("chat");
     ana.send("wait 0.3");
     ana.send("tap-text Thanks");
@@ -276,12 +274,12 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
     SilentPort silent;
     ASSERT_GT(silent.port(), 0);
     Device ana(silent.port(), {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(ana.waitForLog("drawBoard", 20s));
-    ana.send("wait 43");
+    ASSERT_TRUE(ana.waitForEvent(events::kSearchStarted, 20s, {{"seats", "2"}})) << story(ana);
+    ana.send("wait 44");
     ana.send("expect-no-text No Player Found");
     ana.send("wait 1.5");
     ana.send("expect-text No Player Found");
-    ASSERT_TRUE(ana.waitForLog("e2e: menu", 70s)) << ana.log();
+    ASSERT_TRUE(ana.waitForEvent(kMenuShown, 70s)) << story(ana);
     EXPECT_EQ(ana.quit(), 0) << ana.log();
     EXPECT_TRUE(ana.settings()["singout"] == "true" || ana.settings()["singout"] == "1");
 }
@@ -290,13 +288,13 @@ TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheMenu) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
-    ASSERT_TRUE(server.waitForLog("took seat 0 of 2", 30s));
+    ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, {"Ben", 0, 2}, dirs[1].path());
-    ASSERT_TRUE(server.waitForLog("game started with 2 seats", 40s));
-    ASSERT_TRUE(ana.waitForLog("Deduct Point:- 1000", 20s));
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
     server.stop();
-    EXPECT_TRUE(ana.waitForLog("e2e: menu", 40s)) << ana.log();
-    EXPECT_TRUE(ben.waitForLog("e2e: menu", 40s)) << ben.log();
+    EXPECT_TRUE(ana.waitForEvent(kMenuShown, 40s)) << story(ana);
+    EXPECT_TRUE(ben.waitForEvent(kMenuShown, 40s)) << story(ben);
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
 }

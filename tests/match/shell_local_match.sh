@@ -50,7 +50,8 @@ for name in $lines; do backwards="$name $backwards"; done
     echo "quit"
 } > "$script"
 
-"$gridlark" --headless --data-dir "$out/run/data" --table computer --script "$script" > "$out/run/log.txt" 2>&1
+"$gridlark" --headless --data-dir "$out/run/data" --table computer --events "$out/run/events.jsonl" \
+    --script "$script" > "$out/run/log.txt" 2>&1
 
 kept=""
 for tree in "$out"/run/tree-*.txt; do
@@ -68,7 +69,7 @@ if [ -n "$kept" ]; then
     tree="$out/run/tree-$n.txt"
     cp "$out/run/screen-$n.png" "$out/shell-local-match-end.png"
     cp "$tree" "$out/shell-local-match-end.txt"
-    grep -E 'Game over|Score' "$out/run/log.txt" | head -2
+    grep '"event":"game-over"' "$out/run/events.jsonl" | head -1
     rm -rf "$out/run"
     echo "kept $out/shell-local-match-end.png (second $n of the taps)"
     exit 0

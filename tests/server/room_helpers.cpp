@@ -2,14 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include <unistd.h>
+
 namespace gridlark::test {
 
 namespace {
 std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
+
+std::mutex tokensMutex;
+std::map<std::string, std::string> tokenByPlayer;  // player id -> device token it registered with
+
+std::string freshToken() {
+    static std::atomic<int> counter{0};
+    return "device-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+}  // namespace
+
+std::string deviceTokenOf(const std::string& playerId) {
+    std::lock_guard<std::mutex> lock(tokensMutex);
+    auto it = tokenByPlayer.find(playerId);
+    return it == tokenByPlayer.end() ? "" : it->second;
 }
 
 std::string loginJson(const std::string& name, bool registration, const std::string& playerId,
-                      int recoverySeconds, int score) {
+                      int recoverySeconds, int score, const std::string* deviceToken) {
+    std::string token;
+    if (deviceToken) {
+        token = *deviceToken;
+    } else if (registration) {
+        token = freshToken();
+    } else {
+        token = deviceTokenOf(playerId);
+    }
     std::string j = "{\"userName\":" + jsonText(name) + ",\"playertimestamp\":\"2017-03-03T9:5:0.000Z\",\"playername\":" +
                     jsonText(name) + ",\"isRegistration\":" + (registration ? "1" : "0");
     if (!registration) j += ",\"playerid\":" + jsonText(playerId);
@@ -17,7 +45,7 @@ std::string loginJson(const std::string& name, bool registration, const std::str
          "\"playerscore\":" + std::to_string(score) +
          ",\"playerkeepalive\":6,\"playerrecoverytime\":" + std::to_string(recoverySeconds) +
          ",\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
-         "\"playervirtual\":0,\"playerdevicetoken\":\"\",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
+         "\"playervirtual\":0,\"playerdevicetoken\":" + jsonText(token) + ",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
          "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
     return j;
 }
@@ -33,12 +61,20 @@ Player finishLogin(Player c) {
     c->playerId = answer->str("playerid");
     return c;
 }
+
+void rememberToken(const RawClient& c, const std::string& token) {
+    std::lock_guard<std::mutex> lock(tokensMutex);
+    if (!c.playerId.empty()) tokenByPlayer[c.playerId] = token;
+}
 }  // namespace
 
 Player registerPlayer(int port, const std::string& name, int recoverySeconds, int score) {
     auto c = std::make_unique<RawClient>(port);
-    c->sendLogin(loginJson(name, true, "", recoverySeconds, score));
-    return finishLogin(std::move(c));
+    const std::string token = freshToken();
+    c->sendLogin(loginJson(name, true, "", recoverySeconds, score, &token));
+    c = finishLogin(std::move(c));
+    rememberToken(*c, token);
+    return c;
 }
 
 Player loginAgain(int port, const std::string& playerId, int recoverySeconds) {

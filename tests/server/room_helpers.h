@@ -10,8 +10,11 @@ namespace gridlark::test {
 
 using Player = std::unique_ptr<RawClient>;
 
+// The device token is the one the player registered with (a registration gets a fresh one,
+// which registerPlayer remembers); give `deviceToken` to log in from another device.
 std::string loginJson(const std::string& name, bool registration, const std::string& playerId = "",
-                      int recoverySeconds = 0, int score = 50000);
+                      int recoverySeconds = 0, int score = 50000, const std::string* deviceToken = nullptr);
+std::string deviceTokenOf(const std::string& playerId);
 // Connects and logs in; the client carries its session id and player id afterwards.
 Player registerPlayer(int port, const std::string& name, int recoverySeconds = 0, int score = 50000);
 Player loginAgain(int port, const std::string& playerId, int recoverySeconds = 0);

@@ -83,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(RoomClientIntegration, LogsInMatchesPlaysAndSignsOut) {
-    client->connect("Ann", "", "gamePlayer4.png", 50000, "", true, false, 0, 0, 0, "", "1.0");
+    client->connect("Ann", "", "gamePlayer4.png", 50000, "", true, false, 0, 0, 0, "device-ann", "1.0");
     ASSERT_TRUE(pumpUntil([&] { return !rec.connects.empty(); }));
     ASSERT_EQ(rec.connects[0], 0);
     ASSERT_NE(RoomSessionID, 0);

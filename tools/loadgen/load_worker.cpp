@@ -100,7 +100,7 @@ void LoadWorker::sendLogin(Conn& c) {
              "\",\"isRegistration\":1,\"isGuest\":0,\"playerfacebookid\":\"\",\"playerimageurl\":\"gamePlayer3.png\","
              "\"playersignature\":\"x\",\"playerscore\":50000,\"playerkeepalive\":6,\"playerrecoverytime\":0,"
              "\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
-             "\"playervirtual\":0,\"playerdevicetoken\":\"\",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
+             "\"playervirtual\":0,\"playerdevicetoken\":\"device-" + name + "\",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
              "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
     c.step = Step::LoggingIn;
     flush(c);

@@ -1,0 +1,31 @@
+// The test events the game emits (engine/TestEvents.h), by name, with the fields each carries.
+// Seats are indices into the room's seat list (0 opens every game); lines are named as the board
+// view names its buttons ("H-r-c", "V-r-c"). The desktop shell writes them with --events FILE,
+// and headless scripts wait on them with expect-event.
+#pragma once
+
+namespace gridlark::events {
+
+// The player search screen is up, waiting for a room to fill. seats: 2 or 4.
+inline constexpr const char* kSearchStarted = "search-started";
+// The room has answered with its seats. seat: ours; seats: how many are taken.
+inline constexpr const char* kRoomJoined = "room-joined";
+// A match begins after its count-down. seat: ours (at the computer table: 1); seats: players;
+// online: 1 in a room, 0 at the computer table.
+inline constexpr const char* kMatchStarted = "match-started";
+// Our entry fee went into the pot. amount: chips paid.
+inline constexpr const char* kFeePaid = "fee-paid";
+// The room server reported a line drawn. line: its name; seat: who drew it (-1: unknown).
+inline constexpr const char* kMoveApplied = "move-applied";
+// The turn went to a seat, after a move, a turn that ran out or a departure. seat: on move.
+inline constexpr const char* kTurnStarted = "turn-started";
+// Someone left the room (ourselves too, when removed). name, seat (-1: not seated here).
+inline constexpr const char* kPlayerLeft = "player-left";
+// A match ended. winner: its seat, -1 for a draw or no seat; scores: boxes per seat, "14,14".
+inline constexpr const char* kGameOver = "game-over";
+// The connection to the room server dropped and is being restored.
+inline constexpr const char* kReconnecting = "reconnecting";
+// After a reconnection the scene holds the room's state again.
+inline constexpr const char* kResynced = "resynced";
+
+}  // namespace gridlark::events
