@@ -212,7 +212,7 @@ private:
             if (bestOut) *bestOut = openingOfSmallest();
             return endgame;
         }
-        if (depth <= 0) return 0;  // the horizon of the heuristic search: material only
+        if (depth <= 0) return horizon();
         const uint64_t key = sb.key();
         int ttBest = kNoLine;
         if (const TableEntry* e = table.probe(key)) {
@@ -247,6 +247,25 @@ private:
         table.store(key, lower == -kInfinity ? -rest : lower, upper == kInfinity ? rest : upper, bestLine, depth);
         if (bestOut) *bestOut = bestLine;
         return best;
+    }
+
+    // The heuristic search's estimate where it stops: the lines that give nothing are played out
+    // in scan order, one side after the other, until none is left; whoever must then open a chain
+    // faces the endgame as it stands (valued by rule when it is made only of chains and loops,
+    // else even). So the estimate follows who will have control: the long-chain parity.
+    int horizon() {
+        std::array<uint8_t, kMaxLines> played;
+        int count = 0;
+        const Geometry& g = sb.geometry();
+        for (int line = 0; line < g.lines; ++line) {
+            if (sb.drawn(line) || !sb.isSafe(line)) continue;
+            sb.make(line);
+            played[count++] = static_cast<uint8_t>(line);
+        }
+        int value = 0;
+        if (!simpleEndgame(value)) value = 0;
+        for (int i = count - 1; i >= 0; --i) sb.unmake(played[i]);
+        return count % 2 == 0 ? value : -value;
     }
 
     // Free lines, best first: the table's line, then lines that give nothing, then the rest by

@@ -42,7 +42,7 @@ class EndgameMemo;
 class ExpertPlayer {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kDefaultBudget{900};
+    static constexpr std::chrono::milliseconds kDefaultBudget{800};
 
     // 2^log2Entries entries of the transposition table (16 bytes each).
     explicit ExpertPlayer(int log2Entries = 20);

@@ -27,7 +27,7 @@ struct ExpertSearchJob {
     gameScene* scene = nullptr;                   // main thread: null once the scene has left
 };
 
-std::chrono::milliseconds gameScene::expertTurnBudget{900};
+std::chrono::milliseconds gameScene::expertTurnBudget{board::ExpertPlayer::kDefaultBudget};
 
 namespace {
 

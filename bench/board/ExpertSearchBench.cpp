@@ -94,7 +94,7 @@ void BM_SolveEndgame(benchmark::State& state) {
 BENCHMARK(BM_SolveEndgame)->Arg(16)->Arg(20)->Arg(24)->Arg(28)->Arg(30)->Arg(34)->Arg(38)->Arg(42)->Arg(46)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Games against the cascade, the expert first in half of them: (budget per turn in ms, games).
-// 200 games at 100 ms take about ten minutes on one core; at the game's 900 ms, 40 games take
+// 200 games at 100 ms take about ten minutes on one core; at the game's 800 ms, 40 games take
 // about as long (every turn before the endgame uses its whole budget).
 void BM_ArenaAgainstCascade(benchmark::State& state) {
     const auto budget = std::chrono::milliseconds(state.range(0));
@@ -118,6 +118,6 @@ void BM_ArenaAgainstCascade(benchmark::State& state) {
     state.counters["turn_p50_ms"] = 1000 * arena::percentile(expertTimes, 0.5);
     state.counters["turn_max_ms"] = 1000 * arena::percentile(expertTimes, 1.0);
 }
-BENCHMARK(BM_ArenaAgainstCascade)->Args({100, 200})->Args({900, 40})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ArenaAgainstCascade)->Args({100, 200})->Args({800, 40})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -23,7 +23,7 @@ const char* const kHelp =
     "  --games N      1 to 100000\n"
     "  --first F      who moves first: a, b, or alternate (a in odd games)\n"
     "  --rows R       box rows, 1 to 9 (default 4); --cols C box columns, 1 to 9 (default 7)\n"
-    "  --budget-ms N  the expert level's time per turn (default 900, 1 to 60000)\n"
+    "  --budget-ms N  the expert level's time per turn (default 800, 1 to 60000)\n"
     "  --seed N       srand48(N) first, so the easy level's games are reproducible\n"
     "\n"
     "Exit status: 0 on success, 2 for bad options.\n";
@@ -40,7 +40,7 @@ struct Options {
     std::string first;
     arena::Level a = arena::Level::Easy, b = arena::Level::Easy;
     bool haveA = false, haveB = false;
-    long rows = 4, cols = 7, budgetMs = 900, seed = 1;
+    long rows = 4, cols = 7, budgetMs = 800, seed = 1;
     bool help = false;
 };
 

@@ -29,7 +29,7 @@ const char* const kHelp =
     "  --level L      easy (the cascade, the default) or expert (the search)\n"
     "  --seed N       call srand48(N) before the turn, so the easy level's random start is\n"
     "                 reproducible\n"
-    "  --budget-ms N  the expert level's time for the whole turn (default 900, 1 to 60000)\n"
+    "  --budget-ms N  the expert level's time for the whole turn (default 800, 1 to 60000)\n"
     "  --score A B    boxes already held by the computer (A) and its opponent (B);\n"
     "                 default 0 0: the boxes already complete count for nobody\n"
     "  --help         show this text\n"
@@ -66,7 +66,7 @@ bool readInt(const char* text, long min, long max, long& value) {
 struct Options {
     bool help = false;
     bool expert = false;
-    long budgetMs = 900;
+    long budgetMs = 800;
     bool seeded = false;
     long seed = 0;
     int score0 = 0;
