@@ -209,7 +209,7 @@ private:
         const int rest = sb.remaining();
         int endgame = 0;
         if (simpleEndgame(endgame)) {
-            if (bestOut) *bestOut = openingOfSmallest();
+            if (bestOut) *bestOut = bestOpeningByRule();
             return endgame;
         }
         if (depth <= 0) return horizon();
@@ -362,9 +362,9 @@ private:
         return length;
     }
 
-    // In a simple endgame, the line the rule's best choice opens: recomputed by trying each
-    // component's opening and keeping the best (the endgame table makes each one cheap).
-    int openingOfSmallest() {
+    // In an endgame of chains and loops, the line to play: each free line is tried and valued
+    // (the rule's table makes each try cheap), and the best kept.
+    int bestOpeningByRule() {
         const Geometry& g = sb.geometry();
         int best = -kInfinity, bestLine = kNoLine;
         for (int line = 0; line < g.lines; ++line) {

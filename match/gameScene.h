@@ -6,7 +6,7 @@
 // "calls out of the rules" group (gameOver, sendData, setLine, enableSquareSprite,
 // makemovewrapper). The match scene's own files define them; a test or a tool with no controller
 // or no screen derives from gameScene and overrides them to record the calls (RecordingScene in
-// tools/position/ComputerTurn.h does so for the board tests and gridlark-position).
+// tests/board/RecordingScene.h does so for the scene's board tests).
 //
 // No board view: with boardLayout null the rules skip setLine and enableSquareSprite (and the
 // announcing family skips sendData) and still update every member of the board state.
