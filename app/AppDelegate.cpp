@@ -59,9 +59,9 @@ void AppDelegate::setUpView() {
 void AppDelegate::scheduleReminderOnce() {
     StorageWrapper store;
     store.setshareInstance();
-    if (store.getBoolForKey("setlocalnotification")) return;
+    if (store.get(SettingsKeys::setlocalnotification)) return;
     LocalNotification::show(kReminderText, 5, 1);
-    store.setBoolForKey("setlocalnotification", true);
+    store.set(SettingsKeys::setlocalnotification, true);
 }
 
 void AppDelegate::applicationDidEnterBackground() {
@@ -74,17 +74,17 @@ void AppDelegate::applicationDidEnterBackground() {
 bool AppDelegate::signOutOfOpenRoom() {
     StorageWrapper store;
     store.setshareInstance();
-    if (store.getBoolForKey("singout")) return false;
+    if (store.get(SettingsKeys::singout)) return false;
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (client == nullptr || client->getConnectionState() != GridlarkGame::STATE_CONNECTED) return false;
 
     engine::log("app in background: signing the player out of the room");
-    std::string roomId = store.getValueForKey("roomid");
-    std::string playerName = store.getValueForKey("playername");
-    client->signOut(store.getValueForKey("accountid"), roomId, playerName);
-    if (store.getBoolForKey("addvirtualplayer"))
-        client->signOut(store.getValueForKey("virtualplayerId"), roomId, playerName);
-    store.setBoolForKey("singout", true);
+    std::string roomId = store.get(SettingsKeys::roomid);
+    std::string playerName = store.get(SettingsKeys::playername);
+    client->signOut(store.get(SettingsKeys::accountid), roomId, playerName);
+    if (store.get(SettingsKeys::addvirtualplayer))
+        client->signOut(store.get(SettingsKeys::virtualplayerId), roomId, playerName);
+    store.set(SettingsKeys::singout, true);
     services::Adverts::getInstance()->removeListener();
     client->disconnect();
     return true;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/kit/SettingsKeys.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
@@ -78,7 +79,8 @@ bool openThroughNotification() {
     return opened;
 }
 
-bool isConnectionTypeFast() { return engine::UserDefault::getInstance()->getBoolForKey(kConnectionFastKey, true); }
+bool isConnectionTypeFast() { return engine::UserDefault::getInstance()->getBoolForKey(SettingsKeys::connectionfast.name,
+                                                          SettingsKeys::connectionfast.fallback); }
 
 void showLocalNotification(const std::string& text, int a, int b) {
     auto* files = engine::FileUtils::getInstance();

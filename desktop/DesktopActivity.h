@@ -14,8 +14,6 @@ inline constexpr const char* kEngineActivityClass = "com/gridlark/engine/EngineA
 inline constexpr const char* kDeviceTokenFile = "devicetoken.txt";
 inline constexpr const char* kNotificationFile = "localnotification.txt";
 inline constexpr const char* kShareFolder = "share/";
-// Setting read by isConnectionTypeFast (bool, missing = fast).
-inline constexpr const char* kConnectionFastKey = "connectionfast";
 
 // Whether this launch came from the reminder notification (the shell sets it from the options).
 void setOpenedFromNotification(bool opened);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/SettingsKeys.h"
 #include "desktop/DesktopActivity.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/SettingsPrinter.h"
@@ -28,9 +29,9 @@ bool prepareDataFolder(const Options& o) {
 void applyServerOverride(const Options& o) {
     if (o.serverHost.empty()) return;
     auto* settings = engine::UserDefault::getInstance();
-    settings->setStringForKey(kServerHostKey, o.serverHost);
-    if (o.serverPort) settings->setIntegerForKey(kServerPortKey, o.serverPort);
-    else settings->deleteValueForKey(kServerPortKey);
+    settings->setStringForKey(SettingsKeys::serverhost.name, o.serverHost);
+    if (o.serverPort) settings->setIntegerForKey(SettingsKeys::serverport.name, o.serverPort);
+    else settings->deleteValueForKey(SettingsKeys::serverport.name);
 }
 
 }  // namespace

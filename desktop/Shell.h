@@ -11,8 +11,4 @@ int runShell(int argc, char** argv);
 int runHeadless(const Options& options);  // HeadlessRun.cpp
 int runWindow(const Options& options);    // WindowRun.cpp
 
-// Settings keys of the room server address override (written by --server HOST[:PORT]).
-inline constexpr const char* kServerHostKey = "serverhost";  // string
-inline constexpr const char* kServerPortKey = "serverport";  // int; missing = the standard port
-
 }  // namespace gridlark

@@ -17,10 +17,12 @@ std::unique_ptr<TestEventFile> TestEventFile::open(const std::string& path, std:
     return std::unique_ptr<TestEventFile>(new TestEventFile(file, true));
 }
 
-TestEventFile::TestEventFile(std::FILE* file, bool owned)
-    : file_(file), owned_(owned), listening_([this](const engine::TestEvent& e) { write(e); }) {}
+TestEventFile::TestEventFile(std::FILE* file, bool owned) : file_(file), owned_(owned) {
+    listening_ = std::make_unique<engine::TestEventListening>([this](const engine::TestEvent& e) { write(e); });
+}
 
 TestEventFile::~TestEventFile() {
+    listening_.reset();  // an emit on another thread finishes before the file goes
     if (owned_) std::fclose(file_);
     else std::fflush(file_);
 }

@@ -25,7 +25,7 @@ private:
     std::FILE* file_;
     bool owned_;
     bool failed_ = false;
-    engine::TestEventListening listening_;  // last: starts once the file is ready, stops first
+    std::unique_ptr<engine::TestEventListening> listening_;  // stopped before the file closes
 };
 
 }  // namespace gridlark

@@ -38,15 +38,15 @@ void detachFromPlugins() {
 void gameScene::storeDisconnectNotice(int tag, const char* message) {
     StorageWrapper fresh;
     fresh.setshareInstance();
-    fresh.setIntegerForKey("tag", tag);
-    fresh.setValueForKey("msg", message);
+    fresh.set(SettingsKeys::tag, tag);
+    fresh.set(SettingsKeys::msg, message);
 }
 
 void gameScene::refundEntryFee() {
     // Only a fee paid for the running match comes back; otherwise chips would be made from nothing.
     if (!entryFeeHeld) return;
     entryFeeHeld = false;
-    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") + entryFee);
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.get(SettingsKeys::availablechips) + entryFee);
 }
 
 void gameScene::signOutWithSystemPlayerFirst() {

@@ -7,7 +7,7 @@
 #include "match/gameScene.h"
 
 void gameScene::updateCurrentPlayerscoreOnserver(const std::string& playerId, int chips) {
-    storage.setIntegerForKey("availablechips", chips);
+    storage.set(SettingsKeys::availablechips, chips);
     if (hasVirtualPlayer) return;
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
         client->updatescoreOnserver(playerId, chips, room.roomId);

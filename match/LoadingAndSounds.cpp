@@ -9,7 +9,7 @@ namespace {
 constexpr int kLoadingZ = 10;
 
 void playIfSoundOn(StorageWrapper& storage, const char* file) {
-    if (storage.getBoolForKey("sound")) engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    if (storage.get(SettingsKeys::sound)) engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
 }  // namespace

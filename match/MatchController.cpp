@@ -28,7 +28,7 @@ constexpr double kIdleMoveSeconds = 50;
 double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
 
 void vibrateIfOn(StorageWrapper& storage) {
-    if (storage.getBoolForKey("vibration")) engine::Device::vibrate(0.5f);
+    if (storage.get(SettingsKeys::vibration)) engine::Device::vibrate(0.5f);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void gameScene::startGame() {
     }
     renderGameTurnIndicatorResources();
     putTurnIndicatorProgressContainer(0, true);
-    storage.setIntegerForKey("playedgame", storage.getIntegerForKey("playedgame") + 1);
+    storage.set(SettingsKeys::playedgame, storage.get(SettingsKeys::playedgame) + 1);
     if (hasVirtualPlayer) makemovewrapper();  // the computer always moves first
 }
 

@@ -80,7 +80,7 @@ void gameScene::deductPointsFromPlayers() {
         flyChipToPot(seat);
     }
     currentPlayer.chips -= entryFee;
-    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") - entryFee);
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.get(SettingsKeys::availablechips) - entryFee);
     entryFeeHeld = true;
     engine::log("Deduct Point:- %d", entryFee);
     engine::emitTestEvent(gridlark::events::kFeePaid, {{"amount", entryFee}});
@@ -142,8 +142,8 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     removeTurnTimersOfSeats();
     if (!hasVirtualPlayer && winner == mySeatIndex) {
         currentPlayer.chips += pot;
-        updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") + pot);
-        storage.setIntegerForKey("playergamewin", storage.getIntegerForKey("playergamewin") + 1);
+        updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.get(SettingsKeys::availablechips) + pot);
+        storage.set(SettingsKeys::playergamewin, storage.get(SettingsKeys::playergamewin) + 1);
     }
     if (!hasVirtualPlayer) {
         flyCoinToSeat(winner);
@@ -205,14 +205,14 @@ void gameScene::loadwinnerPlayerView(int /*ignored*/, bool restart) {
     flyCoinToSeat(winnerIndex);
     currentPlayer.chips += pot;
     if (isSeat(winnerIndex)) players[static_cast<size_t>(winnerIndex)].chips += pot;
-    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.getIntegerForKey("availablechips") + pot);
-    storage.setIntegerForKey("playergamewin", storage.getIntegerForKey("playergamewin") + 1);
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, storage.get(SettingsKeys::availablechips) + pot);
+    storage.set(SettingsKeys::playergamewin, storage.get(SettingsKeys::playergamewin) + 1);
     pot = 0;
     entryFeeHeld = false;
     updateScoreInLabel();
     if (yourTurnLabel) yourTurnLabel->setVisible(false);
     playWinnerParticalEffect(winnerIndex);
-    setChipsTitle(seatPanel(winnerIndex), storage.getIntegerForKey("availablechips"));
+    setChipsTitle(seatPanel(winnerIndex), storage.get(SettingsKeys::availablechips));
     if (restart) {
         runAction(engine::Sequence::create({engine::DelayTime::create(kWalkOverRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })}));
     } else {

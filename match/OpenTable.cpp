@@ -20,11 +20,11 @@ void openComputerTable() {
     // A fresh install gets the wallet, name and picture the menu's first visit would give it.
     PlayerSettings::initialise(storage, PlayerSettings::FirstRunPath::Menu, JavaCalls::getCurrentVersionName(),
                                JavaCalls::getDeviceToken(), engine::Clock::localTime());
-    storage.setIntegerForKey("Rows", 4);
-    storage.setIntegerForKey("Cols", 7);
-    storage.setBoolForKey("HasVirtualPlayer", true);
-    storage.setIntegerForKey("goldenroom", kComputerTable);
-    storage.setIntegerForKey("maximamPlayer", 2);  // every menu visit writes it
+    storage.set(SettingsKeys::Rows, 4);
+    storage.set(SettingsKeys::Cols, 7);
+    storage.set(SettingsKeys::HasVirtualPlayer, true);
+    storage.set(SettingsKeys::goldenroom, kComputerTable);
+    storage.set(SettingsKeys::maximamPlayer, 2);  // every menu visit writes it
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = gameScene::createScene();
     if (director->getRunningScene()) {

@@ -56,11 +56,11 @@ void gameScene::renderSearchForOnlinePalyer(const engine::Size& visible, const e
     addSeatsNote(layer, Vec2(0.5f * w, 0.93f * h - 30));
     addVersus(layer, Vec2(0.5f * w, 0.55f * h));
 
-    const std::string image = storage.getValueForKey("playerimage");
+    const std::string image = storage.get(SettingsKeys::playerimage);
     const SearchSlot local =
         addPlace(layer, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
                  Vec2(kLocalX * w, 0.55f * h), kLocalFrameScale, kLocalPictureScale);
-    setFittedText(local.name, storage.getValueForKey("playername"),
+    setFittedText(local.name, storage.get(SettingsKeys::playername),
                   local.frame->getContentSize().width * kLocalFrameScale.x);
     if (isPictureAddress(image)) {
         if (RemoteSprite* remote = RemoteSprite::createWithURL(image, "avtar.png")) {

@@ -52,11 +52,11 @@ void gameScene::renderSearchingtwoPlayer(const engine::Size& visible, const engi
     addSeatsNote(layer, Vec2(0.5f * w, 0.9f * h - 30));
     engine::Sprite* versus = addVersus(layer, Vec2(0.5f * w, 0.55f * h));
 
-    const std::string image = storage.getValueForKey("playerimage");
+    const std::string image = storage.get(SettingsKeys::playerimage);
     const SearchSlot local = addPlace(layer, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
                                       Vec2(0, 0.55f * h));
     const float frameWidth = local.frame->getContentSize().width * kFrameScale.x;
-    setFittedText(local.name, storage.getValueForKey("playername"), frameWidth);
+    setFittedText(local.name, storage.get(SettingsKeys::playername), frameWidth);
     const SearchSlot opponent = addPlace(layer, "1.png", Vec2(w, 0.55f * h));
     startPictureCycle(opponent.picture);
     searchSlots.push_back(opponent);

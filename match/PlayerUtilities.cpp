@@ -37,19 +37,19 @@ std::string gameScene::generateRoomName() {
 }
 
 bool gameScene::verifyUserExistence() {
-    return storage.getValueForKey("accountid").size() < kMinAccountIdLength;
+    return storage.get(SettingsKeys::accountid).size() < kMinAccountIdLength;
 }
 
 void gameScene::savePlayerSettings(const char* accountId, int chips, int played, int won, const char* name,
                                    const char* image) {
-    storage.setValueForKey("accountid", accountId ? accountId : "");
-    storage.setIntegerForKey("availablechips", chips);
-    storage.setIntegerForKey("playedgame", played);
-    storage.setIntegerForKey("playergamewin", won);
-    storage.setValueForKey("playername", name ? name : "");
-    storage.setValueForKey("playerimage", image ? image : "");
+    storage.set(SettingsKeys::accountid, accountId ? accountId : "");
+    storage.set(SettingsKeys::availablechips, chips);
+    storage.set(SettingsKeys::playedgame, played);
+    storage.set(SettingsKeys::playergamewin, won);
+    storage.set(SettingsKeys::playername, name ? name : "");
+    storage.set(SettingsKeys::playerimage, image ? image : "");
 }
 
-bool gameScene::getSignOut() { return storage.getBoolForKey("singout"); }
+bool gameScene::getSignOut() { return storage.get(SettingsKeys::singout); }
 
-void gameScene::setSignOut(bool signedOut) { storage.setBoolForKey("singout", signedOut); }
+void gameScene::setSignOut(bool signedOut) { storage.set(SettingsKeys::singout, signedOut); }

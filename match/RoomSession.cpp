@@ -40,9 +40,9 @@ void gameScene::setUpRoomClient() {
 void gameScene::applyServerAddress() {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
-    const std::string host = storage.getValueForKey("serverhost");
+    const std::string host = storage.get(SettingsKeys::serverhost);
     if (host.empty()) return;
-    const int port = storage.getIntegerForKey("serverport");
+    const int port = storage.get(SettingsKeys::serverport);
     client->setServerAddress(host, port > 0 && port < 65536 ? port : kStandardPort);
 }
 
@@ -55,7 +55,7 @@ void gameScene::connectToRoomServer(Player_C player) {
     if (!client) return;
     applyServerAddress();
     const bool registration = verifyUserExistence();
-    if (registration) player.chips = storage.getIntegerForKey("availablechips");
+    if (registration) player.chips = storage.get(SettingsKeys::availablechips);
     client->connect(player.userName, player.facebookId, player.image, player.chips, player.accountId, registration,
                     false, player.gamesPlayed, player.gamesWon, 0, player.deviceToken, player.versionNumber);
 }
@@ -85,7 +85,7 @@ void gameScene::onConnectDone(int result) {
                                me.imageUrl.c_str());
             populateCurrentPlayer();
             if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
-                client->joinRoomInUserRange(1, storage.getIntegerForKey("maximamPlayer"), false, goldenroom);
+                client->joinRoomInUserRange(1, storage.get(SettingsKeys::maximamPlayer), false, goldenroom);
             return;
         }
         case GridlarkGame::RESULT_SUCCESS_RECOVERED:
@@ -155,14 +155,14 @@ void gameScene::updateCurrentRoomInfo(const GridlarkGame::room_struct& r) {
     room.name = r.name;
     room.maxUsers = r.maxUsers;
     room.minUsers = r.minUsers;
-    storage.setValueForKey("roomid", r.roomId.c_str());
+    storage.set(SettingsKeys::roomid, r.roomId.c_str());
 }
 
 void gameScene::onJoinRoomDone(GridlarkGame::room_struct r) {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
     if (r.result != 0) {
-        client->createTurnRoom(generateRoomName(), currentPlayer.name, 2, storage.getIntegerForKey("maximamPlayer"), 10,
+        client->createTurnRoom(generateRoomName(), currentPlayer.name, 2, storage.get(SettingsKeys::maximamPlayer), 10,
                                goldenroom);
         return;
     }
@@ -196,7 +196,7 @@ Player_C gameScene::convertPlayerStructToClass(const GridlarkGame::player_struct
 void gameScene::onSubscribeRoomDone(GridlarkGame::room_struct r, GridlarkGame::player_struct p) {
     // A failed subscription carries no player: nobody is seated from it.
     const bool newcomer = r.result == 0 && !p.playerId.empty() && p.playerId != currentPlayer.accountId;
-    if (newcomer && players.size() < static_cast<size_t>(storage.getIntegerForKey("maximamPlayer"))) {
+    if (newcomer && players.size() < static_cast<size_t>(storage.get(SettingsKeys::maximamPlayer))) {
         players.push_back(convertPlayerStructToClass(p));
         addNewSubscribedPlayerOnBoard(static_cast<int>(players.size()) - 1);
         const std::string name = fitText(p.name, kMaxShownNameLength);

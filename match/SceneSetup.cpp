@@ -76,14 +76,14 @@ bool gameScene::init() {
     adverts->cache("gameover");
     adverts->setListener(this);
 
-    hasVirtualPlayer = storage.getBoolForKey("HasVirtualPlayer");
+    hasVirtualPlayer = storage.get(SettingsKeys::HasVirtualPlayer);
     if (hasVirtualPlayer) {
         initRowCols();
     } else {
         searchPictureIndex = 0;
         schedule(&gameScene::checkInternetConnection, kConnectivityInterval);
-        engine::emitTestEvent(gridlark::events::kSearchStarted, {{"seats", storage.getIntegerForKey("maximamPlayer")}});
-        if (storage.getIntegerForKey("maximamPlayer") == 2) {
+        engine::emitTestEvent(gridlark::events::kSearchStarted, {{"seats", storage.get(SettingsKeys::maximamPlayer)}});
+        if (storage.get(SettingsKeys::maximamPlayer) == 2) {
             renderSearchingtwoPlayer(visibleSize, visibleOrigin);
         } else {
             renderSearchForOnlinePalyer(visibleSize, visibleOrigin);
@@ -104,19 +104,19 @@ bool gameScene::init() {
 }
 
 void gameScene::populateCurrentPlayer() {
-    currentPlayer.accountId = storage.getValueForKey("accountid");
-    currentPlayer.chips = storage.getIntegerForKey("availablechips");
-    currentPlayer.gamesPlayed = storage.getIntegerForKey("playedgame");
-    currentPlayer.gamesWon = storage.getIntegerForKey("playergamewin");
-    currentPlayer.name = storage.getValueForKey("playername");
-    currentPlayer.image = storage.getValueForKey("playerimage");
-    currentPlayer.userName = storage.getValueForKey("playername");
+    currentPlayer.accountId = storage.get(SettingsKeys::accountid);
+    currentPlayer.chips = storage.get(SettingsKeys::availablechips);
+    currentPlayer.gamesPlayed = storage.get(SettingsKeys::playedgame);
+    currentPlayer.gamesWon = storage.get(SettingsKeys::playergamewin);
+    currentPlayer.name = storage.get(SettingsKeys::playername);
+    currentPlayer.image = storage.get(SettingsKeys::playerimage);
+    currentPlayer.userName = storage.get(SettingsKeys::playername);
     currentPlayer.facebookId =
-        storage.getBoolForKey("isFacebookLogin") ? storage.getValueForKey("playerfacebookid") : "0";
+        storage.get(SettingsKeys::isFacebookLogin) ? storage.get(SettingsKeys::playerfacebookid) : "0";
     currentPlayer.lineColor = "#ffff";
     currentPlayer.isVirtual = 0;
-    currentPlayer.deviceToken = storage.getValueForKey("deviceToken");
-    currentPlayer.versionNumber = storage.getValueForKey("versionNumber");
+    currentPlayer.deviceToken = storage.get(SettingsKeys::deviceToken);
+    currentPlayer.versionNumber = storage.get(SettingsKeys::versionNumber);
 }
 
 void gameScene::initRowCols() {
@@ -154,10 +154,10 @@ void gameScene::makeComputerOpponent() {
 }
 
 void gameScene::readTableChoice() {
-    rows = storage.getIntegerForKey("Rows");
-    cols = storage.getIntegerForKey("Cols");
-    hasVirtualPlayer = storage.getBoolForKey("HasVirtualPlayer");
-    goldenroom = storage.getIntegerForKey("goldenroom");
+    rows = storage.get(SettingsKeys::Rows);
+    cols = storage.get(SettingsKeys::Cols);
+    hasVirtualPlayer = storage.get(SettingsKeys::HasVirtualPlayer);
+    goldenroom = storage.get(SettingsKeys::goldenroom);
     entryFee = entryFeeForTable(goldenroom);
     computerLevel = hasVirtualPlayer ? readComputerLevel(storage) : ComputerLevel::Easy;
 }

@@ -77,7 +77,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         systemPlayerSeat = index;
         systemPlayerId = seat.accountId;
         systemPlayerName = seat.name;
-        storage.setValueForKey("virtualplayerId", seat.accountId.c_str());
+        storage.set(SettingsKeys::virtualplayerId, seat.accountId.c_str());
     }
     const int shownChips = seat.chips == -1 ? 0 : seat.chips;
     if (isLocalSeat(index)) {
@@ -85,7 +85,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         showYouLabel(index);
     } else if (name) {
         name->setTitleColor(kSeatTitleColour);
-        if (isSearchScreenUp() && index < storage.getIntegerForKey("maximamPlayer")) setSearchPlayerImage(index);
+        if (isSearchScreenUp() && index < storage.get(SettingsKeys::maximamPlayer)) setSearchPlayerImage(index);
     }
     if (name) name->setTitleText(seat.name);
 

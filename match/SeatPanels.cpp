@@ -68,7 +68,7 @@ Layout* gameScene::renderPlayer(const engine::Size& size, bool top, bool leftCol
 }
 
 void gameScene::renderLeftPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* /*factory*/) {
-    const bool twoSeats = storage.getIntegerForKey("maximamPlayer") == 2;
+    const bool twoSeats = storage.get(SettingsKeys::maximamPlayer) == 2;
     const engine::Size inner(origin.x + 0.15f * visible.width, origin.y + 0.6f * visible.height);
     const engine::Size panelSize(origin.x + 0.1f * visible.width, origin.y + 75);
     const float columnY = twoSeats ? origin.y + kTwoSeatColumnY : origin.y + kFourSeatColumnY * visible.height;

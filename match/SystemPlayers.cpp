@@ -41,7 +41,7 @@ void gameScene::manuallyAddVirtualPlayer(float /*dt*/) {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
         client->createSystemPlayerInMyRoom(systemPlayerRecord(goldenroom, picture, name), room.roomId);
     systemPlayerAdded = true;
-    storage.setBoolForKey("addvirtualplayer", true);
+    storage.set(SettingsKeys::addvirtualplayer, true);
     unschedule(&gameScene::manuallyAddVirtualPlayer);
     schedule(&gameScene::startGameVirtualPlayer, kStartDelay);
 }
@@ -58,7 +58,7 @@ void gameScene::manuallySignOutVirtualPlayer() {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
         client->signOut(systemPlayerId, room.roomId, systemPlayerName);
     systemPlayerSeat = -1;
-    storage.setBoolForKey("addvirtualplayer", false);
+    storage.set(SettingsKeys::addvirtualplayer, false);
     systemPlayerId.clear();
     systemPlayerName.clear();
     systemPlayerAdded = false;

@@ -17,6 +17,10 @@ long long bigEndian32(const unsigned char* p) {
 
 bool MessageReader::feed(const unsigned char* bytes, size_t length) {
     if (hasError()) return false;
+    if (length > kMaxHeldBytes - heldBytes()) {
+        fail("more bytes unread than the reader holds");
+        return false;
+    }
     compact();
     buffer_.insert(buffer_.end(), bytes, bytes + length);
     return true;

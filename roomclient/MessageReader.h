@@ -8,7 +8,10 @@
 // byte is the raw value 2 is a binary notification: an 8-byte header whose bytes 4-7 hold the
 // payload length (big-endian; zero or less means none), then the payload.
 //
-// Limits are checked before the bytes are kept. An error stays set until reset().
+// Limits are checked before the bytes are kept: feed() refuses a chunk that would make the reader
+// hold more than kMaxHeldBytes, and keeps none of it; next() refuses a message longer than
+// kMaxMessageSize as soon as so many bytes of it are held without its end. An error stays set
+// until reset().
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,9 @@ public:
     static constexpr size_t kBinaryHeaderSize = 8;
     static constexpr size_t kMaxMessageSize = 1 << 20;  // a peer sending more without an end is broken
     static constexpr int kMaxNesting = 128;
+    // What may be held at once: the unfinished tail of one message (shorter than kMaxMessageSize
+    // once next() has run) and the next read after it.
+    static constexpr size_t kMaxHeldBytes = 2 * kMaxMessageSize;
     static constexpr size_t kCompactAfter = 16 * 1024;
 
     enum class Result { Incomplete, Message, Error };
@@ -35,7 +41,8 @@ public:
         bool binary = false;
     };
 
-    // Appends the bytes. Returns false (and sets the error) when the reader is in error.
+    // Appends the bytes. Returns false (and sets the error) when the reader is in error or the
+    // bytes would not fit under kMaxHeldBytes; then none of them is kept.
     bool feed(const unsigned char* bytes, size_t length);
     Result next(Message& out);
     void reset();

@@ -14,7 +14,7 @@ size_t discardBody(char*, size_t size, size_t count, void*) { return size * coun
 std::string internetProbeUrl() {
     StorageWrapper store;
     store.setshareInstance();
-    std::string url = store.getValueForKey(kInternetProbeUrlKey);
+    std::string url = store.get(SettingsKeys::internetprobeurl);
     return url.empty() ? kDefaultInternetProbeUrl : url;
 }
 

@@ -12,7 +12,7 @@ struct ProbeTimeouts {
     long totalMs = 10000;
 };
 
-// The address to probe: the setting kInternetProbeUrlKey, or kDefaultInternetProbeUrl when unset.
+// The address to probe: the setting SettingsKeys::internetprobeurl, or kDefaultInternetProbeUrl when unset.
 std::string internetProbeUrl();
 
 // Fetches the URL on the calling thread and throws the body away. Only http and https are

@@ -1,4 +1,4 @@
-// The blocking reachability probe: one GET of the probe address (setting kInternetProbeUrlKey)
+// The blocking reachability probe: one GET of the probe address (setting "internetprobeurl")
 // on the calling thread, bounded by connect and total timeouts, reported to the listener.
 #pragma once
 

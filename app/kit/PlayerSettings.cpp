@@ -8,19 +8,19 @@ const char* const kSkippedTurnsMessage = "Sorry! You have skipped two or \n more
 
 namespace {
 void writeDefaults(StorageWrapper& s, FirstRunPath path) {
-    s.setValueForKey("accountid", "");
-    s.setIntegerForKey("availablechips", path == FirstRunPath::SocialLogin ? 100000 : 50000);
-    s.setIntegerForKey("playergamewin", 0);
-    s.setIntegerForKey("playedgame", 0);
-    s.setValueForKey("playername", "Guest");
-    s.setValueForKey("playerimage", "avtar.png");
-    s.setBoolForKey("sound", true);
-    s.setBoolForKey("vibration", true);
-    s.setBoolForKey("notification", true);
-    s.setIntegerForKey("chipcount", 0);
-    s.setIntegerForKey("tag", 166);
-    s.setValueForKey("msg", kSkippedTurnsMessage);
-    s.setValueForKey("virtualplayerId", "");
+    s.set(SettingsKeys::accountid, "");
+    s.set(SettingsKeys::availablechips, path == FirstRunPath::SocialLogin ? 100000 : 50000);
+    s.set(SettingsKeys::playergamewin, 0);
+    s.set(SettingsKeys::playedgame, 0);
+    s.set(SettingsKeys::playername, "Guest");
+    s.set(SettingsKeys::playerimage, "avtar.png");
+    s.set(SettingsKeys::sound, true);
+    s.set(SettingsKeys::vibration, true);
+    s.set(SettingsKeys::notification, true);
+    s.set(SettingsKeys::chipcount, 0);
+    s.set(SettingsKeys::tag, 166);
+    s.set(SettingsKeys::msg, kSkippedTurnsMessage);
+    s.set(SettingsKeys::virtualplayerId, "");
 }
 
 // The last granted spin is stored as "yesterday" so the wheel turns on the day of install. On
@@ -29,36 +29,36 @@ void writeDefaults(StorageWrapper& s, FirstRunPath path) {
 void writeFirstSpinDay(StorageWrapper& s, const std::tm& now) {
     int year = now.tm_year + 1900;
     if (now.tm_yday == 0) {
-        s.setIntegerForKey("bonustime", 0);
-        s.setIntegerForKey("bonusyear", year - 1);
+        s.set(SettingsKeys::bonustime, 0);
+        s.set(SettingsKeys::bonusyear, year - 1);
     } else {
-        s.setIntegerForKey("bonustime", now.tm_yday - 1);
-        s.setIntegerForKey("bonusyear", year);
+        s.set(SettingsKeys::bonustime, now.tm_yday - 1);
+        s.set(SettingsKeys::bonusyear, year);
     }
 }
 }  // namespace
 
 void initialise(StorageWrapper& s, FirstRunPath path, const std::string& versionName,
                 const std::string& deviceToken, const std::tm& now) {
-    if (!s.getBoolForKey("appInstalled")) {
+    if (!s.get(SettingsKeys::appInstalled)) {
         writeDefaults(s, path);
-        if (path == FirstRunPath::Menu) s.setValueForKey("deviceToken", deviceToken.c_str());
+        if (path == FirstRunPath::Menu) s.set(SettingsKeys::deviceToken, deviceToken.c_str());
         writeFirstSpinDay(s, now);
         if (path == FirstRunPath::Menu) {
-            s.setValueForKey("versionNumber", versionName.c_str());
-            s.setBoolForKey("appInstalled", true);
+            s.set(SettingsKeys::versionNumber, versionName.c_str());
+            s.set(SettingsKeys::appInstalled, true);
         } else {
-            s.setBoolForKey("appInstalled", true);
-            s.setValueForKey("versionNumber", versionName.c_str());
+            s.set(SettingsKeys::appInstalled, true);
+            s.set(SettingsKeys::versionNumber, versionName.c_str());
         }
     }
     checkVersion(s, versionName);
 }
 
 void checkVersion(StorageWrapper& s, const std::string& versionName) {
-    if (s.getValueForKey("versionNumber").empty()) {
-        s.setValueForKey("virtualplayerId", "");
-        s.setValueForKey("versionNumber", versionName.c_str());
+    if (s.get(SettingsKeys::versionNumber).empty()) {
+        s.set(SettingsKeys::virtualplayerId, "");
+        s.set(SettingsKeys::versionNumber, versionName.c_str());
     }
 }
 
@@ -67,15 +67,15 @@ void checkVersion(StorageWrapper& s, const std::string& versionName) {
 // such a store is granted once in a later year and is exact from then on.
 bool isSpinGranted(StorageWrapper& s, const std::tm& now) {
     int year = now.tm_year + 1900;
-    int lastYear = s.getIntegerForKey("bonusyear");
-    int lastDay = s.getIntegerForKey("bonustime");
+    int lastYear = s.get(SettingsKeys::bonusyear);
+    int lastDay = s.get(SettingsKeys::bonustime);
     if (year != lastYear) return year > lastYear;
     return now.tm_yday > lastDay;
 }
 
 void recordGrantedSpin(StorageWrapper& s, const std::tm& now) {
-    s.setIntegerForKey("bonustime", now.tm_yday);
-    s.setIntegerForKey("bonusyear", now.tm_year + 1900);
+    s.set(SettingsKeys::bonustime, now.tm_yday);
+    s.set(SettingsKeys::bonusyear, now.tm_year + 1900);
 }
 
 }  // namespace PlayerSettings

@@ -38,3 +38,10 @@ void StorageWrapper::deletekey(const char* key) {
     store()->deleteValueForKey(key ? key : "");
     store()->flush();
 }
+
+int StorageWrapper::get(SettingsKeys::IntKey key) { return store()->getIntegerForKey(key.name, key.fallback); }
+bool StorageWrapper::get(SettingsKeys::BoolKey key) { return store()->getBoolForKey(key.name, key.fallback); }
+std::string StorageWrapper::get(SettingsKeys::TextKey key) { return store()->getStringForKey(key.name, key.fallback); }
+void StorageWrapper::set(SettingsKeys::IntKey key, int value) { setIntegerForKey(key.name, value); }
+void StorageWrapper::set(SettingsKeys::BoolKey key, bool value) { setBoolForKey(key.name, value); }
+void StorageWrapper::set(SettingsKeys::TextKey key, const char* value) { setValueForKey(key.name, value); }

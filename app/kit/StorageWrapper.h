@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/kit/SettingsKeys.h"
+
 namespace engine {
 class UserDefault;
 }
@@ -19,6 +21,16 @@ public:
     void setIntegerForKey(const char* key, int value);
     void setBoolForKey(const char* key, bool value);
     void deletekey(const char* key);
+
+    // Typed access through the key table: a missing key reads as the table's fallback.
+    int get(SettingsKeys::IntKey key);
+    bool get(SettingsKeys::BoolKey key);
+    std::string get(SettingsKeys::TextKey key);
+    void set(SettingsKeys::IntKey key, int value);
+    void set(SettingsKeys::BoolKey key, bool value);
+    void set(SettingsKeys::TextKey key, const char* value);
+    void set(SettingsKeys::TextKey key, const std::string& value) { set(key, value.c_str()); }
+    template <typename K> void remove(K key) { deletekey(key.name); }
 
 private:
     engine::UserDefault* shareInstance = nullptr;

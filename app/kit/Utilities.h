@@ -25,9 +25,8 @@ class TextField;
 }  // namespace ui
 }  // namespace engine
 
-// Settings key (string) holding the web address the internet probes fetch; an empty value means
-// kDefaultInternetProbeUrl. Shared by Utilities::isInternetConnected and NetworkRechablity.
-inline constexpr const char* kInternetProbeUrlKey = "internetprobeurl";
+// The address the internet probes fetch while the setting SettingsKeys::internetprobeurl is empty.
+// Shared by Utilities::isInternetConnected and NetworkRechablity.
 inline constexpr const char* kDefaultInternetProbeUrl = "http://connectivitycheck.gstatic.com/generate_204";
 
 class Utilities : public engine::LayerColor {
@@ -119,7 +118,7 @@ public:
 
     // Short text for an amount of chips: 500 -> "500", 1500 -> "1.5K", 1234567 -> "1.2M", -2000 -> "-2K".
     static std::string suffixNumber(int amount);
-    // Blocking GET of the probe address (setting kInternetProbeUrlKey) with connect and total
+    // Blocking GET of the probe address (setting SettingsKeys::internetprobeurl) with connect and total
     // timeouts; true when the transfer succeeded.
     static bool isInternetConnected();
 

@@ -67,7 +67,7 @@ void homeScene::LoadActivityIndicator() {
 void homeScene::playSound() {
     StorageWrapper store;
     store.setshareInstance();
-    if (store.getBoolForKey("sound")) engine::AudioEngine::getInstance()->playEffect("button-sound.wav", false, 1.0f, 0.0f, 1.0f);
+    if (store.get(SettingsKeys::sound)) engine::AudioEngine::getInstance()->playEffect("button-sound.wav", false, 1.0f, 0.0f, 1.0f);
 }
 
 void homeScene::guestLoginClick(engine::Ref*, TouchType type) {
@@ -75,7 +75,7 @@ void homeScene::guestLoginClick(engine::Ref*, TouchType type) {
     playSound();
     StorageWrapper store;
     store.setshareInstance();
-    store.setBoolForKey("isFacebookLogin", false);
+    store.set(SettingsKeys::isFacebookLogin, false);
     engine::Director::getInstance()->replaceScene(menuScene::createScene());
     engine::log("init..2");
 }
@@ -114,12 +114,12 @@ void homeScene::storeSocialPlayer(const services::SocialProfile& profile) {
     store.setshareInstance();
     PlayerSettings::initialise(store, PlayerSettings::FirstRunPath::SocialLogin, versionName, "",
                                engine::Clock::localTime());
-    store.setIntegerForKey("maximamPlayer", 2);
-    store.setBoolForKey("isFacebookLogin", true);
-    store.setValueForKey("playername", profile.firstName.c_str());
-    store.setValueForKey("playerimage", pictureUrl.c_str());
-    store.setValueForKey("playerfacebookid", profile.userId.c_str());
-    store.setBoolForKey("addvirtualplayer", false);
+    store.set(SettingsKeys::maximamPlayer, 2);
+    store.set(SettingsKeys::isFacebookLogin, true);
+    store.set(SettingsKeys::playername, profile.firstName.c_str());
+    store.set(SettingsKeys::playerimage, pictureUrl.c_str());
+    store.set(SettingsKeys::playerfacebookid, profile.userId.c_str());
+    store.set(SettingsKeys::addvirtualplayer, false);
 }
 
 void homeScene::replaceScene(float) {

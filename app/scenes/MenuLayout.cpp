@@ -130,7 +130,7 @@ void menuScene::renderProfileButton() {
     clip->setAnchorPoint(Vec2(0.5f, 0.5f));
     clip->setScale(0.46f);
     clip->setPosition(Vec2(0.15f * box.width, box.height / 2));
-    engine::Node* avatar = makeAvatar(storage->getValueForKey("playerimage"));
+    engine::Node* avatar = makeAvatar(storage->get(SettingsKeys::playerimage));
     avatar->setPosition(Vec2(clipSize.width / 2, clipSize.height / 2));
     clip->addChild(avatar);
     button->addChild(clip);

@@ -89,7 +89,7 @@ void menuScene::btnPlayer_selection(engine::Ref* sender, TouchType type) {
     if (type != TouchType::ENDED || !radio) return;
     playSound();
     if (playerCountMarker) playerCountMarker->setPosition(radio->getPosition());
-    storage->setIntegerForKey("maximamPlayer", radio->getTag() == kTagFourPlayers ? 4 : 2);
+    storage->set(SettingsKeys::maximamPlayer, radio->getTag() == kTagFourPlayers ? 4 : 2);
 }
 
 void menuScene::btnplayClick(engine::Ref*, TouchType type) {

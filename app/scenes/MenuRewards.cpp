@@ -41,7 +41,7 @@ void menuScene::reward(const std::string& name, const std::string& currency, dou
     if (!std::isfinite(amount) || amount < 0) amount = 0;
     const double sum = std::min(static_cast<double>(getPlayerScore()) + amount, double(INT_MAX));
     const int total = static_cast<int>(std::trunc(sum));
-    if (storage->getBoolForKey("appInstalled")) storage->setIntegerForKey("availablechips", total);
+    if (storage->get(SettingsKeys::appInstalled)) storage->set(SettingsKeys::availablechips, total);
     if (headerChipsLabel) headerChipsLabel->setString(Utilities::suffixNumber(getPlayerScore()));
     engine::log("reward %s currency :%s amount :%f", name.c_str(), currency.c_str(), amount);
 }
@@ -59,7 +59,7 @@ void menuScene::adViewDidFailToReceiveAdWithError(const std::string& name, const
 
 void menuScene::addfreeChips() {
     if (JavaCalls::openThroughNotification()) {
-        storage->setIntegerForKey("availablechips", getPlayerScore() + kNotificationBonus);
+        storage->set(SettingsKeys::availablechips, getPlayerScore() + kNotificationBonus);
         if (headerChipsLabel) headerChipsLabel->setString(Utilities::suffixNumber(getPlayerScore()));
         engine::log("open througn notify... true");
         renderAlertView("Congratulation! \n You won 25000 chips.", true, true);

@@ -66,17 +66,17 @@ menuScene::~menuScene() {
     delete storage;
 }
 
-int menuScene::getPlayerScore() { return storage->getIntegerForKey("availablechips"); }
+int menuScene::getPlayerScore() { return storage->get(SettingsKeys::availablechips); }
 
 std::string menuScene::getPlayerName() {
-    std::string name = storage->getValueForKey("playername");
+    std::string name = storage->get(SettingsKeys::playername);
     if (name.empty()) return "Guest";
     if (name.size() < 6) return name;
     return name.substr(0, 5) + "..";
 }
 
 void menuScene::playSound() {
-    if (storage->getBoolForKey("sound")) engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
+    if (storage->get(SettingsKeys::sound)) engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
 }
 
 void menuScene::intializePlayerSettings() {
@@ -87,9 +87,9 @@ void menuScene::intializePlayerSettings() {
 
     PlayerSettings::initialise(*storage, PlayerSettings::FirstRunPath::Menu, versionName, deviceToken,
                                engine::Clock::localTime());
-    storage->setValueForKey("deviceToken", deviceToken.c_str());
-    storage->setBoolForKey("addvirtualplayer", false);
-    storage->setIntegerForKey("maximamPlayer", 2);
+    storage->set(SettingsKeys::deviceToken, deviceToken.c_str());
+    storage->set(SettingsKeys::addvirtualplayer, false);
+    storage->set(SettingsKeys::maximamPlayer, 2);
 }
 
 void menuScene::initialize_ads() { services::Adverts::getInstance()->cache("rewarded"); }

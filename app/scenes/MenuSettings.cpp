@@ -95,7 +95,7 @@ void menuScene::loadSettingsLayer() {
             row->addChild(rowLabel(entry, "fonts/arial.ttf", 5));
             auto* toggle = engine::ui::Switch::create("switch_red1.png", "switch_green1.png", "switch_gray1.png",
                                                       "switch_white.png");
-            toggle->setOn(storage->getBoolForKey(sound ? "sound" : "vibration"));
+            toggle->setOn(storage->get(sound ? SettingsKeys::sound : SettingsKeys::vibration));
             toggle->setTag(sound ? kTagSoundSwitch : kTagVibrationSwitch);
             // Right-aligned with a small gap, so a long label such as "Vibration" stays clear of it.
             toggle->setPosition(Vec2(width - toggle->getContentSize().width / 2 - 6, 13));
@@ -139,9 +139,9 @@ void menuScene::switchChanged(engine::Ref* sender, engine::ui::Switch::EventType
     if (!toggle) return;
     playSound();
     switch (toggle->getTag()) {
-        case kTagSoundSwitch: storage->setBoolForKey("sound", toggle->isOn()); break;
-        case kTagVibrationSwitch: storage->setBoolForKey("vibration", toggle->isOn()); break;
-        case kTagNotificationSwitch: storage->setBoolForKey("notification", toggle->isOn()); break;
+        case kTagSoundSwitch: storage->set(SettingsKeys::sound, toggle->isOn()); break;
+        case kTagVibrationSwitch: storage->set(SettingsKeys::vibration, toggle->isOn()); break;
+        case kTagNotificationSwitch: storage->set(SettingsKeys::notification, toggle->isOn()); break;
         default: break;
     }
 }
@@ -164,8 +164,8 @@ void menuScene::settingMenu_Click(engine::Ref* sender, TouchType type) {
         case kTagLogoutEntry: {
             services::Social* social = services::Social::getInstance();
             if (social->isLoggedIn()) social->logout();
-            storage->setValueForKey("playername", "Guest");
-            storage->setValueForKey("playerimage", "avtar.png");
+            storage->set(SettingsKeys::playername, "Guest");
+            storage->set(SettingsKeys::playerimage, "avtar.png");
             openLogin();
             break;
         }

@@ -46,12 +46,12 @@ void menuScene::table2buttonPressed(engine::Ref* sender, TouchType type) {
     auto* table = dynamic_cast<engine::Node*>(sender);
     if (!table) return;
     playSound();
-    storage->setIntegerForKey("Rows", 4);
-    storage->setIntegerForKey("Cols", 7);
+    storage->set(SettingsKeys::Rows, 4);
+    storage->set(SettingsKeys::Cols, 7);
     const int tag = table->getTag();
     if (tag == kTagComputerTable) {
-        storage->setBoolForKey("HasVirtualPlayer", true);
-        storage->setIntegerForKey("goldenroom", tableCode(tag));
+        storage->set(SettingsKeys::HasVirtualPlayer, true);
+        storage->set(SettingsKeys::goldenroom, tableCode(tag));
         openMatch();
         return;
     }
@@ -61,12 +61,12 @@ void menuScene::table2buttonPressed(engine::Ref* sender, TouchType type) {
     }
     services::Adverts::getInstance()->removeListener();
     advertListenerSet = false;
-    storage->setBoolForKey("HasVirtualPlayer", false);
-    storage->setIntegerForKey("goldenroom", tableCode(tag));
+    storage->set(SettingsKeys::HasVirtualPlayer, false);
+    storage->set(SettingsKeys::goldenroom, tableCode(tag));
     if (getPlayerScore() <= chipsNeededForTable(tag)) {
         renderAlertView(kNotEnoughChips, true, false);
         return;
     }
-    storage->setIntegerForKey("maximamPlayer", 2);
+    storage->set(SettingsKeys::maximamPlayer, 2);
     renderSelectionPlayerLayout();
 }

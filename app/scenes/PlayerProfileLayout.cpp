@@ -159,7 +159,7 @@ void playerProfileScene::renderRightPanel() {
 
 void playerProfileScene::renderAvatarList() {
     Visible v = visible();
-    bool inert = storage->getBoolForKey("isFacebookLogin");
+    bool inert = storage->get(SettingsKeys::isFacebookLogin);
     engine::Sprite* measure = engine::Sprite::create(avatarFile(2));
     Size cell = measure ? measure->getContentSize() : Size(64, 64);
     float rowWidth = cell.width * kAvatarsPerRow + 25;

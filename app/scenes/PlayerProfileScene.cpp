@@ -72,23 +72,23 @@ bool playerProfileScene::init() {
 // ------------------------------------------------------------------ the store
 
 std::string playerProfileScene::getPlayerName() {
-    std::string name = storage->getValueForKey("playername");
+    std::string name = storage->get(SettingsKeys::playername);
     if (!name.empty()) return name;
     setPlayerName("Guest");
     return "Guest";
 }
 
-void playerProfileScene::setPlayerName(const std::string& name) { storage->setValueForKey("playername", name.c_str()); }
-std::string playerProfileScene::getPlayerImageName() { return storage->getValueForKey("playerimage"); }
+void playerProfileScene::setPlayerName(const std::string& name) { storage->set(SettingsKeys::playername, name.c_str()); }
+std::string playerProfileScene::getPlayerImageName() { return storage->get(SettingsKeys::playerimage); }
 void playerProfileScene::setPlayerImageName(const std::string& name) {
-    storage->setValueForKey("playerimage", name.c_str());
+    storage->set(SettingsKeys::playerimage, name.c_str());
 }
-int playerProfileScene::getNumberOfWingames() { return storage->getIntegerForKey("playergamewin"); }
-int playerProfileScene::getNumberOfPlayedgames() { return storage->getIntegerForKey("playedgame"); }
-int playerProfileScene::getAvailableChips() { return storage->getIntegerForKey("availablechips"); }
+int playerProfileScene::getNumberOfWingames() { return storage->get(SettingsKeys::playergamewin); }
+int playerProfileScene::getNumberOfPlayedgames() { return storage->get(SettingsKeys::playedgame); }
+int playerProfileScene::getAvailableChips() { return storage->get(SettingsKeys::availablechips); }
 
 void playerProfileScene::playSound() {
-    if (storage->getBoolForKey("sound")) engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
+    if (storage->get(SettingsKeys::sound)) engine::AudioEngine::getInstance()->playEffect("button-sound.wav");
 }
 
 // ------------------------------------------------------------------ handlers

@@ -73,9 +73,9 @@ bool showAdsScene::init() {
 
     StorageWrapper store;
     store.setshareInstance();
-    noticeTag = store.getIntegerForKey("tag");
+    noticeTag = store.get(SettingsKeys::tag);
     if (noticeTag == 0) noticeTag = kTagConnectionLost;
-    std::string message = store.getValueForKey("msg");
+    std::string message = store.get(SettingsKeys::msg);
     if (message.empty()) {
         message = kConnectionLostText;
     } else {

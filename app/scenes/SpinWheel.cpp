@@ -120,7 +120,7 @@ void menuScene::closeSpinWheelButton(engine::Ref*, TouchType type) {
 
 void menuScene::showSpinRefusal() {
     if (!spinLayer->getChildByTag(kTagAlert)) {
-        renderAlertView("you won $" + std::to_string(storage->getIntegerForKey("chipcount")) +
+        renderAlertView("you won $" + std::to_string(storage->get(SettingsKeys::chipcount)) +
                             " chips today!! \n Please come back tomorrow\n for win more chip.",
                         false, false);
     }
@@ -153,18 +153,18 @@ void menuScene::spinButtonClicked(engine::Ref*, TouchType type) {
 }
 
 void menuScene::playSpinSound() {
-    if (storage->getBoolForKey("sound")) spinSoundId = engine::AudioEngine::getInstance()->playEffect("spin-wheel.wav");
+    if (storage->get(SettingsKeys::sound)) spinSoundId = engine::AudioEngine::getInstance()->playEffect("spin-wheel.wav");
 }
 
 void menuScene::spinEnded() {
     isSpinAllowed = true;
     isSpinFinished = true;
     const int total = getPlayerScore() + prize;
-    if (storage->getBoolForKey("appInstalled")) {
-        storage->setIntegerForKey("chipcount", prize);
-        storage->setIntegerForKey("availablechips", total);
+    if (storage->get(SettingsKeys::appInstalled)) {
+        storage->set(SettingsKeys::chipcount, prize);
+        storage->set(SettingsKeys::availablechips, total);
     }
-    if (storage->getBoolForKey("sound")) engine::AudioEngine::getInstance()->stopEffect(spinSoundId);
+    if (storage->get(SettingsKeys::sound)) engine::AudioEngine::getInstance()->stopEffect(spinSoundId);
     refreshChipsLabels();
     renderAlertView("congratulation \n you won $" + std::to_string(prize) +
                         " chips today!! \n Please come tomorrow\n for win more chip.",
@@ -177,9 +177,9 @@ void menuScene::onExit() {
         if (wheelSprite) wheelSprite->stopAllActions();
         isSpinFinished = true;
         isSpinAllowed = true;
-        if (storage->getBoolForKey("appInstalled")) {
-            storage->setIntegerForKey("chipcount", prize);
-            storage->setIntegerForKey("availablechips", getPlayerScore() + prize);
+        if (storage->get(SettingsKeys::appInstalled)) {
+            storage->set(SettingsKeys::chipcount, prize);
+            storage->set(SettingsKeys::availablechips, getPlayerScore() + prize);
         }
     }
     engine::LayerColor::onExit();

@@ -67,11 +67,11 @@ class BackgroundHookTest : public AppSceneTest {
 protected:
     void SetUp() override {
         AppSceneTest::SetUp();
-        store.setBoolForKey("singout", false);
-        store.setValueForKey("accountid", "acc-7");
-        store.setValueForKey("roomid", "room-3");
-        store.setValueForKey("playername", "Ada");
-        store.setValueForKey("virtualplayerId", "bot-9");
+        store.set(SettingsKeys::singout, false);
+        store.set(SettingsKeys::accountid, "acc-7");
+        store.set(SettingsKeys::roomid, "room-3");
+        store.set(SettingsKeys::playername, "Ada");
+        store.set(SettingsKeys::virtualplayerId, "bot-9");
     }
 
     // A client logged in to the peer, as the match scene leaves it.
@@ -133,14 +133,14 @@ protected:
 TEST_F(BackgroundHookTest, WithoutAClientNothingChanges) {
     app.applicationDidEnterBackground();
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
-    EXPECT_FALSE(store.getBoolForKey("singout"));
+    EXPECT_FALSE(store.get(SettingsKeys::singout));
     EXPECT_EQ(GridlarkGame::Client::getInstance(), nullptr);
 }
 
 TEST_F(BackgroundHookTest, ClientThatIsNotConnectedIsLeftAlone) {
     GridlarkGame::Client::initialize("");
     app.applicationDidEnterBackground();
-    EXPECT_FALSE(store.getBoolForKey("singout"));
+    EXPECT_FALSE(store.get(SettingsKeys::singout));
 }
 
 // One sign-out for the player, a second for the system player when this device added one; both
@@ -162,8 +162,8 @@ TEST_F(BackgroundHookTest, ConnectedClientSignsOutAndDisconnects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         LoopbackPeer server;
-        store.setBoolForKey("singout", false);
-        store.setBoolForKey("addvirtualplayer", c.systemPlayer);
+        store.set(SettingsKeys::singout, false);
+        store.set(SettingsKeys::addvirtualplayer, c.systemPlayer);
         GridlarkGame::Client* client = connectedClient(server);
         ASSERT_EQ(client->getConnectionState(), GridlarkGame::STATE_CONNECTED);
         if (c.unreadNotice) {
@@ -172,7 +172,7 @@ TEST_F(BackgroundHookTest, ConnectedClientSignsOutAndDisconnects) {
         }
 
         app.applicationDidEnterBackground();
-        EXPECT_TRUE(store.getBoolForKey("singout"));
+        EXPECT_TRUE(store.get(SettingsKeys::singout));
         EXPECT_FALSE(client->hasSocket());
         EXPECT_EQ(signOuts(server.bytesUntilClosed()), c.expected);
         app.applicationWillEnterForeground();
@@ -200,7 +200,7 @@ TEST_F(BackgroundHookTest, SecondTripToTheBackgroundSendsNothing) {
 
 TEST_F(BackgroundHookTest, NothingIsSentWhenTheMatchSignedOutAlready) {
     GridlarkGame::Client* client = connectedClient(peer);
-    store.setBoolForKey("singout", true);
+    store.set(SettingsKeys::singout, true);
     app.applicationDidEnterBackground();
     EXPECT_TRUE(client->hasSocket());
     client->disconnect();

@@ -67,7 +67,7 @@ TEST_F(LaunchTest, ReminderIsScheduledOncePerInstall) {
     EXPECT_EQ(std::get<int>(reminders[0][2]), 1);
     StorageWrapper settings;
     settings.setshareInstance();
-    EXPECT_TRUE(settings.getBoolForKey("setlocalnotification"));
+    EXPECT_TRUE(settings.get(SettingsKeys::setlocalnotification));
 }
 
 TEST_F(LaunchTest, ForegroundHookRestartsTheLoopStoppedByTheBackgroundHook) {

@@ -29,50 +29,50 @@ TEST_F(LoginSceneTest, GuestLoginOnAFreshInstallOpensTheMenuWith50000Chips) {
     tap(button(homeScene::kGuestButtonName));
     step(0.1f);
     EXPECT_EQ(runningLayerName(), "menuScene");
-    EXPECT_FALSE(store.getBoolForKey("isFacebookLogin"));
-    EXPECT_EQ(store.getIntegerForKey("availablechips"), 50000);
-    EXPECT_EQ(store.getValueForKey("playername"), "Guest");
+    EXPECT_FALSE(store.get(SettingsKeys::isFacebookLogin));
+    EXPECT_EQ(store.get(SettingsKeys::availablechips), 50000);
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Guest");
 }
 
 TEST_F(LoginSceneTest, SocialLoginOnAFreshInstallStoresTheProfileAndOpensTheMenuTenSecondsLater) {
     tap(button(homeScene::kSocialButtonName));
     step(0.5f);  // the plug-in answers after a short round trip
-    ASSERT_TRUE(store.getBoolForKey("appInstalled"));
-    EXPECT_EQ(store.getIntegerForKey("availablechips"), 100000);
-    EXPECT_EQ(store.getValueForKey("playername"), "Ada");
-    EXPECT_EQ(store.getValueForKey("playerimage"), "https://graph.facebook.com/1029384756/picture?width=120&height=116");
-    EXPECT_EQ(store.getValueForKey("playerfacebookid"), "1029384756");
-    EXPECT_TRUE(store.getBoolForKey("isFacebookLogin"));
-    EXPECT_EQ(store.getIntegerForKey("maximamPlayer"), 2);
-    EXPECT_FALSE(store.getBoolForKey("addvirtualplayer"));
-    EXPECT_EQ(store.getValueForKey("versionNumber"), "2.4.1");
+    ASSERT_TRUE(store.get(SettingsKeys::appInstalled));
+    EXPECT_EQ(store.get(SettingsKeys::availablechips), 100000);
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Ada");
+    EXPECT_EQ(store.get(SettingsKeys::playerimage), "https://graph.facebook.com/1029384756/picture?width=120&height=116");
+    EXPECT_EQ(store.get(SettingsKeys::playerfacebookid), "1029384756");
+    EXPECT_TRUE(store.get(SettingsKeys::isFacebookLogin));
+    EXPECT_EQ(store.get(SettingsKeys::maximamPlayer), 2);
+    EXPECT_FALSE(store.get(SettingsKeys::addvirtualplayer));
+    EXPECT_EQ(store.get(SettingsKeys::versionNumber), "2.4.1");
     EXPECT_EQ(home->versionName, "2.4.1");
     EXPECT_TRUE(home->loadingOverlay->isVisible());
     tap(button(homeScene::kGuestButtonName));  // under the overlay: nothing happens
     step(0.1f);
     EXPECT_EQ(runningLayerName(), "homeScene");
-    EXPECT_TRUE(store.getBoolForKey("isFacebookLogin"));
+    EXPECT_TRUE(store.get(SettingsKeys::isFacebookLogin));
 
     step(9.4f);
     EXPECT_EQ(runningLayerName(), "homeScene");
     step(0.6f);
     EXPECT_EQ(runningLayerName(), "menuScene");
-    EXPECT_EQ(store.getIntegerForKey("availablechips"), 100000);  // the menu's first run is skipped
+    EXPECT_EQ(store.get(SettingsKeys::availablechips), 100000);  // the menu's first run is skipped
 }
 
 TEST_F(LoginSceneTest, SocialLoginAfterAGuestKeepsTheChipsButTakesTheNameAndPicture) {
     tap(button(homeScene::kGuestButtonName));
     step(0.1f);
-    store.setIntegerForKey("availablechips", 61500);
+    store.set(SettingsKeys::availablechips, 61500);
     engine::Director::getInstance()->replaceScene(homeScene::createScene());
     step(0.1f);
     home = runningLayer<homeScene>();
     ASSERT_NE(home, nullptr);
     tap(button(homeScene::kSocialButtonName));
     step(0.5f);
-    EXPECT_EQ(store.getIntegerForKey("availablechips"), 61500);
-    EXPECT_EQ(store.getValueForKey("playername"), "Ada");
-    EXPECT_EQ(store.getValueForKey("playerfacebookid"), "1029384756");
+    EXPECT_EQ(store.get(SettingsKeys::availablechips), 61500);
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Ada");
+    EXPECT_EQ(store.get(SettingsKeys::playerfacebookid), "1029384756");
 }
 
 // An id that is not plain text stays inside one path segment of the picture address.

@@ -44,12 +44,12 @@ TEST_F(MenuTest, RewardedVideoAddsTheGrantedAmount) {
     services::Adverts::setInstance(&adverts);
     for (const auto& c : cases) {
         install();
-        store().setIntegerForKey("availablechips", 50000);
+        store().set(SettingsKeys::availablechips, 50000);
         menuScene* m = startMenu();
         tap(m->getChildByName(menuScene::kFreeChipsName));
         EXPECT_EQ(adverts.shown, "rewarded");
         adverts.finishVideo(c.granted);
-        EXPECT_EQ(store().getIntegerForKey("availablechips"), c.wallet) << c.granted;
+        EXPECT_EQ(store().get(SettingsKeys::availablechips), c.wallet) << c.granted;
         EXPECT_EQ(m->headerChipsLabel->getString(), c.header) << c.granted;
         EXPECT_TRUE(engine::Director::getInstance()->getEventDispatcher()->isEnabled());
         EXPECT_EQ(alertOnScene(), nullptr);
@@ -62,7 +62,7 @@ TEST_F(MenuTest, VideoNotReadyShowsNothing) {
     services::desktopAdverts().reset();  // the cached video is gone
     tap(m->getChildByName(menuScene::kFreeChipsName));
     step(0.5f);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
     EXPECT_EQ(alertOnScene(), nullptr);
 }
 
@@ -74,7 +74,7 @@ TEST_F(MenuTest, FailedVideoLoadShowsTheAlert) {
     tap(m->getChildByName(menuScene::kFreeChipsName));
     step(kVideoLoad);
     EXPECT_EQ(alertText(alertOnScene()), "Something went wrong!\nplease try on later");
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
 }
 
 // A reward from a misbehaving advert service must not corrupt the wallet.
@@ -85,24 +85,24 @@ TEST_F(MenuTest, OddRewardAmountsAreSafe) {
     } cases[] = {{-500, 50000}, {std::nan(""), 50000}, {1e300, INT_MAX}};
     for (const auto& c : cases) {
         install();
-        store().setIntegerForKey("availablechips", 50000);
+        store().set(SettingsKeys::availablechips, 50000);
         menuScene* m = startMenu();
         m->reward("rewarded", "chips", c.granted);
-        EXPECT_EQ(store().getIntegerForKey("availablechips"), c.wallet) << c.granted;
+        EXPECT_EQ(store().get(SettingsKeys::availablechips), c.wallet) << c.granted;
     }
 }
 
 TEST_F(MenuTest, RewardBeforeFirstRunCreditsNothing) {
     menuScene* m = startMenu();
-    store().setBoolForKey("appInstalled", false);
+    store().set(SettingsKeys::appInstalled, false);
     m->reward("rewarded", "chips", 300);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
 }
 
 TEST_F(MenuTest, NotificationBonusEachTimeTheAppOpensFromIt) {
     openedFromNotification = true;
     menuScene* m = startMenu();
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 75000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 75000);
     EXPECT_EQ(m->headerChipsLabel->getString(), "75K");
     engine::Node* alert = alertOnScene();
     EXPECT_EQ(alertText(alert), "Congratulation! \n You won 25000 chips.");
@@ -111,14 +111,14 @@ TEST_F(MenuTest, NotificationBonusEachTimeTheAppOpensFromIt) {
     EXPECT_FLOAT_EQ(box->getContentSize().width, 360 * 0.8f);  // the small alert
 
     startMenu();  // opened from the notification again the same day
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 100000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 100000);
 }
 
 TEST_F(MenuTest, NoNotificationNoBonus) {
     openedFromNotification = false;
     startMenu();
     step(1.0f);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
     EXPECT_EQ(alertOnScene(), nullptr);
 }
 

@@ -65,7 +65,7 @@ TEST_F(MenuSettingsTest, PanelSlidesInOnceAndOut) {
 
 TEST_F(MenuSettingsTest, SwitchesStartFromTheSettingsAndWriteThem) {
     install();
-    store().setBoolForKey("vibration", false);
+    store().set(SettingsKeys::vibration, false);
     menuScene* m = openSettings();
     auto* sound = dynamic_cast<engine::ui::Switch*>(entry(m, menuScene::kTagSoundSwitch));
     auto* vibration = dynamic_cast<engine::ui::Switch*>(entry(m, menuScene::kTagVibrationSwitch));
@@ -73,10 +73,10 @@ TEST_F(MenuSettingsTest, SwitchesStartFromTheSettingsAndWriteThem) {
     EXPECT_TRUE(sound->isOn());
     EXPECT_FALSE(vibration->isOn());
     tap(vibration);
-    EXPECT_TRUE(store().getBoolForKey("vibration"));
+    EXPECT_TRUE(store().get(SettingsKeys::vibration));
     tap(vibration);
-    EXPECT_FALSE(store().getBoolForKey("vibration"));
-    EXPECT_TRUE(store().getBoolForKey("sound"));
+    EXPECT_FALSE(store().get(SettingsKeys::vibration));
+    EXPECT_TRUE(store().get(SettingsKeys::sound));
 }
 
 TEST_F(MenuSettingsTest, SoundSwitchSilencesFromTheNextTouch) {
@@ -85,7 +85,7 @@ TEST_F(MenuSettingsTest, SoundSwitchSilencesFromTheNextTouch) {
     ASSERT_NE(sound, nullptr);
     size_t clicks = soundsPlayed("button-sound.wav");
     tap(sound);
-    EXPECT_FALSE(store().getBoolForKey("sound"));
+    EXPECT_FALSE(store().get(SettingsKeys::sound));
     EXPECT_EQ(soundsPlayed("button-sound.wav"), clicks + 1);  // the touch that switched it off clicks
 
     clicks = soundsPlayed("button-sound.wav");
@@ -96,7 +96,7 @@ TEST_F(MenuSettingsTest, SoundSwitchSilencesFromTheNextTouch) {
     tap(m->getChildByName(menuScene::kSettingsButtonName));
     step(0.45f);
     tap(sound);  // back on: this touch is still silent, the next ones click
-    EXPECT_TRUE(store().getBoolForKey("sound"));
+    EXPECT_TRUE(store().get(SettingsKeys::sound));
     EXPECT_EQ(soundsPlayed("button-sound.wav"), clicks);
 }
 
@@ -138,18 +138,18 @@ TEST_F(MenuSettingsTest, RulesTextTellsHowTheGamePlays) {
 
 TEST_F(MenuSettingsTest, LogoutKeepsChipsAndStatistics) {
     install();
-    store().setIntegerForKey("availablechips", 12345);
-    store().setIntegerForKey("playedgame", 7);
-    store().setIntegerForKey("playergamewin", 3);
-    store().setValueForKey("playername", "Zed");
-    store().setValueForKey("playerimage", "gamePlayer3.png");
+    store().set(SettingsKeys::availablechips, 12345);
+    store().set(SettingsKeys::playedgame, 7);
+    store().set(SettingsKeys::playergamewin, 3);
+    store().set(SettingsKeys::playername, "Zed");
+    store().set(SettingsKeys::playerimage, "gamePlayer3.png");
     menuScene* m = openSettings();
     tap(entry(m, menuScene::kTagLogoutEntry));
-    EXPECT_EQ(store().getValueForKey("playername"), "Guest");
-    EXPECT_EQ(store().getValueForKey("playerimage"), "avtar.png");
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 12345);
-    EXPECT_EQ(store().getIntegerForKey("playedgame"), 7);
-    EXPECT_EQ(store().getIntegerForKey("playergamewin"), 3);
+    EXPECT_EQ(store().get(SettingsKeys::playername), "Guest");
+    EXPECT_EQ(store().get(SettingsKeys::playerimage), "avtar.png");
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 12345);
+    EXPECT_EQ(store().get(SettingsKeys::playedgame), 7);
+    EXPECT_EQ(store().get(SettingsKeys::playergamewin), 3);
     EXPECT_NE(engine::Director::getInstance()->getNextScene(), nullptr);  // the login scene comes next
 }
 

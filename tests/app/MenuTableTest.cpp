@@ -51,24 +51,24 @@ class MenuTableTest : public MenuTest, public ::testing::WithParamInterface<Tabl
 TEST_P(MenuTableTest, ChoosingATable) {
     const TableCase& c = GetParam();
     install();
-    store().setIntegerForKey("availablechips", c.chips);
-    store().setIntegerForKey("goldenroom", -1);
+    store().set(SettingsKeys::availablechips, c.chips);
+    store().set(SettingsKeys::goldenroom, -1);
     connectionFast = c.fast;
     menuScene* m = startMenu();
     ASSERT_NE(m, nullptr);
 
     tap(m->getChildByTag(c.tag));
 
-    EXPECT_EQ(store().getIntegerForKey("Rows"), 4);
-    EXPECT_EQ(store().getIntegerForKey("Cols"), 7);
-    EXPECT_EQ(store().getIntegerForKey("goldenroom"), c.goldenroom);
+    EXPECT_EQ(store().get(SettingsKeys::Rows), 4);
+    EXPECT_EQ(store().get(SettingsKeys::Cols), 7);
+    EXPECT_EQ(store().get(SettingsKeys::goldenroom), c.goldenroom);
     if (c.goldenroom >= 0) {
-        EXPECT_EQ(store().getBoolForKey("HasVirtualPlayer"), c.tag == menuScene::kTagComputerTable);
+        EXPECT_EQ(store().get(SettingsKeys::HasVirtualPlayer), c.tag == menuScene::kTagComputerTable);
     }
     EXPECT_EQ(pendingMatch() != nullptr, c.opensMatch);
     EXPECT_EQ(scene()->getChildByTag(menuScene::kTagPlayerCountDialog) != nullptr, c.opensDialog);
     EXPECT_EQ(alertText(alertOnScene()), c.alert);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), c.chips);  // choosing pays nothing
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), c.chips);  // choosing pays nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, MenuTableTest, ::testing::ValuesIn(kTableCases),
@@ -96,7 +96,7 @@ TEST_F(MenuTest, PlayerCountDialogWritesTheChoiceAndPlays) {
     engine::Node* dialog = scene()->getChildByTag(menuScene::kTagPlayerCountDialog);
     ASSERT_NE(dialog, nullptr);
     step(0.4f);  // the box pops in
-    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 2);
+    EXPECT_EQ(store().get(SettingsKeys::maximamPlayer), 2);
 
     struct { int tag; int written; } choices[] = {{menuScene::kTagFourPlayers, 4}, {menuScene::kTagTwoPlayers, 2},
                                                  {menuScene::kTagFourPlayers, 4}};
@@ -104,14 +104,14 @@ TEST_F(MenuTest, PlayerCountDialogWritesTheChoiceAndPlays) {
         engine::Node* radio = dialog->getChildren()[0]->getChildByTag(choice.tag);
         ASSERT_NE(radio, nullptr);
         tap(radio);
-        EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), choice.written) << choice.tag;
+        EXPECT_EQ(store().get(SettingsKeys::maximamPlayer), choice.written) << choice.tag;
         EXPECT_EQ(m->playerCountMarker->getPosition(), radio->getPosition()) << choice.tag;
     }
     EXPECT_EQ(pendingMatch(), nullptr);
     tap(dialog->findDescendantByName("playButton"));
     EXPECT_NE(pendingMatch(), nullptr);
-    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 4);
-    EXPECT_FALSE(store().getBoolForKey("HasVirtualPlayer"));
+    EXPECT_EQ(store().get(SettingsKeys::maximamPlayer), 4);
+    EXPECT_FALSE(store().get(SettingsKeys::HasVirtualPlayer));
 }
 
 TEST_F(MenuTest, PlayerCountDialogCloses) {
@@ -124,12 +124,12 @@ TEST_F(MenuTest, PlayerCountDialogCloses) {
     step(0.1f);
     EXPECT_EQ(scene()->getChildByTag(menuScene::kTagPlayerCountDialog), nullptr);
     EXPECT_EQ(pendingMatch(), nullptr);
-    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 2);
+    EXPECT_EQ(store().get(SettingsKeys::maximamPlayer), 2);
 }
 
 TEST_F(MenuTest, AlertClosesWithItsButton) {
     install();
-    store().setIntegerForKey("availablechips", 10);
+    store().set(SettingsKeys::availablechips, 10);
     menuScene* m = startMenu();
     tap(m->getChildByTag(menuScene::kTag1000Table));
     ASSERT_NE(alertOnScene(), nullptr);
@@ -153,7 +153,7 @@ TEST_F(MenuTest, HeaderShortensTheName) {
     };
     install();
     for (const NameCase& c : cases) {
-        store().setValueForKey("playername", c.stored);
+        store().set(SettingsKeys::playername, c.stored);
         menuScene* m = startMenu();
         auto* label = dynamic_cast<engine::Label*>(m->findDescendantByName("playerNameLabel"));
         ASSERT_NE(label, nullptr) << c.stored;
@@ -164,20 +164,20 @@ TEST_F(MenuTest, HeaderShortensTheName) {
 
 TEST_F(MenuTest, EveryVisitWritesTheHandOverSettings) {
     install();
-    store().setBoolForKey("addvirtualplayer", true);
-    store().setIntegerForKey("maximamPlayer", 4);
-    store().setValueForKey("deviceToken", "old");
+    store().set(SettingsKeys::addvirtualplayer, true);
+    store().set(SettingsKeys::maximamPlayer, 4);
+    store().set(SettingsKeys::deviceToken, "old");
     startMenu();
-    EXPECT_FALSE(store().getBoolForKey("addvirtualplayer"));
-    EXPECT_EQ(store().getIntegerForKey("maximamPlayer"), 2);
-    EXPECT_EQ(store().getValueForKey("deviceToken"), "device-token-1");
+    EXPECT_FALSE(store().get(SettingsKeys::addvirtualplayer));
+    EXPECT_EQ(store().get(SettingsKeys::maximamPlayer), 2);
+    EXPECT_EQ(store().get(SettingsKeys::deviceToken), "device-token-1");
 }
 
 TEST_F(MenuTest, FirstVisitStartsTheWalletAt50000) {
     menuScene* m = startMenu();
-    EXPECT_TRUE(store().getBoolForKey("appInstalled"));
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);
-    EXPECT_EQ(store().getValueForKey("versionNumber"), "1.0");
+    EXPECT_TRUE(store().get(SettingsKeys::appInstalled));
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
+    EXPECT_EQ(store().get(SettingsKeys::versionNumber), "1.0");
     EXPECT_EQ(m->headerChipsLabel->getString(), "50K");
 }
 
@@ -201,7 +201,7 @@ TEST_F(MenuTest, HeaderAvatar) {
     };
     install();
     for (const auto& c : cases) {
-        store().setValueForKey("playerimage", c.stored);
+        store().set(SettingsKeys::playerimage, c.stored);
         menuScene* m = startMenu();
         engine::Node* profile = m->getChildByName(menuScene::kProfileButtonName);
         engine::Node* clip = nullptr;

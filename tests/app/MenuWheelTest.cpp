@@ -68,13 +68,13 @@ TEST_F(MenuWheelTest, FirstSpinOnInstallDayPaysThePrize) {
     EXPECT_FALSE(m->isSpinAllowed);
     EXPECT_EQ(soundsPlayed("spin-wheel.wav"), 1u);
     step(1.0f);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50000);  // paid when the wheel stops
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);  // paid when the wheel stops
     step(1.1f);
     EXPECT_TRUE(m->isSpinAllowed && m->isSpinFinished);
     EXPECT_EQ(m->prize, 2200);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 52200);
-    EXPECT_EQ(store().getIntegerForKey("chipcount"), 2200);
-    EXPECT_EQ(store().getIntegerForKey("bonustime"), engine::Clock::localTime().tm_yday);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 52200);
+    EXPECT_EQ(store().get(SettingsKeys::chipcount), 2200);
+    EXPECT_EQ(store().get(SettingsKeys::bonustime), engine::Clock::localTime().tm_yday);
     EXPECT_EQ(m->headerChipsLabel->getString(), "52.2K");
     EXPECT_EQ(m->wheelChipsLabel->getString(), "52.2K");
     EXPECT_EQ(alertText(alertOnWheel()), format(kCongratulation, 2200));
@@ -97,7 +97,7 @@ TEST_F(MenuWheelTest, SecondSpinTheSameDayIsRefusedWithThePreviousPrize) {
     step(2.1f);
     EXPECT_EQ(spinsDrawn, 1);
     EXPECT_EQ(m->wheelSprite->getRotation(), turned);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 52200);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 52200);
 
     // A new menu the same day still refuses; the next day spins again.
     m = openWheel();
@@ -108,7 +108,7 @@ TEST_F(MenuWheelTest, SecondSpinTheSameDayIsRefusedWithThePreviousPrize) {
     nextSpin = 400;  // 40 degrees: 3200
     pressSpin(m);
     step(2.1f);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 55400);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 55400);
     EXPECT_EQ(alertText(alertOnWheel()), format(kCongratulation, 3200));
 }
 
@@ -123,19 +123,19 @@ TEST_F(MenuWheelTest, PressingSpinWhileTheWheelTurnsDoesNothing) {
     EXPECT_EQ(alertOnWheel(), nullptr);
     step(1.1f);
     EXPECT_EQ(m->wheelSprite->getRotation(), 1000);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 51000);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 51000);
     EXPECT_EQ(soundsPlayed("spin-wheel.wav"), 1u);
 }
 
 TEST_F(MenuWheelTest, InALaterYearTheGateGrants) {
     install();
-    store().setIntegerForKey("bonustime", 300);
-    store().setIntegerForKey("bonusyear", 2025);  // a spin late last year
+    store().set(SettingsKeys::bonustime, 300);
+    store().set(SettingsKeys::bonusyear, 2025);  // a spin late last year
     menuScene* m = openWheel();
     pressSpin(m);
     step(2.1f);
     EXPECT_EQ(spinsDrawn, 1);
-    EXPECT_EQ(store().getIntegerForKey("bonusyear"), 2026);
+    EXPECT_EQ(store().get(SettingsKeys::bonusyear), 2026);
 }
 
 TEST_F(MenuWheelTest, LeavingWhileTheWheelTurnsStillPays) {
@@ -146,8 +146,8 @@ TEST_F(MenuWheelTest, LeavingWhileTheWheelTurnsStillPays) {
     m->openMatch();
     step(0.1f);
     EXPECT_EQ(menu(), nullptr);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 52200);
-    EXPECT_EQ(store().getIntegerForKey("chipcount"), 2200);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 52200);
+    EXPECT_EQ(store().get(SettingsKeys::chipcount), 2200);
 }
 
 TEST_F(MenuWheelTest, CloseHidesTheWheel) {

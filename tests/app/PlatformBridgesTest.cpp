@@ -47,7 +47,7 @@ protected:
     void setProbeUrl(const std::string& url) {
         StorageWrapper store;
         store.setshareInstance();
-        store.setValueForKey(kInternetProbeUrlKey, url.c_str());
+        store.set(SettingsKeys::internetprobeurl, url);
     }
     std::vector<std::string> logLines;
     std::vector<std::string> arguments;

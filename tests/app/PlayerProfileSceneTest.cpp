@@ -14,12 +14,12 @@ class PlayerProfileSceneTest : public AppSceneTest {
 protected:
     void SetUp() override {
         AppSceneTest::SetUp();
-        store.setValueForKey("playername", "Ada");
-        store.setValueForKey("playerimage", "avtar.png");
-        store.setIntegerForKey("playedgame", 12);
-        store.setIntegerForKey("playergamewin", 5);
-        store.setIntegerForKey("availablechips", 61500);
-        store.setBoolForKey("sound", true);
+        store.set(SettingsKeys::playername, "Ada");
+        store.set(SettingsKeys::playerimage, "avtar.png");
+        store.set(SettingsKeys::playedgame, 12);
+        store.set(SettingsKeys::playergamewin, 5);
+        store.set(SettingsKeys::availablechips, 61500);
+        store.set(SettingsKeys::sound, true);
     }
     playerProfileScene* open() {
         run(playerProfileScene::createScene());
@@ -47,10 +47,10 @@ TEST_F(PlayerProfileSceneTest, ShowsTheStoredPlayer) {
 }
 
 TEST_F(PlayerProfileSceneTest, EmptyStoredNameIsShownAndWrittenAsGuest) {
-    store.setValueForKey("playername", "");
+    store.set(SettingsKeys::playername, "");
     playerProfileScene* profile = open();
     EXPECT_EQ(profile->nameTitle->getTitleText(), "Guest");
-    EXPECT_EQ(store.getValueForKey("playername"), "Guest");
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Guest");
 }
 
 TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRefused) {
@@ -67,10 +67,10 @@ TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRef
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        store.setValueForKey("playername", "Ada");
+        store.set(SettingsKeys::playername, "Ada");
         playerProfileScene* profile = open();
         rename(profile, c.typed);
-        EXPECT_EQ(store.getValueForKey("playername"), c.stored);
+        EXPECT_EQ(store.get(SettingsKeys::playername), c.stored);
         EXPECT_EQ(profile->nameTitle->getTitleText(), c.stored);
         EXPECT_EQ(profile->nameField->getString(), c.field);
         EXPECT_EQ(profile->getPosition(), engine::Vec2(0, 0));  // back down once the keyboard closed
@@ -83,7 +83,7 @@ TEST_F(PlayerProfileSceneTest, NameIsStoredWithoutOuterSpacesAndBlankNamesAreRef
 TEST_F(PlayerProfileSceneTest, NameFieldTakesAtMostTenCharacters) {
     playerProfileScene* profile = open();
     rename(profile, "Alexandrina Victoria");
-    EXPECT_EQ(store.getValueForKey("playername"), "Alexandrin");
+    EXPECT_EQ(store.get(SettingsKeys::playername), "Alexandrin");
     EXPECT_EQ(profile->nameField->getMaxLength(), 10);
 }
 
@@ -113,7 +113,7 @@ TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
     auto* seven = profile->avatarList->findDescendantByName("gamePlayer7.png");
     ASSERT_NE(seven, nullptr);
     tap(seven);
-    EXPECT_EQ(store.getValueForKey("playerimage"), "gamePlayer7.png");
+    EXPECT_EQ(store.get(SettingsKeys::playerimage), "gamePlayer7.png");
     auto* shown = dynamic_cast<engine::ui::Button*>(profile->leftPanel->getChildByTag(playerProfileScene::kTagAvatarButton));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown, profile->avatarButton);
@@ -121,11 +121,11 @@ TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {
 }
 
 TEST_F(PlayerProfileSceneTest, SocialPlayersAvatarsDoNothing) {
-    store.setBoolForKey("isFacebookLogin", true);
-    store.setValueForKey("playerimage", "https://graph.facebook.com/42/picture?width=120&height=116");
+    store.set(SettingsKeys::isFacebookLogin, true);
+    store.set(SettingsKeys::playerimage, "https://graph.facebook.com/42/picture?width=120&height=116");
     playerProfileScene* profile = open();
     tap(profile->avatarList->findDescendantByName("gamePlayer7.png"));
-    EXPECT_EQ(store.getValueForKey("playerimage"), "https://graph.facebook.com/42/picture?width=120&height=116");
+    EXPECT_EQ(store.get(SettingsKeys::playerimage), "https://graph.facebook.com/42/picture?width=120&height=116");
     EXPECT_NE(profile->leftPanel->getChildByName(playerProfileScene::kRemotePictureName), nullptr);
 }
 

@@ -11,21 +11,21 @@ using PlayerSettingsTest = SettingsTest;
 TEST_F(PlayerSettingsTest, KeysNeverWrittenReadAsTheKindsDefault) {
     StorageWrapper s;
     s.setshareInstance();
-    EXPECT_EQ(s.getIntegerForKey("availablechips"), 0);
-    EXPECT_FALSE(s.getBoolForKey("sound"));
-    EXPECT_FALSE(s.getBoolForKey("vibration"));
-    EXPECT_EQ(s.getValueForKey("playername"), "");
+    EXPECT_EQ(s.get(SettingsKeys::availablechips), 0);
+    EXPECT_FALSE(s.get(SettingsKeys::sound));
+    EXPECT_FALSE(s.get(SettingsKeys::vibration));
+    EXPECT_EQ(s.get(SettingsKeys::playername), "");
 }
 
 TEST_F(PlayerSettingsTest, WriteIsReadBackAndSurvivesAReload) {
     StorageWrapper s;
     s.setshareInstance();
-    s.setIntegerForKey("availablechips", 1234);
-    EXPECT_EQ(s.getIntegerForKey("availablechips"), 1234);
+    s.set(SettingsKeys::availablechips, 1234);
+    EXPECT_EQ(s.get(SettingsKeys::availablechips), 1234);
     engine::UserDefault::destroyInstance();  // as if the process had been killed right after
     StorageWrapper fresh;
     fresh.setshareInstance();
-    EXPECT_EQ(fresh.getIntegerForKey("availablechips"), 1234);
+    EXPECT_EQ(fresh.get(SettingsKeys::availablechips), 1234);
 }
 
 TEST_F(PlayerSettingsTest, FirstRunWalletDependsOnThePath) {
@@ -42,17 +42,17 @@ TEST_F(PlayerSettingsTest, FirstRunWalletDependsOnThePath) {
         StorageWrapper s;
         s.setshareInstance();
         PlayerSettings::initialise(s, c.first, "1.0", "token-1", day(2026, 100));
-        EXPECT_EQ(s.getIntegerForKey("availablechips"), c.chips);
+        EXPECT_EQ(s.get(SettingsKeys::availablechips), c.chips);
         // The other place runs later and finds the work done.
         PlayerSettings::initialise(s, FirstRunPath::Menu, "1.0", "token-1", day(2026, 101));
-        EXPECT_EQ(s.getIntegerForKey("availablechips"), c.chips);
-        EXPECT_TRUE(s.getBoolForKey("appInstalled"));
-        EXPECT_TRUE(s.getBoolForKey("sound"));
-        EXPECT_EQ(s.getValueForKey("playername"), "Guest");
-        EXPECT_EQ(s.getValueForKey("playerimage"), "avtar.png");
-        EXPECT_EQ(s.getIntegerForKey("tag"), 166);
-        EXPECT_EQ(s.getValueForKey("msg"), PlayerSettings::kSkippedTurnsMessage);
-        EXPECT_EQ(s.getValueForKey("versionNumber"), "1.0");
+        EXPECT_EQ(s.get(SettingsKeys::availablechips), c.chips);
+        EXPECT_TRUE(s.get(SettingsKeys::appInstalled));
+        EXPECT_TRUE(s.get(SettingsKeys::sound));
+        EXPECT_EQ(s.get(SettingsKeys::playername), "Guest");
+        EXPECT_EQ(s.get(SettingsKeys::playerimage), "avtar.png");
+        EXPECT_EQ(s.get(SettingsKeys::tag), 166);
+        EXPECT_EQ(s.get(SettingsKeys::msg), PlayerSettings::kSkippedTurnsMessage);
+        EXPECT_EQ(s.get(SettingsKeys::versionNumber), "1.0");
     }
 }
 
@@ -60,7 +60,7 @@ TEST_F(PlayerSettingsTest, OnlyTheMenuPathStoresTheDeviceToken) {
     StorageWrapper s;
     s.setshareInstance();
     PlayerSettings::initialise(s, FirstRunPath::SocialLogin, "1.0", "token-1", day(2026, 10));
-    EXPECT_EQ(s.getValueForKey("deviceToken"), "");
+    EXPECT_EQ(s.get(SettingsKeys::deviceToken), "");
 }
 
 TEST_F(PlayerSettingsTest, FirstRunStoresYesterdayAsTheLastSpin) {
@@ -73,7 +73,7 @@ TEST_F(PlayerSettingsTest, FirstRunStoresYesterdayAsTheLastSpin) {
         StorageWrapper s;
         s.setshareInstance();
         PlayerSettings::initialise(s, FirstRunPath::Menu, "1.0", "", day(2026, c.yday));
-        EXPECT_EQ(s.getIntegerForKey("bonustime"), c.bonustime);
+        EXPECT_EQ(s.get(SettingsKeys::bonustime), c.bonustime);
         // Whatever the day, the first spin on the day of install is granted.
         EXPECT_TRUE(PlayerSettings::isSpinGranted(s, day(2026, c.yday)));
     }
@@ -83,14 +83,14 @@ TEST_F(PlayerSettingsTest, VersionCheckFillsAnEmptyVersionAndClearsTheSystemPlay
     StorageWrapper s;
     s.setshareInstance();
     PlayerSettings::initialise(s, FirstRunPath::Menu, "", "", day(2026, 5));
-    s.setValueForKey("virtualplayerId", "77");
+    s.set(SettingsKeys::virtualplayerId, "77");
     PlayerSettings::checkVersion(s, "2.0");
-    EXPECT_EQ(s.getValueForKey("versionNumber"), "2.0");
-    EXPECT_EQ(s.getValueForKey("virtualplayerId"), "");
-    s.setValueForKey("virtualplayerId", "78");
+    EXPECT_EQ(s.get(SettingsKeys::versionNumber), "2.0");
+    EXPECT_EQ(s.get(SettingsKeys::virtualplayerId), "");
+    s.set(SettingsKeys::virtualplayerId, "78");
     PlayerSettings::checkVersion(s, "3.0");  // a stored version is kept
-    EXPECT_EQ(s.getValueForKey("versionNumber"), "2.0");
-    EXPECT_EQ(s.getValueForKey("virtualplayerId"), "78");
+    EXPECT_EQ(s.get(SettingsKeys::versionNumber), "2.0");
+    EXPECT_EQ(s.get(SettingsKeys::virtualplayerId), "78");
 }
 
 TEST_F(PlayerSettingsTest, WheelGrantsExactlyOneSpinPerCalendarDay) {
@@ -121,9 +121,9 @@ TEST_F(PlayerSettingsTest, StoreWrittenByTheOldRuleStillWorks) {
     // The old rule wrote the year only at install and the day on every spin.
     StorageWrapper s;
     s.setshareInstance();
-    s.setBoolForKey("appInstalled", true);
-    s.setIntegerForKey("bonusyear", 2024);
-    s.setIntegerForKey("bonustime", 150);  // last spin: day 150 of some later year
+    s.set(SettingsKeys::appInstalled, true);
+    s.set(SettingsKeys::bonusyear, 2024);
+    s.set(SettingsKeys::bonustime, 150);  // last spin: day 150 of some later year
     EXPECT_TRUE(PlayerSettings::isSpinGranted(s, day(2026, 150)));
     PlayerSettings::recordGrantedSpin(s, day(2026, 150));
     EXPECT_FALSE(PlayerSettings::isSpinGranted(s, day(2026, 150)));

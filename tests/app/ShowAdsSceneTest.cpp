@@ -36,8 +36,8 @@ TEST_F(ShowAdsSceneTest, NoticeShowsTheStoredKindAndText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        store.setIntegerForKey("tag", c.tag);
-        store.setValueForKey("msg", c.msg);
+        store.set(SettingsKeys::tag, c.tag);
+        store.set(SettingsKeys::msg, c.msg);
         engine::Director::destroyInstance();
         engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(480, 320,
                                                                                   engine::ResolutionPolicy::FIXED_HEIGHT);
@@ -53,8 +53,8 @@ TEST_F(ShowAdsSceneTest, NoticeShowsTheStoredKindAndText) {
 // The longest text the match scene stores still fits between the title band and OK.
 TEST_F(ShowAdsSceneTest, LongMessageFitsBetweenTheTitleAndOk) {
     const char* text = "gridlark may not be  \n connected to internet \n properly. please restart \n this game again.";
-    store.setIntegerForKey("tag", 168);
-    store.setValueForKey("msg", text);
+    store.set(SettingsKeys::tag, 168);
+    store.set(SettingsKeys::msg, text);
     showAdsScene* notice = open();
     auto* probe = engine::Label::createWithTTF(text, notice->messageText->getFontName(), notice->messageText->getFontSize());
     probe->setDimensions(notice->messageText->getContentSize().width, 0);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Plays whole-app.script on a fresh data folder and checks what the settings hold afterwards.
-# Usage: run-whole-app.sh GRIDLARK SHOT_DIR [WxH]
+# Usage: run-whole-app.sh GRIDLARK CHECK_SETTINGS_KEYS SHOT_DIR [WxH]
 set -euo pipefail
 gridlark=$1
-shots=$2
-size=${3:-960x640}
+check_keys=$2
+shots=$3
+size=${4:-960x640}
 here=$(cd "$(dirname "$0")" && pwd)
 data=$(mktemp -d /tmp/gridlark-appflow-XXXXXX)
 trap 'rm -rf "$data"' EXIT
@@ -14,6 +15,7 @@ sed "s#SHOTS#$shots#g" "$here/whole-app.script" |
 settings=$("$gridlark" --data-dir "$data" --print-settings)
 echo "$settings" > "$shots/settings.txt"
 fail() { echo "FAIL: $1"; echo "$settings"; exit 1; }
+"$check_keys" "$data" || fail "the store holds keys the settings key table does not know"
 grep -qP '^playername\tstring\tAlexandra$' <<<"$settings" || fail "the new name is not stored"
 grep -qP '^playerimage\tstring\tgamePlayer7.png$' <<<"$settings" || fail "avatar 7 is not stored"
 grep -qP '^playedgame\tint\t1$' <<<"$settings" || fail "the computer match is not counted"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/kit/SettingsKeys.h"
 #include "desktop/DesktopActivity.h"
 #include "engine/FileUtils.h"
 #include "engine/JniHelper.h"
@@ -78,7 +79,7 @@ TEST_F(DesktopActivity, OpenThroughNotificationIsTrueOnceAfterSuchALaunch) {
 
 TEST_F(DesktopActivity, ConnectionIsFastUnlessTheSettingSaysOtherwise) {
     EXPECT_TRUE(JniHelper::callStaticBooleanMethod(activity::kMainActivityClass, "isConnectionTypeFast"));
-    engine::UserDefault::getInstance()->setBoolForKey(activity::kConnectionFastKey, false);
+    engine::UserDefault::getInstance()->setBoolForKey(SettingsKeys::connectionfast.name, false);
     EXPECT_FALSE(JniHelper::callStaticBooleanMethod(activity::kMainActivityClass, "isConnectionTypeFast"));
 }
 

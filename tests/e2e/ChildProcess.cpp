@@ -132,29 +132,6 @@ bool ChildProcess::waitFor(std::string& stream, size_t& cursor, const std::strin
     }
 }
 
-int ChildProcess::waitForAnyError(const std::vector<std::string>& texts, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    bool closed = false;
-    for (;;) {
-        size_t best = std::string::npos;
-        int which = -1;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const size_t at = err_.find(texts[i], errCursor_);
-            if (at < best) {
-                best = at;
-                which = static_cast<int>(i);
-            }
-        }
-        if (which >= 0) {
-            errCursor_ = best + texts[static_cast<size_t>(which)].size();
-            return which;
-        }
-        const int left = remainingMs(deadline);
-        if (closed || left == 0) return -1;
-        closed = readOnce(left) < 0;  // nothing more can come: one last look, then give up
-    }
-}
-
 bool ChildProcess::waitForError(const std::string& text, std::chrono::milliseconds timeout) {
     return waitFor(err_, errCursor_, text, timeout);
 }

@@ -27,9 +27,6 @@ public:
     // Reads until the error stream holds `text` after the cursor, or the time runs out. On a match
     // the cursor moves past it, so consecutive waits find consecutive occurrences.
     bool waitForError(const std::string& text, std::chrono::milliseconds timeout);
-    // Waits for the earliest of several texts after the cursor; returns its index and moves the
-    // cursor past it, or -1 when none came in time.
-    int waitForAnyError(const std::vector<std::string>& texts, std::chrono::milliseconds timeout);
     // The same on standard output.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
     // Reads whatever arrives within `timeout`; false when both streams have closed.

@@ -2,12 +2,14 @@
 // around the match scene alone, opened straight at an online table. End-to-end tests drive it
 // like a person at the table would, without going through the splash, login and menu screens.
 //
-//   gridlark-e2e-device --e2e-table CODE --e2e-seats N --e2e-name NAME --e2e-picture FILE  <gridlark options>
+//   gridlark-e2e-device --e2e-table CODE --e2e-seats N --e2e-name NAME --e2e-picture FILE [--e2e-no-log]
+//                       <gridlark options>
 //
 // CODE is the "goldenroom" table code (0: 1000 chips, 1: 2000, 3: 10000), N is 2 or 4. A first
 // run seeds the settings a new guest has. Leaving the match shows a plain "E2E MENU" scene and
 // emits the test event "e2e-menu"; the disconnection notice shows "E2E NOTICE" and emits
-// "e2e-notice" with the stored tag and message.
+// "e2e-notice" with the stored tag and message. --e2e-no-log drops the game's log lines, which
+// shows that a test needs none of them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,33 +62,33 @@ engine::Scene* menuStandIn() {
 engine::Scene* noticeStandIn() {
     StorageWrapper storage;
     storage.setshareInstance();
-    const std::string message = storage.getValueForKey("msg");
-    engine::log("e2e: notice %d %s", storage.getIntegerForKey("tag"), message.c_str());
-    engine::emitTestEvent(e2e::kNoticeShown, {{"tag", storage.getIntegerForKey("tag")}, {"message", message}});
+    const std::string message = storage.get(SettingsKeys::msg);
+    engine::log("e2e: notice %d %s", storage.get(SettingsKeys::tag), message.c_str());
+    engine::emitTestEvent(e2e::kNoticeShown, {{"tag", storage.get(SettingsKeys::tag)}, {"message", message}});
     return plainScene("E2E NOTICE", message);
 }
 
 // What a new guest has after the menu's first run, plus the table the test asked for.
 void seedSettings(StorageWrapper& storage) {
     if (!storage.getBoolForKey("e2eseeded")) {
-        storage.setIntegerForKey("availablechips", 50000);
-        storage.setIntegerForKey("playedgame", 0);
-        storage.setIntegerForKey("playergamewin", 0);
-        storage.setValueForKey("playername", table.name.c_str());
-        storage.setValueForKey("playerimage", table.picture.c_str());
-        storage.setValueForKey("accountid", "");
-        storage.setBoolForKey("isFacebookLogin", false);
-        storage.setBoolForKey("sound", false);
-        storage.setBoolForKey("vibration", false);
+        storage.set(SettingsKeys::availablechips, 50000);
+        storage.set(SettingsKeys::playedgame, 0);
+        storage.set(SettingsKeys::playergamewin, 0);
+        storage.set(SettingsKeys::playername, table.name.c_str());
+        storage.set(SettingsKeys::playerimage, table.picture.c_str());
+        storage.set(SettingsKeys::accountid, "");
+        storage.set(SettingsKeys::isFacebookLogin, false);
+        storage.set(SettingsKeys::sound, false);
+        storage.set(SettingsKeys::vibration, false);
         storage.setBoolForKey("e2eseeded", true);
     }
-    storage.setIntegerForKey("Rows", 4);
-    storage.setIntegerForKey("Cols", 7);
-    storage.setBoolForKey("HasVirtualPlayer", false);
-    storage.setIntegerForKey("goldenroom", table.code);
-    storage.setIntegerForKey("maximamPlayer", table.seats);
-    storage.setBoolForKey("singout", false);
-    storage.setValueForKey("deviceToken", JavaCalls::getDeviceToken().c_str());  // as every menu visit does
+    storage.set(SettingsKeys::Rows, 4);
+    storage.set(SettingsKeys::Cols, 7);
+    storage.set(SettingsKeys::HasVirtualPlayer, false);
+    storage.set(SettingsKeys::goldenroom, table.code);
+    storage.set(SettingsKeys::maximamPlayer, table.seats);
+    storage.set(SettingsKeys::singout, false);
+    storage.set(SettingsKeys::deviceToken, JavaCalls::getDeviceToken());  // as every menu visit does
 }
 
 class TableApp : public engine::Application {
@@ -109,6 +111,10 @@ public:
 bool takeTableOptions(int argc, char** argv, std::vector<char*>& rest) {
     rest.push_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--e2e-no-log")) {
+            engine::setLogSink([](const std::string&) {});
+            continue;
+        }
         const bool known = !std::strcmp(argv[i], "--e2e-table") || !std::strcmp(argv[i], "--e2e-seats") ||
                            !std::strcmp(argv[i], "--e2e-name") || !std::strcmp(argv[i], "--e2e-picture");
         if (!known) {

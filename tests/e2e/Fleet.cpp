@@ -46,9 +46,12 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
-    return {"--e2e-table", std::to_string(options.table), "--e2e-seats", std::to_string(options.seats),
-            "--e2e-name", options.name, "--e2e-picture", picture, "--headless", "--realtime", "--data-dir", dataDir,
-            "--server", "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
+    std::vector<std::string> args{"--e2e-table", std::to_string(options.table), "--e2e-seats",
+                                  std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
+                                  "--headless", "--realtime", "--data-dir", dataDir, "--server",
+                                  "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
+    if (options.noLog) args.insert(args.begin(), "--e2e-no-log");
+    return args;
 }
 
 Device::~Device() { process_->kill(); }

@@ -50,6 +50,7 @@ struct DeviceOptions {
     int table = 0;                // "goldenroom" code
     int seats = 2;                // "maximamPlayer"
     std::string picture = "";     // "playerimage" on a first run; "" picks one from the name
+    bool noLog = false;           // the copy drops its log lines: the test must do with its events
 };
 
 // One headless copy of the game at an online table, with its own settings folder.

@@ -163,12 +163,14 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     EXPECT_EQ(ana.quit(), 0);
 }
 
+// Both copies drop their log lines: the test follows them by their events alone, so the game's
+// log may be reworded freely.
 TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2}, dirs[0].path());
+    Device ana(server, {"Ana", 0, 2, "", true}, dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, {"Ben", 0, 2}, dirs[1].path());
+    Device ben(server, {"Ben", 0, 2, "", true}, dirs[1].path());
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     ben.tap("back");
@@ -185,6 +187,7 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     EXPECT_EQ(ana.intSetting("availablechips"), 50000 - 1000 + 2000);
     EXPECT_EQ(ana.intSetting("playergamewin"), 1);
     EXPECT_EQ(ben.intSetting("availablechips"), 50000 - 1000);
+    for (Device* d : {&ana, &ben}) EXPECT_EQ(d->log().find("Deduct Point"), std::string::npos) << "the log was not dropped";
 }
 
 TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {

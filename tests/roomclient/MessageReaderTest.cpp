@@ -130,6 +130,69 @@ TEST(MessageReader, EndlessMessageIsBounded) {
     EXPECT_NE(reader.error().find("too long"), std::string::npos);
 }
 
+// Feeds without reading: the bytes pile up to the limit of what the reader holds, and a chunk that
+// would pass it is refused whole, before any of it is kept.
+TEST(MessageReader, FeedRefusesBytesBeyondWhatItHoldsBeforeKeepingThem) {
+    const std::string start = "1005{\"a\":\"";  // a message that never ends
+    struct Case { const char* id; size_t heldFirst; size_t chunk; bool kept; } cases[] = {
+        {"one chunk just inside", 0, MessageReader::kMaxHeldBytes, true},
+        {"one chunk just over", 0, MessageReader::kMaxHeldBytes + 1, false},
+        {"filling up just inside", start.size() + 1000, MessageReader::kMaxHeldBytes - start.size() - 1000, true},
+        {"filling up just over", start.size() + 1000, MessageReader::kMaxHeldBytes - start.size() - 999, false},
+        {"a full reader takes nothing more", MessageReader::kMaxHeldBytes, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        MessageReader reader;
+        std::string first = c.heldFirst ? start + std::string(c.heldFirst - start.size(), 'x') : "";
+        ASSERT_TRUE(reader.feed(reinterpret_cast<const unsigned char*>(first.data()), first.size()));
+        const std::string chunk(c.chunk, 'y');
+        EXPECT_EQ(reader.feed(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()), c.kept);
+        EXPECT_EQ(reader.heldBytes(), c.heldFirst + (c.kept ? c.chunk : 0));
+        EXPECT_EQ(reader.hasError(), !c.kept);
+        MessageReader::Message m;
+        if (!c.kept) {
+            EXPECT_EQ(reader.next(m), Result::Error);
+        }
+        reader.reset();
+        EXPECT_EQ(feedAll(reader, {kEmpty}).size(), 1u) << "usable again after reset()";
+    }
+}
+
+// The longest message that may come is cut; one byte longer is a protocol error.
+TEST(MessageReader, MessagesUpToTheSizeLimitAreCut) {
+    const size_t max = MessageReader::kMaxMessageSize;
+    auto text = [](size_t total) { return "1005{\"a\":\"" + std::string(total - 12, 'x') + "\"}"; };
+    auto binary = [](size_t total) {
+        const size_t n = total - 8;
+        std::string header("\x02:00", 4);
+        header += static_cast<char>((n >> 24) & 0xff);
+        header += static_cast<char>((n >> 16) & 0xff);
+        header += static_cast<char>((n >> 8) & 0xff);
+        header += static_cast<char>(n & 0xff);
+        return header + std::string(n, 'b');
+    };
+    struct Case { const char* id; std::string bytes; bool cut; } cases[] = {
+        {"text just inside", text(max), true},
+        {"text just over", text(max + 1), false},
+        {"binary just inside", binary(max), true},
+        {"binary just over", binary(max + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        MessageReader reader;
+        bool error = false;
+        const std::vector<Cut> got = feedAll(reader, {c.bytes, kEmpty}, &error);
+        EXPECT_EQ(error, !c.cut) << reader.error();
+        ASSERT_EQ(got.size(), c.cut ? 2u : 0u);
+        if (c.cut) {
+            EXPECT_EQ(got[0].header.size() + got[0].payload.size() + (got[0].binary ? 4 : 0), max);
+        } else {
+            EXPECT_NE(reader.error().find("too long"), std::string::npos) << reader.error();
+        }
+    }
+}
+
 TEST(MessageReader, NestingJustInsideTheLimitIsAccepted) {
     std::string deep = "1005" + std::string(MessageReader::kMaxNesting, '[') + std::string(MessageReader::kMaxNesting, ']');
     MessageReader reader;

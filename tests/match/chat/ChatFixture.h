@@ -1,0 +1,85 @@
+// A match scene at an online table with no room client behind it: the table is set up like a
+// local match (so nothing connects), then switched to an online two-seat room where the local
+// player "Ana" (account "me") holds seat 1. Chat that would go to the room is recorded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "harness/SceneHarness.h"
+
+namespace chat_test {
+
+using RecordingChat = matchtest::RecordingScene;
+
+inline constexpr int kOnlineTable = 1;
+inline constexpr int kComputerTable = 2;
+
+// "Ana" at a table built like a local match (nothing connects while the scene is built).
+inline matchtest::SettingsTable chatTable(int goldenroom) {
+    return {{SettingsKeys::appInstalled, true},
+            {SettingsKeys::sound, true},
+            {SettingsKeys::availablechips, 50000},
+            {SettingsKeys::playername, "Ana"},
+            {SettingsKeys::playerimage, "gamePlayer5.png"},
+            {SettingsKeys::Rows, 4},
+            {SettingsKeys::Cols, 7},
+            {SettingsKeys::HasVirtualPlayer, true},
+            {SettingsKeys::goldenroom, goldenroom},
+            {SettingsKeys::maximamPlayer, 2}};
+}
+
+class ChatSceneTest : public matchtest::MatchSceneTest {
+protected:
+    void SetUp() override {
+        MatchSceneTest::SetUp();
+        openTable(kOnlineTable);
+    }
+
+    // Builds the scene at `goldenroom`, then switches it to an online two-seat room.
+    void openTable(int goldenroom) {
+        apply(chatTable(goldenroom));
+        scene = new RecordingChat();
+        MatchSceneTest::scene = scene;
+        ASSERT_TRUE(scene->init());
+        matchtest::runAlone(scene);
+        frame(0);
+        scene->unscheduleAllCallbacks();
+        scene->stopAllActions();
+        scene->hasVirtualPlayer = false;
+        scene->mySeatIndex = 1;
+        scene->currentPlayer.accountId = "me";
+        adverts.calls.clear();
+    }
+
+    static void bubbleTicks(int n) {
+        for (int i = 0; i < n; ++i) frame(0.05f);
+    }
+    static void tap(const engine::Node* node) { MatchSceneTest::tap(node); }
+
+    // The texts of the history lines, oldest first.
+    std::vector<std::string> history() const {
+        std::vector<std::string> lines;
+        for (engine::ui::Widget* item : scene->chatHistoryList->getItems())
+            lines.push_back(static_cast<engine::ui::Button*>(item)->getTitleText());
+        return lines;
+    }
+    int bubbleCount() const {
+        int n = 0;
+        for (engine::Node* child : scene->getChildren()) n += child->getTag() == gameScene::kTagChatBubble;
+        return n;
+    }
+    // The bubble's text, or "" without a bubble.
+    std::string bubbleText() const {
+        engine::Node* bubble = scene->getChildByTag(gameScene::kTagChatBubble);
+        auto* label = bubble ? dynamic_cast<engine::Label*>(bubble->getChildByTag(gameScene::kTagChatBubble)) : nullptr;
+        return label ? label->getString() : "";
+    }
+    engine::ui::Button* templateButton(const std::string& phrase) const {
+        return dynamic_cast<engine::ui::Button*>(findNamed(scene->chatLayer, phrase));
+    }
+
+    RecordingChat* scene = nullptr;  // the base's scene, as the recording type
+};
+
+}  // namespace chat_test

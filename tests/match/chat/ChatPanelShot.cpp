@@ -1,0 +1,63 @@
+// Writes two pictures of the chat at an online two-seat table: the panel open over the match
+// with a history of sent and received lines, and the bubble above the local seat after closing.
+//
+//   gridlark-chat-shot OUTPUT_FOLDER   (chat-panel.png and chat-panel-bubble.png)
+#include <string>
+
+#include "ChatFixture.h"
+#include "engine/ui/Layout.h"
+#include "harness/ShotHarness.h"
+
+namespace {
+
+using matchtest::shoot;
+
+GridlarkGame::chat_struct received(const std::string& text, const std::string& name) {
+    GridlarkGame::chat_struct c;
+    c.chat = text;
+    c.sender = "peer";
+    c.senderName = name;
+    return c;
+}
+
+void chatStep(float seconds) { matchtest::step(seconds, 0.05f); }
+
+}  // namespace
+
+int matchtest::runShots(const std::string& out) {
+    freshEngine(out + "/chat-shot-data");
+    {
+        StorageWrapper storage;
+        storage.setshareInstance();
+        applySettings(storage, chat_test::chatTable(chat_test::kOnlineTable));
+        applySettings(storage, {{SettingsKeys::sound, false}});
+    }
+    auto* scene = new RecordingScene();  // nothing leaves the process: no room behind this table
+    if (!scene->init()) return 1;
+    runAlone(scene);
+    chatStep(0.1f);
+    scene->unscheduleAllCallbacks();
+    scene->stopAllActions();
+    scene->hasVirtualPlayer = false;
+    scene->mySeatIndex = 1;
+    scene->currentPlayer.accountId = "me";
+
+    scene->onChatReceived(received("Good Luck", "Bob"));
+    scene->appendChat("Thanks", scene->currentPlayer.name);
+    scene->onChatReceived(received("Nice hand", "Bob"));
+    scene->appendChat("Well played, one more after this?", scene->currentPlayer.name);
+    scene->onChatReceived(received(std::string(300, 'W'), "Wolfgang Amadeus Mozart the Second"));
+    scene->onChatReceived(received("Caf\xC3\xA9 later? \xE2\x82\xAC" "5 says I win", "Zo\xC3\xAB"));
+    scene->chatLayer->setVisible(true);
+    scene->chatTextField->setString("Nice game, want a rematch after this one");  // 40 characters
+    scene->textFieldEvent(scene->chatTextField, engine::ui::TextField::EventType::INSERT_TEXT);
+    chatStep(0.1f);
+
+    engine::CairoRenderer renderer;
+    if (!shoot(renderer, out + "/chat-panel.png")) return 1;
+    scene->chatLayer->setVisible(false);
+    scene->appendChat("Sorry", scene->currentPlayer.name);
+    chatStep(0.1f);
+    if (!shoot(renderer, out + "/chat-panel-bubble.png")) return 1;
+    return 0;
+}

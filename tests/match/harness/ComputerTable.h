@@ -1,0 +1,52 @@
+// The computer table as the menu opens it, on the shared match harness.
+#pragma once
+
+#include "harness/SceneHarness.h"
+#include "match/OpenTable.h"
+
+class SceneTest : public matchtest::MatchSceneTest {
+protected:
+    // The count-down appears 2 s after the set-up; the match starts on the tick after this.
+    static constexpr float kSecondsBeforeStart = 5.8f;
+
+    void SetUp() override {
+        MatchSceneTest::SetUp();
+        apply(matchtest::kComputerTable);
+    }
+
+    // Opens the computer table as the menu would and lets the new scene take the screen.
+    gameScene* openTable() {
+        gridlark::openComputerTable();
+        frame(0);
+        return findScene();
+    }
+
+    engine::ui::Button* line(const std::string& name) const {
+        return dynamic_cast<engine::ui::Button*>(scene->boardLayout->getChildByName(name));
+    }
+    // Opens the table and steps through the count-down to the first tick of the match.
+    void startMatch() {
+        scene = openTable();
+        ASSERT_NE(scene, nullptr);
+        seconds(kSecondsBeforeStart);
+        ASSERT_FALSE(scene->gameRunning);
+        ticks(1);
+        ASSERT_TRUE(scene->gameRunning);
+    }
+    // Seeds the generator so that the computer's next delay is `delay` seconds.
+    static void seedComputerDelay(int delay) {
+        for (long seed = 1; seed < 100000; ++seed) {
+            srand48(seed);
+            long v = lrand48() % 9;
+            if ((v == 0 ? 1 : v) == delay) {
+                srand48(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed gives a delay of " << delay;
+    }
+    // Steps until the local player is on move (the computer has played its turn).
+    void waitForLocalTurn(int maxTicks = 200) {
+        for (int i = 0; i < maxTicks && scene->gameRunning && scene->turnIndex != 1; ++i) ticks(1);
+    }
+};

@@ -1,0 +1,142 @@
+// Setting up the computer table: the table's fee, the two seats, their panels and the top bar.
+#include <cstdlib>
+#include <ctime>
+
+#include "harness/ComputerTable.h"
+#include "engine/Clock.h"
+#include "engine/Label.h"
+#include "engine/ui/Layout.h"
+
+namespace {
+
+struct FeeCase {
+    const char* id;
+    int table;
+    int fee;
+};
+
+engine::ui::Button* panelButton(gameScene* scene, int seat, int tag) {
+    return dynamic_cast<engine::ui::Button*>(scene->seatPanels.at(static_cast<size_t>(seat))->getChildByTag(tag));
+}
+
+}  // namespace
+
+TEST(EntryFee, FollowsTheTable) {
+    const FeeCase cases[] = {{"online 1", 1, 2000}, {"computer", 2, 500}, {"online 3", 3, 10000},
+                             {"online 0", 0, 1000}, {"unknown 7", 7, 1000}, {"negative", -1, 1000}};
+    for (const FeeCase& c : cases) EXPECT_EQ(gameScene::entryFeeForTable(c.table), c.fee) << c.id;
+}
+
+TEST_F(SceneTest, ComputerTableSeatsTheComputerFirstAndThePlayerSecond) {
+    scene = openTable();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->hasVirtualPlayer);
+    EXPECT_EQ(scene->rows, 4);
+    EXPECT_EQ(scene->cols, 7);
+    EXPECT_EQ(scene->entryFee, 500);
+    ASSERT_EQ(scene->players.size(), 2u);
+    const Player_C& computer = scene->players[0];
+    const Player_C& me = scene->players[1];
+    EXPECT_EQ(computer.chips, 5600);
+    EXPECT_EQ(computer.facebookId, "0");
+    EXPECT_EQ(computer.name, computer.userName);
+    EXPECT_TRUE(computer.image == "gamePlayer2.png" || computer.image == "gamePlayer3.png" ||
+                computer.image == "gamePlayer4.png")
+        << computer.image;
+    EXPECT_EQ(me.name, "Ana");
+    EXPECT_EQ(me.chips, 50000);
+    EXPECT_EQ(me.image, "gamePlayer5.png");
+    EXPECT_EQ(me.lineColor, "#ffff");
+
+    EXPECT_EQ(panelButton(scene, 0, gameScene::kTagSeatName)->getTitleText(), computer.name);
+    EXPECT_EQ(panelButton(scene, 0, gameScene::kTagSeatChips)->getTitleText(), "5.6K");
+    EXPECT_EQ(panelButton(scene, 1, gameScene::kTagSeatName)->getTitleText(), "Ana");
+    EXPECT_EQ(panelButton(scene, 1, gameScene::kTagSeatChips)->getTitleText(), "50K");
+    // Two seats: the lower panels are hidden.
+    EXPECT_TRUE(scene->seatPanels[0]->isVisible());
+    EXPECT_TRUE(scene->seatPanels[1]->isVisible());
+    EXPECT_FALSE(scene->seatPanels[2]->isVisible());
+    EXPECT_FALSE(scene->seatPanels[3]->isVisible());
+}
+
+TEST_F(SceneTest, OneYouLabelUnderTheLocalPanelEvenWithoutAccountIds) {
+    // A guest with no account id: both seats have empty ids, yet only seat 1 is "YOU".
+    scene = openTable();
+    seconds(3);  // the count-down adds its own "YOU" too
+    int labels = 0;
+    for (engine::Node* child : scene->getChildren()) labels += child->getTag() == gameScene::kTagYouLabel;
+    EXPECT_EQ(labels, 1);
+    auto* you = dynamic_cast<engine::Label*>(scene->getChildByTag(gameScene::kTagYouLabel));
+    ASSERT_NE(you, nullptr);
+    EXPECT_EQ(you->getString(), "YOU");
+    const engine::Rect panel = scene->seatPanels[1]->getWorldBoundingBox();
+    EXPECT_NEAR(you->getPosition().x, panel.origin.x + panel.size.width / 2, 0.01);
+    EXPECT_NEAR(you->getPosition().y, panel.origin.y - 15, 0.01);
+}
+
+TEST_F(SceneTest, TopBarHasAChatButtonOnlyAwayFromTheComputerTable) {
+    struct Case {
+        const char* id;
+        int table;
+        bool chat;
+    };
+    const Case cases[] = {{"computer table", 2, false}, {"table 0", 0, true}, {"table 3", 3, true}};
+    for (const Case& c : cases) {
+        gridlark::openComputerTable();
+        storage.set(SettingsKeys::goldenroom, c.table);  // read when the scene is made below
+        engine::Director::getInstance()->replaceScene(gameScene::createScene());
+        frame(0);
+        scene = findScene();
+        ASSERT_NE(scene, nullptr) << c.id;
+        engine::Node* bar = scene->getChildByTag(gameScene::kTagTopBar);
+        ASSERT_NE(bar, nullptr) << c.id;
+        EXPECT_EQ(bar->getChildByName("chat") != nullptr, c.chat) << c.id;
+        EXPECT_EQ(scene->chatButton != nullptr, c.chat) << c.id;
+        EXPECT_NE(bar->getChildByName("back"), nullptr) << c.id;
+        ASSERT_NE(scene->yourTurnLabel, nullptr) << c.id;
+        EXPECT_FALSE(scene->yourTurnLabel->isVisible()) << c.id;
+        auto* pot = dynamic_cast<engine::Label*>(scene->chipsButton->getChildByName("labelInBtn"));
+        ASSERT_NE(pot, nullptr) << c.id;
+        EXPECT_EQ(pot->getString(), "0000") << c.id;
+    }
+}
+
+TEST_F(SceneTest, AccountExistsOnlyFromThreeCharacters) {
+    scene = openTable();
+    const std::pair<const char*, bool> cases[] = {{"", true}, {"ab", true}, {"abc", false}, {"acct-0001", false}};
+    for (const auto& [id, none] : cases) {
+        storage.set(SettingsKeys::accountid, id);
+        EXPECT_EQ(scene->verifyUserExistence(), none) << '"' << id << '"';
+    }
+}
+
+TEST_F(SceneTest, SavedLoginRecordIsWhatTheNextSceneReads) {
+    scene = openTable();
+    scene->savePlayerSettings("acct-42", 1234, 7, 2, "Bea", "gamePlayer9.png");
+    scene->setSignOut(true);
+    EXPECT_TRUE(scene->getSignOut());
+    scene->populateCurrentPlayer();
+    EXPECT_EQ(scene->currentPlayer.accountId, "acct-42");
+    EXPECT_EQ(scene->currentPlayer.chips, 1234);
+    EXPECT_EQ(scene->currentPlayer.gamesPlayed, 7);
+    EXPECT_EQ(scene->currentPlayer.gamesWon, 2);
+    EXPECT_EQ(scene->currentPlayer.name, "Bea");
+    EXPECT_EQ(scene->currentPlayer.userName, "Bea");
+    EXPECT_EQ(scene->currentPlayer.image, "gamePlayer9.png");
+    EXPECT_EQ(scene->currentPlayer.facebookId, "0");
+}
+
+TEST(RoomName, HourAndMinuteRunTogether) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 4;
+    t.tm_mday = 3;
+    t.tm_hour = 15;
+    t.tm_min = 7;
+    t.tm_sec = 9;
+    engine::Clock::setFixed(timegm(&t));
+    EXPECT_EQ(gameScene::generateRoomName(), "Room-2024-5-3-157-9");
+    engine::Clock::useSystem();
+}
