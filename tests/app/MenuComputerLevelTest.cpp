@@ -25,7 +25,7 @@ class MenuComputerLevel : public MenuTest, public ::testing::WithParamInterface<
 TEST_P(MenuComputerLevel, ShowsSwitchesAndStoresTheLevel) {
     const LevelCase& k = GetParam();
     install();
-    if (*k.stored) store().setValueForKey(kComputerLevelKey, k.stored);
+    if (*k.stored) store().set(SettingsKeys::computerlevel, k.stored);
     menuScene* menu = startMenu();
     ASSERT_NE(menu, nullptr);
     engine::ui::Button* button = levelButton(menu);
@@ -33,7 +33,7 @@ TEST_P(MenuComputerLevel, ShowsSwitchesAndStoresTheLevel) {
     EXPECT_EQ(button->getTitleText(), k.shown);
     tap(button);
     EXPECT_EQ(button->getTitleText(), k.afterTap);
-    EXPECT_EQ(store().getValueForKey(kComputerLevelKey), k.storedAfterTap);
+    EXPECT_EQ(store().get(SettingsKeys::computerlevel), k.storedAfterTap);
     EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr) << "the level button opens no match";
 }
 

@@ -1,6 +1,6 @@
 // Line input reads the line from the button's name: a view may lay its buttons out as it likes
 // (rotated, sized, moved) and a touch still reaches the line the name says.
-#include "tests/match/SceneFixture.h"
+#include "harness/ComputerTable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "engine/Label.h"
-#include "tests/match/SceneFixture.h"
+#include "harness/ComputerTable.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ class ExpertSeatTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        storage.setValueForKey("computerlevel", "expert");
+        storage.set(SettingsKeys::computerlevel, "expert");
         savedBudget = gameScene::expertTurnBudget;
         gameScene::expertTurnBudget = std::chrono::milliseconds(30);
     }
