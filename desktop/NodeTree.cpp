@@ -1,7 +1,9 @@
 #include "desktop/NodeTree.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "engine/ClippingNode.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -10,13 +12,51 @@
 namespace gridlark {
 namespace {
 
-void collect(engine::Node* node, std::vector<engine::Node*>& out) {
+// The part of the screen that the clipping containers around a node leave open; none = no limit.
+using Clip = std::optional<engine::Rect>;
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    if (a.size.width <= 0 || a.size.height <= 0) return b.containsPoint(a.origin);  // a point-like node
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// What the node lets its children show in: a clipping widget its own box, a clipping node its
+// stencil's box (a stencil without a size, a drawn shape, is not judged).
+Clip clipForChildren(const engine::Node* node, const Clip& clip) {
+    engine::Rect own;
+    if (auto widget = dynamic_cast<const engine::ui::Widget*>(node); widget && widget->clipsChildren()) {
+        own = node->getWorldBoundingBox();
+    } else if (auto clipper = dynamic_cast<const engine::ClippingNode*>(node);
+               clipper && clipper->getStencil() && !clipper->isInverted() &&
+               clipper->getStencil()->getContentSize().width > 0) {
+        own = node->getNodeToWorldTransform().applyToRect(clipper->getStencil()->getBoundingBox());
+    } else {
+        return clip;
+    }
+    return clip ? intersection(*clip, own) : own;
+}
+
+// A person sees a node that is drawn with some opacity and not hidden by a clipping container.
+bool isSeen(const engine::Node* node, const Clip& clip) {
+    if (node->getDisplayedOpacity() == 0) return false;
+    return !clip || overlaps(node->getWorldBoundingBox(), *clip);
+}
+
+void collect(engine::Node* node, std::vector<engine::Node*>& out, const Clip& clip) {
     if (!node->isVisible()) return;
+    const Clip inner = clipForChildren(node, clip);
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out);
-    out.push_back(node);
-    for (; i < children.size(); ++i) collect(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out, inner);
+    if (isSeen(node, clip)) out.push_back(node);
+    for (; i < children.size(); ++i) collect(children[i], out, inner);
 }
 
 std::string number(float v) {
@@ -41,16 +81,21 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-void dumpNode(const engine::Node* node, int depth, std::string& out) {
+// A node nobody sees is left out; its children still show (at its depth) when they are seen.
+void dumpNode(const engine::Node* node, int depth, const Clip& clip, std::string& out) {
     if (!node->isVisible()) return;
-    engine::Rect box = node->getWorldBoundingBox();
-    out.append(static_cast<size_t>(depth) * 2, ' ');
-    out += node->describe() + " name=" + quoted(node->getName()) + " tag=" + std::to_string(node->getTag()) +
-           " box=(" + number(box.origin.x) + "," + number(box.origin.y) + "," + number(box.size.width) + "," +
-           number(box.size.height) + ")";
-    if (auto text = shownText(node)) out += " text=" + quoted(*text);
-    out += '\n';
-    for (const engine::Node* child : node->getChildren()) dumpNode(child, depth + 1, out);
+    const Clip inner = clipForChildren(node, clip);
+    if (isSeen(node, clip)) {
+        engine::Rect box = node->getWorldBoundingBox();
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        out += node->describe() + " name=" + quoted(node->getName()) + " tag=" + std::to_string(node->getTag()) +
+               " box=(" + number(box.origin.x) + "," + number(box.origin.y) + "," + number(box.size.width) + "," +
+               number(box.size.height) + ")";
+        if (auto text = shownText(node)) out += " text=" + quoted(*text);
+        out += '\n';
+        ++depth;
+    }
+    for (const engine::Node* child : node->getChildren()) dumpNode(child, depth, inner, out);
 }
 
 }  // namespace
@@ -71,7 +116,7 @@ std::optional<std::string> shownText(const engine::Node* node) {
 
 std::vector<engine::Node*> visibleNodesInDrawingOrder(engine::Node* root) {
     std::vector<engine::Node*> out;
-    if (root) collect(root, out);
+    if (root) collect(root, out, std::nullopt);
     return out;
 }
 
@@ -104,7 +149,7 @@ bool isTextShown(engine::Node* root, const std::string& text) {
 
 std::string dumpTree(engine::Node* root) {
     std::string out;
-    if (root) dumpNode(root, 0, out);
+    if (root) dumpNode(root, 0, std::nullopt, out);
     return out;
 }
 

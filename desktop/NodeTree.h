@@ -14,6 +14,9 @@ namespace gridlark {
 // text (its placeholder while empty). Nothing when it shows none.
 std::optional<std::string> shownText(const engine::Node* node);
 
+// "Visible" below means what a person sees: a node that is shown, drawn with some opacity, and not
+// hidden entirely by a clipping container around it.
+
 // Every visible node under root (root included), in drawing order: the last is the front-most.
 std::vector<engine::Node*> visibleNodesInDrawingOrder(engine::Node* root);
 

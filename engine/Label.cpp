@@ -145,6 +145,7 @@ float Label::getLineHeight() { return layout_.lineHeight; }
 
 void Label::relayout() {
     float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    layout_.missingGlyphs = 0;
     if (kind_ == Kind::BMFONT) {
         const BitmapFont* font = BitmapFont::load(font_);
         if (!font) return;
@@ -169,6 +170,7 @@ void Label::relayout() {
         layout_.size = m.size;
         layout_.lines = m.lines;
         layout_.lineHeight = m.lineHeight;
+        layout_.missingGlyphs = m.missingGlyphs;
     }
     setContentSize(layout_.size);
 }

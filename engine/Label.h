@@ -59,6 +59,9 @@ public:
     Kind getKind() const { return kind_; }
     int getLineCount();
     float getLineHeight();
+    // Characters of a TrueType or system-font text that no installed font can draw (each would
+    // show as a box); bitmap fonts report 0.
+    int getMissingGlyphCount() const { return layout_.missingGlyphs; }
 
     // Every setter lays the text out at once, so getContentSize() is always the text's real size.
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
@@ -69,6 +72,7 @@ public:
         Size size;
         int lines = 0;
         float lineHeight = 0;
+        int missingGlyphs = 0;
     };
 
 protected:

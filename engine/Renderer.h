@@ -41,6 +41,7 @@ struct TextMetrics {
     Size size;            // the box: style width/height where set, else the text's extent
     int lines = 0;
     float lineHeight = 0;
+    int missingGlyphs = 0;  // characters no installed font can draw (they show as boxes)
 };
 
 class Renderer {

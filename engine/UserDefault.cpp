@@ -142,49 +142,81 @@ std::string moveAside(const std::string& path) {
     return {};
 }
 
-// Parses the whole file into `values`; on failure says why in `reason`.
-bool parseStore(const std::string& text, Values& values, std::string& reason) {
-    if (text.empty() || text.back() != '\n') {
-        reason = "it does not end with a complete line";
+// What reading the file found. A file that is not ours (no header) is unusable as a whole;
+// anything else costs only the lines that cannot be read, each named in `problems`.
+struct ParseResult {
+    bool usable = true;
+    std::vector<std::string> problems;
+};
+
+// Reads one entry line into `values`; says what is wrong with it otherwise.
+bool parseEntry(const std::string& line, Values& values, std::string& problem) {
+    size_t tab1 = line.find('\t');
+    size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab1 != 1 || tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos) {
+        problem = "a malformed entry";
         return false;
     }
-    size_t pos = 0, lineNo = 0;
-    bool ended = false;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        ++lineNo;
-        auto bad = [&](const char* why) {
-            reason = "line " + std::to_string(lineNo) + ": " + why;
-            return false;
-        };
-        if (ended) return bad("text after the closing line");
-        if (lineNo == 1) {
-            if (line != kHeader) return bad("not a settings file");
-            continue;
-        }
-        if (line.rfind("end\t", 0) == 0) {
-            size_t count = 0;
-            if (!parseNumber(line.substr(4), count) || count != values.size()) return bad("wrong key count");
-            ended = true;
-            continue;
-        }
-        size_t tab1 = line.find('\t');
-        size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab1 != 1 || tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos)
-            return bad("malformed entry");
-        std::string key;
-        if (!unescape(line.substr(2, tab2 - 2), key)) return bad("bad escape in a key");
-        Value value;
-        if (!parseValue(line[0], line.substr(tab2 + 1), value)) return bad("bad value");
-        if (!values.emplace(std::move(key), std::move(value)).second) return bad("a key appears twice");
+    std::string key;
+    if (!unescape(line.substr(2, tab2 - 2), key)) {
+        problem = "a bad escape in a key";
+        return false;
     }
-    if (!ended) {
-        reason = "the closing line is missing";
+    Value value;
+    if (!parseValue(line[0], line.substr(tab2 + 1), value)) {
+        problem = "key \"" + key + "\" has a value that cannot be read";
+        return false;
+    }
+    if (!values.emplace(key, std::move(value)).second) {
+        problem = "key \"" + key + "\" appears twice (the first is kept)";
         return false;
     }
     return true;
+}
+
+// Parses the file line by line into `values`, keeping every entry that can be read.
+ParseResult parseStore(const std::string& text, Values& values) {
+    ParseResult result;
+    if (text.compare(0, std::strlen(kHeader) + 1, std::string(kHeader) + "\n") != 0) {
+        result.usable = false;
+        result.problems.push_back("not a settings file");
+        return result;
+    }
+    size_t pos = std::strlen(kHeader) + 1, lineNo = 1;
+    bool ended = false;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        ++lineNo;
+        auto problem = [&](const std::string& what) {
+            result.problems.push_back("line " + std::to_string(lineNo) + ": " + what);
+        };
+        if (nl == std::string::npos) {  // the file was cut in the middle of this line
+            problem("cut short");
+            break;
+        }
+        std::string line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (ended) problem("text after the closing line");
+        if (line.rfind("end\t", 0) == 0) {
+            size_t count = 0;
+            if (!parseNumber(line.substr(4), count) || count != values.size()) problem("wrong key count");
+            ended = true;
+            continue;
+        }
+        std::string what;
+        if (!parseEntry(line, values, what)) problem(what);
+    }
+    if (!ended) result.problems.push_back("the closing line is missing");
+    return result;
+}
+
+// The problems as one bounded text for the log.
+std::string problemList(const std::vector<std::string>& problems) {
+    constexpr size_t kListed = 8;
+    std::string out;
+    for (size_t i = 0; i < problems.size() && i < kListed; ++i) out += (i ? "; " : "") + problems[i];
+    if (problems.size() > kListed) out += "; and " + std::to_string(problems.size() - kListed) + " more";
+    return out;
 }
 
 std::string valueText(const Value& v) {
@@ -223,26 +255,30 @@ void UserDefault::load() {
     std::string text;
     int error = 0;
     if (!readWholeFile(path_, text, error)) {
-        if (error != ENOENT) setAside(std::strerror(error));
+        if (error != ENOENT) setAside(std::strerror(error), false);
         return;
     }
-    std::string reason;
-    if (!parseStore(text, values_, reason)) {
-        values_.clear();
-        setAside(reason);
-    }
+    ParseResult result = parseStore(text, values_);
+    if (!result.usable) values_.clear();
+    if (result.problems.empty()) return;
+    // The salvaged keys go back to disk at once: a store left only in the set-aside copy would
+    // read as a fresh install at the next start. Without a copy the file stays as it is.
+    if (setAside(problemList(result.problems), result.usable) && result.usable) save();
 }
 
-void UserDefault::setAside(const std::string& reason) {
+bool UserDefault::setAside(const std::string& reason, bool salvaged) {
+    const std::string outcome = salvaged ? "the keys named take their defaults, the other " +
+                                               std::to_string(values_.size()) + " settings are kept"
+                                         : "the settings start empty";
     std::string kept = moveAside(path_);
     if (kept.empty()) {
-        log("UserDefault: the settings file %s cannot be used (%s) and could not be set aside (%s); "
-            "the settings start empty",
-            path_.c_str(), reason.c_str(), std::strerror(errno));
-        return;
+        log("UserDefault: the settings file %s cannot be read in full (%s) and could not be set aside (%s); %s",
+            path_.c_str(), reason.c_str(), std::strerror(errno), outcome.c_str());
+        return false;
     }
-    log("UserDefault: the settings file %s cannot be used (%s); it was kept as %s and the settings start empty",
-        path_.c_str(), reason.c_str(), kept.c_str());
+    log("UserDefault: the settings file %s cannot be read in full (%s); it was kept as %s and %s", path_.c_str(),
+        reason.c_str(), kept.c_str(), outcome.c_str());
+    return true;
 }
 
 template <typename T>

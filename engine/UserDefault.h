@@ -2,7 +2,8 @@
 //
 // Every set call has reached the disk when it returns, and the file is replaced atomically, so
 // a crash never leaves a half-written store. A key holds one kind of value; reading it as
-// another kind gives the default. Main thread only.
+// another kind gives the default. A damaged file costs only the entries that cannot be read (the
+// file as it was is kept beside the store and the log names them). Main thread only.
 #pragma once
 
 #include <map>
@@ -54,7 +55,7 @@ private:
     using Value = std::variant<std::string, int, bool, float, double>;
     explicit UserDefault(std::string path);
     void load();
-    void setAside(const std::string& reason);
+    bool setAside(const std::string& reason, bool salvaged);  // false: no copy could be made
     void set(const std::string& key, Value value);
     void save();
     template <typename T>

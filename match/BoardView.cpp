@@ -1,6 +1,7 @@
 // The board on screen: a dot per grid point, a button per line (named after the line, so a touch
 // tells the rules which line was meant) and a hidden sprite per box that takes the owner's
 // picture. Also the touch handler of the line buttons.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,33 +27,35 @@ constexpr float kDotOffsetY = 6.6f;
 constexpr float kBoxOffset = 6.82f;
 const Vec2 kBoxAnchor(0.52f, 0.49f);
 
-// Half away from zero, as the cell sizes have always been rounded.
-float roundCell(double v) { return static_cast<float>(std::round(v)); }
-
 }  // namespace
 
-engine::Size gameScene::boardCellSize(const engine::Size& visible, int boardRows, int boardCols) {
-    const double w = visible.width;
-    const double h = visible.height;
-    double factor = h * 0.8 / w;
-    if (factor >= 0.5) factor = h * 0.6 / w;
-    engine::log("drawBoard Factor : %f", factor);
-    const double widthScale = (factor > 0.37 && factor < 0.4) ? 1.8 : 1.4;
-    const float cw = boardCols > 0 ? roundCell(w * factor * widthScale / boardCols) : 0;
-    const float ch = boardRows > 0 ? roundCell(h * 0.62 / boardRows) : 0;
-    return {cw, ch};
+// Boxes are square on every screen shape: the tighter side of the area sets the cell.
+engine::Size gameScene::boardCellSize(const engine::Size& area, int boardRows, int boardCols) {
+    if (boardRows <= 0 || boardCols <= 0) return {0, 0};
+    const float across = (area.width - kLineThickness) / static_cast<float>(boardCols);
+    const float down = (area.height - kLineThickness) / static_cast<float>(boardRows);
+    const float cell = std::max(0.0f, std::floor(std::min(across, down)));
+    return {cell, cell};
+}
+
+engine::Size gameScene::boardExtent(const engine::Size& cell, int boardRows, int boardCols) {
+    return {static_cast<float>(boardCols) * cell.width + kLineThickness,
+            static_cast<float>(boardRows) * cell.height + kLineThickness};
 }
 
 void gameScene::drawBoard(const engine::Size& visible, const engine::Vec2& /*origin*/, engine::ui::Layout* layout,
                           Utilities* factory, bool /*flag*/) {
-    const engine::Size cell = boardCellSize(visible, rows, cols);
+    const engine::Size cell = boardCellSize(boardArea(visible), rows, cols);
+    engine::log("drawBoard cell : %.0f", static_cast<double>(cell.width));
     cellWidth = cell.width;
     cellHeight = cell.height;
     clearBoardState();  // the lines, side counts and scores of a fresh match
     if (!layout || !factory) return;
     try {
-        auto x = [this](int c) { return 12.5f + c * cellWidth; };
-        auto y = [this](int r) { return 10.0f + r * cellHeight; };
+        // Grid point (r, c); a vertical line lies left of it, a horizontal one above it, so the
+        // grid fills the layout from its lower left corner to boardExtent.
+        auto x = [this](int c) { return kLineThickness + c * cellWidth; };
+        auto y = [this](int r) { return r * cellHeight; };
         auto dot = [&](int r, int c) {
             factory->addSpriteInLayout("board_dot.png", Vec2(x(c) - kDotOffsetX, y(r) + kDotOffsetY), layout, 2);
         };

@@ -28,6 +28,8 @@ constexpr float kChatFontSize = 14;
 constexpr float kCloseIconSize = 15;
 constexpr float kSendGap = 6;  // between the field's background and the "SEND" button
 constexpr float kWellPadding = 6;  // of the well beyond the field's left edge
+constexpr float kWellCentreShare = 0.525f;  // of the visible width: the input row's well
+constexpr float kFieldWidthShare = 0.5f;    // the field inside it, from 0.275 to 0.775
 // btn_bg_img.png in points: 99.8 x 30, caps of 30 pixels left and right and 20 top and bottom.
 const engine::Rect kPhraseButtonCentre(14.06f, 9.38f, 71.68f, 11.24f);
 
@@ -90,12 +92,14 @@ engine::ui::Scale9Image* makeFieldWell(const engine::Vec2& centre, float fieldLe
 }
 
 // The text field, its well and the "SEND" button along the bottom of the panel.
-void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory) {
+void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Vec2& /*origin*/, const Utilities* factory) {
     engine::ui::Layout* panel = scene->chatLayer;
     auto* field = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
     field->setTextColor(engine::Color4B::WHITE);
-    field->setPosition(engine::Vec2(0.45f * visible.width, 20));
-    field->setTextAreaSize(engine::Size(origin.x + 0.35f * visible.width, 30));
+    // The field fills its well, from just right of the templates to just left of "SEND", so the
+    // typed text has the whole row.
+    field->setPosition(engine::Vec2(kWellCentreShare * visible.width, 20));
+    field->setTextAreaSize(engine::Size(kFieldWidthShare * visible.width, 30));
     field->setMaxLength(gameScene::kChatMaxCharacters);
     field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
     field->addEventListener(scene, &gameScene::textFieldEvent);
@@ -103,7 +107,7 @@ void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Ve
     scene->chatTextField = field;
 
     const float fieldLeft = field->getPositionX() - field->getContentSize().width / 2;
-    engine::Node* well = makeFieldWell(engine::Vec2(0.525f * visible.width, 20), fieldLeft);
+    engine::Node* well = makeFieldWell(engine::Vec2(kWellCentreShare * visible.width, 20), fieldLeft);
     panel->addChild(well, 6);
     scene->chatFieldBackground = well;
 

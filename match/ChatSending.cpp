@@ -21,8 +21,6 @@ namespace {
 constexpr float kKeyboardMoveSeconds = 0.2f;
 constexpr float kFieldRestY = 20;
 constexpr float kSendRestY = 5;
-constexpr float kFieldRaisedShare = 0.7f;  // of the visible height, above the keyboard
-constexpr float kSendRaisedShare = 0.65f;
 
 void moveToY(engine::Node* node, float y) {
     if (!node) return;
@@ -78,16 +76,7 @@ void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType typ
         chat_text::showTailOfField(chatTextField);
         return;
     }
-    if (type == TextField::EventType::ATTACH_WITH_IME) {
-        moveToY(chatTextField, kFieldRaisedShare * visibleSize.height);
-        moveToY(chatSendButton, kSendRaisedShare * visibleSize.height);
-        moveToY(chatFieldBackground, kFieldRaisedShare * visibleSize.height);
-        return;
-    }
     if (type != TextField::EventType::DETACH_WITH_IME) return;
-    moveToY(chatTextField, kFieldRestY);
-    moveToY(chatSendButton, kSendRestY);
-    moveToY(chatFieldBackground, kFieldRestY);
     try {
         const std::string text = chatTextField->getString();
         if (text.empty()) return;
@@ -99,8 +88,21 @@ void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType typ
     }
 }
 
-void gameScene::keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& /*info*/) {}
+// The input row rises above an on-screen keyboard by the height it reports; with none (a desktop)
+// nothing moves, so the row stays where the player typed into it.
+void gameScene::keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) {
+    if (!chatTextField || !chatTextField->isRunning()) return;
+    const float lift = info.end.getMaxY() - visibleOrigin.y;
+    moveToY(chatTextField, kFieldRestY + lift);
+    moveToY(chatSendButton, kSendRestY + lift);
+    moveToY(chatFieldBackground, kFieldRestY + lift);
+}
 
 void gameScene::keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& /*info*/) {
+    if (chatTextField) {
+        moveToY(chatTextField, kFieldRestY);
+        moveToY(chatSendButton, kSendRestY);
+        moveToY(chatFieldBackground, kFieldRestY);
+    }
     engine::Director::getInstance()->getOpenGLView()->setIMEKeyboardState(false);
 }

@@ -1,6 +1,8 @@
 // Pieces both search screens are built from.
 #include "match/PlayerSearchParts.h"
 
+#include <algorithm>
+
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Label.h"
@@ -77,7 +79,7 @@ engine::ui::Layout* makeSearchLayer(const engine::Size& visible, const engine::V
     background->setPosition(origin + engine::Vec2(visible.width / 2, visible.height / 2));
     const engine::Size own = background->getContentSize();
     if (own.width > 0 && own.height > 0)
-        background->setScale(visible.width / own.width, visible.height / own.height);
+        background->setScale(std::max(visible.width / own.width, visible.height / own.height));  // keeps its shape
     layer->addChild(background, 0);
     return layer;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/ui/Utf8Text.h"
 #include "roomclient/Client.h"
 #include "services/Adverts.h"
 #include "services/Leaderboard.h"
@@ -52,12 +53,5 @@ void gameScene::onExit() {
 }
 
 std::string gameScene::fitText(const std::string& text, size_t maxChars) {
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte belongs to the character before
-        if (chars == maxChars) return text.substr(0, i);
-        ++chars;
-    }
-    return text;
+    return engine::ui::utf8Prefix(text, static_cast<int>(maxChars));
 }

@@ -1,6 +1,7 @@
 // Creating the match scene: the table choice from the settings, the seat records, the scene's
 // furniture and board, and the branch into a local match (count-down in 2 s) or an online one
 // (search screen, then the board and the connection a second later).
+#include <algorithm>
 #include <utility>
 
 #include "app/kit/ActivityIndicator.h"
@@ -168,7 +169,7 @@ void gameScene::addBackground() {
     background->setPosition(visibleOrigin + engine::Vec2(visibleSize.width / 2, visibleSize.height / 2));
     const engine::Size own = background->getContentSize();
     if (own.width > 0 && own.height > 0)
-        background->setScale(visibleSize.width / own.width, visibleSize.height / own.height);
+        background->setScale(std::max(visibleSize.width / own.width, visibleSize.height / own.height));  // keeps its shape
     addChild(background, 1);
 }
 

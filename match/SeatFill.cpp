@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "match/PlayerSearchParts.h"
 #include "match/gameScene.h"
 
 using engine::ui::Button;
@@ -62,6 +63,20 @@ void gameScene::replaceSeatPicture(Layout* panel, const std::string& image) {
     panel->addChild(face, 1);
 }
 
+namespace {
+
+// The name as it fits on one line of the seat's name plate: cut between whole characters and
+// marked with "..", instead of wrapping out of the plate.
+std::string fittedPlateName(const std::string& name, const Button* plate) {
+    constexpr float kPlatePadding = 4;
+    engine::Label* probe = engine::Label::createWithTTF("", plate->getTitleFontName(), plate->getTitleFontSize());
+    if (!probe) return name;
+    playersearch::setFittedText(probe, name, plate->getContentSize().width - 2 * kPlatePadding);
+    return probe->getString();
+}
+
+}  // namespace
+
 void gameScene::addNewSubscribedPlayerOnBoard(int index) {
     Layout* panel = seatPanel(index);
     if (!panel || !isSeat(index)) return;
@@ -87,7 +102,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         name->setTitleColor(kSeatTitleColour);
         if (isSearchScreenUp() && index < storage.get(SettingsKeys::maximamPlayer)) setSearchPlayerImage(index);
     }
-    if (name) name->setTitleText(seat.name);
+    if (name) name->setTitleText(fittedPlateName(seat.name, name));
 
     std::string picture = seat.image;
     if (picture.empty()) {

@@ -12,10 +12,10 @@ using Align = engine::ui::RelativeLayoutParameter::RelativeAlign;
 
 namespace {
 
-// Gaps to the screen edge: the turn timer ring is 8 wider than a panel on each side; on the left
-// the board's first column of dots begins close by, so that side gets less.
-constexpr float kLeftMargin = 4;
-constexpr float kRightMargin = 8;
+// Gaps to the screen edge: the turn timer ring is 8 wider than a panel on each side, and keeps
+// 4 clear of the edge. The board's area begins beyond the column, so it never meets a ring.
+constexpr float kLeftMargin = 12;
+constexpr float kRightMargin = 12;
 constexpr float kTwoSeatColumnY = 35;
 constexpr float kFourSeatColumnY = 0.15f;  // of the visible height
 

@@ -75,31 +75,23 @@ void gameScene::rendertopBoard(const engine::Size& visible, const engine::Vec2& 
     bar->addChild(yourTurnLabel, 1);
 }
 
-float gameScene::boardWidthFactor(const engine::Size& visible) {
-    float f = 1.44f * 0.8f * visible.height / visible.width;
-    engine::log("Factor %f", f);
-    if (f >= 0.8f) {
-        engine::log("if Condition");
-        f = 1.44f * 0.6f * visible.height / visible.width;
-    } else if (f >= 0.7f && f < 0.75f) {
-        engine::log("else if Condition");
-        f = 1.37f * 0.8f * visible.height / visible.width;
-    }
-    return f;
+engine::Size gameScene::boardArea(const engine::Size& visible) {
+    return {0.7f * visible.width, visible.height - 90};
 }
 
+// The middle area spans the gap between the seat columns (each 0.15 of the width); the board sits
+// in its centre, exactly as large as its grid.
 void gameScene::renderMiddleBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory) {
     Layout* middle = Layout::create();
     middle->setLayoutType(Layout::Type::RELATIVE);
-    middle->setContentSize(engine::Size(origin.x + 0.7f * visible.width, origin.y + visible.height - 90));
+    middle->setContentSize(boardArea(visible));
     middle->setPosition(engine::Vec2(origin.x + 0.15f * visible.width, origin.y + 60));
     middle->setTag(kTagMiddleArea);
     addChild(middle, 2);
 
-    const float f = boardWidthFactor(visible);
     Layout* board = Layout::create();
     board->setLayoutType(Layout::Type::ABSOLUTE);
-    board->setContentSize(engine::Size(origin.x + f * visible.width, origin.y + 0.7f * visible.height));
+    board->setContentSize(boardExtent(boardCellSize(boardArea(visible), rows, cols), rows, cols));
     board->setTag(kTagBoardLayout);
     place(board, Align::CENTER_IN_PARENT);
     middle->addChild(board, 1);

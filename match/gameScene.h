@@ -263,8 +263,13 @@ public:
     float cellWidth = 0;             // distance between neighbouring dots across
     float cellHeight = 0;            // and up
     static constexpr float kLineThickness = 44.0f / 3.0f;
-    // Cell sizes for a visible size, as drawBoard computes them.
-    static engine::Size boardCellSize(const engine::Size& visible, int rows, int cols);
+    // The room the grid has on a screen: between the seat columns, under the top bar, above the
+    // advert. The middle area has this size.
+    static engine::Size boardArea(const engine::Size& visible);
+    // Square cells, as large as the area allows (whole points), as drawBoard computes them.
+    static engine::Size boardCellSize(const engine::Size& area, int rows, int cols);
+    // The grid's extent with those cells: the lines' thickness beyond the last grid point.
+    static engine::Size boardExtent(const engine::Size& cell, int rows, int cols);
     void drawBoard(const engine::Size& visible, const engine::Vec2& origin, engine::ui::Layout* layout,
                    Utilities* factory, bool flag);
     engine::ui::Button* drawLineButton(int r, int c, const engine::Vec2& position, float unused, bool horizontal,
@@ -327,7 +332,6 @@ public:
     engine::ui::Button* yourTurnLabel = nullptr;  // "Now Your Turn"
     void rendertopBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
     void renderMiddleBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
-    static float boardWidthFactor(const engine::Size& visible);  // f of the board layout's width
 
     // ------------------------------------------------------------------ seat columns and panels
     // Defined in match/SeatPanels.cpp (columns) and match/SeatFill.cpp (filling a panel).

@@ -44,7 +44,9 @@ void homeScene::LoadActivityIndicator() {
     engine::Size visible = director->getVisibleSize();
     engine::Vec2 origin = director->getVisibleOrigin();
     loadingOverlay = engine::LayerColor::create(engine::Color4B(0, 53, 107, 255), visible.width, visible.height);
-    loadingOverlay->setOpacity(180);
+    // Opaque, so that the login panel under it (its "OR" sits where the spinner turns, and
+    // the button titles) does not show through.
+    loadingOverlay->setOpacity(255);
     loadingOverlay->setPosition(0, 0);
     loadingOverlay->setTag(kTagLoadingOverlay);
     indicator = ActivityIndicator::create();

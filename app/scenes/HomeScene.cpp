@@ -98,7 +98,11 @@ void homeScene::renderLayout() {
                                           Vec2(at.x, orY - 40), Color3B::WHITE, Color3B::WHITE,
                                           bind(this, &homeScene::facebookButtonClick), this, 1, kTagButtonLabel);
     social->setName(kSocialButtonName);
-    if (engine::Node* label = social->getChildByTag(kTagButtonLabel)) label->setPositionX(label->getPositionX() - 5);
+    // Neither button has an icon, so the title goes in the middle rather than after an empty one.
+    for (engine::ui::Button* button : {guest, social}) {
+        if (engine::Node* label = button->getChildByTag(kTagButtonLabel))
+            label->setPositionX(button->getContentSize().width / 2 - label->getContentSize().width / 2);
+    }
     ui->addtitleLabel("Get 100000 chips", ui->fontName, 10, Vec2(at.x + 20, orY - 65), kChipsTextColor, this, 1);
 }
 

@@ -1,5 +1,7 @@
 // The menu's layout: background, header (profile, chips, settings, leaderboard, share), the
 // four tables and the two reward buttons.
+#include <algorithm>
+
 #include "app/kit/RemoteSprite.h"
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
@@ -25,14 +27,23 @@ struct TableSpec {
     const char* image;
     int tag;
     const char* caption;
+    const char* name;  // for scripts and tests: the fee is drawn in the picture
 };
 
 const TableSpec kTables[] = {
-    {0.15f, "systemTbl.png", menuScene::kTagComputerTable, "SYSTEM PLAYER"},
-    {0.385f, "1000Tbl.png", menuScene::kTag1000Table, "MULTI-PLAYER"},
-    {0.62f, "2000Tbl.png", menuScene::kTag2000Table, "MULTI-PLAYER"},
-    {0.85f, "10000Tbl.png", menuScene::kTag10000Table, "MULTI-PLAYER"},
+    {0.15f, "systemTbl.png", menuScene::kTagComputerTable, "SYSTEM PLAYER", "computerTable"},
+    {0.385f, "1000Tbl.png", menuScene::kTag1000Table, "MULTI-PLAYER", "table1000"},
+    {0.62f, "2000Tbl.png", menuScene::kTag2000Table, "MULTI-PLAYER", "table2000"},
+    {0.85f, "10000Tbl.png", menuScene::kTag10000Table, "MULTI-PLAYER", "table10000"},
 };
+
+// The tables' scale: 0.9, or less where the screen is too narrow for the cards to keep a gap
+// (the closest two centres are 0.23 of the width apart; a 4:3 tablet has 98 points there).
+float tableScale(float visibleWidth, float cardWidth) {
+    constexpr float kScale = 0.9f, kClosestCentres = 0.23f, kGap = 6;
+    if (cardWidth <= 0) return kScale;
+    return std::min(kScale, (kClosestCentres * visibleWidth - kGap) / cardWidth);
+}
 
 // Height of the "Select Table" heading on screen, in points.
 constexpr float kHeadingHeight = 18;
@@ -74,7 +85,8 @@ void menuScene::renderUI() {
     if (Sprite* background = Sprite::create("background1.png")) {
         background->setPosition(v.centre());
         const engine::Size own = background->getContentSize();
-        if (own.width > 0 && own.height > 0) background->setScale(v.w() / own.width, v.h() / own.height);
+        if (own.width > 0 && own.height > 0)  // evenly, so the pattern keeps its shape
+            background->setScale(std::max(v.w() / own.width, v.h() / own.height));
         addChild(background, 1);
     }
     renderHeader();
@@ -151,9 +163,11 @@ void menuScene::renderTables() {
                                            Vec2(v.origin.x + v.w() * t.x, y), kWhite, kWhite,
                                            bind(this, &menuScene::table2buttonPressed), this, 1);
         table->setTag(t.tag);
-        table->setScale(0.9f);
+        table->setName(t.name);
+        const float scale = tableScale(v.w(), table->getContentSize().width);
+        table->setScale(scale);
         const Vec2 at(table->getPositionX(), y + table->getBoundingBox().size.height * 0.42f);
-        if (Sprite* strip = factory->addSprite("tbl_yellow_bg.png", at, this, 1)) strip->setScale(0.9f);
+        if (Sprite* strip = factory->addSprite("tbl_yellow_bg.png", at, this, 1)) strip->setScale(scale);
         Label* caption = Label::createWithTTF(t.caption, "fonts/Arial Bold.ttf", 8);
         caption->setTextColor(menuparts::kWhiteText);
         caption->setPosition(at);

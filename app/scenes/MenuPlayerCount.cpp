@@ -47,13 +47,14 @@ void menuScene::renderSelectionPlayerLayout() {
 
     Utilities* factory = Utilities::create();
     const float radioY = b.height * 0.5f;
-    const struct { int tag; float x; const char* text; } choices[] = {
-        {kTagTwoPlayers, 0.22f, "2 Player"},
-        {kTagFourPlayers, 0.58f, "4 Player"},
+    const struct { int tag; float x; const char* text; const char* name; } choices[] = {
+        {kTagTwoPlayers, 0.22f, "2 Player", "twoPlayers"},
+        {kTagFourPlayers, 0.58f, "4 Player", "fourPlayers"},
     };
     for (const auto& c : choices) {
         Button* radio = Button::create("blankradio.png");
         radio->setTag(c.tag);
+        radio->setName(c.name);  // for scripts and tests
         radio->setPosition(Vec2(b.width * c.x, radioY));
         radio->addTouchEventListener(menuparts::bind(this, &menuScene::btnPlayer_selection));
         box->addChild(radio, 1);

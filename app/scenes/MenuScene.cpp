@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/ui/Utf8Text.h"
 #include "services/Adverts.h"
 
 using engine::CallFunc;
@@ -71,8 +72,8 @@ int menuScene::getPlayerScore() { return storage->get(SettingsKeys::availablechi
 std::string menuScene::getPlayerName() {
     std::string name = storage->get(SettingsKeys::playername);
     if (name.empty()) return "Guest";
-    if (name.size() < 6) return name;
-    return name.substr(0, 5) + "..";
+    if (engine::ui::utf8Length(name) < 6) return name;
+    return engine::ui::utf8Prefix(name, 5) + "..";
 }
 
 void menuScene::playSound() {

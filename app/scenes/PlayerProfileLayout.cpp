@@ -1,10 +1,13 @@
 // The profile's layout: the statistics bar, the picture and name, the top bar and the avatars.
+#include <algorithm>
+
 #include "app/kit/RemoteSprite.h"
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
 #include "app/scenes/PlayerProfileScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
@@ -99,19 +102,29 @@ void playerProfileScene::renderLeftPanel() {
     Size avatarSize = avatarButton->getContentSize();
 
     Utilities* factory = Utilities::create();
+    // The pencil sits at the panel's left edge and the name begins just right of it, so neither
+    // covers the other nor leaves the screen at any width.
+    constexpr float kEdgeGap = 6, kPencilGap = 4;
+    const float nameY = avatar.y - avatarSize.height / 2 - 20;
+    engine::Sprite* pencil = factory->addSpriteInLayout("edit-2.png", Vec2(0, nameY), leftPanel, 2);
+    const float pencilWidth = pencil ? pencil->getBoundingBox().size.width : 0;
+    if (pencil) {
+        pencil->setPositionX(kEdgeGap + pencilWidth / 2);
+        pencil->setName(kEditPencilName);
+    }
+    const float nameLeft = kEdgeGap + pencilWidth + kPencilGap;
+    const float nameWidth = std::max(1.0f, leftPanel->getContentSize().width - nameLeft - kEdgeGap);
     std::string name = getPlayerName();
     nameField = factory->addTextFieldInLayout(name, "", factory->fontName, kNameFontSize, Color3B::WHITE,
-                                              Vec2(avatar.x + 40, avatar.y - avatarSize.height / 2 - 20), leftPanel, 1);
+                                              Vec2(nameLeft + nameWidth / 2, nameY), leftPanel, 1);
     nameField->setName(kNameFieldName);
     nameField->setPlaceHolderColor(Color3B::WHITE);
     nameField->setTextHorizontalAlignment(engine::TextHAlignment::LEFT);
     nameField->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
     nameField->setMaxLength(kNameLimit);
-    nameField->setTextAreaSize(Size(v.origin.x + 0.25f * v.w(), 50));
+    nameField->setTextAreaSize(Size(nameWidth, 50));
     nameField->addEventListener(this, &playerProfileScene::userNameEdit);
     fitNameToPanel();
-    factory->addSpriteInLayout("edit-2.png", Vec2(avatar.x - avatarSize.width / 1.4f, nameField->getPositionY()),
-                               leftPanel, 2);
 }
 
 void playerProfileScene::renderTopBar() {

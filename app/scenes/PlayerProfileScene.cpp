@@ -1,11 +1,13 @@
 // Creation of the profile, its settings accessors and its handlers.
 #include "app/scenes/PlayerProfileScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
+#include "app/scenes/SplashScene.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -45,11 +47,7 @@ bool playerProfileScene::init() {
     storage->setshareInstance();
 
     if (auto* background = engine::Sprite::create("background.png")) {
-        engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
-        background->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
-        background->setScale(visible.width / background->getContentSize().width,
-                             visible.height / background->getContentSize().height);
+        coverVisibleArea(background);
         addChild(background, 1);
     }
     renderBottomBar();
@@ -93,20 +91,27 @@ void playerProfileScene::playSound() {
 
 // ------------------------------------------------------------------ handlers
 
+void playerProfileScene::keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) {
+    if (!nameField || !isRunning()) return;
+    constexpr float kGap = 8;
+    const float fieldBottom = nameField->getWorldBoundingBox().getMinY() - getPositionY();  // where it rests
+    const float lift = std::max(0.0f, info.end.getMaxY() + kGap - fieldBottom);
+    stopAllActions();
+    runAction(engine::MoveTo::create(info.duration, engine::Vec2(0, lift)));
+}
+
+void playerProfileScene::keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info) {
+    stopAllActions();
+    runAction(engine::MoveTo::create(info.duration, engine::Vec2(0, 0)));
+}
+
 void playerProfileScene::userNameEdit(engine::Ref*, engine::ui::TextField::EventType type) {
     using Event = engine::ui::TextField::EventType;
-    engine::Node* moved = this;  // everything on the screen is a child of this layer
     if (type == Event::INSERT_TEXT || type == Event::DELETE_BACKWARD) {
         fitNameToPanel();
         return;
     }
-    if (type == Event::ATTACH_WITH_IME) {
-        float lift = engine::Director::getInstance()->getWinSize().height / 4;
-        moved->runAction(engine::MoveTo::create(0.5f, engine::Vec2(0, lift)));
-        return;
-    }
     if (type != Event::DETACH_WITH_IME) return;
-    moved->runAction(engine::MoveTo::create(0.5f, engine::Vec2(0, 0)));
     std::string name = trim(nameField->getString());
     if (name.empty()) {
         nameField->setString("");

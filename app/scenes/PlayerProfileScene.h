@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Layer.h"
+#include "engine/ui/IMEDispatcher.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 
@@ -19,8 +20,12 @@ class Layout;
 }  // namespace ui
 }  // namespace engine
 
-class playerProfileScene : public engine::LayerColor {
+class playerProfileScene : public engine::LayerColor, public engine::ui::IMEDelegate {
 public:
+    // The screen rises just enough to keep the name field above an on-screen keyboard, by the
+    // height the keyboard reports; without one (a desktop) nothing moves.
+    void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) override;
+    void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info) override;
     using TouchType = engine::ui::Widget::TouchEventType;
 
     static constexpr int kTagLeftPanel = 110;
@@ -37,6 +42,7 @@ public:
     static constexpr const char* kNameTitleName = "nameTitle";
     static constexpr const char* kBackButtonName = "backButton";
     static constexpr const char* kRemotePictureName = "remotePicture";
+    static constexpr const char* kEditPencilName = "editPencil";
     static constexpr const char* kAvatarListViewName = "avatarListView";
 
     static engine::Scene* createScene();

@@ -81,22 +81,29 @@ void menuScene::loadSpinLayer() {
     spin->setName(kSpinButtonName);
     spinLayer->reorderChild(spin, 3);  // above the ring, so the hub shows and takes the touch
 
-    Sprite* strip = factory->addSpriteInLayout("btn_bg_chip.png", Vec2(cx, 20), spinLayer, 1);
+    // The prize pill rests on the stand's foot, above the menu's bottom buttons (which end 42
+    // points up) on every screen shape.
+    constexpr float kPillY = 62;
+    Sprite* strip = factory->addSpriteInLayout("btn_bg_chip.png", Vec2(cx, kPillY), spinLayer, 3);
     strip->setScale(1.2f, 0.9f);
     engine::Label* caption = factory->addtitleLabelInLayout("CURRENT WIN", factory->fontName, 12,
                                                             Vec2(strip->getPositionX(), strip->getPositionY() + 9),
-                                                            menuparts::kWhiteText, spinLayer, 2);
+                                                            menuparts::kWhiteText, spinLayer, 4);
     caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-    Sprite* coin = factory->addSpriteInLayout("coin_gold.png", Vec2(strip->getPositionX() - 20, 14), spinLayer, 2);
+    Sprite* coin =
+        factory->addSpriteInLayout("coin_gold.png", Vec2(strip->getPositionX() - 20, kPillY - 6), spinLayer, 4);
     coin->setScale(0.65f);
     wheelChipsLabel = factory->addtitleLabelInLayout(
         Utilities::suffixNumber(getPlayerScore()), factory->fontName, 13,
-        Vec2(coin->getPositionX() + coin->getContentSize().width + 10, 14), menuparts::kWhiteText, spinLayer, 2);
+        Vec2(coin->getPositionX() + coin->getContentSize().width + 10, kPillY - 6), menuparts::kWhiteText, spinLayer,
+        4);
     wheelChipsLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
 
+    // The close button sits right of the ring and below the menu's header icons (which begin 47
+    // points under the top), so it never covers them at any screen width.
     engine::ui::Button* close = factory->addButtonWithLabel(
         "red_btn_bg.png", "cancel.png", "", factory->fontName, factory->titleFontSize,
-        Vec2(wheelSprite->getPositionX() + wheelSprite->getContentSize().width / 2 + 20, v.h() - 50),
+        Vec2(wheelSprite->getPositionX() + wheelSprite->getContentSize().width / 2 + 20, v.h() - 68),
         menuparts::kWhite, menuparts::kWhite, menuparts::bind(this, &menuScene::closeSpinWheelButton), spinLayer, 4,
         kTagIconButtonLabel);
     close->setScale(0.75f);

@@ -1,5 +1,7 @@
 #include "app/scenes/SplashScene.h"
 
+#include <algorithm>
+
 #include "app/scenes/HomeScene.h"
 #include "app/scenes/MenuScene.h"
 #include "engine/Director.h"
@@ -13,7 +15,7 @@ void coverVisibleArea(engine::Node* sprite) {
     sprite->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
     engine::Size image = sprite->getContentSize();
     if (image.width > 0 && image.height > 0)
-        sprite->setScale(visible.width / image.width, visible.height / image.height);
+        sprite->setScale(std::max(visible.width / image.width, visible.height / image.height));
 }
 
 engine::Scene* SplashScene::createScene() {

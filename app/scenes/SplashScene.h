@@ -18,5 +18,6 @@ public:
     std::string describe() const override { return "SplashScene"; }
 };
 
-// Puts a sprite at the centre of the visible area, stretched to cover it exactly.
+// Puts a sprite at the centre of the visible area, scaled evenly to cover it: the picture keeps
+// its shape on every screen and the side that does not fit is cropped equally at both ends.
 void coverVisibleArea(engine::Node* sprite);

@@ -126,6 +126,18 @@ void releasePangoContext() {
     context = nullptr;
 }
 
+// Text from outside (a name from the server, a settings value) may not be valid UTF-8: its bad
+// bytes show as replacement marks instead of Pango's warning and a layout of garbage.
+static void setLayoutText(PangoLayout* layout, const std::string& text) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        pango_layout_set_text(layout, text.data(), int(text.size()));
+        return;
+    }
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+}
+
 PangoLayout* createTextLayout(const std::string& text, const TextStyle& style) {
     PangoLayout* layout = pango_layout_new(sharedPangoContext());
     PangoFontDescription* font = pango_font_description_new();
@@ -140,7 +152,7 @@ PangoLayout* createTextLayout(const std::string& text, const TextStyle& style) {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
     pango_layout_set_alignment(layout, pangoAlignment(style.hAlign));
-    pango_layout_set_text(layout, text.data(), int(text.size()));
+    setLayoutText(layout, text);
     return layout;
 }
 
@@ -158,6 +170,7 @@ TextMetrics measureText(const std::string& text, const TextStyle& style) {
     TextMetrics m;
     m.lines = pango_layout_get_line_count(layout);
     m.lineHeight = m.lines > 0 ? h / float(m.lines) : 0;
+    m.missingGlyphs = pango_layout_get_unknown_glyphs_count(layout);
     if (text.empty()) {
         w = 0;
         h = 0;

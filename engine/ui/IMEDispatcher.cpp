@@ -39,8 +39,10 @@ void IMEDispatcher::clearFocus(TextField* field) {
 }
 
 void IMEDispatcher::notifyKeyboard(bool show) {
+    if (keyboardHeight_ <= 0) return;  // no on-screen keyboard: nothing covers the screen
+    Vec2 origin = Director::getInstance()->getVisibleOrigin();
     Size visible = Director::getInstance()->getVisibleSize();
-    Rect keyboard(0, 0, visible.width, visible.height * 0.4f);  // the lower part of the screen
+    Rect keyboard(origin.x, origin.y, visible.width, std::min(keyboardHeight_, visible.height));
     Rect hidden(0, -keyboard.size.height, visible.width, keyboard.size.height);
     IMEKeyboardNotificationInfo info{show ? hidden : keyboard, show ? keyboard : hidden, 0.25f};
     // A delegate may go away while it is told; tell only those still registered.

@@ -45,13 +45,18 @@ public:
     // --- from the text fields ---
     void setFocus(TextField* field);     // the field has attached (null: none has the keyboard)
     void clearFocus(TextField* field);   // forgets the field if it has the keyboard
-    void notifyKeyboard(bool show);      // tells the delegates
+    void notifyKeyboard(bool show);      // tells the delegates, when there is an on-screen keyboard
+    // --- from the platform: the height of its on-screen keyboard in design points; 0 (the
+    // default, a desktop with a real keyboard) means none shows, so nothing needs to move.
+    void setScreenKeyboardHeight(float height) { keyboardHeight_ = height > 0 ? height : 0; }
+    float getScreenKeyboardHeight() const { return keyboardHeight_; }
     void addDelegate(IMEDelegate* d);
     void removeDelegate(IMEDelegate* d);
 
 private:
     IMEDispatcher() = default;
     TextField* focused_ = nullptr;
+    float keyboardHeight_ = 0;
     std::vector<IMEDelegate*> delegates_;
 };
 

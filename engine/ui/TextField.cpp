@@ -7,36 +7,6 @@
 
 namespace engine::ui {
 
-// ---------------------------------------------------------------- UTF-8
-
-namespace {
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-}  // namespace
-
-int utf8Length(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if (!isContinuation(c)) ++n;
-    return n;
-}
-
-std::string utf8Prefix(const std::string& s, int characters) {
-    if (characters <= 0) return {};
-    int seen = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (isContinuation(static_cast<unsigned char>(s[i]))) continue;
-        if (seen == characters) return s.substr(0, i);
-        ++seen;
-    }
-    return s;
-}
-
-std::string utf8DropLast(const std::string& s) {
-    size_t i = s.size();
-    while (i > 0 && isContinuation(static_cast<unsigned char>(s[i - 1]))) --i;
-    return s.substr(0, i > 0 ? i - 1 : 0);
-}
-
 // ---------------------------------------------------------------- creation
 
 TextField* TextField::create() { return createWithInit<TextField>(); }

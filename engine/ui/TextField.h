@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Label.h"
+#include "engine/ui/Utf8Text.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -94,10 +95,5 @@ private:
     TextVAlignment vAlign_ = TextVAlignment::CENTER;
     Callback callback_;
 };
-
-// UTF-8 helpers (code points; a stray byte counts as one character).
-int utf8Length(const std::string& s);
-std::string utf8Prefix(const std::string& s, int characters);
-std::string utf8DropLast(const std::string& s);
 
 }  // namespace engine::ui

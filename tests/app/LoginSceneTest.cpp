@@ -113,8 +113,24 @@ TEST_F(LoginSceneTest, LayoutShowsBothWaysInWithTheirStartingWallets) {
     ASSERT_TRUE(label(guest) && label(social));
     EXPECT_EQ(label(guest)->getString(), "Login with Guest");
     EXPECT_EQ(label(social)->getString(), "Login with Facebook");
-    EXPECT_FLOAT_EQ(label(social)->getPositionX(), label(guest)->getPositionX() - 5);
+    for (engine::ui::Button* b : {guest, social}) {
+        const engine::Rect box = b->getWorldBoundingBox(), text = label(b)->getWorldBoundingBox();
+        EXPECT_NEAR(text.getMidX(), box.getMidX(), 0.5f) << label(b)->getString() << " is centred";
+        EXPECT_NEAR(text.getMidY(), box.getMidY(), 0.5f) << label(b)->getString();
+    }
     EXPECT_FALSE(home->getChildByTag(homeScene::kTagLoadingOverlay)->isVisible());
+}
+
+// The waiting screen of the social sign-in hides the panel under it: the spinner turns where
+// the "OR" is, and the button titles must not show through.
+TEST_F(LoginSceneTest, TheSignInSpinnerCoversThePanelWhole) {
+    engine::Node* overlay = home->getChildByTag(homeScene::kTagLoadingOverlay);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getOpacity(), 255);
+    auto* director = engine::Director::getInstance();
+    const engine::Rect box = overlay->getWorldBoundingBox();
+    EXPECT_LE(box.getMinX(), director->getVisibleOrigin().x);
+    EXPECT_GE(box.getMaxX(), director->getVisibleOrigin().x + director->getVisibleSize().width);
 }
 
 }  // namespace

@@ -100,6 +100,31 @@ TEST_P(MenuScreenTest, WheelIsClear) {
         {"chips", m->wheelChipsLabel},
     });
     EXPECT_TRUE(inside(visibleRect(), m->wheelSprite->getWorldBoundingBox()));
+    // The wheel's own controls stay clear of the menu's buttons under the dimmed cover.
+    const std::vector<std::pair<std::string, engine::Node*>> menuButtons = {
+        {"share", m->getChildByName(menuScene::kShareButtonName)},
+        {"leaderboard", m->getChildByName(menuScene::kLeaderboardButtonName)},
+        {"settings", m->getChildByName(menuScene::kSettingsButtonName)},
+        {"daily bonus", m->getChildByName(menuScene::kDailyBonusName)},
+        {"free chips", m->getChildByName(menuScene::kFreeChipsName)},
+    };
+    const std::vector<std::pair<std::string, engine::Node*>> wheelParts = {
+        {"close", layer->getChildByName(menuScene::kSpinCloseName)},
+        {"current win chips", m->wheelChipsLabel},
+    };
+    for (const auto& [partName, part] : wheelParts)
+        for (const auto& [buttonName, button] : menuButtons) {
+            ASSERT_NE(button, nullptr) << buttonName;
+            EXPECT_FALSE(overlap(part->getWorldBoundingBox(), button->getWorldBoundingBox()))
+                << partName << " covers the menu's " << buttonName;
+        }
+    for (engine::Node* child : layer->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (!label || label->getString() != "CURRENT WIN") continue;
+        for (const auto& [buttonName, button] : menuButtons)
+            EXPECT_FALSE(overlap(label->getWorldBoundingBox(), button->getWorldBoundingBox()))
+                << "CURRENT WIN covers the menu's " << buttonName;
+    }
     shot("wheel");
     nextSpin = 1234;
     tap(layer->getChildByName(menuScene::kSpinButtonName));
@@ -117,7 +142,8 @@ TEST_P(MenuScreenTest, SettingsPanelIsClear) {
     step(0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, MenuScreenTest, ::testing::Values(Frame{960, 640}, Frame{1280, 720}),
+INSTANTIATE_TEST_SUITE_P(Frames, MenuScreenTest, ::testing::Values(Frame{960, 640}, Frame{1280, 720}, Frame{2400, 1080},
+                                                                    Frame{2048, 1536}),
                          [](const ::testing::TestParamInfo<Frame>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

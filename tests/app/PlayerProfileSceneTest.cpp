@@ -98,14 +98,53 @@ TEST_F(PlayerProfileSceneTest, LongNameStaysInTheLeftColumn) {
     EXPECT_LT(profile->nameField->getFontSize(), playerProfileScene::kNameFontSize);
 }
 
-TEST_F(PlayerProfileSceneTest, KeyboardLiftsTheSceneWhileOpen) {
-    playerProfileScene* profile = open();
-    tap(profile->nameField);
-    step(0.6f);
-    EXPECT_FLOAT_EQ(profile->getPositionY(), 320.0f / 4);
-    profile->nameField->detachWithIME();
-    step(0.6f);
-    EXPECT_FLOAT_EQ(profile->getPositionY(), 0);
+// The pencil sits left of the name, neither covering the other nor leaving the screen, from a
+// 4:3 tablet to a 20:9 phone, with a long name too.
+TEST_F(PlayerProfileSceneTest, ThePencilStaysClearOfTheNameAtEveryShape) {
+    struct Frame {
+        float w, h;
+    };
+    store.setValueForKey("playername", "Alexandrina");
+    for (const Frame f : {Frame{2048, 1536}, Frame{960, 640}, Frame{1280, 720}, Frame{2400, 1080}}) {
+        engine::Director::getInstance()->getOpenGLView()->setFrameSize(f.w, f.h);
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            480, 320, engine::ResolutionPolicy::FIXED_HEIGHT);
+        playerProfileScene* profile = open();
+        engine::Node* pencil = profile->leftPanel->getChildByName(playerProfileScene::kEditPencilName);
+        ASSERT_NE(pencil, nullptr) << f.w;
+        const engine::Rect p = pencil->getWorldBoundingBox();
+        const engine::Rect name = profile->nameField->getWorldBoundingBox();  // the name begins at its left
+        EXPECT_GE(p.getMinX(), 0) << f.w << ": the pencil is cut off";
+        EXPECT_LE(p.getMaxX(), name.getMinX()) << f.w << ": the pencil covers the name";
+        EXPECT_LE(name.getMaxX(), profile->leftPanel->getWorldBoundingBox().getMaxX() + 0.5f) << f.w;
+    }
+}
+
+// The screen makes room only for an on-screen keyboard that reports its height, and only as
+// much as the name field needs; a desktop's real keyboard moves nothing (no black band).
+TEST_F(PlayerProfileSceneTest, AnOnScreenKeyboardLiftsTheNameFieldClearOfIt) {
+    struct Case {
+        const char* id;
+        float keyboard;
+        bool lifts;
+    };
+    for (const Case& c : {Case{"no on-screen keyboard", 0, false}, Case{"a phone keyboard", 150, true}}) {
+        engine::ui::IMEDispatcher::getInstance()->setScreenKeyboardHeight(c.keyboard);
+        playerProfileScene* profile = open();
+        tap(profile->nameField);
+        step(0.6f);
+        const float bottom = profile->nameField->getWorldBoundingBox().getMinY();
+        if (c.lifts) {
+            EXPECT_GE(bottom, c.keyboard) << c.id << ": the field is above the keyboard";
+            EXPECT_LE(bottom, c.keyboard + 10) << c.id << ": and no higher than it needs";
+        } else {
+            EXPECT_FLOAT_EQ(profile->getPositionY(), 0) << c.id;
+        }
+        profile->nameField->detachWithIME();
+        step(0.6f);
+        EXPECT_FLOAT_EQ(profile->getPositionY(), 0) << c.id;
+    }
+    engine::ui::IMEDispatcher::getInstance()->setScreenKeyboardHeight(0);
 }
 
 TEST_F(PlayerProfileSceneTest, GuestChoosingAvatarSevenStoresAndShowsIt) {

@@ -2,11 +2,15 @@
 // text beats a containing one, and the dump gives world boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "desktop/NodeTree.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
 
 using namespace gridlark;
@@ -105,6 +109,138 @@ TEST_F(NodeTree, TheDumpGivesWorldBoxesAndQuotesTexts) {
     EXPECT_NE(dump.find("text=\"say \\\"hi\\\"\\nnow\"\n"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("hidden"), std::string::npos) << dump;
     EXPECT_EQ(worldCentre(cell), engine::Vec2(122.5f, 62.5f));
+}
+
+// Scripts see what a person sees: a faded node, or one a clipping container hides entirely, is
+// not there for taps, expectations or the dump.
+struct SeenCase {
+    const char* id;
+    std::function<engine::Node*(engine::Scene*)> build;  // returns the label showing "Start"
+    bool seen;
+};
+
+class NodeSight : public NodeTree, public ::testing::WithParamInterface<SeenCase> {};
+
+TEST_P(NodeSight, ScriptsSeeOnlyWhatIsDrawn) {
+    engine::Node* start = GetParam().build(scene_);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(isTextShown(scene_, "Start"), GetParam().seen);
+    EXPECT_EQ(findFrontNodeByText(scene_, "Start") == start, GetParam().seen);
+    EXPECT_EQ(findFrontNodeByName(scene_, "start") == start, GetParam().seen);
+    EXPECT_EQ(dumpTree(scene_).find("Start") != std::string::npos, GetParam().seen) << dumpTree(scene_);
+}
+
+engine::Label* startLabel(engine::Node* parent, engine::Vec2 at) {
+    auto* l = engine::Label::createWithTTF("Start", "fonts/arial.ttf", 12);
+    l->setName("start");
+    l->setAnchorPoint({0, 0});
+    l->setPosition(at);
+    parent->addChild(l);
+    return l;
+}
+
+// A 100 x 100 clipping panel at (100, 100).
+engine::ui::Layout* clippingPanel(engine::Scene* scene) {
+    auto* panel = engine::ui::Layout::create();
+    panel->setContentSize({100, 100});
+    panel->setPosition({100, 100});
+    panel->setClippingEnabled(true);
+    scene->addChild(panel);
+    return panel;
+}
+
+// A clipping node at (100, 100) whose stencil is a 50 x 50 square.
+engine::ClippingNode* clippingNode(engine::Scene* scene) {
+    auto* stencil = engine::Node::create();
+    stencil->setContentSize({50, 50});
+    auto* clip = engine::ClippingNode::create(stencil);
+    clip->setPosition({100, 100});
+    scene->addChild(clip);
+    return clip;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeSight,
+    ::testing::Values(
+        SeenCase{"opaque", [](engine::Scene* s) { return startLabel(s, {10, 10}); }, true},
+        SeenCase{"faded out",
+                 [](engine::Scene* s) {
+                     auto* l = startLabel(s, {10, 10});
+                     l->setOpacity(0);
+                     return l;
+                 },
+                 false},
+        SeenCase{"nearly faded",
+                 [](engine::Scene* s) {
+                     auto* l = startLabel(s, {10, 10});
+                     l->setOpacity(1);
+                     return l;
+                 },
+                 true},
+        SeenCase{"parent faded, opacity passed down",
+                 [](engine::Scene* s) {
+                     auto* parent = engine::Node::create();
+                     parent->setCascadeOpacityEnabled(true);
+                     s->addChild(parent);
+                     auto* l = startLabel(parent, {10, 10});
+                     parent->setOpacity(0);
+                     return l;
+                 },
+                 false},
+        SeenCase{"parent faded alone (its children keep their own opacity)",
+                 [](engine::Scene* s) {
+                     auto* parent = engine::Node::create();
+                     s->addChild(parent);
+                     parent->setOpacity(0);
+                     return startLabel(parent, {10, 10});
+                 },
+                 true},
+        SeenCase{"inside a clipping panel", [](engine::Scene* s) { return startLabel(clippingPanel(s), {10, 10}); },
+                 true},
+        SeenCase{"partly inside a clipping panel",
+                 [](engine::Scene* s) { return startLabel(clippingPanel(s), {90, 10}); }, true},
+        SeenCase{"scrolled out of a clipping panel",
+                 [](engine::Scene* s) { return startLabel(clippingPanel(s), {10, 130}); }, false},
+        SeenCase{"out of a panel that does not clip",
+                 [](engine::Scene* s) {
+                     auto* panel = clippingPanel(s);
+                     panel->setClippingEnabled(false);
+                     return startLabel(panel, {10, 130});
+                 },
+                 true},
+        SeenCase{"inside a clipping panel that is itself clipped away",
+                 [](engine::Scene* s) {
+                     auto* inner = engine::ui::Layout::create();
+                     inner->setContentSize({40, 40});
+                     inner->setPosition({200, 0});
+                     clippingPanel(s)->addChild(inner);
+                     return startLabel(inner, {5, 5});
+                 },
+                 false},
+        SeenCase{"inside a stencil", [](engine::Scene* s) { return startLabel(clippingNode(s), {10, 10}); }, true},
+        SeenCase{"outside a stencil", [](engine::Scene* s) { return startLabel(clippingNode(s), {60, 10}); },
+                 false},
+        SeenCase{"outside an inverted stencil",
+                 [](engine::Scene* s) {
+                     auto* clip = clippingNode(s);
+                     clip->setInverted(true);
+                     return startLabel(clip, {60, 10});
+                 },
+                 true}),
+    [](const auto& info) {
+        std::string n = info.param.id;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(NodeTree, AFadedContainerLeavesItsShownChildrenAtItsDepth) {
+    auto* panel = add(scene_, "panel", 0, {0, 0, 100, 100});
+    panel->setOpacity(0);
+    label(panel, "Play")->setName("play");
+    std::string dump = dumpTree(scene_);
+    EXPECT_EQ(dump.find("panel"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n  Label name=\"play\""), std::string::npos) << dump;
 }
 
 }  // namespace

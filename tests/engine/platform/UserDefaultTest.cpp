@@ -183,46 +183,127 @@ TEST_F(UserDefaultTest, EntriesListEveryKeyInOrderWithItsKind) {
                                                "sound bool true"}));
 }
 
+std::string caseName(const char* id) {
+    std::string n = id;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 struct CorruptCase {
     const char* id;
     const char* text;
 };
 
-class CorruptStore : public UserDefaultTest, public ::testing::WithParamInterface<CorruptCase> {};
+class UnusableStore : public UserDefaultTest, public ::testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptStore, IsSetAsideReportedOnceAndTheStoreStartsEmpty) {
+// A file that is not a settings file at all: nothing in it can be trusted.
+TEST_P(UnusableStore, IsSetAsideReportedOnceAndTheStoreStartsEmpty) {
     const std::string path = UserDefault::getFilePath();
     writeFile(path, GetParam().text);
     auto* s = UserDefault::getInstance();
     EXPECT_TRUE(s->entries().empty());
     ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_NE(logLines[0].find("kept as " + path + ".corrupt"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("kept as " + path + ".corrupt and the settings start empty"), std::string::npos)
+        << logLines[0];
     EXPECT_EQ(readFile(path + ".corrupt"), GetParam().text);
     s->setIntegerForKey("playedgame", 1);
     EXPECT_EQ(reopen()->getIntegerForKey("playedgame"), 1);
     EXPECT_EQ(logLines.size(), 1u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, UnusableStore,
+                         ::testing::Values(CorruptCase{"garbage", "\x89PNG\r\n\x1a\n"}, CorruptCase{"empty", ""},
+                                           CorruptCase{"header cut", "gridlark-settings"},
+                                           CorruptCase{"other format", "gridlark-settings 2\ni\ta\t1\nend\t1\n"}),
+                         [](const auto& info) { return caseName(info.param.id); });
+
+struct DamageCase {
+    const char* id;
+    const char* text;                // every case holds a good key "keep" = 7
+    std::vector<std::string> kept;   // "key=value" of what survives, in key order
+    const char* reported;            // what the log line names
+};
+
+class DamagedStore : public UserDefaultTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// One damaged line costs only itself: the other keys stay, the log says what was lost, the file
+// as it was is kept, and the store on disk holds the salvaged keys from then on.
+TEST_P(DamagedStore, KeepsEveryReadableKeyAndNamesTheRest) {
+    const DamageCase& c = GetParam();
+    const std::string path = UserDefault::getFilePath();
+    writeFile(path, c.text);
+    auto* s = UserDefault::getInstance();
+    std::vector<std::string> kept;
+    for (const auto& e : s->entries()) kept.push_back(e.key + "=" + e.value);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(s->getIntegerForKey("keep"), 7);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(c.reported), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("kept as " + path + ".corrupt"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("the other " + std::to_string(c.kept.size()) + " settings are kept"),
+              std::string::npos)
+        << logLines[0];
+    EXPECT_EQ(readFile(path + ".corrupt"), c.text);
+
+    reopen();  // the salvaged store was saved whole: a second start reads it without complaint
+    EXPECT_EQ(logLines.size(), 1u) << logLines.back();
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("keep"), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Files, CorruptStore,
-    ::testing::Values(CorruptCase{"garbage", "\x89PNG\r\n\x1a\n"},
-                      CorruptCase{"empty", ""},
-                      CorruptCase{"no closing line", "gridlark-settings 1\ni\ta\t1\n"},
-                      CorruptCase{"cut mid line", "gridlark-settings 1\ni\ta\t1\nend\t1"},
-                      CorruptCase{"wrong count", "gridlark-settings 1\ni\ta\t1\nend\t2\n"},
-                      CorruptCase{"bad int", "gridlark-settings 1\ni\ta\t1x\nend\t1\n"},
-                      CorruptCase{"int overflow", "gridlark-settings 1\ni\ta\t2147483648\nend\t1\n"},
-                      CorruptCase{"bad bool", "gridlark-settings 1\nb\ta\tyes\nend\t1\n"},
-                      CorruptCase{"bad escape", "gridlark-settings 1\ns\ta\tx\\q\nend\t1\n"},
-                      CorruptCase{"unknown kind", "gridlark-settings 1\nz\ta\t1\nend\t1\n"},
-                      CorruptCase{"duplicate key", "gridlark-settings 1\ni\ta\t1\ni\ta\t2\nend\t2\n"},
-                      CorruptCase{"text after end", "gridlark-settings 1\nend\t0\ni\ta\t1\n"}),
-    [](const auto& info) {
-        std::string n = info.param.id;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    Files, DamagedStore,
+    ::testing::Values(
+        DamageCase{"bad int", "gridlark-settings 1\ni\ta\t1x\ni\tkeep\t7\nend\t2\n", {"keep=7"},
+                   "key \"a\" has a value that cannot be read"},
+        DamageCase{"int overflow", "gridlark-settings 1\ni\ta\t2147483648\ni\tkeep\t7\nend\t2\n", {"keep=7"},
+                   "line 2: key \"a\""},
+        DamageCase{"bad bool", "gridlark-settings 1\nb\ta\tyes\ni\tkeep\t7\nend\t2\n", {"keep=7"}, "key \"a\""},
+        DamageCase{"bad escape in a value", "gridlark-settings 1\ni\tkeep\t7\ns\tz\tx\\q\nend\t2\n", {"keep=7"},
+                   "line 3: key \"z\""},
+        DamageCase{"bad escape in a key", "gridlark-settings 1\ni\tkeep\t7\ns\tz\\q\tx\nend\t2\n", {"keep=7"},
+                   "line 3: a bad escape in a key"},
+        DamageCase{"unknown kind", "gridlark-settings 1\nz\ta\t1\ni\tkeep\t7\nend\t2\n", {"keep=7"},
+                   "key \"a\" has a value"},
+        DamageCase{"malformed line", "gridlark-settings 1\nhello\ni\tkeep\t7\nend\t2\n", {"keep=7"},
+                   "line 2: a malformed entry"},
+        DamageCase{"duplicate key", "gridlark-settings 1\ni\tkeep\t7\ni\tkeep\t2\nend\t2\n", {"keep=7"},
+                   "key \"keep\" appears twice"},
+        DamageCase{"no closing line", "gridlark-settings 1\ni\ta\t1\ni\tkeep\t7\n", {"a=1", "keep=7"},
+                   "the closing line is missing"},
+        DamageCase{"cut mid line", "gridlark-settings 1\ni\tkeep\t7\ni\ta\t12", {"keep=7"}, "line 3: cut short"},
+        DamageCase{"wrong count", "gridlark-settings 1\ni\tkeep\t7\nend\t2\n", {"keep=7"}, "wrong key count"},
+        DamageCase{"text after end", "gridlark-settings 1\ni\tkeep\t7\nend\t1\ni\ta\t1\n", {"a=1", "keep=7"},
+                   "line 4: text after the closing line"}),
+    [](const auto& info) { return caseName(info.param.id); });
+
+// The wallet's key holding a word must not cost the player the name, the counts or the install
+// flag (which would run the first-run set-up again and reset the wallet and the name).
+TEST_F(UserDefaultTest, OneBadValueInARealStoreKeepsTheOthers) {
+    const std::string path = UserDefault::getFilePath();
+    writeFile(path,
+              "gridlark-settings 1\n"
+              "b\tappInstalled\ttrue\n"
+              "i\tavailablechips\tlots\n"
+              "i\tplayedgame\t12\n"
+              "s\tplayername\tLily\n"
+              "b\tsound\tfalse\n"
+              "end\t5\n");
+    auto* s = UserDefault::getInstance();
+    EXPECT_FALSE(s->hasKey("availablechips"));
+    EXPECT_EQ(s->getIntegerForKey("availablechips"), 0);
+    EXPECT_TRUE(s->getBoolForKey("appInstalled"));
+    EXPECT_EQ(s->getIntegerForKey("playedgame"), 12);
+    EXPECT_EQ(s->getStringForKey("playername"), "Lily");
+    EXPECT_FALSE(s->getBoolForKey("sound", true));
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("key \"availablechips\" has a value that cannot be read"), std::string::npos)
+        << logLines[0];
+    EXPECT_NE(readFile(path + ".corrupt").find("availablechips\tlots"), std::string::npos);
+    EXPECT_EQ(readFile(path),
+              "gridlark-settings 1\nb\tappInstalled\ttrue\ni\tplayedgame\t12\ns\tplayername\tLily\n"
+              "b\tsound\tfalse\nend\t4\n");
+}
 
 TEST_F(UserDefaultTest, ASecondCorruptFileNeverOverwritesTheFirst) {
     const std::string path = UserDefault::getFilePath();

@@ -7,7 +7,11 @@ using FieldEvent = TextField::EventType;
 namespace {
 struct KeyboardWatcher : IMEDelegate {
     std::vector<std::string> seen;
-    void keyboardWillShow(IMEKeyboardNotificationInfo&) override { seen.push_back("show"); }
+    Rect shownAt;
+    void keyboardWillShow(IMEKeyboardNotificationInfo& info) override {
+        seen.push_back("show");
+        shownAt = info.end;
+    }
     void keyboardWillHide(IMEKeyboardNotificationInfo&) override { seen.push_back("hide"); }
 };
 }  // namespace
@@ -25,6 +29,10 @@ protected:
             events.push_back(names[static_cast<int>(e)]);
         });
         scene->addChild(field);
+    }
+    void TearDown() override {
+        IMEDispatcher::getInstance()->setScreenKeyboardHeight(0);
+        UiTest::TearDown();
     }
     TextField* field = nullptr;
     std::vector<std::string> events;
@@ -45,6 +53,7 @@ TEST_F(TextFieldTest, ShowsThePlaceholderOnlyWhileEmpty) {
 }
 
 TEST_F(TextFieldTest, TouchAttachesAndATouchElsewhereDetaches) {
+    IMEDispatcher::getInstance()->setScreenKeyboardHeight(120);  // a phone's on-screen keyboard
     KeyboardWatcher watcher;
     tap(Vec2(240, 40));
     EXPECT_TRUE(field->isAttachedWithIME());
@@ -57,6 +66,19 @@ TEST_F(TextFieldTest, TouchAttachesAndATouchElsewhereDetaches) {
     EXPECT_FALSE(director->getOpenGLView()->isKeyboardOpen());
     EXPECT_EQ(events, (std::vector<std::string>{"attach", "detach"}));
     EXPECT_EQ(watcher.seen, (std::vector<std::string>{"show", "hide"}));
+    EXPECT_EQ(watcher.shownAt.size.height, 120);
+    EXPECT_EQ(watcher.shownAt.origin.y, director->getVisibleOrigin().y);
+}
+
+// A desktop has a real keyboard: focusing a field must not make room for one that is not there.
+TEST_F(TextFieldTest, WithoutAnOnScreenKeyboardNothingIsToldToMakeRoom) {
+    KeyboardWatcher watcher;
+    tap(Vec2(240, 40));
+    EXPECT_TRUE(field->isAttachedWithIME());
+    tap(Vec2(240, 200));
+    EXPECT_FALSE(field->isAttachedWithIME());
+    EXPECT_TRUE(watcher.seen.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"attach", "detach"}));
 }
 
 TEST_F(TextFieldTest, TypedTextGoesToTheFocusedFieldOnly) {

@@ -30,6 +30,19 @@ TEST_F(ChatSceneTest, ChatButtonHidesTheBannerAndOpensThePanel) {
     EXPECT_FALSE(engine::AudioEngine::getInstance()->getPlays().empty()) << "the click sound";
 }
 
+// The input field fills its well between the templates and "SEND": the typed text has the row.
+TEST_F(ChatSceneTest, TheInputFieldFillsItsWell) {
+    tap(scene->chatButton);
+    const engine::Rect field = scene->chatTextField->getWorldBoundingBox();
+    const engine::Rect well = scene->chatFieldBackground->getWorldBoundingBox();
+    const engine::Rect send = scene->chatSendButton->getWorldBoundingBox();
+    EXPECT_GE(field.getMinX(), well.getMinX());
+    EXPECT_LE(field.getMaxX(), well.getMaxX());
+    EXPECT_GE(field.size.width, well.size.width - 20) << "the field leaves no dead end of its well";
+    EXPECT_LT(well.getMaxX(), send.getMinX());
+    EXPECT_NEAR(field.getMidY(), well.getMidY(), 0.5f);
+}
+
 TEST_F(ChatSceneTest, CloseButtonHidesThePanelAndShowsTheBanner) {
     tap(scene->chatButton);
     adverts.calls.clear();

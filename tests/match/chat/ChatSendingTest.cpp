@@ -59,23 +59,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"}}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.id); });
 
+// The input row rises by the height an on-screen keyboard reports and comes down again; with
+// no on-screen keyboard (a desktop) it stays where it is.
 TEST_F(ChatSceneTest, KeyboardRaisesTheFieldAndLowersItAgain) {
-    tap(scene->chatButton);
-    const float fieldX = scene->chatTextField->getPositionX();
-    const float sendX = scene->chatSendButton->getPositionX();
-    scene->chatTextField->attachWithIME();
-    frame(0.25f);
-    EXPECT_FLOAT_EQ(scene->chatTextField->getPositionY(), 0.7f * 320);
-    EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionY(), 0.65f * 320);
-    EXPECT_FLOAT_EQ(scene->chatFieldBackground->getPositionY(), 0.7f * 320);
-    EXPECT_FLOAT_EQ(scene->chatTextField->getPositionX(), fieldX);
-    EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionX(), sendX);
-    scene->chatTextField->detachWithIME();
-    frame(0.25f);
-    EXPECT_FLOAT_EQ(scene->chatTextField->getPositionY(), 20);
-    EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionY(), 5);
-    EXPECT_FLOAT_EQ(scene->chatFieldBackground->getPositionY(), 20);
-    EXPECT_FALSE(engine::Director::getInstance()->getOpenGLView()->isKeyboardOpen());
+    for (float keyboard : {0.0f, 130.0f}) {
+        IMEDispatcher::getInstance()->setScreenKeyboardHeight(keyboard);
+        tap(scene->chatButton);
+        const float fieldX = scene->chatTextField->getPositionX();
+        const float sendX = scene->chatSendButton->getPositionX();
+        scene->chatTextField->attachWithIME();
+        frame(0.25f);
+        EXPECT_FLOAT_EQ(scene->chatTextField->getPositionY(), 20 + keyboard) << keyboard;
+        EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionY(), 5 + keyboard) << keyboard;
+        EXPECT_FLOAT_EQ(scene->chatFieldBackground->getPositionY(), 20 + keyboard) << keyboard;
+        EXPECT_FLOAT_EQ(scene->chatTextField->getPositionX(), fieldX);
+        EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionX(), sendX);
+        scene->chatTextField->detachWithIME();
+        frame(0.25f);
+        EXPECT_FLOAT_EQ(scene->chatTextField->getPositionY(), 20);
+        EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionY(), 5);
+        EXPECT_FLOAT_EQ(scene->chatFieldBackground->getPositionY(), 20);
+        EXPECT_FALSE(engine::Director::getInstance()->getOpenGLView()->isKeyboardOpen());
+    }
+    IMEDispatcher::getInstance()->setScreenKeyboardHeight(0);
 }
 
 TEST_F(ChatSceneTest, LongTypedTextShowsItsEndOnOneLineAndIsSentWhole) {

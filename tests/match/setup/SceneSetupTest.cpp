@@ -59,6 +59,37 @@ TEST_F(SceneTest, ComputerTableSeatsTheComputerFirstAndThePlayerSecond) {
     EXPECT_FALSE(scene->seatPanels[3]->isVisible());
 }
 
+// A name wider than the seat's plate is cut between whole characters and marked, on one line,
+// instead of wrapping out of the plate; a name that fits is shown whole.
+TEST_F(SceneTest, ASeatNameFitsItsPlateOnOneLine) {
+    struct Case {
+        const char* id;
+        std::string stored;
+        std::string shownPrefix;
+        bool cut;
+    };
+    const std::string li = "\xe6\x9d\x8e", dragon = "\xf0\x9f\x90\x89";
+    const Case cases[] = {
+        {"short", "Ana", "Ana", false},
+        {"chinese, an emoji and latin", li + li + li + dragon + "Alexan", li, true},
+        {"long latin", "Maximiliana", "Max", true},
+    };
+    for (const Case& c : cases) {
+        storage.setValueForKey("playername", c.stored.c_str());
+        scene = openTable();
+        ASSERT_NE(scene, nullptr) << c.id;
+        engine::ui::Button* plate = panelButton(scene, 1, gameScene::kTagSeatName);
+        ASSERT_NE(plate, nullptr) << c.id;
+        const std::string shown = plate->getTitleText();
+        EXPECT_EQ(shown.rfind(c.shownPrefix, 0), 0u) << c.id << ": " << shown;
+        if (c.cut) EXPECT_EQ(shown.substr(shown.size() - 2), "..") << c.id << ": " << shown;
+        else EXPECT_EQ(shown, c.stored) << c.id;
+        ASSERT_NE(plate->getTitleRenderer(), nullptr);
+        EXPECT_EQ(plate->getTitleRenderer()->getLineCount(), 1) << c.id;
+        EXPECT_LE(plate->getTitleRenderer()->getContentSize().width, plate->getContentSize().width) << c.id;
+    }
+}
+
 TEST_F(SceneTest, OneYouLabelUnderTheLocalPanelEvenWithoutAccountIds) {
     // A guest with no account id: both seats have empty ids, yet only seat 1 is "YOU".
     scene = openTable();
