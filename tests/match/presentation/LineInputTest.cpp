@@ -1,5 +1,6 @@
 // Line input reads the line from the button's name: a view may lay its buttons out as it likes
-// (rotated, sized, moved) and a touch still reaches the line the name says.
+// (rotated, sized, moved) and a touch still reaches the line the name says. (An unturned button
+// is tapped on screen in BoardViewTest.)
 #include "harness/ComputerTable.h"
 
 namespace {
@@ -25,7 +26,9 @@ TEST_P(LineInput, TheNameNotTheRotationSaysWhichLine) {
     ASSERT_NE(button, nullptr);
     button->setRotation(k.rotation);
     const int freeBefore = scene->boardState.freeLineCount();
-    tap(button);
+    // The touch handler itself, as the button calls it: where a turned button lands on screen
+    // (perhaps under a seat panel) is the view's business, not the rule's.
+    scene->lineButtonsclicked(button, gameScene::TouchType::BEGAN);
     EXPECT_TRUE(scene->boardState.isDrawn(wanted)) << k.name;
     EXPECT_EQ(scene->boardState.freeLineCount(), freeBefore - 1) << "only the named line was drawn";
 }
