@@ -59,27 +59,41 @@ void gameScene::startExpertTurn() {
         expertPauseOver = true;
         playExpertTurnWhenDue();
     })));
+    launchExpertSearch(turn);
+}
+
+void gameScene::launchExpertSearch(int turn) {
     // The worker has been joined: nothing else touches the job's player now.
     expertJob->cancelRequested = false;
     if (expertJob->expert) expertJob->expert->clearCancel();
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     std::weak_ptr<ExpertSearchJob> weak = expertJob;
-    expertThread = std::thread([job = expertJob.get(), weak, scheduler, turn, budget = expertTurnBudget] {
-        if (!job->expert) {
-            job->expert = std::make_unique<board::ExpertPlayer>(kExpertTableBits);
-            job->published = job->expert.get();
-        }
-        // A cancel asked for before the player was published is seen here.
-        if (job->cancelRequested) job->expert->cancel();
-        board::Board b = job->searched;
-        job->lines = job->expert->turn(b, budget);
-        scheduler->performFunctionInMainThread([weak, turn] {
-            const std::shared_ptr<ExpertSearchJob> found = weak.lock();
-            if (!found || !found->scene || found->turn != turn) return;
-            found->ready = true;
-            found->scene->playExpertTurnWhenDue();
+    try {
+        expertThread = std::thread([job = expertJob.get(), weak, scheduler, turn, budget = expertTurnBudget] {
+            if (!job->expert) {
+                job->expert = std::make_unique<board::ExpertPlayer>(kExpertTableBits);
+                job->published = job->expert.get();
+            }
+            // A cancel asked for before the player was published is seen here.
+            if (job->cancelRequested) job->expert->cancel();
+            board::Board b = job->searched;
+            job->lines = job->expert->turn(b, budget);
+            scheduler->performFunctionInMainThread([weak, turn] {
+                const std::shared_ptr<ExpertSearchJob> found = weak.lock();
+                if (!found || !found->scene || found->turn != turn) return;
+                found->ready = true;
+                found->scene->playExpertTurnWhenDue();
+            });
         });
-    });
+    } catch (const std::exception& e) {
+        // No thread to search on: this turn is played by the cascade, when the pause is over.
+        engine::log("expert search could not start (%s); the cascade plays this turn", e.what());
+        board::Board copy = boardState;
+        copy.mover = computerSide;
+        board::Lrand48Source random;
+        expertJob->lines = board::turn(copy, random);
+        expertJob->ready = true;
+    }
 }
 
 void gameScene::playExpertTurnWhenDue() {

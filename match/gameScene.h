@@ -582,6 +582,7 @@ private:
     std::thread expertThread;
     int expertTurn = 0;              // the computer turn a search or a pause belongs to
     bool expertPauseOver = false;    // its minimum pause has passed
+    void launchExpertSearch(int turn);  // the worker; without a thread, the cascade plays the turn
 
     // Opponent internals (match/ComputerOpponent.cpp).
     // Runs `step` on a copy of the board and replays the lines it drew; returns what step returned.
