@@ -106,6 +106,22 @@ ParsedLine parseExpectEvent(const std::string& args) {
     return {true, c, ""};
 }
 
+// Takes a trailing "timeout S" off an expect-text argument; false when S is no valid bound.
+bool splitTimeout(std::string& args, double& seconds) {
+    const std::string key = " timeout ";
+    const size_t at = args.rfind(key);
+    if (at == std::string::npos) return true;
+    std::string number = args.substr(at + key.size());
+    if (number.empty() || number.find(' ') != std::string::npos) return true;  // part of the text
+    if (!parseNumber(number, seconds)) {  // "No timeout here": part of the text
+        seconds = 0;
+        return true;
+    }
+    if (seconds < 0 || seconds > kMaxWaitSeconds) return false;
+    args = trim(args.substr(0, at));
+    return true;
+}
+
 struct TextCommand {
     CommandKind kind;
     const char* what;  // what the argument is, for the error
@@ -151,7 +167,11 @@ ParsedLine parseCommand(const std::string& raw) {
     }
     if (auto it = textCommands().find(name); it != textCommands().end()) {
         if (args.empty()) return fail(name + " wants " + it->second.what);
-        return {true, {it->second.kind, 0, 0, 0, args, {}}, ""};
+        double seconds = 0;
+        if (it->second.kind == CommandKind::ExpectText && !splitTimeout(args, seconds))
+            return fail("expect-text: timeout wants a number of seconds from 0 to 86400 at the end of the line");
+        if (args.empty()) return fail(name + " wants " + it->second.what);
+        return {true, {it->second.kind, 0, 0, seconds, args, {}}, ""};
     }
     if (auto it = bareCommands().find(name); it != bareCommands().end()) {
         if (!args.empty()) return fail(name + " takes no argument, got \"" + args + "\"");

@@ -20,7 +20,7 @@ struct FieldMatch {
 struct Command {
     CommandKind kind = CommandKind::Nothing;
     float x = 0, y = 0;   // tap
-    double seconds = 0;   // wait; expect-event: how long to wait for the event
+    double seconds = 0;   // wait; expect-event, expect-text: how long to wait for it
     std::string text;     // node name, text, file name or event name
     std::vector<FieldMatch> fields;  // expect-event
 };

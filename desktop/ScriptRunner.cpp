@@ -88,6 +88,23 @@ void ScriptRunner::waitFor(double seconds) {
     for (long i = 0; i < steps && !session_.hasEnded(); ++i) step();
 }
 
+// A text that comes from work outside the loop (a connection thread, a download) needs real
+// time as well as loop time: while it is not shown, frames keep pace with the wall clock, up to
+// the bound, so a scripted run waits no longer than the work takes.
+bool ScriptRunner::waitForText(const std::string& text, double seconds) {
+    const long steps = std::lround(seconds / FrameClock::kFrame);
+    FrameClock pace;
+    for (long i = 0;; ++i) {
+        if (isTextShown(runningScene(), text)) return true;
+        if (i >= steps || session_.hasEnded()) return false;
+        if (!clock_) {
+            pace.sleepToNextFrame();
+            pace.frameDone();
+        }
+        step();
+    }
+}
+
 // Looks among the events since the last one taken; while none matches, runs the loop a frame at
 // a time up to the bound (scripted runs advance the clock, realtime runs wait real time).
 ScriptRunner::Outcome ScriptRunner::expectEvent(const Command& c) {
@@ -165,7 +182,7 @@ ScriptRunner::Outcome ScriptRunner::runCommand(const Command& c) {
                 return fail(kExitBadInput, "dump " + c.text + ": " + error);
             return Outcome::Continue;
         case CommandKind::ExpectText:
-            if (!isTextShown(runningScene(), c.text))
+            if (!waitForText(c.text, c.seconds))
                 return fail(kExitFailed, "expected a visible text containing \"" + c.text + "\", found none");
             return Outcome::Continue;
         case CommandKind::ExpectNoText:

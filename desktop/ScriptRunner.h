@@ -33,6 +33,7 @@ private:
     void waitFor(double seconds);
     void step();  // one frame, at the wall clock's pace in realtime runs
     Outcome expectEvent(const Command& c);
+    bool waitForText(const std::string& text, double seconds);
     Outcome tapFound(const char* what, const std::string& key, bool byName);
 
     Session& session_;

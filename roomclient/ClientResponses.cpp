@@ -1,6 +1,10 @@
 // What the client does with each response: the login answer, then lobby, room, zone and the
 // single-result answers, by request type.
+#include <cmath>
+#include <cstdint>
 #include <exception>
+
+#include <cjson/cJSON.h>
 
 #include "engine/Log.h"
 #include "roomclient/Client.h"
@@ -13,6 +17,16 @@
 namespace GridlarkGame {
 
 namespace {
+
+// The wallet the login answer names, or the one the device sent when the answer's is
+// missing, not a whole number, or outside what a wallet can hold.
+int loginScore(const cJSON* root, int kept) {
+    const cJSON* score = json::member(root, "playerscore");
+    const double v = cJSON_IsNumber(score) ? score->valuedouble : -1.0;
+    if (v >= 0 && v <= INT32_MAX && std::floor(v) == v) return static_cast<int>(v);
+    engine::log("login answer without a usable score; the wallet stays at %d", kept);
+    return kept;
+}
 
 bool isOneOf(int v, std::initializer_list<int> set) {
     for (int s : set)
@@ -88,7 +102,7 @@ void Client::handleAuthResponse(const response_struct& r, const cJSON* root) {
     } else {
         int session = json::getInt(root, "playersessionid");
         accountID = json::getString(root, "playerid");
-        profile_.score = json::getInt(root, "playerscore");
+        profile_.score = loginScore(root, profile_.score);
         playerref = player_struct{};
         playerref.playerId = accountID;
         playerref.name = json::getString(root, "playername");

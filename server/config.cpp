@@ -19,6 +19,16 @@ std::string usageText() {
            "  --max-clients N   connections held at once (default 20000)\n"
            "  --idle-timeout S  seconds a client may sit on half a frame, or stay silent\n"
            "                    before its first frame, before it is disconnected (default 10)\n"
+           "  --max-per-address N  connections held at once from one IP address (default 64)\n"
+           "  --request-rate N  requests a second per connection after a burst of five seconds'\n"
+           "                    worth (default 20; 0: no limit); a client over it is read more\n"
+           "                    slowly, and closed when it stays over it for --throttle-timeout\n"
+           "  --throttle-timeout S  (default 10)\n"
+           "  --keepalive-floor S, --keepalive-ceiling S  bounds of the keep-alive a login\n"
+           "                    announces (default 60 and 300): a logged-in connection silent\n"
+           "                    for longer is closed, its recovery allowance kept\n"
+           "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
+           "                    at once (default 30; 0: no limit)\n"
            "  --help            show this text\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
 }
@@ -29,6 +39,12 @@ template <typename T>
 bool parseNumber(const std::string& text, T& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseRate(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && out >= 0.0 && out <= 1e9;
 }
 
 bool parseSeconds(const std::string& text, double& out) {
@@ -62,6 +78,12 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--turn-time") ok = parseSeconds(value, c.core.turnSeconds);
         else if (arg == "--idle-timeout") ok = parseSeconds(value, c.idleSeconds);
         else if (arg == "--max-clients") ok = parseNumber(value, c.maxClients) && c.maxClients > 0;
+        else if (arg == "--max-per-address") ok = parseNumber(value, c.maxPerAddress) && c.maxPerAddress > 0;
+        else if (arg == "--request-rate") ok = parseRate(value, c.requestRate);
+        else if (arg == "--throttle-timeout") ok = parseSeconds(value, c.throttleSeconds);
+        else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
+        else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
+        else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
         else {
             message = "unknown option " + arg + "\n" + usageText();
             exitCode = 2;
@@ -72,6 +94,11 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    if (c.core.keepAliveCeilingSeconds < c.core.keepAliveFloorSeconds) {
+        message = "--keepalive-ceiling is below --keepalive-floor\n";
+        exitCode = 2;
+        return std::nullopt;
     }
     return c;
 }

@@ -14,6 +14,9 @@ struct ServerConfig {
     std::optional<std::string> secretFile;
     size_t maxClients = 20000;
     double idleSeconds = 10.0;  // a connection may hold half a frame, or stay silent before its first frame, this long
+    size_t maxPerAddress = 64;  // connections held at once from one IP address
+    double requestRate = 20.0;  // requests a second per connection, after a burst of 5 s worth; 0: no limit
+    double throttleSeconds = 10.0;  // a connection kept over the rate this long is closed
     CoreConfig core;
 };
 

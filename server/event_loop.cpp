@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace gridlark::server {
@@ -22,11 +23,16 @@ namespace {
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 
-std::string peerText(const sockaddr_in& a) {
+constexpr uint64_t kAddressSource = uint64_t{1} << 62;  // log budgets of addresses, beside connection ids
+constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
+
+std::string addressText(const sockaddr_in& a) {
     char ip[INET_ADDRSTRLEN] = "?";
     inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
-    return std::string(ip) + ":" + std::to_string(ntohs(a.sin_port));
+    return ip;
 }
+
+std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::to_string(ntohs(a.sin_port)); }
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
 }  // namespace
@@ -39,6 +45,15 @@ EventLoop::~EventLoop() {
         if (fd >= 0) ::close(fd);
 }
 
+bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = tag;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0) return true;
+    error = std::string("cannot watch a descriptor (epoll_ctl): ") + std::strerror(errno);
+    return false;
+}
+
 bool EventLoop::start(std::string& error) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -47,32 +62,37 @@ bool EventLoop::start(std::string& error) {
         error = "--bind needs an IPv4 address, got " + config_.bind;
         return false;
     }
+    auto fail = [&error](const char* what) {
+        error = std::string(what) + ": " + std::strerror(errno);
+        return false;
+    };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
     listen_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listen_ < 0) return fail("cannot create the listening socket");
     int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+        return fail("cannot set SO_REUSEADDR on the listening socket");
     if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listen_, SOMAXCONN) != 0) {
         error = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) + ": " + std::strerror(errno);
         return false;
     }
     socklen_t len = sizeof addr;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return fail("cannot read the listening address (getsockname)");
 
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGINT);
     sigaddset(&mask, SIGTERM);
-    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    if (sigprocmask(SIG_BLOCK, &mask, nullptr) != 0) return fail("cannot block SIGINT and SIGTERM");
     signals_ = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
-    signal(SIGPIPE, SIG_IGN);
+    if (signals_ < 0) return fail("cannot receive SIGINT and SIGTERM (signalfd)");
+    if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) return fail("cannot ignore SIGPIPE");
     reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = kListenTag;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &ev);
-    ev.data.u64 = kSignalTag;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, signals_, &ev);
+    if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
     std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
     return true;
 }
@@ -80,6 +100,10 @@ bool EventLoop::start(std::string& error) {
 int EventLoop::waitMillis(TimePoint now) const {
     TimePoint next = nextSweep_;
     if (auto d = core_->nextDeadline(); d && *d < next) next = *d;
+    if (!paused_.empty() && config_.requestRate > 0) {  // a paused client earns a request back this soon
+        TimePoint resume = now + seconds(1.0 / config_.requestRate);
+        if (resume < next) next = resume;
+    }
     if (next <= now) return 0;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
     return static_cast<int>(std::min<int64_t>(ms, 1000));
@@ -100,10 +124,15 @@ void EventLoop::run() {
             if (tag == kSignalTag) { stop_ = true; continue; }
             auto it = conns_.find(tag);
             if (it == conns_.end() || it->second.closing) continue;
-            if (events[i].events & EPOLLOUT) flushClient(tag, it->second);
-            if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) readClient(tag, it->second);
+            Connection& c = it->second;
+            if (events[i].events & EPOLLOUT) flushClient(tag, c);
+            if (c.paused && (events[i].events & (EPOLLHUP | EPOLLERR)))  // reported even while not read
+                markClosing(tag, c, "closed by the client");
+            else if (!c.paused && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)))
+                readClient(tag, c);
         }
         TimePoint now = Clock::now();
+        resumePaused(now);
         core_->onTimers(now);
         if (now >= nextSweep_) sweepIdle(now);
         closeMarked();
@@ -134,22 +163,34 @@ void EventLoop::acceptClients() {
             logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
             continue;
         }
-        acceptOne(fd, peerText(a));
+        std::string address = addressText(a);
+        if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
+            ::close(fd);
+            LogSource source(kAddressSource | ntohl(a.sin_addr.s_addr));  // a flood of tries, a few lines
+            logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
+            continue;
+        }
+        acceptOne(fd, address, peerText(a));
     }
 }
 
-void EventLoop::acceptOne(int fd, const std::string& peer) {
+void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
     int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     ConnId id = nextId_++;
+    std::string error;
+    if (!addToEpoll(fd, id, error)) {
+        ::close(fd);
+        logLine("refused a connection from %s: %s", peer.c_str(), error.c_str());
+        return;
+    }
     Connection& c = conns_[id];
     c.fd = fd;
     c.peer = peer;
-    c.opened = Clock::now();
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = id;
-    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+    c.address = address;
+    c.opened = c.lastHeard = c.refilled = Clock::now();
+    c.requests = config_.requestRate * kBurstSeconds;
+    ++perAddress_[address];
     logLine("conn %llu: opened from %s", (unsigned long long)id, peer.c_str());
 }
 
@@ -158,8 +199,10 @@ void EventLoop::readClient(ConnId id, Connection& c) {
     for (int round = 0; round < 4 && !c.closing; ++round) {
         ssize_t n = recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
+            c.lastHeard = Clock::now();
             c.reader.feed(buf, static_cast<size_t>(n));
             drainFrames(id, c);
+            if (c.paused) return;
             if (static_cast<size_t>(n) < sizeof buf) return;
             continue;
         }
@@ -172,7 +215,8 @@ void EventLoop::readClient(ConnId id, Connection& c) {
 void EventLoop::drainFrames(ConnId id, Connection& c) {
     Frame frame;
     TimePoint now = Clock::now();
-    while (!c.closing) {
+    LogSource source(id);
+    while (!c.closing && !c.paused) {
         FrameReader::Result r = c.reader.next(frame);
         if (r == FrameReader::Result::Incomplete) break;
         if (r == FrameReader::Result::Error) {
@@ -181,9 +225,66 @@ void EventLoop::drainFrames(ConnId id, Connection& c) {
         }
         c.sawFrame = true;
         core_->onFrame(id, frame, now);
+        if (!takeRequest(id, c, now)) break;
     }
-    if (c.reader.buffered() == 0) c.partialSince = TimePoint{};
+    // Whole frames held back while the client is paused are not a half frame.
+    if (c.reader.buffered() == 0 || c.paused) c.partialSince = TimePoint{};
     else if (c.partialSince == TimePoint{}) c.partialSince = now;
+}
+
+void EventLoop::refillRequests(Connection& c, TimePoint now) {
+    double burst = config_.requestRate * kBurstSeconds;
+    c.requests = std::min(burst, c.requests + std::chrono::duration<double>(now - c.refilled).count() * config_.requestRate);
+    c.refilled = now;
+    if (c.requests >= burst / 2) c.throttledSince = TimePoint{};  // it calmed down
+}
+
+// Charges one request; false when the client must wait (it is paused) or was closed.
+bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
+    if (config_.requestRate <= 0) return true;
+    refillRequests(c, now);
+    c.requests -= 1.0;
+    if (c.requests >= 0) return true;
+    if (c.throttledSince == TimePoint{}) {
+        c.throttledSince = now;
+        logLine("conn %llu: over %.0f requests a second, read more slowly", (unsigned long long)id, config_.requestRate);
+    } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
+        markClosing(id, c, "stayed over the request rate");
+        return false;
+    }
+    c.paused = true;
+    paused_.push_back(id);
+    updateInterest(id, c);
+    return false;
+}
+
+void EventLoop::resumePaused(TimePoint now) {
+    if (paused_.empty()) return;
+    std::vector<ConnId> waiting;
+    waiting.swap(paused_);
+    for (ConnId id : waiting) {
+        auto it = conns_.find(id);
+        if (it == conns_.end() || it->second.closing) continue;
+        Connection& c = it->second;
+        refillRequests(c, now);
+        if (c.requests < 0) {
+            paused_.push_back(id);
+            continue;
+        }
+        c.paused = false;
+        drainFrames(id, c);  // what it sent before it was paused
+        if (!c.paused && !c.closing) updateInterest(id, c);
+    }
+}
+
+// Reads unless paused; writes while output is pending. False when the kernel refused.
+bool EventLoop::updateInterest(ConnId id, Connection& c) {
+    epoll_event ev{};
+    ev.events = (c.paused ? 0u : EPOLLIN) | (c.writing ? EPOLLOUT : 0u);
+    ev.data.u64 = id;
+    if (epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev) == 0) return true;
+    markClosing(id, c, std::string("cannot watch the connection (epoll_ctl): ") + std::strerror(errno));
+    return false;
 }
 
 void EventLoop::send(ConnId id, const std::string& bytes) {
@@ -200,6 +301,16 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
         dirty_.push_back(id);
     }
     c.out.append(bytes);
+}
+
+void EventLoop::setSilenceLimit(ConnId id, double seconds) {
+    auto it = conns_.find(id);
+    if (it != conns_.end()) it->second.silenceLimit = seconds;
+}
+
+std::string EventLoop::addressOf(ConnId id) const {
+    auto it = conns_.find(id);
+    return it == conns_.end() ? std::string() : it->second.address;
 }
 
 void EventLoop::close(ConnId id) {
@@ -231,10 +342,7 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
     }
     if (pending != c.writing) {
         c.writing = pending;
-        epoll_event ev{};
-        ev.events = EPOLLIN | (pending ? EPOLLOUT : 0u);
-        ev.data.u64 = id;
-        epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+        updateInterest(id, c);
     }
 }
 
@@ -255,6 +363,9 @@ void EventLoop::closeMarked() {
         epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
         ::close(it->second.fd);
         logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
+        forgetLogSource(id);
+        if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
+            perAddress_.erase(count);
         conns_.erase(it);
         core_->onDisconnect(id, now);
     }
@@ -269,8 +380,14 @@ void EventLoop::sweepIdle(TimePoint now) {
             markClosing(id, c, "no request after connecting");
         else if (c.partialSince != TimePoint{} && now - c.partialSince > limit)
             markClosing(id, c, "half a frame held too long");
+        else if (c.silenceLimit > 0 && !c.paused && now - c.lastHeard > seconds(c.silenceLimit))
+            markClosing(id, c, "silent for longer than its keep-alive");
+        else if (c.silenceLimit == 0 && c.sawFrame && !c.paused && now - c.lastHeard > limit)
+            markClosing(id, c, "silent without being logged in");  // e.g. after a refused login
     }
-    nextSweep_ = now + std::min(seconds(config_.idleSeconds / 4), seconds(1.0));
+    flushLogSummaries();
+    double period = std::min({config_.idleSeconds, config_.core.keepAliveFloorSeconds, 4.0}) / 4;
+    nextSweep_ = now + seconds(period);
 }
 
 }  // namespace gridlark::server

@@ -28,11 +28,14 @@ public:
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
+    void setSilenceLimit(ConnId conn, double seconds) override;
+    std::string addressOf(ConnId conn) const override;
 
 private:
     struct Connection {
         int fd = -1;
         std::string peer;
+        std::string address;       // the peer's IP, for the per-address cap
         FrameReader reader;
         std::string out;
         size_t outPos = 0;
@@ -41,11 +44,17 @@ private:
         bool sawFrame = false;
         TimePoint opened{};
         TimePoint partialSince{};  // when the held half frame started; epoch when none
+        TimePoint lastHeard{};     // last bytes received
+        double silenceLimit = 0;   // seconds; 0 until a login announced its keep-alive
+        double requests = 0;       // request allowance (token bucket)
+        TimePoint refilled{};
+        TimePoint throttledSince{};  // ran out of allowance and has not recovered; epoch when not
+        bool paused = false;       // not read until the allowance is back
         std::string closeReason;
     };
 
     void acceptClients();
-    void acceptOne(int fd, const std::string& peer);
+    void acceptOne(int fd, const std::string& address, const std::string& peer);
     void readClient(ConnId id, Connection& c);
     void drainFrames(ConnId id, Connection& c);
     void flushClient(ConnId id, Connection& c);
@@ -54,6 +63,11 @@ private:
     void markClosing(ConnId id, Connection& c, const std::string& reason);
     void sweepIdle(TimePoint now);
     int waitMillis(TimePoint now) const;
+    bool updateInterest(ConnId id, Connection& c);
+    bool takeRequest(ConnId id, Connection& c, TimePoint now);
+    void refillRequests(Connection& c, TimePoint now);
+    void resumePaused(TimePoint now);
+    bool addToEpoll(int fd, uint64_t tag, std::string& error);
 
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
@@ -65,6 +79,8 @@ private:
     std::unordered_map<ConnId, Connection> conns_;
     std::vector<ConnId> dirty_;
     std::vector<ConnId> toClose_;
+    std::vector<ConnId> paused_;
+    std::unordered_map<std::string, size_t> perAddress_;
     TimePoint nextSweep_{};
     bool stop_ = false;
 };

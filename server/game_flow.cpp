@@ -33,14 +33,13 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
 }
 
 void ServerCore::stopGame(Session& s, const std::string& body) {
+    // A running game ends with its last box or when fewer than two seats play on; a seated
+    // player stopping it would void the loss it is heading for. The game never sends this.
     JsonIn j(body);
     Room* room = roomOf(s);
     if (!room || room->id != j.str("roomid") || !room->running)
         return refuse(s, req::kStopGame, result::kRefused, "no game of the sender is running");
-    room->running = false;
-    ++room->turnGeneration;
-    logLine("room %s: game stopped by player %s", room->id.c_str(), s.player.playerId.c_str());
-    notifySeats(*room, note::kGameStopped, gameStoppedNotice(*room, s.player.playerId));
+    refuse(s, req::kStopGame, result::kRefused, "a running game is not stopped by its players");
 }
 
 void ServerCore::move(Session& s, const std::string& body, TimePoint now) {
@@ -53,9 +52,11 @@ void ServerCore::move(Session& s, const std::string& body, TimePoint now) {
         return refuse(s, req::kMove, result::kRefused, "not that player's turn");
     std::string data = j.str("moveData");
     bool idle = data == kIdleMarker;
-    // Any device of the room may report that the game stalled; everything else only
-    // the device that plays the seat on move.
-    if (!idle && !mayPlaySeat(s, onMove)) return refuse(s, req::kMove, result::kRefused, "not the sender's seat");
+    if (!mayPlaySeat(s, onMove)) return refuse(s, req::kMove, result::kRefused, "not the sender's seat");
+    // The devices report a stalled game with the idle marker, but the server runs the turn
+    // clock itself: before it has run out the marker would cut the seat's turn short.
+    if (idle && now < room->turnDeadline)
+        return refuse(s, req::kMove, result::kRefused, "the turn clock has not run out");
     std::string moverId = onMove.playerId;
     if (data.empty() || idle) return applyPass(*room, moverId, data, now);
     std::optional<LineMove> line = parseLineMove(data);

@@ -59,6 +59,7 @@ public:
     std::vector<int> scores;  // boxes per seat, one entry per seat
     int lastBoxSeat = -1;
     uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
+    TimePoint turnDeadline{};     // when the server's clock passes the seat on move
 
     int seatOf(const std::string& playerId) const;
     bool hasFreeSeat() const { return static_cast<int>(seats.size()) < maxUsers; }

@@ -4,6 +4,7 @@
 #include "log.h"
 #include "payloads.h"
 #include "server_core.h"
+#include "utf8.h"
 #include "wire.h"
 
 #include <algorithm>
@@ -97,6 +98,10 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
     Room room;
     room.id = newRandomId();
     room.name = j.str("roomowner");
+    if (!validUtf8(room.name)) {
+        logLine("session %d: room not created, its name is not valid UTF-8", s.id);
+        return;
+    }
     room.maxUsers = static_cast<int>(std::clamp<int64_t>(j.num("maxuser").value_or(2), 2, 4));
     room.minUsers = static_cast<int>(std::clamp<int64_t>(j.num("minuser").value_or(2), 2, room.maxUsers));
     room.turnTimeSetting = static_cast<int>(std::clamp<int64_t>(j.num("turntime").value_or(10), 1, 3600));
@@ -159,6 +164,7 @@ void ServerCore::chat(Session& s, const std::string& body) {
     if (!room) return refuse(s, req::kChat, result::kRefused, "not seated in a room");
     std::string text = j.str("chat");
     if (text.size() >= 512) return refuse(s, req::kChat, result::kBadRequest, "chat text too long");
+    if (!validUtf8(text)) return refuse(s, req::kChat, result::kBadRequest, "chat text is not valid UTF-8");
     notifySeats(*room, note::kChat, chatNotice(text, s.player), s.id);
     respond(s, req::kChat, result::kOk, okBody());
 }
@@ -222,6 +228,8 @@ void ServerCore::systemPlayer(Session& s, const std::string& body) {
     p.facebookId = j.str("playerfacebookid");
     p.score = std::clamp<int64_t>(j.num("playerscore").value_or(0), 0, INT32_MAX);
     p.isVirtual = 1;
+    for (const std::string* text : {&p.name, &p.imageUrl, &p.lineColor, &p.facebookId})
+        if (!validUtf8(*text)) return refuse(s, req::kSystemPlayer, result::kBadRequest, "text is not valid UTF-8");
     Seat seat;
     seat.playerId = p.playerId;
     seat.sessionId = s.id;

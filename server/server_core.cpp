@@ -5,6 +5,7 @@
 #include "log.h"
 #include "payloads.h"
 #include "signature.h"
+#include "utf8.h"
 #include "wire.h"
 
 #include <algorithm>
@@ -102,13 +103,44 @@ void refreshProfile(Player& stored, const Player& fromLogin) {
     stored.lineColor = fromLogin.lineColor;
 }
 
+bool profileTextValid(const Player& p) {
+    for (const std::string* text : {&p.name, &p.imageUrl, &p.facebookId, &p.lineColor})
+        if (!validUtf8(*text)) return false;
+    return true;
+}
+
 Account accountOf(const Player& p) {
     return Account{p.playerId, p.name, p.imageUrl, p.facebookId, p.score, p.gamesPlayed, p.gamesWon, p.isVirtual, {}};
 }
 }  // namespace
 
+bool ServerCore::mayRegister(ConnId conn, TimePoint now) {
+    if (config_.registrationsPerMinute <= 0) return true;
+    const double burst = config_.registrationsPerMinute;
+    if (registrations_.size() > 10000) {  // addresses whose allowance is whole again need no entry
+        std::erase_if(registrations_, [&](const auto& e) {
+            return e.second.left + std::chrono::duration<double>(now - e.second.refilled).count() *
+                                       config_.registrationsPerMinute / 60.0 >= burst;
+        });
+    }
+    auto [it, fresh] = registrations_.try_emplace(transport_.addressOf(conn), Allowance{burst, now});
+    Allowance& a = it->second;
+    a.left = std::min(burst, a.left + std::chrono::duration<double>(now - a.refilled).count() *
+                                          config_.registrationsPerMinute / 60.0);
+    a.refilled = now;
+    if (a.left < 1.0) return false;
+    a.left -= 1.0;
+    return true;
+}
+
+void ServerCore::watchSilence(ConnId conn, std::optional<int64_t> announcedKeepAlive) {
+    double seconds = announcedKeepAlive && *announcedKeepAlive > 0 ? static_cast<double>(*announcedKeepAlive)
+                                                                   : config_.keepAliveCeilingSeconds;
+    transport_.setSilenceLimit(conn, std::clamp(seconds, config_.keepAliveFloorSeconds,
+                                                config_.keepAliveCeilingSeconds));
+}
+
 void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now) {
-    (void)now;
     if (sessionOf(conn)) return refuseLogin(transport_, conn, result::kBadRequest, "already logged in");
     JsonIn j(body);
     if (!j.ok()) return refuseLogin(transport_, conn, result::kBadRequest, "login is not a JSON object");
@@ -117,6 +149,8 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     int recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
                                                         config_.maxRecoverySeconds));
     Player fromLogin = playerFromLogin(j);
+    if (!profileTextValid(fromLogin))
+        return refuseLogin(transport_, conn, result::kBadRequest, "profile text is not valid UTF-8");
     const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
     if (j.num("isRegistration").value_or(0) == 1) {
@@ -124,6 +158,8 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         // who learnt the player id (every room-mate does) could log in as this player.
         if (tokenHash.empty())
             return refuseLogin(transport_, conn, result::kBadRequest, "registration without a device token");
+        if (!mayRegister(conn, now))
+            return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
         Account a = accountOf(fromLogin);
         a.deviceTokenHash = tokenHash;
         if (!store_.create(a)) return refuseLogin(transport_, conn, result::kRefused, "cannot store the account");
@@ -131,6 +167,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         Session& s = openSession(conn, fromLogin, tokenHash, recovery);
         logLine("conn %llu: registered player %s (session %d)", (unsigned long long)conn,
                 s.player.playerId.c_str(), s.id);
+        watchSilence(conn, j.num("playerkeepalive"));
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
     }
 
@@ -142,6 +179,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         refreshProfile(s.player, fromLogin);
         store_.updateProfile(accountOf(s.player));
         resumeSession(s, conn, recovery);
+        watchSilence(conn, j.num("playerkeepalive"));
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
     }
     std::optional<Account> stored = playerId.empty() ? std::nullopt : store_.find(playerId);
@@ -168,6 +206,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     }
     Session& s = openSession(conn, p, tokenHash, recovery);
     logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
+    watchSilence(conn, j.num("playerkeepalive"));
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
 }
 
@@ -239,34 +278,49 @@ void ServerCore::endSession(int32_t sessionId, TimePoint now) {
 // ---- timers -----------------------------------------------------------------
 
 void ServerCore::addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation) {
-    timers_.push(Timer{when, kind, std::move(key), generation});
+    // Every owner (a room's turn clock and expiry, a dropped session) has at most one live
+    // entry, so past twice their number most entries are stale.
+    if (timers_.size() >= 2 * (rooms_.size() * 2 + sessions_.size()) + 64) dropStaleTimers();
+    timers_.push_back(Timer{when, kind, std::move(key), generation});
+    std::push_heap(timers_.begin(), timers_.end(), std::greater<Timer>());
+}
+
+bool ServerCore::timerIsLive(const Timer& t) const {
+    if (t.kind == TimerKind::Recovery) {
+        auto it = sessions_.find(std::stoi(t.key));
+        return it != sessions_.end() && it->second.conn == 0 && it->second.recoveryGeneration == t.generation;
+    }
+    auto room = rooms_.find(t.key);
+    if (room == rooms_.end()) return false;
+    if (t.kind == TimerKind::Turn) return room->second.running && room->second.turnGeneration == t.generation;
+    return room->second.seats.empty();
+}
+
+void ServerCore::dropStaleTimers() {
+    std::erase_if(timers_, [this](const Timer& t) { return !timerIsLive(t); });
+    std::make_heap(timers_.begin(), timers_.end(), std::greater<Timer>());
+    if (timers_.capacity() > 4 * timers_.size() + 256) timers_.shrink_to_fit();
 }
 
 std::optional<TimePoint> ServerCore::nextDeadline() const {
     if (timers_.empty()) return std::nullopt;
-    return timers_.top().when;
+    return timers_.front().when;
 }
 
 void ServerCore::onTimers(TimePoint now) {
-    while (!timers_.empty() && timers_.top().when <= now) {
-        Timer t = timers_.top();
-        timers_.pop();
+    while (!timers_.empty() && timers_.front().when <= now) {
+        std::pop_heap(timers_.begin(), timers_.end(), std::greater<Timer>());
+        Timer t = std::move(timers_.back());
+        timers_.pop_back();
+        if (!timerIsLive(t)) continue;
         if (t.kind == TimerKind::Turn) {
-            Room* room = findRoom(t.key);
-            if (room && room->running && room->turnGeneration == t.generation) onTurnTimeout(*room, now);
+            onTurnTimeout(*findRoom(t.key), now);
         } else if (t.kind == TimerKind::Recovery) {
-            int32_t id = std::stoi(t.key);
-            auto it = sessions_.find(id);
-            if (it != sessions_.end() && it->second.conn == 0 && it->second.recoveryGeneration == t.generation) {
-                logLine("session %d: recovery allowance ran out", id);
-                endSession(id, now);
-            }
+            logLine("session %s: recovery allowance ran out", t.key.c_str());
+            endSession(std::stoi(t.key), now);
         } else {
-            Room* room = findRoom(t.key);
-            if (room && room->seats.empty()) {
-                logLine("room %s closed: nobody joined it", room->id.c_str());
-                eraseRoom(t.key);
-            }
+            logLine("room %s closed: nobody joined it", t.key.c_str());
+            eraseRoom(t.key);
         }
     }
 }
@@ -275,7 +329,8 @@ void ServerCore::armTurnClock(Room& room, TimePoint now, bool firstTurn) {
     // The devices start their own clock when the move notice arrives (and, for the first
     // turn, after a count-down of about 4 s), so the server allows a little more.
     double allowance = config_.turnSeconds * (firstTurn ? 1.5 : 1.1);
-    addTimer(now + seconds(allowance), TimerKind::Turn, room.id, room.turnGeneration);
+    room.turnDeadline = now + seconds(allowance);
+    addTimer(room.turnDeadline, TimerKind::Turn, room.id, room.turnGeneration);
 }
 
 // ---- output -----------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +22,9 @@ public:
     virtual ~Transport() = default;
     virtual void send(ConnId conn, const std::string& bytes) = 0;
     virtual void close(ConnId conn) = 0;  // drop the connection (the loop does it later)
+    // Close the connection when it sends nothing for this long (a logged-in player's keep-alive).
+    virtual void setSilenceLimit(ConnId /*conn*/, double /*seconds*/) {}
+    virtual std::string addressOf(ConnId /*conn*/) const { return {}; }  // the peer's IP address
 };
 
 struct CoreConfig {
@@ -30,6 +32,11 @@ struct CoreConfig {
     std::optional<std::string> secret;    // login signature key; none: signatures not checked
     int maxRecoverySeconds = 600;
     size_t maxRooms = 100000;
+    // A logged-in connection silent for longer than the keep-alive its login announces, held
+    // to these bounds, is closed (as a drop: its recovery allowance stands).
+    double keepAliveFloorSeconds = 60.0;
+    double keepAliveCeilingSeconds = 300.0;
+    double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
 };
 
 struct Session {
@@ -56,6 +63,7 @@ public:
 
     size_t roomCount() const { return rooms_.size(); }
     size_t sessionCount() const { return sessions_.size(); }
+    size_t timerCount() const { return timers_.size(); }
 
 private:
     enum class TimerKind { Turn, Recovery, EmptyRoom };
@@ -70,6 +78,8 @@ private:
     // login and sessions
     void handleLogin(ConnId conn, const std::string& body, TimePoint now);
     bool signatureOk(const std::string& timestamp, const std::string& user, const std::string& signature) const;
+    bool mayRegister(ConnId conn, TimePoint now);
+    void watchSilence(ConnId conn, std::optional<int64_t> announcedKeepAlive);
     Session& openSession(ConnId conn, const Player& player, const std::string& deviceTokenHash,
                          int recoverySeconds);
     void resumeSession(Session& s, ConnId conn, int recoverySeconds);
@@ -116,6 +126,8 @@ private:
     void sendToSession(int32_t sessionId, const std::string& bytes);
 
     void addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation);
+    bool timerIsLive(const Timer& t) const;
+    void dropStaleTimers();
     int32_t newSessionId();
 
     CoreConfig config_;
@@ -126,8 +138,15 @@ private:
     std::unordered_map<std::string, int32_t> sessionByPlayer_;
     std::unordered_map<std::string, Room> rooms_;
     std::map<std::pair<int, int>, std::vector<std::string>> waitingRooms_;  // (table, seats) -> room ids
-    std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers_;
+    // A min-heap (std::push_heap with greater): re-arming pushes a new entry and bumps the
+    // owner's generation; stale entries are dropped whenever they outnumber the live owners.
+    std::vector<Timer> timers_;
     int32_t nextSessionId_ = 1;
+    struct Allowance {
+        double left = 0;
+        TimePoint refilled{};
+    };
+    std::unordered_map<std::string, Allowance> registrations_;  // by address
 };
 
 }  // namespace gridlark::server

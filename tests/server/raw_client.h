@@ -32,6 +32,7 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     bool connected() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     void sendRaw(const std::string& bytes);
     void sendLogin(const std::string& json);
     // Headed frame with this client's session id; the rest of the ten-byte field is `pad`.

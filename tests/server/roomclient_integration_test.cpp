@@ -3,11 +3,19 @@
 #include "room_helpers.h"
 #include "server_process.h"
 
+#include "json_scan.h"
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -151,3 +159,122 @@ TEST_F(RoomClientIntegration, LogsInMatchesPlaysAndSignsOut) {
     ASSERT_TRUE(left);
     EXPECT_EQ(left->str("leftuserplayerid"), me);
 }
+
+namespace {
+
+// A one-shot peer on loopback: takes one connection, reads the login, sends `answer`.
+class AnsweringPeer {
+public:
+    explicit AnsweringPeer(std::string answer) : answer_(std::move(answer)) {
+        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 1) != 0 ||
+            getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~AnsweringPeer() {
+        if (thread_.joinable()) thread_.join();
+        if (conn_ >= 0) ::close(conn_);
+        ::close(listen_);
+    }
+    int port() const { return port_; }
+
+private:
+    void serve() {
+        pollfd p{listen_, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        conn_ = accept(listen_, nullptr, nullptr);
+        if (conn_ < 0) return;
+        std::string in;
+        char buf[4096];
+        gridlark::server::JsonScanner scanner;
+        size_t pos = 4;
+        while (true) {  // the login: "0000" and one JSON object
+            pollfd c{conn_, POLLIN, 0};
+            if (poll(&c, 1, 5000) <= 0) return;
+            ssize_t n = recv(conn_, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            in.append(buf, static_cast<size_t>(n));
+            if (in.size() > 4 && scanner.scan(in.data(), in.size(), pos) == gridlark::server::JsonScanner::Status::Done)
+                break;
+        }
+        std::string reply = "1000" + answer_;
+        send(conn_, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+
+    std::string answer_;
+    int listen_ = -1;
+    int conn_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+struct ScoreCase {
+    const char* name;
+    const char* member;  // the score member of the answer, with its comma, or nothing
+    int expected;
+};
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginScore : public ::testing::TestWithParam<ScoreCase> {
+protected:
+    void SetUp() override {
+        engine::setLogSink([this](const std::string& line) { log += line + "\n"; });
+        RoomSessionID = 0;
+        accountID.clear();
+        playerref = player_struct{};
+        Client::initialize("");
+        client = Client::getInstance();
+        client->setConnectionRequestListener(&rec);
+        client->setResolveHost(false);
+    }
+    void TearDown() override {
+        Client::terminate();
+        engine::Director::getInstance()->mainLoop(0);
+        engine::setLogSink({});
+        RoomSessionID = 0;
+        accountID.clear();
+    }
+    Recorder rec;
+    Client* client = nullptr;
+    std::string log;
+};
+
+}  // namespace
+
+// The wallet lives on the device: a login answer whose score cannot be a wallet leaves it.
+TEST_P(LoginScore, OnlyAWholeNumberOfChipsReplacesTheWallet) {
+    const char* scoreMember = GetParam().member;
+    const int expected = GetParam().expected;
+    AnsweringPeer peer(std::string("{\"playersessionid\":7,\"playerid\":\"acc-1\",\"playername\":\"Ann\",") +
+                       scoreMember + "\"playergameplayed\":1,\"playergamewin\":0,\"playervirtual\":0}");
+    ASSERT_GT(peer.port(), 0);
+    client->setServerAddress("127.0.0.1", peer.port());
+    client->connect("Ann", "", "gamePlayer4.png", 1234, "acc-1", false, false, 1, 0, 0, "device-ann", "1.0");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (rec.connects.empty() && std::chrono::steady_clock::now() < end) {
+        engine::Director::getInstance()->mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(rec.connects, std::vector<int>{0}) << scoreMember;
+    EXPECT_EQ(playerref.score, expected) << scoreMember;
+    if (expected == 1234) {
+        EXPECT_NE(log.find("wallet stays at 1234"), std::string::npos) << scoreMember;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoginScore,
+                         ::testing::Values(ScoreCase{"Number", "\"playerscore\":777,", 777},
+                                           ScoreCase{"Zero", "\"playerscore\":0,", 0},
+                                           ScoreCase{"Missing", "", 1234},
+                                           ScoreCase{"Text", "\"playerscore\":\"many\",", 1234},
+                                           ScoreCase{"Null", "\"playerscore\":null,", 1234},
+                                           ScoreCase{"Negative", "\"playerscore\":-1,", 1234},
+                                           ScoreCase{"Fraction", "\"playerscore\":12.5,", 1234},
+                                           ScoreCase{"TooLarge", "\"playerscore\":3e10,", 1234}),
+                         [](const auto& info) { return std::string(info.param.name); });

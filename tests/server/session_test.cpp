@@ -106,21 +106,33 @@ TEST_F(MissedTurnTest, PlayingALineResetsTheMissedTurnCount) {
     EXPECT_TRUE(g.ps[1]->quietFor('2', 2, 50));
 }
 
-TEST_F(MissedTurnTest, IdleMarkerFromAnyDevicePassesTheTurn) {
-    RunningGame g(server.port());
-    g.ps[1]->sendHeaded(8, moveJson(g.roomId, "H-100-100", g.ps[0]->playerId));
-    for (auto& p : g.ps) {
-        auto m = p->waitFor('2', 8);
-        ASSERT_TRUE(m);
-        EXPECT_EQ(m->str("movedata"), "H-100-100");
-        EXPECT_EQ(m->num("nextturnindex"), 1);
+// The idle marker cannot cut a turn short: the server's own clock passes a stalled turn.
+TEST_F(MissedTurnTest, IdleMarkerIsRefusedWhileTheTurnClockRuns) {
+    struct Case {
+        const char* sender;
+        int seat;
+    };
+    for (Case c : {Case{"a room-mate", 1}, Case{"the seat's own device", 0}}) {
+        RunningGame g(server.port());
+        for (int attempt = 0; attempt < 2; ++attempt) {  // twice would remove the seat
+            g.ps[c.seat]->sendHeaded(8, moveJson(g.roomId, "H-100-100", g.ps[0]->playerId));
+            auto refused = g.ps[c.seat]->waitFor('1', 8);
+            ASSERT_TRUE(refused) << c.sender;
+            EXPECT_EQ(refused->result, 2) << c.sender;
+        }
+        for (auto& p : g.ps) {
+            EXPECT_TRUE(p->quietFor('2', 8, 50)) << c.sender << ": no turn was passed";
+            EXPECT_TRUE(p->quietFor('2', 2, 0)) << c.sender << ": nobody was removed";
+        }
+        g.expectMoveSeenByAll(0, "H-0-0");  // still the first seat's turn
     }
 }
 
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
-    ServerProcess server{{"--turn-time", "20", "--idle-timeout", "0.3"}};
+    // No request rate limit here: the client that never reads must fill its output queue.
+    ServerProcess server{{"--turn-time", "20", "--idle-timeout", "0.3", "--request-rate", "0"}};
 };
 
 TEST_F(SessionTest, DroppedPlayerResumesWithinTheAllowance) {
@@ -159,6 +171,7 @@ TEST_F(SessionTest, MisbehavingClientsAreDroppedWhileOthersPlayOn) {
         {"half a frame, then silence", "08000000000001{\"moveData\":\"H-"},
         {"silence", ""},
         {"unbalanced JSON", "0000{\"a\":]"},
+        {"a refused login, then silence", "0000{\"isRegistration\":0,\"playerid\":\"nobody\"}"},
     };
     for (const auto& c : cases) {
         RawClient bad(server.port());
@@ -278,7 +291,9 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
     size_t n = fread(buf, 1, sizeof buf - 1, help);
     EXPECT_EQ(pclose(help), 0);
     std::string text(buf, n);
-    for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "listening on"})
+    for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "--max-per-address",
+                               "--request-rate", "--throttle-timeout", "--keepalive-floor", "--keepalive-ceiling",
+                               "--registrations-per-minute", "listening on"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

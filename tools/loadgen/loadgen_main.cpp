@@ -80,8 +80,11 @@ int spawnServer(LoadOptions& o, std::string& logPath) {
     if (pid == 0) {
         FILE* f = std::fopen(logPath.c_str(), "w");
         if (f) dup2(fileno(f), 2);
+        // Every load connection comes from one address and registers.
+        const std::string clients = std::to_string(o.connections + 100);
         execl(o.spawn.c_str(), o.spawn.c_str(), "--port", "0", "--bind", o.host.c_str(), "--data-dir", data.c_str(),
-              "--max-clients", std::to_string(o.connections + 100).c_str(), static_cast<char*>(nullptr));
+              "--max-clients", clients.c_str(), "--max-per-address", clients.c_str(), "--registrations-per-minute", "0",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 500; ++i) {

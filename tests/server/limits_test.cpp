@@ -1,0 +1,306 @@
+// Hostile clients against the real server: what one client can make it hold (memory,
+// connections, log lines, requests, accounts), and what it can do to a game it sits in.
+#include "room_helpers.h"
+#include "server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+using namespace gridlark::test;
+
+namespace {
+
+std::vector<RawClient*> raw(const std::vector<Player>& ps) {
+    std::vector<RawClient*> out;
+    for (auto& p : ps) out.push_back(p.get());
+    return out;
+}
+
+long rssKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+size_t countLines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Reads and throws away what the server sends on fd until it closes or stop is set.
+class Drain {
+public:
+    explicit Drain(int fd) : thread_([this, fd] {
+        char buf[65536];
+        while (!stop_) {
+            ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) bytes_ += static_cast<size_t>(n);
+            else if (n == 0) break;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }) {}
+    ~Drain() { finish(); }
+    void finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    size_t bytes() const { return bytes_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> bytes_{0};
+    std::thread thread_;
+};
+
+std::string headedFrame(int code, int session, const std::string& json) {
+    std::string f{static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10), '0', '0'};
+    std::string digits = std::to_string(session);
+    f += digits + std::string(10 - digits.size(), ' ');
+    return f + json;
+}
+
+void raiseFileLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
+}
+
+bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+}  // namespace
+
+TEST(GameAuthorityTest, ASeatedPlayerCannotStopARunningGame) {
+    ServerProcess server{{"--turn-time", "20"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+    ps[1]->sendHeaded(15, roomJson(roomId));
+    auto refused = ps[1]->waitFor('1', 15);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, 2);
+    EXPECT_TRUE(ps[0]->quietFor('2', 17, 50)) << "no game-stopped notice";
+    ps[0]->sendHeaded(8, moveJson(roomId, "H-0-0", ps[0]->playerId));
+    for (auto& p : ps) {
+        auto m = p->waitFor('2', 8);
+        ASSERT_TRUE(m) << "the game runs on";
+        EXPECT_EQ(m->str("movedata"), "H-0-0");
+    }
+}
+
+TEST(MemoryTest, StartStopPairsLeaveTheMemoryWhereItWas) {
+    if (underSanitizer()) GTEST_SKIP() << "the sanitizer's own allocator makes RSS no measure of the server's";
+    ServerProcess server{{"--turn-time", "10", "--request-rate", "0"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+    Player probe = registerPlayer(server.port(), "Probe");
+    const long before = rssKiB(server.pid());
+    ASSERT_GT(before, 0);
+    std::string pairs;
+    for (int i = 0; i < 1000; ++i)
+        pairs += headedFrame(9, ps[0]->session, roomJson(roomId)) + headedFrame(15, ps[0]->session, roomJson(roomId));
+    {
+        Drain sender(ps[0]->fd()), mate(ps[1]->fd());  // both hear of what the pairs do
+        for (int i = 0; i < 400 && ps[0]->connected(); ++i) ps[0]->sendRaw(pairs);  // 400k pairs
+        // Handled once the answers stop coming.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        size_t seen = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            size_t now = sender.bytes() + mate.bytes();
+            if (now == seen) break;
+            seen = now;
+        }
+    }
+    probe->sendHeaded(7, "{}");
+    ASSERT_TRUE(probe->waitFor('1', 7)) << "the server keeps serving";
+    const long after = rssKiB(server.pid());
+    EXPECT_LT(after - before, 4 * 1024) << "RSS went from " << before << " KiB to " << after << " KiB";
+    EXPECT_LT(countLines(server.log()), 2000u) << "and the log stayed short";
+}
+
+TEST(KeepAliveTest, SilentLoggedInConnectionsAreClosedAfterTheirKeepAlive) {
+    raiseFileLimit();
+    ServerProcess server{{"--keepalive-floor", "0.5", "--max-per-address", "2100",
+                          "--registrations-per-minute", "0", "--idle-timeout", "30"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    const std::string keeperToken = "keeper-device";
+    auto login = [&](int recovery, const std::string* token = nullptr) {
+        auto c = std::make_unique<RawClient>(server.port());
+        std::string j = std::regex_replace(loginJson("Quiet", true, "", recovery, 50000, token),
+                                           std::regex("\"playerkeepalive\":6"), "\"playerkeepalive\":1");
+        c->sendLogin(j);
+        return c;
+    };
+    std::vector<Player> quiet;
+    for (int i = 0; i < 2000; ++i) quiet.push_back(login(0));
+    Player keeper = login(30, &keeperToken);  // dropped for silence, but it may come back
+    for (auto& c : quiet) ASSERT_TRUE(c->waitFor('1', 0, 5000)) << "every login is answered";
+    auto answer = keeper->waitFor('1', 0);
+    ASSERT_TRUE(answer && answer->result == 0);
+    const std::string keeperId = answer->str("playerid");
+    const int keeperSession = static_cast<int>(answer->num("playersessionid"));
+
+    auto start = std::chrono::steady_clock::now();
+    for (auto& c : quiet) ASSERT_TRUE(c->closedByServer(10000)) << "a silent connection stays open";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "not before the keep-alive";
+    ASSERT_TRUE(keeper->closedByServer(5000));
+    EXPECT_NE(server.log().find("silent for longer than its keep-alive"), std::string::npos);
+
+    RawClient back(server.port());
+    back.sendLogin(loginJson("Quiet", false, keeperId, 30, 50000, &keeperToken));
+    auto resumed = back.waitFor('1', 0);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->result, 0);
+    EXPECT_EQ(resumed->num("playersessionid"), keeperSession) << "the recovery allowance was kept";
+}
+
+TEST(ConnectionCapTest, OneAddressHoldsAtMostItsShareOfConnections) {
+    ServerProcess server{{"--max-per-address", "3"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<Player> held;
+    for (int i = 0; i < 3; ++i) held.push_back(registerPlayer(server.port(), "Holder"));
+    RawClient fourth(server.port());
+    EXPECT_TRUE(fourth.closedByServer(2000)) << "over the cap";
+    held[0]->close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the server sees the close first
+    Player again = registerPlayer(server.port(), "Later");
+    EXPECT_FALSE(again->playerId.empty()) << "a freed place can be taken";
+}
+
+TEST(RequestRateTest, AFloodIsSlowedThenClosedWhileABurstIsServed) {
+    ServerProcess server{{"--request-rate", "50", "--throttle-timeout", "0.5"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    Player calm = registerPlayer(server.port(), "Calm");
+    Player flood = registerPlayer(server.port(), "Flood");
+    std::string burst;  // well inside five seconds' worth
+    for (int i = 0; i < 100; ++i) burst += headedFrame(7, calm->session, "{}");
+    calm->sendRaw(burst);
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(calm->waitFor('1', 7)) << "answer " << i << " of a burst";
+
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += headedFrame(7, flood->session, "{}");
+    auto start = std::chrono::steady_clock::now();
+    flood->sendRaw(many);
+    int answered = 0;
+    while (flood->waitFor('1', 7, 3000)) ++answered;
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(flood->closedByServer(1000)) << "closed for staying over the rate";
+    EXPECT_LT(answered, 1000) << "slowed to about 50 a second";
+    EXPECT_LT(took, std::chrono::seconds(10));
+    calm->sendHeaded(7, "{}");
+    EXPECT_TRUE(calm->waitFor('1', 7)) << "the calm client is served throughout";
+}
+
+TEST(LogBudgetTest, ARepeatedEventFromOneConnectionLogsAFewLinesAndASummary) {
+    ServerProcess server{{"--request-rate", "0"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    Player noisy = registerPlayer(server.port(), "Noisy");
+    const size_t before = countLines(server.log());
+    std::string wrong;  // each one logged as a mismatched session
+    for (int i = 0; i < 20000; ++i) wrong += headedFrame(7, noisy->session + 1, "{}");
+    {
+        Drain drain(noisy->fd());
+        noisy->sendRaw(wrong);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        drain.finish();
+    }
+    noisy->close();
+    Player other = registerPlayer(server.port(), "Other");  // after the noisy one's close was handled
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string log = server.log();
+    EXPECT_LT(countLines(log) - before, 100u) << "lines for 20,000 requests";
+    EXPECT_NE(log.find("log lines held back"), std::string::npos);
+}
+
+TEST(RegistrationLimitTest, OneAddressRegistersOnlySoManyAccounts) {
+    ServerProcess server{{"--registrations-per-minute", "3"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<Player> ps;
+    for (int i = 0; i < 3; ++i) ps.push_back(registerPlayer(server.port(), "New"));
+    RawClient fourth(server.port());
+    fourth.sendLogin(loginJson("New", true));
+    auto refused = fourth.waitFor('1', 0);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, 2);
+    EXPECT_EQ(refused->item("playerid"), nullptr);
+    ps[0]->close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Player back = loginAgain(server.port(), ps[0]->playerId);
+    EXPECT_EQ(back->playerId, ps[0]->playerId) << "logins of existing accounts are not limited";
+}
+
+// Text that reaches other devices must be valid UTF-8; valid text of any script passes whole.
+TEST(TextTest, InvalidUtf8IsRefusedAndValidTextIsRelayedWhole) {
+    ServerProcess server{{"--turn-time", "20"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    struct Case {
+        const char* what;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"bytes FF FE", "\xff\xfe", false},
+        {"overlong NUL", "a\xc0\x80", false},
+        {"lone continuation", "\x80", false},
+        {"cut short", "Zo\xc3", false},
+        {"surrogate", "\xed\xa0\x80", false},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"accents and a die", "Zo\xc3\xab \xf0\x9f\x8e\xb2", true},
+        {"plain", "hello", true},
+    };
+    Player ann = registerPlayer(server.port(), "Ann");
+    Player bob = registerPlayer(server.port(), "Bob");
+    std::string roomId = seatPlayers({ann.get(), bob.get()}, 2);
+    for (const Case& c : cases) {
+        const std::string quoted = "\"" + c.text + "\"";
+        ann->sendHeaded(3, "{\"chat\":" + quoted + "}");
+        auto answer = ann->waitFor('1', 3);
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->result, c.valid ? 0 : 4) << "chat: " << c.what;
+        auto heard = bob->waitFor('2', 9, c.valid ? 2000 : 50);
+        EXPECT_EQ(heard.has_value(), c.valid) << "chat relayed: " << c.what;
+        if (heard) {
+            EXPECT_EQ(heard->str("chat"), c.text);
+        }
+
+        RawClient named(server.port());
+        named.sendLogin(std::regex_replace(loginJson("x", true), std::regex("\"playername\":\"x\""),
+                                           "\"playername\":" + quoted));
+        auto login = named.waitFor('1', 0);
+        ASSERT_TRUE(login) << c.what;
+        EXPECT_EQ(login->result, c.valid ? 0 : 4) << "name: " << c.what;
+        if (c.valid) {
+            EXPECT_EQ(login->str("playername"), c.text);
+        }
+
+        ann->sendHeaded(6, "{\"roomowner\":" + quoted + ",\"maxuser\":2,\"goldenroom\":5}");
+        auto created = ann->waitFor('2', 1, c.valid ? 2000 : 100);
+        EXPECT_EQ(created.has_value(), c.valid) << "room name: " << c.what;
+    }
+}

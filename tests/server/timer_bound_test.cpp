@@ -1,0 +1,120 @@
+// The server core's timers stay as many as the rooms and sessions that own them, however
+// often a client re-arms them (moves, games, rooms nobody joins, dropped sessions).
+#include "account_store.h"
+#include "log.h"
+#include "server_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace gridlark::server;
+
+namespace {
+
+class LastMessage : public Transport {
+public:
+    void send(ConnId, const std::string& bytes) override { last = bytes; }
+    void close(ConnId) override {}
+    std::string last;
+};
+
+Frame headed(int code, int session, const std::string& body) { return Frame{FrameKind::Headed, code, session, body}; }
+
+std::string field(const std::string& json, const std::string& key) {
+    size_t at = json.find("\"" + key + "\":\"");
+    if (at == std::string::npos) return "";
+    at += key.size() + 4;
+    return json.substr(at, json.find('"', at) - at);
+}
+
+std::string login(int n, int recovery = 0) {
+    return "{\"userName\":\"p\",\"isRegistration\":1,\"playerdevicetoken\":\"t" + std::to_string(n) +
+           "\",\"playerrecoverytime\":" + std::to_string(recovery) + "}";
+}
+
+class TimerBoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gridlark-timers-XXXXXX";
+        dir = mkdtemp(tmpl);
+        setLogQuiet(true);
+        store = std::make_unique<AccountStore>(dir);
+        core = std::make_unique<ServerCore>(CoreConfig{}, *store, transport);
+    }
+    void TearDown() override {
+        core.reset();
+        store.reset();
+        setLogQuiet(false);
+        std::filesystem::remove_all(dir);
+    }
+    // Logs in connection `conn` as a new player; its session id.
+    int registerOn(ConnId conn, int recovery = 0) {
+        core->onFrame(conn, Frame{FrameKind::Login, -1, 0, login(static_cast<int>(conn), recovery)}, now);
+        ids[conn] = field(transport.last, "playerid");
+        return std::atoi(transport.last.c_str() + transport.last.find("\"playersessionid\":") + 18);
+    }
+    // Bounded by the owners: every room has a turn clock and an expiry, a session its recovery.
+    void expectBounded(const char* after) {
+        EXPECT_LE(core->timerCount(), 2 * (2 * core->roomCount() + core->sessionCount()) + 64) << after;
+    }
+
+    std::string dir;
+    LastMessage transport;
+    std::unique_ptr<AccountStore> store;
+    std::unique_ptr<ServerCore> core;
+    TimePoint now = Clock::now();
+    std::string ids[4];
+};
+
+TEST_F(TimerBoundTest, GamesAfterGamesKeepOneTurnClockPerRoom) {
+    int s1 = registerOn(1), s2 = registerOn(2);
+    core->onFrame(1, headed(6, s1, "{\"roomowner\":\"r\",\"maxuser\":2,\"goldenroom\":1}"), now);
+    std::string room = field(transport.last, "roomid");
+    core->onFrame(1, headed(2, s1, "{\"roomid\":\"" + room + "\",\"goldenroom\":1}"), now);
+    core->onFrame(1, headed(5, s1, "{\"roomid\":\"" + room + "\",\"playerid\":\"" + ids[1] + "\"}"), now);
+    core->onFrame(2, headed(4, s2, "{\"minuser\":1,\"maxuser\":2,\"goldenroom\":1}"), now);
+    core->onFrame(2, headed(5, s2, "{\"roomid\":\"" + room + "\",\"playerid\":\"" + ids[2] + "\"}"), now);
+    std::vector<std::string> lines;
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c < 7; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c <= 7; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
+    const int sessions[] = {s1, s2};
+    for (int game = 0; game < 200; ++game) {
+        core->onFrame(1, headed(9, s1, "{\"roomid\":\"" + room + "\"}"), now);
+        int seat = 0;
+        for (const std::string& line : lines) {
+            std::string body = "{\"moveData\":\"" + line + "\",\"roomid\":\"" + room +
+                               "\",\"currentturnplayerid\":\"" + ids[seat + 1] + "\"}";
+            core->onFrame(static_cast<ConnId>(seat + 1), headed(8, sessions[seat], body), now);
+            seat = std::atoi(transport.last.c_str() + transport.last.find("\"nextturnindex\":") + 16);
+        }
+        ASSERT_NE(transport.last.find("-1111-"), std::string::npos) << "game " << game << " ended";
+        expectBounded("a game");
+    }
+}
+
+TEST_F(TimerBoundTest, RoomsNobodyJoinsAndDroppedSessionsLeaveNoTimersBehind) {
+    int s1 = registerOn(1);
+    for (int i = 0; i < 5000; ++i)  // each creation closes the creator's previous empty room
+        core->onFrame(1, headed(6, s1, "{\"roomowner\":\"r\",\"maxuser\":2,\"goldenroom\":1}"), now);
+    EXPECT_EQ(core->roomCount(), 1u);
+    expectBounded("rooms nobody joined");
+
+    registerOn(2, 600);
+    for (int i = 0; i < 5000; ++i) {  // drop and recover, each drop arming a recovery expiry
+        core->onDisconnect(static_cast<ConnId>(10 + i), now);
+        core->onDisconnect(2, now);
+        core->onFrame(static_cast<ConnId>(10 + i + 1), Frame{FrameKind::Login, -1, 0,
+                      "{\"userName\":\"p\",\"isRegistration\":0,\"playerid\":\"" + ids[2] +
+                      "\",\"playerdevicetoken\":\"t2\",\"playerrecoverytime\":600}"}, now);
+        ASSERT_EQ(field(transport.last, "playerid"), ids[2]);
+    }
+    expectBounded("dropped sessions");
+}
+
+}  // namespace
