@@ -113,6 +113,10 @@ void gameScene::playExpertTurnWhenDue() {
     handTurnBackFromComputer();
 }
 
+bool gameScene::expertOnMove() const {
+    return computerLevel == ComputerLevel::Expert && turnIndex == computerSide && gameRunning;
+}
+
 void gameScene::stopExpertSearch() {
     if (!expertThread.joinable()) return;
     // Either the worker sees the request once it has published its player, or we see the player.

@@ -145,7 +145,12 @@ void gameScene::runProgress(float /*dt*/) {
         if (clockPaused) return;
         turnTimeLeft -= 1;
         if (hasVirtualPlayer) {
-            if (turnTimeLeft < 0) {
+            if (turnTimeLeft < 0 && expertOnMove()) {
+                // The Expert moves when its search is done; its turn does not run out (in real
+                // time the search ends long before; a headless run without a wall clock may
+                // outpace it).
+                turnTimeLeft = 0;
+            } else if (turnTimeLeft < 0) {
                 // A turn that runs out is the local player's: the computer is asked to move.
                 movetonextturn();
                 makemovewrapper();

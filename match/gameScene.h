@@ -187,6 +187,7 @@ public:
     void waitForExpertSearch();      // join a running search (its result arrives with the next frame)
     void leaveExpertSeat();          // the scene leaves: stop, and drop whatever is still to come
     void handTurnBackFromComputer(); // the computer's turn is over: the local player's turn
+    bool expertOnMove() const;       // the Expert holds the turn of a running match
     void showComputerLevel();        // the level on the computer's seat panel
 
     // ------------------------------------------------------------------ roster and helpers

@@ -74,6 +74,22 @@ TEST_F(ExpertSeatTest, ItsSearchNeverBlocksAFrame) {
     EXPECT_LT(longestStep, 50.0) << "a frame waited for the search";
 }
 
+// Loop time may outpace the worker (a headless run without the wall clock): the Expert's turn
+// does not run out while it searches, and it moves once the search is done.
+TEST_F(ExpertSeatTest, ItsTurnDoesNotRunOutWhileItSearches) {
+    gameScene::expertTurnBudget = std::chrono::milliseconds(200);
+    startMatch();
+    seconds(15);  // more than a whole turn of loop time, far less than 200 ms of real time
+    if (drawnLines() == 0) {
+        EXPECT_EQ(scene->turnIndex, 0) << "the computer's turn ran out while it searched";
+        EXPECT_GE(scene->turnTimeLeft, 0);
+    }
+    scene->waitForExpertSearch();
+    ticks(2);
+    EXPECT_GT(drawnLines(), 0);
+    EXPECT_EQ(scene->turnIndex, 1);
+}
+
 TEST_F(ExpertSeatTest, LeavingTheMatchMidSearchStopsItSafely) {
     gameScene::expertTurnBudget = std::chrono::milliseconds(60000);
     startMatch();
