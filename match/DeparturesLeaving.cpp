@@ -1,7 +1,8 @@
-// Leaving a match: the back button and the back key sign the player (and first the system
+// Leaving a match: the back button and the back key both sign the player (and first the system
 // player this device plays for, a second earlier) out of the room and disconnect; the chips
 // report and the leaderboard.
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 #include "match/gameScene.h"
@@ -40,6 +41,19 @@ bool connectedOrConnecting() {
 
 void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
     if (type != TouchType::BEGAN) return;
+    leaveMatch();
+}
+
+void gameScene::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* /*event*/) {
+    if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+    engine::log("on key pressed");
+    leaveMatch();
+}
+
+// The disconnection is what leads on: onDisconnectDone goes to the menu, or to the notice when
+// the player was removed. Going to the menu here as well would replace that notice, so the menu
+// is only the way out when nothing else has taken the screen.
+void gameScene::leaveMatch() {
     services::Adverts::getInstance()->show("gameover");
     services::Adverts::getInstance()->removeListener();
     playSound();
@@ -55,28 +69,8 @@ void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
         // the connection here would drop it before it is sent.
         return;
     }
-    if (connectedOrConnecting()) {
-        GridlarkGame::Client::getInstance()->disconnect();
-        engine::log("get sig out1");
-    }
-}
-
-void gameScene::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* /*event*/) {
-    if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
-    engine::log("on key pressed");
-    services::Adverts::getInstance()->show("gameover");
-    services::Adverts::getInstance()->removeListener();
-    playSound();
-    if (hasVirtualPlayer) {
-        goToMenu();
-        return;
-    }
-    if (!getSignOut()) {
-        signOutWithSystemPlayerFirst();
-        return;
-    }
-    if (connectedOrConnecting()) {
-        GridlarkGame::Client::getInstance()->disconnect();
-        goToMenu();
-    }
+    if (!connectedOrConnecting()) return;  // the sign-out has disconnected; its scene change is on the way
+    GridlarkGame::Client::getInstance()->disconnect();
+    engine::log("get sig out1");
+    if (!engine::Director::getInstance()->getNextScene()) goToMenu();
 }

@@ -17,27 +17,9 @@ const Vec2 kLocalFrameScale(1.35f, 1.55f);
 const Vec2 kLocalPictureScale(1.12f, 1.35f);
 const Vec2 kSlotFrameScale(1.05f, 1.25f);
 const Vec2 kSlotPictureScale(1.01f, 1.21f);
-constexpr float kNameBelow = 10;
 constexpr float kLocalX = 0.25f;                          // of the layer's width
 constexpr float kSlotX[] = {0.64f, 0.785f, 0.93f};
 constexpr float kCancelY = 25;
-
-gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const Vec2& at,
-                               const Vec2& frameScale, const Vec2& pictureScale) {
-    engine::Sprite* frame = makeSprite("goldenFrame1.png");
-    frame->setScale(frameScale.x, frameScale.y);
-    frame->setPosition(at);
-    layer->addChild(frame, 1);
-    engine::Sprite* face = makeSprite(picture);
-    face->setScale(pictureScale.x, pictureScale.y);
-    face->setPosition(at);
-    layer->addChild(face, 2);
-    engine::Label* name = makeLabel("", 13);
-    const float frameHeight = frame->getContentSize().height * frameScale.y;
-    name->setPosition(Vec2(at.x, at.y - frameHeight / 2 - kNameBelow));
-    layer->addChild(name, 2);
-    return {frame, face, name, {}};
-}
 
 void hideSlot(const gameScene::SearchSlot& slot) {
     slot.frame->setVisible(false);

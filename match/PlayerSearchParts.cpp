@@ -125,6 +125,24 @@ engine::ui::Layout* addNoPlayerPanel(engine::ui::Layout* layer, const engine::Ve
     return panel;
 }
 
+gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const engine::Vec2& at,
+                               const engine::Vec2& frameScale, const engine::Vec2& pictureScale) {
+    constexpr float kNameBelow = 10;  // from the frame's lower edge to the name
+    engine::Sprite* frame = makeSprite("goldenFrame1.png");
+    frame->setScale(frameScale.x, frameScale.y);
+    frame->setPosition(at);
+    layer->addChild(frame, 1);
+    engine::Sprite* face = makeSprite(picture);
+    face->setScale(pictureScale.x, pictureScale.y);
+    face->setPosition(at);
+    layer->addChild(face, 2);
+    engine::Label* name = makeLabel("", 13);
+    const float frameHeight = frame->getContentSize().height * frameScale.y;
+    name->setPosition(engine::Vec2(at.x, at.y - frameHeight / 2 - kNameBelow));
+    layer->addChild(name, 2);
+    return {frame, face, name, {}};
+}
+
 }  // namespace playersearch
 
 engine::ui::Layout* gameScene::beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin,

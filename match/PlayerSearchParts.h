@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Types.h"
+#include "match/gameScene.h"
 
 namespace engine {
 class Label;
@@ -44,6 +45,10 @@ engine::ui::Button* addTitleBoard(engine::ui::Layout* layer, const std::string& 
 void addSeatsNote(engine::ui::Layout* layer, const engine::Vec2& at);
 // "vsPlayer.png" at the centre line of the slots.
 engine::Sprite* addVersus(engine::ui::Layout* layer, const engine::Vec2& at);
+// A place of the search screen at `at`: the frame "goldenFrame1.png", `picture` on top and an
+// empty name under the frame, each at its own scale.
+gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const engine::Vec2& at,
+                               const engine::Vec2& frameScale, const engine::Vec2& pictureScale);
 // The hidden red "No Player Found" panel, 150 x 20, centred on `at`.
 engine::ui::Layout* addNoPlayerPanel(engine::ui::Layout* layer, const engine::Vec2& at);
 

@@ -17,24 +17,6 @@ namespace {
 const Vec2 kFrameScale(1.75f, 2.0f);
 const Vec2 kPictureScale(1.45f, 1.75f);
 constexpr float kGap = 50;         // between the versus badge and a slid-in frame
-constexpr float kNameBelow = 10;   // from the frame's lower edge to the name
-
-// A frame, its picture on top and the name under it, all at `at` (the name below the frame).
-gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const Vec2& at) {
-    engine::Sprite* frame = makeSprite("goldenFrame1.png");
-    frame->setScale(kFrameScale.x, kFrameScale.y);
-    frame->setPosition(at);
-    layer->addChild(frame, 1);
-    engine::Sprite* face = makeSprite(picture);
-    face->setScale(kPictureScale.x, kPictureScale.y);
-    face->setPosition(at);
-    layer->addChild(face, 2);
-    engine::Label* name = makeLabel("", 13);
-    const float frameHeight = frame->getContentSize().height * kFrameScale.y;
-    name->setPosition(Vec2(at.x, at.y - frameHeight / 2 - kNameBelow));
-    layer->addChild(name, 2);
-    return {frame, face, name, {}};
-}
 
 void slideTo(const gameScene::SearchSlot& place, float x) {
     place.frame->runAction(engine::MoveTo::create(kSlideSeconds, Vec2(x, place.frame->getPositionY())));
@@ -54,10 +36,10 @@ void gameScene::renderSearchingtwoPlayer(const engine::Size& visible, const engi
 
     const std::string image = storage.get(SettingsKeys::playerimage);
     const SearchSlot local = addPlace(layer, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
-                                      Vec2(0, 0.55f * h));
+                                      Vec2(0, 0.55f * h), kFrameScale, kPictureScale);
     const float frameWidth = local.frame->getContentSize().width * kFrameScale.x;
     setFittedText(local.name, storage.get(SettingsKeys::playername), frameWidth);
-    const SearchSlot opponent = addPlace(layer, "1.png", Vec2(w, 0.55f * h));
+    const SearchSlot opponent = addPlace(layer, "1.png", Vec2(w, 0.55f * h), kFrameScale, kPictureScale);
     startPictureCycle(opponent.picture);
     searchSlots.push_back(opponent);
 

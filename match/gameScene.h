@@ -456,6 +456,7 @@ public:
     void signOutCurrentPlayer();
     void backButtonclicked(engine::Ref* sender, TouchType type);
     void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
+    void leaveMatch();  // what both of them do
 
     // ------------------------------------------------------------------ system players and search
     // match/SystemPlayers.cpp (asking for one, signing it out), match/SystemPlayerTurn.cpp (its

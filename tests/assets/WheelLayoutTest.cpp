@@ -6,9 +6,9 @@
 
 namespace {
 
-using assetgen::kSegmentDegrees;
-using assetgen::kWheelPrizes;
-using assetgen::kWheelSegments;
+using gridlark::assetgen::kSegmentDegrees;
+using gridlark::assetgen::kWheelPrizes;
+using gridlark::assetgen::kWheelSegments;
 
 TEST(WheelLayout, SegmentUnderPointerIsTheSegmentPaid) {
     // Every segment, just inside each edge and in the middle, and after extra whole turns.
@@ -16,9 +16,9 @@ TEST(WheelLayout, SegmentUnderPointerIsTheSegmentPaid) {
         for (double inside : {0.5, 10.0, 19.5}) {
             double angle = i * kSegmentDegrees + inside;
             SCOPED_TRACE(angle);
-            EXPECT_EQ(assetgen::segmentPaidForAngle(angle), i);
-            EXPECT_EQ(assetgen::segmentUnderPointer(angle), i);
-            EXPECT_EQ(assetgen::segmentUnderPointer(angle + 720), i);
+            EXPECT_EQ(gridlark::assetgen::segmentPaidForAngle(angle), i);
+            EXPECT_EQ(gridlark::assetgen::segmentUnderPointer(angle), i);
+            EXPECT_EQ(gridlark::assetgen::segmentUnderPointer(angle + 720), i);
         }
     }
 }
@@ -34,15 +34,15 @@ TEST(WheelLayout, PaidPrizeAtTableEdges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(kWheelPrizes[assetgen::segmentPaidForAngle(c.angle)], c.prize);
+        EXPECT_EQ(kWheelPrizes[gridlark::assetgen::segmentPaidForAngle(c.angle)], c.prize);
     }
 }
 
 TEST(WheelLayout, PrizesRunCounterClockwiseFromTheTop) {
     // Segment 0 sits just left of 12 o'clock, segment 1 next to it further left.
-    EXPECT_DOUBLE_EQ(assetgen::segmentCentreInPicture(0), 350.0);
-    EXPECT_DOUBLE_EQ(assetgen::segmentCentreInPicture(1), 330.0);
-    EXPECT_DOUBLE_EQ(assetgen::segmentCentreInPicture(17), 10.0);
+    EXPECT_DOUBLE_EQ(gridlark::assetgen::segmentCentreInPicture(0), 350.0);
+    EXPECT_DOUBLE_EQ(gridlark::assetgen::segmentCentreInPicture(1), 330.0);
+    EXPECT_DOUBLE_EQ(gridlark::assetgen::segmentCentreInPicture(17), 10.0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 int px(double points) { return static_cast<int>(std::lround(points * kContentScale)); }
 
@@ -17,4 +17,4 @@ std::vector<ImageAsset> allImages() {
     return all;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 // The game's content scale factor: a texture of N pixels shows as N / kContentScale points.
 constexpr double kContentScale = 1024.0 / 480.0;
@@ -42,4 +42,4 @@ std::vector<ImageAsset> allImages();
 // Runs cr in a 0..100 square coordinate space laid over a width x height image.
 void useUnitSquare(cairo_t* cr, int width, int height);
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

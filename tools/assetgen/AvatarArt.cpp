@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 constexpr int kAvatarPixels = 136;  // 64 design points: a profile cell, a search slot
@@ -574,4 +574,4 @@ std::vector<ImageAsset> avatarArt() {
     return list;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -3,7 +3,7 @@
 #include "Asset.h"
 #include "Canvas.h"
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 // A round navy stud with a white rim, so it reads on any background.
@@ -72,4 +72,4 @@ std::vector<ImageAsset> boardArt() {
     };
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

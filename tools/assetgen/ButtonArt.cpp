@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 DrawFn glossyButton(unsigned colour, double radiusOfHeight) {
@@ -181,4 +181,4 @@ std::vector<ImageAsset> buttonArt() {
     };
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

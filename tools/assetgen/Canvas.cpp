@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 Rgba hex(unsigned rgb, double alpha) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
@@ -140,4 +140,4 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double radi
     }
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 // Colour with components in 0..1.
 struct Rgba {
@@ -54,4 +54,4 @@ void measureText(const std::string& text, const TextStyle& style, double* width,
 // Drop shadow helper: draws the current path offset and blurred-looking (layered).
 void softShadow(cairo_t* cr, double x, double y, double w, double h, double radius, double spread, double alpha);
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

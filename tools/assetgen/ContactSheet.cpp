@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 constexpr int kCell = 190, kPicture = 170, kColumns = 10, kLabel = 24, kFontRow = 90;
@@ -90,9 +90,9 @@ bool writeContactSheet(const std::string& folder, const std::string& file) {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 bool writePreviews(const std::string& folder, const std::string& file) {
     const double scale = 2.0;
@@ -111,4 +111,4 @@ bool writePreviews(const std::string& folder, const std::string& file) {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

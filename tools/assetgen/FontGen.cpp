@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 constexpr int kFontPixels = 36;
@@ -145,4 +145,4 @@ void drawBitmapText(cairo_t* cr, const BitmapFont& font, const std::string& text
     }
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

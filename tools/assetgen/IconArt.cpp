@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 void coinBody(cairo_t* cr) {
@@ -266,4 +266,4 @@ std::vector<ImageAsset> iconArt() {
     };
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool writeAllAssets(const std::string& folder) {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 DrawFn spinnerFrame(int frame) {
@@ -49,4 +49,4 @@ std::vector<ImageAsset> loadingFrameArt() {
 
 DrawFn loadingFrameDrawing(int frame) { return spinnerFrame(frame); }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 // Cairo keeps premultiplied native-endian ARGB words; PNG wants straight RGBA bytes.
@@ -51,4 +51,4 @@ bool writeRgbaPng(cairo_surface_t* surface, const std::string& path) {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

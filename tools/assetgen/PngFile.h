@@ -7,8 +7,8 @@
 
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 bool writeRgbaPng(cairo_surface_t* surface, const std::string& path);
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

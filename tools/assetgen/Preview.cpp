@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 // Design points (origin bottom left, 480 x 320) to preview pixels.
@@ -215,4 +215,4 @@ void drawBoardPreview(cairo_t* cr, const std::string& folder, double scale) {
         for (int c = 0; c <= cols; ++c) place(s, "board_dot.png", xAt(c) - 7.04, yAt(r) + 6.6);
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

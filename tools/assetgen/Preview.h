@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 // The daily wheel's layer at scale preview pixels per design point, wheel turned clockwise by turn degrees.
 void drawSpinPreview(cairo_t* cr, const std::string& folder, double scale, double turn);
@@ -14,4 +14,4 @@ void drawMenuPreview(cairo_t* cr, const std::string& folder, double scale);
 // The 4 x 7 board with some lines drawn and some boxes won, at scale pixels per point.
 void drawBoardPreview(cairo_t* cr, const std::string& folder, double scale);
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

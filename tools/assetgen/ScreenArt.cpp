@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 // A faint grid of board dots with a few drawn lines, the game's motif.
@@ -148,4 +148,4 @@ std::vector<ImageAsset> screenArt() {
     };
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

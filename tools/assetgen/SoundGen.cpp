@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 constexpr int kRate = 44100;
@@ -118,4 +118,4 @@ bool writeSounds(const std::string& folder) {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 // A tiny dots-and-boxes board: 3 x 2 boxes, some lines drawn, one box won.
@@ -155,4 +155,4 @@ std::vector<ImageAsset> tableArt() {
     };
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 namespace {
 
 constexpr unsigned kSegmentColours[] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047, 0x1e88e5, 0x8e24aa};
@@ -174,4 +174,4 @@ std::vector<ImageAsset> wheelArt() {
     };
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

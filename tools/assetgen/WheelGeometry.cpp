@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 int segmentPaidForAngle(double angle) {
     if (angle <= 0) return 0;
@@ -24,4 +24,4 @@ int segmentUnderPointer(double angle) {
     return -1;  // exactly on a divider
 }
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

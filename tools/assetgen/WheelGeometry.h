@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 constexpr int kWheelSegments = 18;
 constexpr double kSegmentDegrees = 360.0 / kWheelSegments;
@@ -30,4 +30,4 @@ double segmentCentreInPicture(int segment);
 // picture turned clockwise by angle degrees.
 int segmentUnderPointer(double angle);
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

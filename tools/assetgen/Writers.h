@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace assetgen {
+namespace gridlark::assetgen {
 
 // Draws one image asset and writes it under folder. Returns false on an I/O error.
 bool writeImage(const ImageAsset& asset, const std::string& folder);
@@ -45,4 +45,4 @@ bool writePreviews(const std::string& folder, const std::string& file);
 // Everything above into folder (fonts/ is created). Prints a line per failure.
 bool writeAllAssets(const std::string& folder);
 
-}  // namespace assetgen
+}  // namespace gridlark::assetgen

@@ -21,9 +21,10 @@ void printUsage() {
 
 void printCatalogue() {
     std::printf("| File | Pixels | Design points | What it shows |\n|---|---|---|---|\n");
-    for (const auto& a : assetgen::allImages()) {
-        std::printf("| `%s` | %d x %d | %.1f x %.1f | %s |\n", a.file.c_str(), a.width, a.height,
-                    a.width / assetgen::kContentScale, a.height / assetgen::kContentScale, a.what.c_str());
+    for (const auto& a : gridlark::assetgen::allImages()) {
+        const double scale = gridlark::assetgen::kContentScale;
+        std::printf("| `%s` | %d x %d | %.1f x %.1f | %s |\n", a.file.c_str(), a.width, a.height, a.width / scale,
+                    a.height / scale, a.what.c_str());
     }
 }
 
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
         printUsage();
         return 2;
     }
-    bool ok = assetgen::writeAllAssets(out);
-    if (ok && !contactSheet.empty()) ok = assetgen::writeContactSheet(out, contactSheet);
-    if (ok && !previews.empty()) ok = assetgen::writePreviews(out, previews);
+    bool ok = gridlark::assetgen::writeAllAssets(out);
+    if (ok && !contactSheet.empty()) ok = gridlark::assetgen::writeContactSheet(out, contactSheet);
+    if (ok && !previews.empty()) ok = gridlark::assetgen::writePreviews(out, previews);
     return ok ? 0 : 1;
 }

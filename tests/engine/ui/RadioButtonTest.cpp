@@ -52,8 +52,28 @@ TEST_F(RadioButtonTest, SelectingInCodeReportsNothingAndKeepsOneSelected) {
     EXPECT_TRUE(picks.empty());
 }
 
-TEST_F(RadioButtonTest, ButtonsOutliveTheirScreenSafely) {
+// The group and its buttons leave the screen together; whichever is freed last must not reach
+// the other. A button kept past its group forgets it; a group kept past its buttons' screen
+// still holds them.
+TEST_F(RadioButtonTest, AButtonKeptPastItsGroupForgetsIt) {
+    RadioButton* kept = buttons[0];
+    kept->retain();
     scene->removeAllChildren();
-    step(0.1f);  // the group and the buttons go away in either order
-    SUCCEED();
+    step(0.1f);
+    EXPECT_EQ(kept->getGroup(), nullptr);
+    kept->setSelected(false);  // touches only the button itself
+    EXPECT_FALSE(kept->isSelected());
+    kept->release();
+}
+
+TEST_F(RadioButtonTest, AGroupKeptPastItsScreenStillHoldsItsButtons) {
+    group->retain();
+    scene->removeAllChildren();
+    step(0.1f);
+    ASSERT_EQ(group->getNumberOfRadioButtons(), 2);
+    EXPECT_EQ(group->getRadioButtonByIndex(1), buttons[1]);
+    EXPECT_EQ(buttons[1]->getGroup(), group);
+    group->setSelectedButton(1);
+    EXPECT_TRUE(buttons[1]->isSelected());
+    group->release();
 }

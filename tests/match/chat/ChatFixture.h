@@ -8,15 +8,15 @@
 
 #include "harness/SceneHarness.h"
 
-namespace chat_test {
+namespace matchtest {
 
-using RecordingChat = matchtest::RecordingScene;
+using RecordingChat = RecordingScene;
 
-inline constexpr int kOnlineTable = 1;
-inline constexpr int kComputerTable = 2;
+inline constexpr int kOnlineTableCode = 1;
+inline constexpr int kComputerTableCode = 2;
 
 // "Ana" at a table built like a local match (nothing connects while the scene is built).
-inline matchtest::SettingsTable chatTable(int goldenroom) {
+inline SettingsTable chatTable(int goldenroom) {
     return {{SettingsKeys::appInstalled, true},
             {SettingsKeys::sound, true},
             {SettingsKeys::availablechips, 50000},
@@ -29,11 +29,11 @@ inline matchtest::SettingsTable chatTable(int goldenroom) {
             {SettingsKeys::maximamPlayer, 2}};
 }
 
-class ChatSceneTest : public matchtest::MatchSceneTest {
+class ChatSceneTest : public MatchSceneTest {
 protected:
     void SetUp() override {
         MatchSceneTest::SetUp();
-        openTable(kOnlineTable);
+        openTable(kOnlineTableCode);
     }
 
     // Builds the scene at `goldenroom`, then switches it to an online two-seat room.
@@ -42,7 +42,7 @@ protected:
         scene = new RecordingChat();
         MatchSceneTest::scene = scene;
         ASSERT_TRUE(scene->init());
-        matchtest::runAlone(scene);
+        runAlone(scene);
         frame(0);
         scene->unscheduleAllCallbacks();
         scene->stopAllActions();
@@ -82,4 +82,4 @@ protected:
     RecordingChat* scene = nullptr;  // the base's scene, as the recording type
 };
 
-}  // namespace chat_test
+}  // namespace matchtest

@@ -29,7 +29,7 @@ int matchtest::runShots(const std::string& out) {
     {
         StorageWrapper storage;
         storage.setshareInstance();
-        applySettings(storage, chat_test::chatTable(chat_test::kOnlineTable));
+        applySettings(storage, chatTable(kOnlineTableCode));
         applySettings(storage, {{SettingsKeys::sound, false}});
     }
     auto* scene = new RecordingScene();  // nothing leaves the process: no room behind this table

@@ -2,7 +2,7 @@
 #include "ChatFixture.h"
 #include "engine/ui/Layout.h"
 
-namespace chat_test {
+namespace matchtest {
 namespace {
 
 TEST_F(ChatSceneTest, PanelIsBuiltHiddenWithTheTemplatesInOrder) {
@@ -69,7 +69,7 @@ class ComputerTableChatTest : public ChatSceneTest {
 protected:
     void SetUp() override {
         MatchSceneTest::SetUp();
-        openTable(kComputerTable);
+        openTable(kComputerTableCode);
     }
 };
 
@@ -83,4 +83,4 @@ TEST_F(ComputerTableChatTest, TopBarHasNoChatButton) {
 }
 
 }  // namespace
-}  // namespace chat_test
+}  // namespace matchtest

@@ -4,7 +4,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
 
-namespace chat_test {
+namespace matchtest {
 namespace {
 
 GridlarkGame::chat_struct chat(const std::string& text, const std::string& sender, const std::string& name) {
@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LongCase>& info) { return std::string(info.param.id); });
 
 }  // namespace
-}  // namespace chat_test
+}  // namespace matchtest
 
-namespace chat_test {
+namespace matchtest {
 namespace {
 
 TEST_F(ChatSceneTest, NewestHistoryLineStaysInSight) {
@@ -151,4 +151,4 @@ TEST_F(ChatSceneTest, WithoutARoomClientSendingDoesNothing) {
 }
 
 }  // namespace
-}  // namespace chat_test
+}  // namespace matchtest

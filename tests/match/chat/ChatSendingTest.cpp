@@ -5,7 +5,7 @@
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
 
-namespace chat_test {
+namespace matchtest {
 namespace {
 
 using engine::ui::IMEDispatcher;
@@ -135,4 +135,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.id); });
 
 }  // namespace
-}  // namespace chat_test
+}  // namespace matchtest

@@ -7,6 +7,8 @@
 #include "engine/Label.h"
 #include "harness/ComputerTable.h"
 
+namespace matchtest {
+
 namespace {
 
 class ExpertSeatTest : public SceneTest {
@@ -118,3 +120,5 @@ TEST_F(SceneTest, EasyIsTheDefaultLevelAndKeepsItsPause) {
 }
 
 }  // namespace
+
+}  // namespace matchtest

@@ -7,6 +7,8 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Layout.h"
 
+namespace matchtest {
+
 namespace {
 
 engine::Label* countdown(gameScene* scene) {
@@ -281,3 +283,5 @@ TEST_F(SceneTest, WholeMatchByTapsEndsWithTheWinnerRewardedOnScreenOnly) {
         shown += child->getName().rfind("B-", 0) == 0 && child->isVisible();
     EXPECT_EQ(shown, 28);
 }
+
+}  // namespace matchtest

@@ -10,9 +10,11 @@
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Layout.h"
 
+namespace matchtest {
+
 namespace {
 
-using RecordingMatch = matchtest::RecordingScene;
+using RecordingMatch = RecordingScene;
 
 class OnlineTest : public SceneTest {
 protected:
@@ -208,3 +210,5 @@ TEST_F(OnlineTest, StartCountAsksForTheGameAfterFiveTicks) {
     EXPECT_EQ(match->startCountdown, 4);
     EXPECT_FALSE(match->isScheduled(&gameScene::ticktock));
 }
+
+}  // namespace matchtest

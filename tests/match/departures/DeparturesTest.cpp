@@ -2,7 +2,7 @@
 // system player, a walk-over pays the one left, and a notice naming us is a removal.
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 using GridlarkGame::liveroom_struct;
@@ -108,4 +108,4 @@ TEST_F(Departures, ALongNameIsCutToWhatThePanelShows) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest

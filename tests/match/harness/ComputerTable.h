@@ -4,14 +4,16 @@
 #include "harness/SceneHarness.h"
 #include "match/OpenTable.h"
 
-class SceneTest : public matchtest::MatchSceneTest {
+namespace matchtest {
+
+class SceneTest : public MatchSceneTest {
 protected:
     // The count-down appears 2 s after the set-up; the match starts on the tick after this.
     static constexpr float kSecondsBeforeStart = 5.8f;
 
     void SetUp() override {
         MatchSceneTest::SetUp();
-        apply(matchtest::kComputerTable);
+        apply(kComputerTable);
     }
 
     // Opens the computer table as the menu would and lets the new scene take the screen.
@@ -50,3 +52,5 @@ protected:
         for (int i = 0; i < maxTicks && scene->gameRunning && scene->turnIndex != 1; ++i) ticks(1);
     }
 };
+
+}  // namespace matchtest

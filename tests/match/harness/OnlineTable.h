@@ -12,23 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scale9Image.h"
 
-namespace onlinetest {
-
-using matchtest::kMe;
-constexpr const char* kBen = "b0b0b0b0b0b0b0b0b0b0b0b0";
-constexpr const char* kCy = "c0c0c0c0c0c0c0c0c0c0c0c0";
-constexpr const char* kDee = "d0d0d0d0d0d0d0d0d0d0d0d0";
-
-inline GridlarkGame::player_struct seat(const std::string& id, const std::string& name, int chips = 40000) {
-    GridlarkGame::player_struct p;
-    p.playerId = id;
-    p.name = name;
-    p.score = chips;
-    p.imageUrl = "gamePlayer7.png";
-    p.socialId = "0";
-    p.lineColor = "#ffff";
-    return p;
-}
+namespace matchtest {
 
 inline GridlarkGame::room_struct roomRecord(const std::string& id = "R1", int maxUsers = 2, int result = 0) {
     GridlarkGame::room_struct r;
@@ -41,17 +25,17 @@ inline GridlarkGame::room_struct roomRecord(const std::string& id = "R1", int ma
     return r;
 }
 
-class OnlineSceneTest : public matchtest::MatchSceneTest {
+class OnlineSceneTest : public MatchSceneTest {
 protected:
     void SetUp() override {
         MatchSceneTest::SetUp();
-        apply(matchtest::kOnlineTableWithoutChips);
+        apply(kOnlineTableWithoutChips);
     }
 
     // Builds the scene at a table of `seats` seats and hands it an unconnected client.
     void open(int seats = 2) {
         storage.set(SettingsKeys::maximamPlayer, seats);
-        auto* probe = new matchtest::RecordingScene();
+        auto* probe = new RecordingScene();
         probe->movesReachClient = true;  // the real send path, to an unconnected client
         ASSERT_TRUE(probe->init());
         probe->autorelease();
@@ -112,8 +96,8 @@ protected:
     }
 
     int requests(int code) const { return logged("request " + std::to_string(code) + " not sent"); }
-    int startRequests() const { return static_cast<matchtest::RecordingScene*>(scene)->startRequests; }
-    int systemPlayerRequests() const { return static_cast<matchtest::RecordingScene*>(scene)->systemPlayerRequests; }
+    int startRequests() const { return static_cast<RecordingScene*>(scene)->startRequests; }
+    int systemPlayerRequests() const { return static_cast<RecordingScene*>(scene)->systemPlayerRequests; }
     int moveRequests() const { return logged("CONNECTION ERROR.....onSendMoveDone"); }
 
     engine::ui::Layout* panel(int i) const { return scene->seatPanel(i); }
@@ -128,4 +112,4 @@ protected:
     std::string toastText() const { return scene->toastLabel ? scene->toastLabel->getString() : std::string(); }
 };
 
-}  // namespace onlinetest
+}  // namespace matchtest

@@ -53,6 +53,28 @@ inline void applySettings(StorageWrapper& storage, const SettingsTable& table) {
 }
 
 inline constexpr const char* kMe = "a1b2c3d4e5f6a1b2c3d4e5f6";
+inline constexpr const char* kBen = "b0b0b0b0b0b0b0b0b0b0b0b0";
+inline constexpr const char* kCy = "c0c0c0c0c0c0c0c0c0c0c0c0";
+inline constexpr const char* kDee = "d0d0d0d0d0d0d0d0d0d0d0d0";
+inline constexpr const char* kBot = "e0e0e0e0e0e0e0e0e0e0e0e0";
+
+// A seat entry as the room client hands it over.
+inline GridlarkGame::player_struct seat(const std::string& id, const std::string& name, int chips = 40000) {
+    GridlarkGame::player_struct p;
+    p.playerId = id;
+    p.name = name;
+    p.score = chips;
+    p.imageUrl = "gamePlayer7.png";
+    p.socialId = "0";
+    p.lineColor = "#ffff";
+    return p;
+}
+// The same for a system player.
+inline GridlarkGame::player_struct systemSeat(const std::string& id, const std::string& name) {
+    GridlarkGame::player_struct p = seat(id, name);
+    p.isVirtual = 1;
+    return p;
+}
 
 // The player "Ana" after the first run, at the computer table the menu chose.
 inline const SettingsTable kComputerTable = {

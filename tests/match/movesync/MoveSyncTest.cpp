@@ -2,7 +2,7 @@
 // nothing, the game-over marker settles the game, and the turn goes where the server says.
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 class MoveSync : public OnlineSceneTest {
@@ -102,4 +102,4 @@ TEST_F(MoveSync, SendDataBuildsTheMoveText) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest

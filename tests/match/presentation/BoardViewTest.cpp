@@ -4,6 +4,8 @@
 #include "engine/Sprite.h"
 #include "engine/ui/Layout.h"
 
+namespace matchtest {
+
 namespace {
 
 struct ShapeCase {
@@ -139,3 +141,5 @@ TEST_F(SceneTest, TouchedLinesReachTheRightRule) {
     seconds(0.5f);
     EXPECT_EQ(drawn->getOpacity(), 255);
 }
+
+}  // namespace matchtest

@@ -3,6 +3,8 @@
 // is tapped on screen in BoardViewTest.)
 #include "harness/ComputerTable.h"
 
+namespace matchtest {
+
 namespace {
 
 struct LaidOutCase {
@@ -40,3 +42,5 @@ INSTANTIATE_TEST_SUITE_P(Buttons, LineInput,
                          [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace
+
+}  // namespace matchtest

@@ -5,6 +5,8 @@
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Layout.h"
 
+namespace matchtest {
+
 TEST_F(SceneTest, SecondAlertIsNotShownWhileTheFirstIsUp) {
     scene = openTable();
     scene->renderAlertLayout("Gridlark", "first", false, 166);
@@ -119,3 +121,5 @@ TEST_F(SceneTest, TurnTimersComeBackAfterAMatchEnds) {
     EXPECT_TRUE(scene->turnTimer->isVisible());
     EXPECT_EQ(scene->turnTimer->getParent()->getParent(), scene->seatPanels[0]);
 }
+
+}  // namespace matchtest

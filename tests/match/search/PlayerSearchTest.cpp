@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
-namespace searchtest {
+namespace matchtest {
 namespace {
 
 class PlayerSearch : public SearchTest {
@@ -177,4 +177,4 @@ TEST_F(PlayerSearch, CancelLeavesTheRoom) {
 }
 
 }  // namespace
-}  // namespace searchtest
+}  // namespace matchtest

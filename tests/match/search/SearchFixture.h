@@ -9,32 +9,15 @@
 
 #include "harness/SceneHarness.h"
 
-namespace searchtest {
+namespace matchtest {
 
-using matchtest::kMe;
-constexpr const char* kBen = "b0b0b0b0b0b0b0b0b0b0b0b0";
-constexpr const char* kBot = "e0e0e0e0e0e0e0e0e0e0e0e0";
+using RecordingSearch = RecordingScene;
 
-// A seat entry as the room client hands it over.
-inline GridlarkGame::player_struct seat(const std::string& id, const std::string& name, int isVirtual = 0) {
-    GridlarkGame::player_struct p;
-    p.playerId = id;
-    p.name = name;
-    p.score = 40000;
-    p.imageUrl = "gamePlayer7.png";
-    p.socialId = "0";
-    p.lineColor = "#ffff";
-    p.isVirtual = isVirtual;
-    return p;
-}
-
-using RecordingSearch = matchtest::RecordingScene;
-
-class SearchTest : public matchtest::MatchSceneTest {
+class SearchTest : public MatchSceneTest {
 protected:
     void SetUp() override {
         MatchSceneTest::SetUp();
-        apply(matchtest::kOnlineTableWithoutChips);
+        apply(kOnlineTableWithoutChips);
     }
 
     // The scene at a table of `seats` seats, 1.1 s after set-up (board and panels built).
@@ -82,4 +65,4 @@ protected:
     RecordingSearch* scene = nullptr;  // the base's scene, as the recording type
 };
 
-}  // namespace searchtest
+}  // namespace matchtest

@@ -29,7 +29,7 @@ gameScene* openOnlineTable(int seats) {
     return scene;
 }
 
-void seat(gameScene& scene, const std::string& id, const std::string& name, const std::string& image) {
+void seatOn(gameScene& scene, const std::string& id, const std::string& name, const std::string& image) {
     Player_C p;
     p.accountId = p.playerId = id;
     p.name = name;
@@ -51,15 +51,15 @@ int matchtest::runShots(const std::string& out) {
     freshEngine(out + "/data4");
     gameScene* four = openOnlineTable(4);
     if (!four) return 1;
-    seat(*four, kMe, "Ana", "gamePlayer16.png");
-    seat(*four, "b0b0b0b0b0b0b0b0b0b0b0b0", "Benedikt", "gamePlayer7.png");
+    seatOn(*four, kMe, "Ana", "gamePlayer16.png");
+    seatOn(*four, "b0b0b0b0b0b0b0b0b0b0b0b0", "Benedikt", "gamePlayer7.png");
     step(0.5f);
     const bool fourOk = four->searchPictureIndex == 1 && shootScreen(out + "/search-four-seats-one-found.png");
 
     freshEngine(out + "/data2");
     gameScene* two = openOnlineTable(2);
     if (!two) return 1;
-    seat(*two, kMe, "Ana", "gamePlayer16.png");
+    seatOn(*two, kMe, "Ana", "gamePlayer16.png");
     step(0.5f);
     const bool twoOk = shootScreen(out + "/search-two-seats-searching.png");
 

@@ -2,14 +2,14 @@
 // answer, and played by this device when its seat is on move.
 #include "SearchFixture.h"
 
-namespace searchtest {
+namespace matchtest {
 namespace {
 
 class SystemPlayer : public SearchTest {
 protected:
     // The system player as the server's answer seats it next to the local player.
     void seatSystemPlayer() {
-        seatPlayers({seat(kMe, "Ana"), seat(kBot, "Mira", 1)});
+        seatPlayers({seat(kMe, "Ana"), systemSeat(kBot, "Mira")});
     }
     // Counts down and starts a game as the game-started notice does, then gives the turn to `seat`.
     void startGameWithTurnAt(int seatIndex) {
@@ -206,7 +206,7 @@ TEST_F(SystemPlayer, TheLineChoice) {
          5 * 7, 4, 6, true},
     };
     open();
-    seatPlayers({seat(kMe, "Ana"), seat(kBot, "Mira", 1)});
+    seatPlayers({seat(kMe, "Ana"), systemSeat(kBot, "Mira")});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.id);
         scene->clearBoardState();
@@ -226,4 +226,4 @@ TEST_F(SystemPlayer, TheLineChoice) {
 }
 
 }  // namespace
-}  // namespace searchtest
+}  // namespace matchtest

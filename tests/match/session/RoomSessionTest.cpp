@@ -2,7 +2,7 @@
 // the start notice, with the client's answers fed by hand.
 #include "harness/OnlineTable.h"
 
-namespace onlinetest {
+namespace matchtest {
 namespace {
 
 using GridlarkGame::liveroom_struct;
@@ -257,14 +257,23 @@ TEST_F(RoomSession, AnUnreachableServerShowsTheAlertWhateverTheLastMatchLeftBehi
     EXPECT_FALSE(scene->loadingLayer && scene->loadingLayer->isVisible());
 }
 
-TEST_F(RoomSession, AClientCallbackAfterTheSceneHasGoneReachesNobody) {
+// A dead scene reached by a callback would go on to a scene of its own (and read freed memory).
+TEST_F(Disconnection, AClientCallbackAfterTheSceneHasGoneReachesNobody) {
     open();
-    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    gameScene::setMenuSceneFactory([this] { went = "menu"; return engine::Scene::create(); });
+    gameScene::setNoticeSceneFactory([this] { went = "notice"; return engine::Scene::create(); });
+    engine::Scene* next = engine::Scene::create();
+    engine::Director::getInstance()->replaceScene(next);
     frame(0);
     frame(0);  // the match scene has left the stage and been released
     scene = nullptr;
+    logLines.clear();
     GridlarkGame::Client::getInstance()->disconnect();  // answers onDisconnectDone at once
     GridlarkGame::Client::getInstance()->sendMove("H-0-0", "R1", kMe);
+    EXPECT_EQ(went, "") << "the gone scene chose a next scene";
+    EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), next);
+    EXPECT_EQ(logged("CONNECTION ERROR.....onSendMoveDone"), 0) << "the move's answer reached the gone scene";
 }
 
 TEST_F(RoomSession, TheServerAddressComesFromTheSettings) {
@@ -288,4 +297,4 @@ TEST_F(RoomSession, TheLiveRoomEndsTheWaitingIndicator) {
 }
 
 }  // namespace
-}  // namespace onlinetest
+}  // namespace matchtest

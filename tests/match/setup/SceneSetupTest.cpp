@@ -7,25 +7,15 @@
 #include "engine/Label.h"
 #include "engine/ui/Layout.h"
 
-namespace {
+namespace matchtest {
 
-struct FeeCase {
-    const char* id;
-    int table;
-    int fee;
-};
+namespace {
 
 engine::ui::Button* panelButton(gameScene* scene, int seat, int tag) {
     return dynamic_cast<engine::ui::Button*>(scene->seatPanels.at(static_cast<size_t>(seat))->getChildByTag(tag));
 }
 
 }  // namespace
-
-TEST(EntryFee, FollowsTheTable) {
-    const FeeCase cases[] = {{"online 1", 1, 2000}, {"computer", 2, 500}, {"online 3", 3, 10000},
-                             {"online 0", 0, 1000}, {"unknown 7", 7, 1000}, {"negative", -1, 1000}};
-    for (const FeeCase& c : cases) EXPECT_EQ(gameScene::entryFeeForTable(c.table), c.fee) << c.id;
-}
 
 TEST_F(SceneTest, ComputerTableSeatsTheComputerFirstAndThePlayerSecond) {
     scene = openTable();
@@ -75,7 +65,7 @@ TEST_F(SceneTest, ASeatNameFitsItsPlateOnOneLine) {
         {"long latin", "Maximiliana", "Max", true},
     };
     for (const Case& c : cases) {
-        storage.setValueForKey("playername", c.stored.c_str());
+        storage.set(SettingsKeys::playername, c.stored.c_str());
         scene = openTable();
         ASSERT_NE(scene, nullptr) << c.id;
         engine::ui::Button* plate = panelButton(scene, 1, gameScene::kTagSeatName);
@@ -171,3 +161,5 @@ TEST(RoomName, HourAndMinuteRunTogether) {
     EXPECT_EQ(gameScene::generateRoomName(), "Room-2024-5-3-157-9");
     engine::Clock::useSystem();
 }
+
+}  // namespace matchtest

@@ -27,7 +27,7 @@ TEST_F(MenuNameTest, TheHeaderCutsNamesBetweenWholeCharacters) {
     };
     install();
     for (const Case& c : cases) {
-        store().setValueForKey("playername", c.stored.c_str());
+        store().set(SettingsKeys::playername, c.stored.c_str());
         menuScene* m = startMenu();
         auto* name = dynamic_cast<engine::Label*>(m->findDescendantByName("playerNameLabel"));
         ASSERT_NE(name, nullptr) << c.id;

@@ -104,7 +104,7 @@ TEST_F(PlayerProfileSceneTest, ThePencilStaysClearOfTheNameAtEveryShape) {
     struct Frame {
         float w, h;
     };
-    store.setValueForKey("playername", "Alexandrina");
+    store.set(SettingsKeys::playername, "Alexandrina");
     for (const Frame f : {Frame{2048, 1536}, Frame{960, 640}, Frame{1280, 720}, Frame{2400, 1080}}) {
         engine::Director::getInstance()->getOpenGLView()->setFrameSize(f.w, f.h);
         engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
