@@ -9,7 +9,9 @@
 #include "app/kit/LocalNotification.h"
 #include "app/kit/StorageWrapper.h"
 #include "app/scenes/SplashScene.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 #include "services/Adverts.h"
@@ -66,7 +68,23 @@ void AppDelegate::scheduleReminderOnce() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    if (seatCanBeKept()) {
+        // The server's turn clock still runs, so a player away for two turns is removed as
+        // usual; nobody can stall a room this way.
+        engine::log("app in background: the seat is kept for the recovery allowance");
+        keptSeatSince_ = engine::Clock::nowMillis() / 1000.0;
+        return;
+    }
     signOutOfOpenRoom();
+}
+
+bool AppDelegate::seatCanBeKept() {
+    StorageWrapper store;
+    store.setshareInstance();
+    if (store.get(SettingsKeys::singout)) return false;
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    return client != nullptr && GridlarkGame::RoomSessionID != 0 && GridlarkGame::RECOVERY_ALLOWANCE_TIME > 0 &&
+           client->getConnectionState() != GridlarkGame::STATE_DISCONNECTING;
 }
 
 // Something is open only while the match scene has not signed out ("singout" false) and the
@@ -90,4 +108,14 @@ bool AppDelegate::signOutOfOpenRoom() {
     return true;
 }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director* director = engine::Director::getInstance();
+    director->startAnimation();
+    if (keptSeatSince_ < 0) return;
+    double away = engine::Clock::nowMillis() / 1000.0 - keptSeatSince_;
+    keptSeatSince_ = -1;
+    engine::log("app in foreground after %.1f s with the seat kept", away);
+    // The match hears first, so it can tell the player what happened before any sign-out.
+    director->getEventDispatcher()->dispatchCustomEvent(gameScene::kForegroundEvent, &away);
+    if (away >= GridlarkGame::RECOVERY_ALLOWANCE_TIME) signOutOfOpenRoom();
+}

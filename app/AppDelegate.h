@@ -1,6 +1,9 @@
 // The application object: answers the engine's four calls. The launch brings up the services,
-// the view and the one-time reminder, then shows the splash; the background hook signs the
-// player out of an open room and closes the connection; the foreground hook resumes the loop.
+// the view and the one-time reminder, then shows the splash. The background hook keeps the seat
+// of an online match for the recovery allowance (a glance at another app must not forfeit the
+// fee); without an allowance it signs the player out and closes the connection. The foreground
+// hook resumes the loop and tells the match how long it was away, or signs out when the
+// allowance has run out meanwhile.
 #pragma once
 
 #include "engine/Application.h"
@@ -28,4 +31,8 @@ public:
 
     // The background hook's room clean-up; true when something was signed out.
     static bool signOutOfOpenRoom();
+
+private:
+    static bool seatCanBeKept();  // an open online room and a session the server keeps for us
+    double keptSeatSince_ = -1;   // wall-clock seconds the app left with a seat kept; -1: none
 };

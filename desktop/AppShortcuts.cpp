@@ -1,6 +1,7 @@
 #include "desktop/AppShortcuts.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
@@ -28,7 +29,9 @@ void configureServices(const Options& o) {
 }
 
 void openRequestedTable(const Options& o) {
+    if (o.table.empty()) return;
     if (o.table == "computer") openComputerTable();
+    else openOnlineTable(std::atoi(o.table.c_str()), o.seats);
 }
 
 }  // namespace gridlark

@@ -11,7 +11,7 @@ namespace gridlark {
 // director's end handler (close the room connection, flush the settings).
 void configureServices(const Options& options);
 
-// After the launch handler: `--table computer` replaces the splash with the computer table.
+// After the launch handler: `--table computer|1000|2000|10000` replaces the splash with that table.
 void openRequestedTable(const Options& options);
 
 }  // namespace gridlark

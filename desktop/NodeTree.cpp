@@ -91,6 +91,9 @@ void dumpNode(const engine::Node* node, int depth, const Clip& clip, std::string
         out += node->describe() + " name=" + quoted(node->getName()) + " tag=" + std::to_string(node->getTag()) +
                " box=(" + number(box.origin.x) + "," + number(box.origin.y) + "," + number(box.size.width) + "," +
                number(box.size.height) + ")";
+        // Which widgets take touches: a drawn line, for one, takes none.
+        if (auto widget = dynamic_cast<const engine::ui::Widget*>(node); widget && !widget->isTouchEnabled())
+            out += " touch=off";
         if (auto text = shownText(node)) out += " text=" + quoted(*text);
         out += '\n';
         ++depth;

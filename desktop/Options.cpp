@@ -50,8 +50,13 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
     } else if (name == "--title") {
         o.title = value;
     } else if (name == "--table") {
-        if (value != "computer") return "--table knows only \"computer\", not \"" + value + "\"";
+        if (value != "computer" && value != "1000" && value != "2000" && value != "10000")
+            return "--table wants computer, 1000, 2000 or 10000, not \"" + value + "\"";
         o.table = value;
+    } else if (name == "--seats") {
+        if (value != "2" && value != "4") return "--seats wants 2 or 4, not \"" + value + "\"";
+        o.seats = value[0] - '0';
+        o.seatsGiven = true;
     } else if (name == "--social-profile") {
         if (value.empty() || value[0] == '|') return "--social-profile wants ID|FIRST|LAST|EMAIL|PICTURE with an id";
         o.socialProfile = value;
@@ -67,8 +72,8 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--title" || name == "--table" || name == "--social-profile" || name == "--services-config" ||
-           name == "--events";
+           name == "--title" || name == "--table" || name == "--seats" || name == "--social-profile" ||
+           name == "--services-config" || name == "--events";
 }
 
 // Plain switches; returns false when the name is not one.
@@ -128,6 +133,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args, const std::stri
     }
     if (!o.scriptPath.empty() && !o.headless && !o.printSettings)
         return {std::nullopt, "--script runs only with --headless"};
+    if (o.seatsGiven && (o.table.empty() || o.table == "computer"))
+        return {std::nullopt, "--seats goes with an online --table (1000, 2000 or 10000)"};
     if (!o.dataDirGiven) {
         if (home.empty()) return {std::nullopt, "HOME is not set; choose a settings folder with --data-dir DIR"};
         o.dataDir = home + "/.local/share/gridlark";
@@ -147,6 +154,7 @@ std::string usageText() {
            "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
            "  --title TEXT           window title (default Gridlark, plus the data folder's name)\n"
            "  --table computer       open the computer table directly\n"
+           "  --table 1000|2000|10000  open that online table directly (--seats 2 or 4, default 2)\n"
            "  --social-profile P     the social login answers with P = ID|FIRST|LAST|EMAIL|PICTURE\n"
            "  --services-config F    desktop services settings (default: services.conf in the data folder)\n"
            "  --events FILE          write the game's test events to FILE as JSON lines ('-' = standard output)\n"

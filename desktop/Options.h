@@ -18,7 +18,9 @@ struct Options {
     std::string serverHost;         // "" = no override
     int serverPort = 0;             // 0 = no override
     std::string title;              // window title; filled with the default when not given
-    std::string table;              // "computer" opens that table directly (read by the app's launch)
+    std::string table;              // "computer", "1000", "2000", "10000": open that table directly
+    int seats = 2;                  // seats of an online --table
+    bool seatsGiven = false;
     std::string socialProfile;      // "id|first|last|email|picture": the social login answers with it
     std::string servicesConfig;     // a file of desktop-services settings (default: services.conf in the data folder)
     std::string eventsPath;         // "" = no events file, "-" = standard output

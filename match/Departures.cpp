@@ -61,6 +61,9 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
             onRemovedFromRoom();
             return;
         }
+        // The notice carries the room after the departure: a departure can end the game, and a
+        // room left not playing is started again from here (removeSubscribedPlayerFromBoard).
+        room.isActive = lr.room.isActive;
         setTurnTimerPercent(0);
         removeChildByTag(kTagYouLabel);
         if (yourTurnLabel) yourTurnLabel->setVisible(false);

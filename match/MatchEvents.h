@@ -23,9 +23,12 @@ inline constexpr const char* kTurnStarted = "turn-started";
 inline constexpr const char* kPlayerLeft = "player-left";
 // A match ended. winner: its seat, -1 for a draw or no seat; scores: boxes per seat, "14,14".
 inline constexpr const char* kGameOver = "game-over";
-// The connection to the room server dropped and is being restored.
+// The connection to the room server dropped and is being restored (once per loss).
 inline constexpr const char* kReconnecting = "reconnecting";
-// After a reconnection the scene holds the room's state again.
+// After a reconnection (or a return from the background) the scene holds the room's state
+// again. seat: on move; lines: drawn lines on the board.
 inline constexpr const char* kResynced = "resynced";
+// The seat could not be had back; the connection-lost notice follows.
+inline constexpr const char* kConnectionLost = "connection-lost";
 
 }  // namespace gridlark::events

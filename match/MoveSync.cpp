@@ -87,6 +87,7 @@ void gameScene::onMoveCompleted(GridlarkGame::move_struct m) {
             readNumber(fields[4], winner);
             readNumber(fields[5], extra);
             engine::log("winner");
+            room.isActive = 0;  // the room waits for its next start
             // A winner that is no seat here still ends the game, with nobody paid (kMaxSeats is
             // never a seat, ours or the system player's).
             if (isSeat(winner)) winnerIndex = winner;

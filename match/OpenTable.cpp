@@ -11,10 +11,19 @@
 namespace gridlark {
 
 namespace {
+
 constexpr int kComputerTable = 2;
+
+// The menu's table codes by fee.
+int onlineTableCode(int fee) {
+    switch (fee) {
+        case 2000: return 1;
+        case 10000: return 3;
+        default: return 0;
+    }
 }
 
-void openComputerTable() {
+void writeTable(bool computer, int code, int seats) {
     StorageWrapper storage;
     storage.setshareInstance();
     // A fresh install gets the wallet, name and picture the menu's first visit would give it.
@@ -22,9 +31,12 @@ void openComputerTable() {
                                JavaCalls::getDeviceToken(), engine::Clock::localTime());
     storage.set(SettingsKeys::Rows, 4);
     storage.set(SettingsKeys::Cols, 7);
-    storage.set(SettingsKeys::HasVirtualPlayer, true);
-    storage.set(SettingsKeys::goldenroom, kComputerTable);
-    storage.set(SettingsKeys::maximamPlayer, 2);  // every menu visit writes it
+    storage.set(SettingsKeys::HasVirtualPlayer, computer);
+    storage.set(SettingsKeys::goldenroom, code);
+    storage.set(SettingsKeys::maximamPlayer, seats);  // every menu visit writes it
+}
+
+void runMatchScene() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = gameScene::createScene();
     if (director->getRunningScene()) {
@@ -32,6 +44,18 @@ void openComputerTable() {
     } else {
         director->runWithScene(scene);
     }
+}
+
+}  // namespace
+
+void openComputerTable() {
+    writeTable(true, kComputerTable, 2);
+    runMatchScene();
+}
+
+void openOnlineTable(int fee, int seats) {
+    writeTable(false, onlineTableCode(fee), seats == 4 ? 4 : 2);
+    runMatchScene();
 }
 
 }  // namespace gridlark

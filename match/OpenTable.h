@@ -9,4 +9,9 @@ namespace gridlark {
 // (or replaces the running scene with) a new match scene.
 void openComputerTable();
 
+// The same for an online table: `fee` is 1000, 2000 or 10000 chips and `seats` 2 or 4. Writes
+// "HasVirtualPlayer" false, the table's "goldenroom" code (0, 1 or 3) and "maximamPlayer"; the
+// match scene then checks the chips and connects as it does from the menu.
+void openOnlineTable(int fee, int seats);
+
 }  // namespace gridlark

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kRecoveryAllowanceSeconds = 60;
 constexpr int kMaxConnectRetries = 3;
-// A lost session is logged in again this often before the match is given up: the server keeps
-// the seat meanwhile, and a player is never left looking at a board nobody answers for.
-constexpr int kMaxRecoveryAttempts = 3;
-constexpr float kRecoveryDelaySeconds = 2;
 constexpr const char* kConnectionFailed = "Connection to the server is failed.";
 constexpr int kStandardPort = 3000;
 
@@ -33,6 +29,7 @@ void gameScene::setUpRoomClient() {
     client->setChatRequestListener(this);
     client->setZoneRequestListener(this);
     client->setTurnBasedRoomRequestListener(this);
+    listenForForeground();
 }
 
 // The address is a setting ("serverhost", "serverport"), so a desktop copy can be pointed at any
@@ -89,15 +86,19 @@ void gameScene::onConnectDone(int result) {
             return;
         }
         case GridlarkGame::RESULT_SUCCESS_RECOVERED:
-            recoveryAttempts = 0;
             engine::log("\nonConnectDone .. SUCCESS with success_recovered..session=%d\n", session);
+            onSessionRecovered();
             return;
         case GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE:
             engine::log("\nonConnectDone .. FAILED..connection_error_recoverable..session=%d\n", session);
-            scheduleOnce(&gameScene::recoverLostSession, kRecoveryDelaySeconds);
+            onSessionLost();
             return;
         case GridlarkGame::RESULT_BAD_REQUEST:
             engine::log("\nonConnectDone .. FAILED with bad request..session=%d\n", session);
+            if (reconnecting) {  // the client cannot recover this session: a fresh login would lose the seat
+                giveUpLostSession();
+                return;
+            }
             if (connectRetries < kMaxConnectRetries) {
                 ++connectRetries;
                 clientSetupPending = true;
@@ -110,26 +111,14 @@ void gameScene::onConnectDone(int result) {
             // The server could not be reached (or a lost session could not be resumed): say so
             // rather than wait for an answer that will not come.
             engine::log("\nonConnectDone .. FAILED with unknown reason..session=%d\n", session);
-            showConnectionFailed();
+            if (reconnecting) giveUpLostSession();
+            else showConnectionFailed();
             return;
         default:
             engine::log("\nonConnectDone .. FAILED with unknown reason..session=%d\n", session);
+            if (reconnecting) giveUpLostSession();  // the server refused the login again
             return;
     }
-}
-
-// A lost session: log in again a few times; after that the match is over for this device.
-void gameScene::recoverLostSession(float /*dt*/) {
-    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
-    if (!client) return;
-    if (recoveryAttempts < kMaxRecoveryAttempts) {
-        ++recoveryAttempts;
-        client->recoverConnection();
-        return;
-    }
-    engine::log("session not recovered after %d attempts; leaving the match", recoveryAttempts);
-    setSignOut(true);
-    client->disconnect();  // its callback leads to the menu
 }
 
 void gameScene::onDisconnectDone(int /*result*/) {

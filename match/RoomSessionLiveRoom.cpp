@@ -34,6 +34,10 @@ void gameScene::seatPlayersOfLiveRoom(const GridlarkGame::liveroom_struct& lr) {
 
 void gameScene::onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) {
     try {
+        if (resyncPending) {
+            resyncWithLiveRoom(lr);
+            return;
+        }
         // The room has answered: nothing more to wait for from the server.
         if (loadingLayer) loadingLayer->setVisible(false);
         if (activityIndicator) activityIndicator->stopAnimating();

@@ -418,6 +418,28 @@ public:
     void startGameOnServer();
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
+    // match/RoomRecovery.cpp: a lost session during a match. The board shows "Reconnecting..." and
+    // takes no lines while the client logs in again; the live room then rebuilds the game.
+    bool reconnecting = false;          // the session is lost and being recovered
+    bool resyncPending = false;         // the next live room rebuilds the running game
+    double connectionLostAt = 0;        // wall-clock seconds when the loss was seen
+    static constexpr int kTagReconnecting = 173;
+    void onSessionLost();               // result 10: the indicator, then a login again
+    void onSessionRecovered();          // result 9: ask for the live room
+    void resyncOverdue(float dt);       // no live room 10 s after the login again: give up
+    void resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr);
+    void resumeAfterResync(int seatOnMove);  // the turn clock on the seat on move, or wait for a start
+    int drawnLineCount() const;
+    void giveUpLostSession();           // the notice that the connection was lost
+    void showReconnecting(bool shown);  // tag 173 over the board; it swallows touches
+    bool recoveryAllowanceLeft() const;
+    static float recoveryDelay(int attempt);  // seconds before login again number attempt + 1
+    // The app's foreground hook after a trip to the background with the seat kept; the user
+    // data points at the seconds away (a double).
+    static constexpr const char* kForegroundEvent = "app_foreground_with_seat";
+    bool foregroundListened = false;
+    void listenForForeground();           // once per scene, online only
+    void onForegroundWithSeat(double secondsAway);
     void onConnectDone(int result) override;
     void onDisconnectDone(int result) override;
     void onJoinRoomDone(GridlarkGame::room_struct r) override;

@@ -41,6 +41,7 @@ constexpr size_t kMaxChatBytes = 511;
 constexpr int kMaxUpdateBytes = 999;
 constexpr size_t kMaxRoomPropertiesText = 2047;
 constexpr int kDisconnectDrainMs = 300;  // longest wait for queued frames when disconnecting
+constexpr float kLoginAnswerTimeoutSeconds = 10;  // a server that takes the login and never answers
 
 class Client : public engine::Node {
 public:
@@ -152,6 +153,7 @@ private:
     // lifecycle and pump (ClientLifecycle.cpp, ClientPump.cpp)
     void startAttempt(int state);
     void takeOverAttempt();
+    bool loginAnswerOverdue(float dt);
     void reportConnectionFailure();
     void discardSocket();
     void readSocketOnce();
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<Utility::Socket> socket_;
     std::unique_ptr<Utility::UdpSocket> udpSocket_;
     std::shared_ptr<ConnectionAttempt> attempt_;
+    float loginWaitSeconds_ = 0;    // since the login went out, while its answer is awaited
     unsigned connectionEpoch_ = 0;  // changes whenever the socket goes; stops a stale dispatch loop
     int pumpDepth_ = 0;             // inside the pump or a dispatch: terminate waits for the end
     bool terminatePending_ = false;

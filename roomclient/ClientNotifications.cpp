@@ -33,6 +33,8 @@ liveroom_struct readLiveRoom(const cJSON* root, const char* text) {
     live.room.roomId = roomId;
     engine::log("in onGetLiveRoomInfoDone3..1");
     live.activePlayerCount = json::getInt(root, "activeplayercount");
+    // The seat on move: a device that lost notifications while away rebuilds its turn from it.
+    live.turnIndex = json::getInt(root, "turnindex");
     live.score = readLoggedIntArray(root, text, "score");
     engine::log("in onGetLiveRoomInfoDone ..4");
     live.box = json::getIntMatrix(root, "box");

@@ -15,7 +15,7 @@ PumpScope::~PumpScope() {
     if (--client_->pumpDepth_ == 0 && client_->terminatePending_) destroyClient(client_);
 }
 
-void Client::update(float) {
+void Client::update(float dt) {
     PumpScope scope(this);
     if (attempt_) {
         int phase = attempt_->phase.load(std::memory_order_acquire);
@@ -31,6 +31,10 @@ void Client::update(float) {
         }
     }
     if (!socket_) return;
+    if (loginAnswerOverdue(dt)) {
+        dropConnection("no answer to the login");
+        return;
+    }
     if (!socket_->flush()) {
         dropConnection("send failed");
         return;
@@ -45,6 +49,14 @@ void Client::takeOverAttempt() {
     if (attempt->host.empty()) host_ = attempt->connectedHost;  // the look-up's answer
     reader_.reset();
     socket_ = std::make_unique<Utility::Socket>(attempt->takeFd());
+    loginWaitSeconds_ = 0;
+}
+
+// Engine time, so a stopped frame loop (the app in the background) does not count.
+bool Client::loginAnswerOverdue(float dt) {
+    if (connectionState_ != STATE_CONNECTING && connectionState_ != STATE_RECOVERING) return false;
+    loginWaitSeconds_ += dt;
+    return loginWaitSeconds_ >= kLoginAnswerTimeoutSeconds;
 }
 
 // A failed attempt or a lost connection, reported once on the main thread.

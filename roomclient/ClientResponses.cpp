@@ -102,6 +102,9 @@ void Client::handleAuthResponse(const response_struct& r, const cJSON* root) {
     } else {
         int session = json::getInt(root, "playersessionid");
         accountID = json::getString(root, "playerid");
+        // The account exists now: a later login (a recovery) names it instead of registering a
+        // new player, which would lose the seat and the fee held in the room.
+        isRegistration = false;
         profile_.score = loginScore(root, profile_.score);
         playerref = player_struct{};
         playerref.playerId = accountID;

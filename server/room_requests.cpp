@@ -83,18 +83,39 @@ void ServerCore::joinInRange(Session& s, const std::string& body, TimePoint now)
     respond(s, req::kJoinInRange, result::kOk, roomRecord(*match));
 }
 
+// A waiting room of this table and seat count with a seat free, even one whose creator has not
+// joined it yet: players who asked for a room at the same moment were all told there was none.
+Room* ServerCore::waitingRoomFor(int table, int seats) {
+    auto list = waitingRooms_.find({table, seats});
+    if (list == waitingRooms_.end()) return nullptr;
+    for (const std::string& id : list->second) {
+        Room* room = findRoom(id);
+        if (room && !room->running && room->hasFreeSeat()) return room;
+    }
+    return nullptr;
+}
+
 void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) {
     // A creation is answered only by the room-created notification, so a refusal
     // can only be logged.
-    if (rooms_.size() >= config_.maxRooms) {
-        logLine("session %d: room not created, %zu rooms exist", s.id, rooms_.size());
-        return;
-    }
     if (Room* previous = findRoom(s.lastCreatedRoom); previous && previous->seats.empty()) {
         logLine("room %s closed: its creator made another one", previous->id.c_str());
         eraseRoom(std::string(s.lastCreatedRoom));
     }
     JsonIn j(body);
+    const int table = static_cast<int>(j.num("goldenroom").value_or(0));
+    const int seats = static_cast<int>(std::clamp<int64_t>(j.num("maxuser").value_or(2), 2, 4));
+    if (Room* waiting = waitingRoomFor(table, seats)) {
+        // The answer a creation gets, naming the room to join instead of a new one.
+        logLine("room %s offered to player %s, who asked for a new one", waiting->id.c_str(),
+                s.player.playerId.c_str());
+        sendToSession(s.id, buildNotification(note::kRoomCreated, roomRecord(*waiting)));
+        return;
+    }
+    if (rooms_.size() >= config_.maxRooms) {
+        logLine("session %d: room not created, %zu rooms exist", s.id, rooms_.size());
+        return;
+    }
     Room room;
     room.id = newRandomId();
     room.name = j.str("roomowner");
@@ -102,10 +123,10 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
         logLine("session %d: room not created, its name is not valid UTF-8", s.id);
         return;
     }
-    room.maxUsers = static_cast<int>(std::clamp<int64_t>(j.num("maxuser").value_or(2), 2, 4));
+    room.maxUsers = seats;
     room.minUsers = static_cast<int>(std::clamp<int64_t>(j.num("minuser").value_or(2), 2, room.maxUsers));
     room.turnTimeSetting = static_cast<int>(std::clamp<int64_t>(j.num("turntime").value_or(10), 1, 3600));
-    room.goldenRoom = static_cast<int>(j.num("goldenroom").value_or(0));
+    room.goldenRoom = table;
     room.created = now;
     std::string id = room.id;
     auto [it, inserted] = rooms_.emplace(id, std::move(room));

@@ -106,6 +106,7 @@ private:
     // rooms and games
     Room* roomOf(Session& s);
     Room* findRoom(const std::string& roomId);
+    Room* waitingRoomFor(int table, int seats);
     void seatPlayer(Session& s, Room& room);
     void leaveCurrentRoom(Session& s, TimePoint now);
     void removeSeat(Room& room, int index, TimePoint now);

@@ -1,5 +1,7 @@
-// The background hook: it signs the player (and a system player this device added) out of an
-// open room and closes the connection, and does nothing when nothing is open. A loopback peer
+// The background hook: with a recovery allowance it keeps the seat of an open room (the foreground
+// hook tells the match how long it was away, and signs out once the allowance has run out);
+// without one it signs the player (and a system player this device added) out of an open room and
+// closes the connection. It does nothing when nothing is open. A loopback peer
 // stands in for the room server and records every byte the client sends.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +14,7 @@
 
 #include "AppSceneFixture.h"
 #include "app/AppDelegate.h"
+#include "match/gameScene.h"
 #include "roomclient/Frames.h"
 
 namespace {
@@ -218,6 +221,46 @@ TEST_F(BackgroundHookTest, SignOutQueuedBehindUnsentBytesReachesThePeer) {
     app.applicationDidEnterBackground();
     reader.join();
     EXPECT_EQ(signOuts(received).size(), 1u);
+}
+
+// A glance at another app keeps the seat; a stay longer than the allowance signs out on return.
+TEST_F(BackgroundHookTest, WithAnAllowanceTheSeatIsKeptThroughTheBackground) {
+    struct Case { const char* id; int secondsAway; bool signedOut; } cases[] = {
+        {"two seconds", 2, false},
+        {"just inside the allowance", 59, false},
+        {"past the allowance", 61, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        LoopbackPeer server;
+        store.set(SettingsKeys::singout, false);
+        store.set(SettingsKeys::addvirtualplayer, false);
+        GridlarkGame::Client* client = connectedClient(server);
+        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
+        std::vector<double> heard;
+        auto* events = engine::Director::getInstance()->getEventDispatcher();
+        events->addCustomEventListener(gameScene::kForegroundEvent, [&](engine::EventCustom* e) {
+            heard.push_back(*static_cast<double*>(e->getUserData()));
+        });
+
+        app.applicationDidEnterBackground();
+        EXPECT_FALSE(store.get(SettingsKeys::singout));
+        EXPECT_TRUE(client->hasSocket());
+        engine::Clock::setFixed(kPinnedTime + c.secondsAway);
+        app.applicationWillEnterForeground();
+        EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+        EXPECT_EQ(heard, (std::vector<double>{static_cast<double>(c.secondsAway)}));
+        EXPECT_EQ(store.get(SettingsKeys::singout), c.signedOut);
+        EXPECT_EQ(client->hasSocket(), !c.signedOut);
+        if (client->hasSocket()) client->disconnect();
+        EXPECT_EQ(signOuts(server.bytesUntilClosed()).size(), c.signedOut ? 1u : 0u);
+
+        events->removeCustomEventListeners(gameScene::kForegroundEvent);
+        engine::Clock::setFixed(kPinnedTime);
+        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 0;
+        GridlarkGame::Client::terminate();
+        engine::Director::getInstance()->mainLoop(0);
+    }
 }
 
 }  // namespace

@@ -111,6 +111,29 @@ TEST_F(NodeTree, TheDumpGivesWorldBoxesAndQuotesTexts) {
     EXPECT_EQ(worldCentre(cell), engine::Vec2(122.5f, 62.5f));
 }
 
+// A drawn line takes no touches; a free one does. Two screens compare their drawn lines by it.
+TEST_F(NodeTree, TheDumpMarksWidgetsThatTakeNoTouches) {
+    struct Case { const char* id; bool touch; bool marked; } cases[] = {
+        {"free line", true, false},
+        {"drawn line", false, true},
+    };
+    for (const auto& c : cases) {
+        auto* line = engine::ui::Button::create();
+        line->setName(c.id);
+        line->setTouchEnabled(c.touch);
+        scene_->addChild(line);
+        std::string dump = dumpTree(scene_);
+        size_t at = dump.find(std::string("name=\"") + c.id + "\"");
+        ASSERT_NE(at, std::string::npos) << dump;
+        std::string row = dump.substr(at, dump.find('\n', at) - at);
+        EXPECT_EQ(row.find(") touch=off") != std::string::npos, c.marked) << c.id << ": " << row;
+        line->removeFromParent();
+    }
+    auto* plain = add(scene_, "plain node", 0, {0, 0, 5, 5});
+    EXPECT_EQ(dumpTree(scene_).find("touch=off"), std::string::npos) << "only widgets answer for touches";
+    plain->removeFromParent();
+}
+
 // Scripts see what a person sees: a faded node, or one a clipping container hides entirely, is
 // not there for taps, expectations or the dump.
 struct SeenCase {

@@ -65,7 +65,12 @@ TEST(Options, RejectsBadCommandLines) {
         {"port too big", {"--server", "h:65536"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"h:65536\""},
         {"empty host", {"--server", ":3000"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \":3000\""},
         {"host with space", {"--server", "a b"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"a b\""},
-        {"table", {"--table", "golden"}, "--table knows only \"computer\", not \"golden\""},
+        {"table", {"--table", "golden"}, "--table wants computer, 1000, 2000 or 10000, not \"golden\""},
+        {"table fee not offered", {"--table", "5000"}, "--table wants computer, 1000, 2000 or 10000, not \"5000\""},
+        {"three seats", {"--table", "1000", "--seats", "3"}, "--seats wants 2 or 4, not \"3\""},
+        {"seats without a table", {"--seats", "4"}, "--seats goes with an online --table (1000, 2000 or 10000)"},
+        {"seats at the computer", {"--table", "computer", "--seats", "2"},
+         "--seats goes with an online --table (1000, 2000 or 10000)"},
         {"empty data dir", {"--data-dir", ""}, "--data-dir wants a folder"},
         {"empty events file", {"--events="}, "--events wants a file (or - for standard output)"},
         {"events without a file", {"--events"}, "--events needs a value"},
@@ -76,6 +81,20 @@ TEST(Options, RejectsBadCommandLines) {
         auto r = parseOptions(c.args, "/h");
         EXPECT_FALSE(r.options);
         EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(Options, OnlineTablesAndTheirSeats) {
+    struct Case { const char* id; std::vector<std::string> args; std::string table; int seats; } cases[] = {
+        {"1000, default seats", {"--table", "1000"}, "1000", 2},
+        {"2000 for four", {"--table", "2000", "--seats", "4"}, "2000", 4},
+        {"10000 for two, seats first", {"--seats=2", "--table=10000"}, "10000", 2},
+    };
+    for (const auto& c : cases) {
+        auto r = parseOptions(c.args, "/h");
+        ASSERT_TRUE(r.options) << c.id << ": " << r.error;
+        EXPECT_EQ(r.options->table, c.table) << c.id;
+        EXPECT_EQ(r.options->seats, c.seats) << c.id;
     }
 }
 

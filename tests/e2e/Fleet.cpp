@@ -9,6 +9,20 @@ namespace e2e {
 
 std::string serverProgram() { return GRIDLARK_E2E_SERVER; }
 std::string deviceProgram() { return GRIDLARK_E2E_DEVICE; }
+std::string gameProgram() { return GRIDLARK_E2E_GAME; }
+
+namespace {
+
+// The fee of a "goldenroom" table code, as the menu offers them.
+std::string feeOfTable(int code) {
+    switch (code) {
+        case 1: return "2000";
+        case 3: return "10000";
+        default: return "1000";
+    }
+}
+
+}  // namespace
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/gridlark-e2e-XXXXXX";
@@ -37,7 +51,8 @@ void RoomServer::stop() { process_->kill(); }
 
 Device::Device(int port, const DeviceOptions& options, const std::string& dataDir)
     : dataDir_(dataDir),
-      process_(std::make_unique<ChildProcess>(deviceProgram(), deviceArguments(port, options, dataDir))),
+      process_(std::make_unique<ChildProcess>(options.realGame ? gameProgram() : deviceProgram(),
+                                              deviceArguments(port, options, dataDir))),
       events_(*process_) {}
 
 std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& options, const std::string& dataDir) {
@@ -46,6 +61,10 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
+    if (options.realGame)  // the real program logs as it always does
+        return {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
+                "--realtime", "--data-dir", dataDir, "--server", "127.0.0.1:" + std::to_string(port), "--events", "-",
+                "--script", "-"};
     std::vector<std::string> args{"--e2e-table", std::to_string(options.table), "--e2e-seats",
                                   std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
                                   "--headless", "--realtime", "--data-dir", dataDir, "--server",

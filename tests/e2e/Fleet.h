@@ -51,6 +51,9 @@ struct DeviceOptions {
     int seats = 2;                // "maximamPlayer"
     std::string picture = "";     // "playerimage" on a first run; "" picks one from the name
     bool noLog = false;           // the copy drops its log lines: the test must do with its events
+    // The real gridlark program, opened with --table FEE --seats N as a person would start it
+    // (a guest's first run: name, picture and chips are the game's own; no e2e stand-in scenes).
+    bool realGame = false;
 };
 
 // One headless copy of the game at an online table, with its own settings folder.
@@ -95,5 +98,6 @@ private:
 // Paths of the programs under test, from the build.
 std::string serverProgram();
 std::string deviceProgram();
+std::string gameProgram();
 
 }  // namespace e2e

@@ -1,5 +1,5 @@
 // Whole online matches on loopback: two and four copies at a table, a system player, leaving,
-// removal for skipped turns, chat, nobody found, and the server going away.
+// removal for skipped turns, chat, nobody found, and the server going away (the connection-lost notice).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -287,7 +287,8 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
     EXPECT_TRUE(ana.settings()["singout"] == "true" || ana.settings()["singout"] == "1");
 }
 
-TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheMenu) {
+// The copies try to get their seats back for a while, then say that the connection was lost.
+TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, {"Ana", 0, 2}, dirs[0].path());
@@ -296,8 +297,8 @@ TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheMenu) {
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     server.stop();
-    EXPECT_TRUE(ana.waitForEvent(kMenuShown, 40s)) << story(ana);
-    EXPECT_TRUE(ben.waitForEvent(kMenuShown, 40s)) << story(ben);
+    EXPECT_TRUE(ana.waitForEvent(kNoticeShown, 40s, {{"tag", "168"}})) << story(ana);
+    EXPECT_TRUE(ben.waitForEvent(kNoticeShown, 40s, {{"tag", "168"}})) << story(ben);
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
 }

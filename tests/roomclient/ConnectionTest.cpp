@@ -178,6 +178,57 @@ TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
     EXPECT_EQ(listener.calls.back(), "onConnectDone 9");
 }
 
+TEST_F(Connection, RecoveryAfterARegistrationNamesTheNewAccount) {
+    RECOVERY_ALLOWANCE_TIME = 60;
+    connectAlice(true);
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(true, 60));
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(1));
+    peer.closeConnection();
+    ASSERT_TRUE(pumpUntilCalls(2));
+    client->recoverConnection();
+    ASSERT_TRUE(peer.accept());
+    const std::string again = peer.readLoginFrame();
+    EXPECT_NE(again.find(R"("isRegistration":0,"playerid":"acc-9",)"), std::string::npos)
+        << "a registered player comes back as itself, not as a new account: " << again;
+    EXPECT_NE(again.find(R"("playerdevicetoken":"tok")"), std::string::npos) << again;
+}
+
+// The login went out and the server took the connection but never answers.
+TEST_F(Connection, LoginAnswerThatNeverComesEndsTheAttempt) {
+    struct Case { const char* id; bool recovering; const char* report; } cases[] = {
+        {"first login", false, "onConnectDone 5"},
+        {"recovery", true, "onConnectDone 10"},
+    };
+    for (const auto& c : cases) {
+        listener.calls.clear();
+        RECOVERY_ALLOWANCE_TIME = 60;
+        if (c.recovering) {
+            logIn();
+            peer.closeConnection();
+            ASSERT_TRUE(pumpUntilCalls(1)) << c.id;
+            listener.calls.clear();
+            client->recoverConnection();
+        } else {
+            connectAlice();
+        }
+        ASSERT_TRUE(peer.accept()) << c.id;
+        peer.readLoginFrame();
+        ASSERT_TRUE(pumpUntil([&] { return client->hasSocket(); })) << c.id;
+        engine::Director::getInstance()->mainLoop(kLoginAnswerTimeoutSeconds - 1);
+        settle();
+        EXPECT_TRUE(listener.calls.empty()) << c.id << ": still inside the wait";
+        engine::Director::getInstance()->mainLoop(1.5f);
+        settle();
+        EXPECT_EQ(listener.calls, (Calls{c.report})) << c.id;
+        EXPECT_FALSE(client->hasSocket()) << c.id;
+        EXPECT_TRUE(peer.readExactly(1, 2000).empty()) << c.id << ": the client closed its end";
+        peer.closeConnection();
+        RoomSessionID = 0;
+    }
+}
+
 TEST_F(Connection, FailedRecoveryIsReportedOnce) {
     RECOVERY_ALLOWANCE_TIME = 60;
     logIn();

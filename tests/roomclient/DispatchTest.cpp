@@ -134,7 +134,7 @@ TEST_F(Dispatch, FailedJoinCarriesOnlyTheResult) {
 
 TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     callsFor(R"(250?{"roomid":"r1","maxuser":2,"minuser":2,"turntime":10,"isactive":true,"activeplayercount":2,)"
-             R"("players":[{"playerid":"p1","playername":"Al","playerimageurl":"i1","playerlinecolor":"#f00",)"
+             R"("turnindex":1,"players":[{"playerid":"p1","playername":"Al","playerimageurl":"i1","playerlinecolor":"#f00",)"
              R"("playersessionid":5,"playerfacebookid":"f1","playerscore":100,"playergamewin":2,"playergameplayed":3,)"
              R"("playervirtual":1}],"score":[3,4],"box":[[0,1],[1,0]],"owner":[[1]],"boardh":[[true,false]],)"
              R"("boardv":[[false],[true]]})");
@@ -143,6 +143,7 @@ TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     EXPECT_EQ(r.room.roomId, "r1");
     EXPECT_EQ(r.room.isActive, 1);
     EXPECT_EQ(r.activePlayerCount, 2);
+    EXPECT_EQ(r.turnIndex, 1);
     ASSERT_EQ(r.players.size(), 1u);
     EXPECT_EQ(r.players[0].name, "Al");
     EXPECT_EQ(r.players[0].lineColor, "#f00");

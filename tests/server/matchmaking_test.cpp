@@ -1,0 +1,101 @@
+// Players who ask for the same table at the same moment: every one of them was told there is no
+// waiting room, and every one asks to create one. They must still end up in one room.
+#include "room_helpers.h"
+#include "server_process.h"
+
+#include <gtest/gtest.h>
+
+using namespace gridlark::test;
+
+namespace {
+
+class MatchmakingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.log(); }
+    ServerProcess server{{"--turn-time", "20"}};
+};
+
+std::string rangeJson(int seats, int table) {
+    return "{\"minuser\":1,\"maxuser\":" + std::to_string(seats) + ",\"maxpreferred\":false,\"goldenroom\":" +
+           std::to_string(table) + "}";
+}
+
+std::string createJson(int seats, int table) {
+    return "{\"roomowner\":\"room\",\"turntime\":10,\"maxuser\":" + std::to_string(seats) +
+           ",\"minuser\":2,\"isactive\":0,\"creationdate\":\"room\",\"turnindex\":0,\"goldenroom\":" +
+           std::to_string(table) + "}";
+}
+
+std::string joinJson(const std::string& roomId, int table) {
+    return "{\"roomid\":\"" + roomId + "\",\"goldenroom\":" + std::to_string(table) + "}";
+}
+
+}  // namespace
+
+// Every step of the game's join-or-create flow, taken by all players in turn before the next.
+TEST_F(MatchmakingTest, PlayersWhoCreateTogetherMeetInOneRoom) {
+    struct Case { const char* id; int seats; int table; int players; } cases[] = {
+        {"two seats", 2, 0, 2},
+        {"four seats", 4, 3, 4},
+        {"two seats, a third arrives too", 2, 1, 3},
+    };
+    for (const auto& c : cases) {
+        std::vector<Player> ps;
+        for (int i = 0; i < c.players; ++i) ps.push_back(registerPlayer(server.port(), "P" + std::to_string(i)));
+        for (auto& p : ps) p->sendHeaded(4, rangeJson(c.seats, c.table));
+        for (auto& p : ps) {
+            auto miss = p->waitFor('1', 4);
+            ASSERT_TRUE(miss) << c.id;
+            EXPECT_NE(miss->result, 0) << c.id << ": the table was empty when they asked";
+        }
+        for (auto& p : ps) p->sendHeaded(6, createJson(c.seats, c.table));
+        std::vector<std::string> offered;
+        for (auto& p : ps) {
+            auto created = p->waitFor('2', 1);
+            ASSERT_TRUE(created) << c.id;
+            offered.push_back(created->str("roomid"));
+            EXPECT_EQ(created->num("maxuser"), c.seats) << c.id;
+        }
+        int joined = 0;
+        for (size_t i = 0; i < ps.size(); ++i) {
+            ps[i]->sendHeaded(2, joinJson(offered[i], c.table));
+            auto answer = ps[i]->waitFor('1', 2);
+            ASSERT_TRUE(answer) << c.id;
+            if (answer->result == 0) ++joined;
+        }
+        const int seated = std::min(c.players, c.seats);
+        EXPECT_EQ(joined, seated) << c.id << ": everyone who fits sits in the first room";
+        for (int i = 0; i < seated; ++i) EXPECT_EQ(offered[i], offered[0]) << c.id << " player " << i;
+    }
+}
+
+TEST_F(MatchmakingTest, CreationsForOtherTablesOrSeatCountsStayApart) {
+    struct Case { const char* id; int seats; int table; } cases[] = {
+        {"other table", 2, 1},
+        {"other seat count", 4, 0},
+    };
+    for (const auto& c : cases) {
+        Player first = registerPlayer(server.port(), "First");
+        Player second = registerPlayer(server.port(), "Second");
+        first->sendHeaded(6, createJson(2, 0));
+        auto a = first->waitFor('2', 1);
+        second->sendHeaded(6, createJson(c.seats, c.table));
+        auto b = second->waitFor('2', 1);
+        ASSERT_TRUE(a && b) << c.id;
+        EXPECT_NE(a->str("roomid"), b->str("roomid")) << c.id;
+    }
+}
+
+TEST_F(MatchmakingTest, ARunningRoomIsNeverOffered) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::vector<RawClient*> raw{ps[0].get(), ps[1].get()};
+    const std::string playing = seatPlayers(raw, 4, 0);
+    startGame(raw, playing);
+    Player late = registerPlayer(server.port(), "Late");
+    late->sendHeaded(6, createJson(4, 0));
+    auto created = late->waitFor('2', 1);
+    ASSERT_TRUE(created);
+    EXPECT_NE(created->str("roomid"), playing);
+}
