@@ -151,7 +151,12 @@ void gameScene::runProgress(float /*dt*/) {
         if (clockPaused) return;
         turnTimeLeft -= 1;
         if (hasVirtualPlayer) {
-            if (turnTimeLeft < 0) {
+            if (turnTimeLeft < 0 && expertOnMove()) {
+                // The Expert moves when its search is done; its turn does not run out (in real
+                // time the search ends long before; a headless run without a wall clock may
+                // outpace it).
+                turnTimeLeft = 0;
+            } else if (turnTimeLeft < 0) {
                 // A turn that runs out is the local player's: the computer is asked to move.
                 movetonextturn();
                 makemovewrapper();
@@ -159,9 +164,7 @@ void gameScene::runProgress(float /*dt*/) {
             }
             if (static_cast<int>(std::trunc(turnTimeLeft / 10)) == 9 - moveDelay && turnIndex == computerSide) {
                 // One tick after the second in which the computer's delayed move landed.
-                movetonextturn();
-                setTurnTimerPercent(0);
-                vibrateIfOn(storage);
+                handTurnBackFromComputer();
             }
         } else if (turnTimeLeft < 0) {
             if (isSeat(turnIndex)) {
@@ -179,6 +182,12 @@ void gameScene::runProgress(float /*dt*/) {
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
     }
+}
+
+void gameScene::handTurnBackFromComputer() {
+    movetonextturn();
+    setTurnTimerPercent(0);
+    vibrateIfOn(storage);
 }
 
 void gameScene::movetonextturn() {

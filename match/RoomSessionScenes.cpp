@@ -36,6 +36,7 @@ void gameScene::goToNotice() {
 // next match scene registers itself a second after it was made, long after this one has left,
 // so clearing here never drops a newer scene's registration.
 void gameScene::onExit() {
+    leaveExpertSeat();
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) {
         client->setConnectionRequestListener(nullptr);
         client->setNotificationListener(nullptr);

@@ -45,6 +45,7 @@ gameScene* gameScene::create() {
 }
 
 gameScene::~gameScene() {
+    leaveExpertSeat();  // the worker must be gone before the job and the board it reads
     if (utilities) utilities->release();
 }
 
@@ -159,6 +160,7 @@ void gameScene::readTableChoice() {
     hasVirtualPlayer = storage.get(SettingsKeys::HasVirtualPlayer);
     goldenroom = storage.get(SettingsKeys::goldenroom);
     entryFee = entryFeeForTable(goldenroom);
+    computerLevel = hasVirtualPlayer ? readComputerLevel(storage) : ComputerLevel::Easy;
 }
 
 void gameScene::addBackground() {
@@ -177,6 +179,7 @@ void gameScene::seatLocalMatch() {
     players = {virtualPlayer, currentPlayer};  // seat 0 the computer, seat 1 the local player
     addNewSubscribedPlayerOnBoard(0);
     addNewSubscribedPlayerOnBoard(1);
+    showComputerLevel();
     runAction(engine::Sequence::create({engine::DelayTime::create(2.0f),
                                         engine::CallFunc::create([this] { playCountDown(); })}));
 }

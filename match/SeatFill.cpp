@@ -35,6 +35,18 @@ void gameScene::showYouLabel(int seat) {
     addChild(you, 3);
 }
 
+void gameScene::showComputerLevel() {
+    Layout* panel = seatPanel(computerSide);
+    if (!panel || !hasVirtualPlayer) return;
+    removeChildByTag(kTagComputerLevel);
+    // Under the computer's panel, as "YOU" is under the player's.
+    const engine::Vec2 corner = panel->convertToWorldSpace(engine::Vec2::ZERO);
+    engine::Label* level = engine::Label::createWithTTF(computerLevelTitle(computerLevel), "fonts/Arial Bold.ttf", 12);
+    level->setPosition(convertToNodeSpace(corner + visibleOrigin + engine::Vec2(panel->getContentSize().width / 2, -15)));
+    level->setTag(kTagComputerLevel);
+    addChild(level, 3);
+}
+
 void gameScene::replaceSeatPicture(Layout* panel, const std::string& image) {
     panel->removeChildByTag(kTagSeatPicture);
     auto* face = Button::create(image);

@@ -6,7 +6,7 @@
 // "calls out of the rules" group (gameOver, sendData, setLine, enableSquareSprite,
 // makemovewrapper). The match scene's own files define them; a test or a tool with no controller
 // or no screen derives from gameScene and overrides them to record the calls (RecordingScene in
-// tools/position/ComputerTurn.h does so for the board tests and gridlark-position).
+// tests/board/RecordingScene.h does so for the scene's board tests).
 //
 // No board view: with boardLayout null the rules skip setLine and enableSquareSprite (and the
 // announcing family skips sendData) and still update every member of the board state.
@@ -17,11 +17,17 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/kit/ComputerLevelSetting.h"
 #include "app/kit/NetworkRechablity.h"
+#include "board/Board.h"
+#include "board/Cascade.h"
 #include "app/kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
@@ -36,6 +42,7 @@
 #include "services/Share.h"
 
 class ActivityIndicator;
+struct ExpertSearchJob;
 class Utilities;
 namespace engine {
 class Label;
@@ -63,27 +70,34 @@ public:
     using TouchType = engine::ui::Widget::TouchEventType;
 
     // Fixed storage: the largest board any caller may ask for, and the seats of a room.
-    static constexpr int kMaxRows = 9;
-    static constexpr int kMaxCols = 9;
-    static constexpr int kMaxSeats = 4;
+    static constexpr int kMaxRows = board::kMaxRows;
+    static constexpr int kMaxCols = board::kMaxCols;
+    static constexpr int kMaxSeats = board::kMaxSeats;
 
     // Direction codes of the computer opponent (takeedge, moveDir).
-    static constexpr int kHorizontal = 1;
-    static constexpr int kVertical = 2;
+    static constexpr int kHorizontal = board::kHorizontal;
+    static constexpr int kVertical = board::kVertical;
 
     gameScene() = default;
 
     // ------------------------------------------------------------------ board state
-    // Defined in board/BoardRules.cpp. Indices are zero-based; a value > 0 means drawn.
-    int rows = 9;                  // box rows, 1 .. kMaxRows ("Rows")
-    int cols = 9;                  // box columns, 1 .. kMaxCols ("Cols")
-    std::array<std::array<int, kMaxCols>, kMaxRows + 1> hedge{};     // H(r, c), r 0..rows, c 0..cols-1
-    std::array<std::array<int, kMaxCols + 1>, kMaxRows> vedge{};     // V(r, c), r 0..rows-1, c 0..cols
-    std::array<std::array<int, kMaxCols>, kMaxRows> boxSides{};      // drawn sides of box (r, c), 0..4
-    std::array<int, kMaxSeats> scores{};  // boxes per seat; a local match uses seats 0 and 1
-    int sideToMove = 1;            // 0 is the computer's side
+    // Defined in match/BoardRules.cpp, as thin calls into the plain board (board/Board.h), which
+    // owns the lines, the side counts, the scores and the seat on move. The names below are
+    // views of its members. Indices are zero-based; a value > 0 means drawn.
+    board::Board boardState{9, 9};
+    int& rows = boardState.rows;   // box rows, 1 .. kMaxRows ("Rows"); 9 until set up
+    int& cols = boardState.cols;   // box columns, 1 .. kMaxCols ("Cols")
+    board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
+    board::Board::VerticalLines& vedge = boardState.vedge;    // V(r, c), r 0..rows-1, c 0..cols
+    board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
+    std::array<int, kMaxSeats>& scores = boardState.scores;   // boxes per seat; a local match uses 0 and 1
+    // The seat on move in `players`; completed boxes go to it. One owner: the board's mover,
+    // set by the match controller and the online session, never by the rules.
+    int& turnIndex = boardState.mover;
+    // The two-sided view of the local match: 0 is the computer's side. The rules pass it between
+    // the two sides only in a local match; online it is the seat the server announced.
+    int sideToMove = 1;
     int computerSide = 0;          // the computer's side and seat, always 0
-    int turnIndex = 0;             // seat on move in `players`; completed boxes go to it
     bool humanBoxFlag = false;     // a box was completed while the computer was not on move
     bool hasVirtualPlayer = false; // local match against the computer ("HasVirtualPlayer")
     engine::Node* boardLayout = nullptr;  // line buttons and box sprites; null: nothing is drawn
@@ -121,15 +135,18 @@ public:
     static std::string generateBoxName(int r, int c);
 
     // ------------------------------------------------------------------ computer opponent
-    // Defined in board/ComputerOpponent.cpp (makemovewrapper in board/ComputerMoveSchedule.cpp).
+    // Defined in match/ComputerOpponent.cpp (makemovewrapper in match/ComputerMoveSchedule.cpp).
+    // The cascade itself lives on the plain board (board/Cascade.h); these members run one of
+    // its steps on a copy of the board and replay the lines it drew through sethedge/setvedge.
     // Scratch: a search leaves its result here for the takeedge that follows it in one turn.
-    int moveRow = 0;
-    int moveCol = 0;
-    int moveDir = kHorizontal;      // kHorizontal or kVertical
-    int threeRow = 0;               // three-sided box found by sides3 / sides3not
-    int threeCol = 0;
-    int chainCount = 0;             // boxes of the chain being sacrificed
-    bool chainIsLoop = false;       // the chain walk ended in another three-sided box
+    board::CascadeScratch cascadeScratch;
+    int& moveRow = cascadeScratch.moveRow;
+    int& moveCol = cascadeScratch.moveCol;
+    int& moveDir = cascadeScratch.moveDir;        // kHorizontal or kVertical
+    int& threeRow = cascadeScratch.threeRow;      // three-sided box found by sides3 / sides3not
+    int& threeCol = cascadeScratch.threeCol;
+    int& chainCount = cascadeScratch.chainCount;  // boxes of the chain being sacrificed
+    bool& chainIsLoop = cascadeScratch.chainIsLoop;  // the chain walk ended in another three-sided box
     int moveDelay = 1;              // seconds before the scheduled move, 1 .. 8
 
     void makemove();                // the computer's whole turn
@@ -156,11 +173,28 @@ public:
     void makeanymove();             // the first undrawn line; another turn if it took a box
     static double randomNum();      // lrand48() / 2^31, in [0, 1)
 
+    // ------------------------------------------------------------------ computer levels
+    // The level of the computer table ("computerlevel"): Easy plays the cascade above after its
+    // 1 to 8 s pause; Expert searches on a worker thread (match/ExpertSeat.cpp) and moves when
+    // the search ends, at least 1 s after its turn began. Read at set-up.
+    ComputerLevel computerLevel = ComputerLevel::Easy;
+    // The Expert's time for a whole turn; tests shorten it.
+    static std::chrono::milliseconds expertTurnBudget;
+    static constexpr int kExpertHandsBack = 99;  // moveDelay while the Expert plays: no Easy hand-back
+    void startExpertTurn();          // makemovewrapper at the Expert level
+    void playExpertTurnWhenDue();    // both the result and the minimum pause are in: play it
+    void stopExpertSearch();         // cancel and join a running search
+    void waitForExpertSearch();      // join a running search (its result arrives with the next frame)
+    void leaveExpertSeat();          // the scene leaves: stop, and drop whatever is still to come
+    void handTurnBackFromComputer(); // the computer's turn is over: the local player's turn
+    bool expertOnMove() const;       // the Expert holds the turn of a running match
+    void showComputerLevel();        // the level on the computer's seat panel
+
     // ------------------------------------------------------------------ roster and helpers
     // The seats in turn order (the roster fills it; the rules read the seat's picture and id).
     std::vector<Player_C> players;
 
-    // Defined in board/SceneHelpers.cpp.
+    // Defined in match/SceneHelpers.cpp.
     // min + lrand48() mod (max - min); seeds srand48(time) on the first call in the process.
     static int random(int min, int max);
     // Fields between delimiters as a line reader reads them ("a--b" gives an empty middle field,
@@ -174,11 +208,11 @@ public:
     // Online move sync (match/MoveSync.cpp): send a line as the move of the seat with
     // `accountId`; row -1 sends the empty move of a turn that ran out.
     virtual void sendData(int r, int c, bool horizontal, const std::string& accountId);
-    // Board view (board/BoardView.cpp). The rules call these only while boardLayout is set.
+    // Board view (match/BoardView.cpp). The rules call these only while boardLayout is set.
     virtual void setLine(engine::Node* button, int side);  // show a line as drawn
     virtual void enableSquareSprite(int r, int c, const std::string& picture, int seat);
     // The computer's reply: schedule makemove after moveDelay seconds (the controller reads
-    // moveDelay to hand the turn back). Defined in board/ComputerMoveSchedule.cpp.
+    // moveDelay to hand the turn back). Defined in match/ComputerMoveSchedule.cpp.
     virtual void makemovewrapper();
 
     // ------------------------------------------------------------------ scene set-up and roster
@@ -226,7 +260,7 @@ public:
     void setSignOut(bool signedOut);
 
     // ------------------------------------------------------------------ board view
-    // Defined in board/BoardView.cpp (setLine and enableSquareSprite above too).
+    // Defined in match/BoardView.cpp (setLine and enableSquareSprite above too).
     float cellWidth = 0;             // distance between neighbouring dots across
     float cellHeight = 0;            // and up
     static constexpr float kLineThickness = 44.0f / 3.0f;
@@ -575,6 +609,7 @@ public:
     static constexpr int kTagLeaveConfirm = 175;
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
+    static constexpr int kTagComputerLevel = 551;  // "EASY" / "EXPERT" under the computer's panel
     static constexpr int kTagSeatName = 1001;
     static constexpr int kTagSeatPicture = 1002;
     static constexpr int kTagSeatChips = 1003;
@@ -588,20 +623,29 @@ protected:
     ~gameScene() override;  // a node: ended by release(), never deleted directly
 
 private:
-    // Rules internals (board/BoardRules.cpp).
-    bool applyHorizontalLine(int r, int c);  // mark H(r, c) and its boxes; false if refused
-    bool applyVerticalLine(int r, int c);
+    // Rules internals (match/BoardRules.cpp).
+    bool acceptHorizontalLine(int r, int c);  // H(r, c) is on the board and free; logs a refusal
+    bool acceptVerticalLine(int r, int c);
     void drawCommittedLine(int r, int c, bool horizontal);  // setLine on its button, if any
-    void creditBox(int r, int c);            // show and score a completed box
+    void creditBox(int r, int c);            // show a completed box the board has credited
+    void creditMarkedBox(int r, int c);      // credit and show a box closed without the board's apply
+    void applyScoringLine(const board::Line& line);  // sethedge/setvedge
     void showOwnedBox(int r, int c);         // show only (announcing family)
     const std::string& seatPicture() const;  // image of players[turnIndex], or ""
     const std::string& seatAccountId() const;
     void afterPersonsLine();                 // hmove/vmove step 3
 
-    // Opponent internals (board/ComputerOpponent.cpp).
-    bool lineOfSideUndrawn(int r, int c, int code) const;  // side code 1..4 of box (r, c)
-    void drawLineOfSide(int r, int c, int code);
-    bool harmless(int r, int c) const;      // off the board, or a box with at most 1 side
-    bool quietLineStillSafe() const;        // the chosen safe line survived the captures
-    void playQuietLine();                   // makemove step 3
+    // Expert seat internals (match/ExpertSeat.cpp).
+    std::shared_ptr<ExpertSearchJob> expertJob;
+    std::thread expertThread;
+    int expertTurn = 0;              // the computer turn a search or a pause belongs to
+    bool expertPauseOver = false;    // its minimum pause has passed
+    void launchExpertSearch(int turn);  // the worker; without a thread, the cascade plays the turn
+
+    // Opponent internals (match/ComputerOpponent.cpp).
+    // Runs `step` on a copy of the board and replays the lines it drew; returns what step returned.
+    template <class Step>
+    bool runCascade(Step step);
+    void replayLines(const board::TurnLines& lines);
+    bool pairTest(int r, int c, bool (board::Cascade::*test)(int, int) const) const;
 };

@@ -43,6 +43,7 @@ using TextKey = Key<Kind::String, const char*>;
     X(versionNumber, String, "")                                                               \
     X(deviceToken, String, "")                                                                 \
     X(setlocalnotification, Bool, false)                                                       \
+    X(computerlevel, String, "easy") /* the computer table's level: "easy" or "expert" */      \
     /* hand-over values between scenes and to the background hook */                           \
     X(Rows, Integer, 0)                                                                        \
     X(Cols, Integer, 0)                                                                        \

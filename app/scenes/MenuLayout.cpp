@@ -172,6 +172,8 @@ void menuScene::renderTables() {
         caption->setTextColor(menuparts::kWhiteText);
         caption->setPosition(at);
         addChild(caption, 2);
+        if (t.tag == kTagComputerTable)
+            renderComputerLevelButton(Vec2(table->getPositionX(), y - table->getBoundingBox().size.height * 0.62f));
     }
     auto* heading = factory->addBMtitleLabel("Select Table", factory->bmFontName,
                                              Vec2(v.centre().x, v.origin.y + 0.78f * v.h()), this, 2);

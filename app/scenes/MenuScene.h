@@ -103,6 +103,10 @@ public:
     void renderHeader();
     void renderProfileButton();
     void renderTables();
+    // Under the computer table: its level, Easy or Expert; a tap switches and stores it.
+    void renderComputerLevelButton(const engine::Vec2& position);
+    void computerLevelButtonPressed(engine::Ref* sender, TouchType type);
+    static constexpr const char* kComputerLevelButtonName = "computerLevelButton";
     void renderRewardButtons();
 
     // ------------------------------------------------------------------ table choice

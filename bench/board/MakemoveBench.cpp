@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "bench/board/CountingAllocator.h"
@@ -35,10 +36,10 @@ public:
 };
 
 struct Snapshot {
-    decltype(gameScene::hedge) hedge;
-    decltype(gameScene::vedge) vedge;
-    decltype(gameScene::boxSides) boxSides;
-    decltype(gameScene::scores) scores;
+    std::remove_reference_t<decltype(gameScene::hedge)> hedge;
+    std::remove_reference_t<decltype(gameScene::vedge)> vedge;
+    std::remove_reference_t<decltype(gameScene::boxSides)> boxSides;
+    std::remove_reference_t<decltype(gameScene::scores)> scores;
 };
 
 Snapshot snapshotOf(const gameScene& s) { return {s.hedge, s.vedge, s.boxSides, s.scores}; }

@@ -1,62 +1,48 @@
-// Scenes built from positions in the gridlark-position text format, for the board tests.
+// Plain boards built from positions in the gridlark-position text format, for the board tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/position/ComputerTurn.h"
+#include "board/Board.h"
+#include "board/Cascade.h"
 #include "tools/position/PositionText.h"
 
-struct ReleaseScene {
-    void operator()(gameScene* scene) const { scene->release(); }
-};
-using ScenePtr = std::unique_ptr<RecordingScene, ReleaseScene>;
+using Lines = std::vector<std::string>;
 
-// A local match with the computer on move (seat 0, side 0), scores as given, and named line
-// and box nodes so the scene records every line it draws. Fails the test on a bad position.
-inline ScenePtr sceneFrom(const std::string& text, int score0 = 0, int score1 = 0) {
-    ScenePtr scene(new RecordingScene());
-    BoardPosition position;
+// The position with seat 0 on move and the scores as given. Fails the test on a bad position.
+inline board::Board boardFrom(const std::string& text, int score0 = 0, int score1 = 0) {
+    board::Board b;
     PositionError error;
-    EXPECT_TRUE(parsePosition(text, position, error)) << error.describe() << "\n" << text;
-    loadPosition(position, *scene);
-    scene->scores = {score0, score1};
-    scene->hasVirtualPlayer = true;
-    scene->turnIndex = 0;
-    scene->sideToMove = 0;
-    scene->addNamedBoard();
-    return scene;
+    EXPECT_TRUE(parsePosition(text, b, error)) << error.describe() << "\n" << text;
+    b.scores = {score0, score1};
+    b.mover = 0;
+    return b;
 }
 
-// A scene with no board view at all: the rules must still keep the state.
-inline ScenePtr bareScene(int rows, int cols) {
-    ScenePtr scene(new RecordingScene());
-    scene->rows = rows;
-    scene->cols = cols;
-    scene->clearBoardState();
-    scene->hasVirtualPlayer = true;
-    return scene;
+inline Lines namesOf(const board::TurnLines& turn) {
+    Lines names;
+    for (int i = 0; i < turn.count; ++i) names.push_back(board::lineName(turn.lines[static_cast<size_t>(i)]));
+    return names;
 }
 
 // Number of boxes with exactly `sides` sides drawn.
-inline int boxesWithSides(const gameScene& scene, int sides) {
+inline int boxesWithSides(const board::Board& b, int sides) {
     int n = 0;
-    for (int r = 0; r < scene.rows; ++r)
-        for (int c = 0; c < scene.cols; ++c) n += scene.boxSides[r][c] == sides;
+    for (int r = 0; r < b.rows; ++r)
+        for (int c = 0; c < b.cols; ++c) n += b.boxSides[r][c] == sides;
     return n;
 }
 
-// The side counts match the lines (the invariant every rule keeps).
-inline bool sideCountsConsistent(const gameScene& scene) {
-    for (int r = 0; r < scene.rows; ++r) {
-        for (int c = 0; c < scene.cols; ++c) {
-            const int drawn = (scene.hedge[r][c] > 0) + (scene.hedge[r + 1][c] > 0) + (scene.vedge[r][c] > 0) +
-                              (scene.vedge[r][c + 1] > 0);
-            if (drawn != scene.boxSides[r][c]) return false;
-        }
-    }
-    return true;
-}
+// Draws scripted in order; past the end of the script, 0.
+class ScriptedRandom : public board::RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<double> draws) : values(std::move(draws)) {}
+    double next() override { return used < values.size() ? values[used++] : 0.0; }
+    size_t used = 0;
+
+private:
+    std::vector<double> values;
+};

@@ -2,7 +2,7 @@
 // announcing family and the refusal of lines that are drawn or off the board.
 #include <functional>
 
-#include "tests/board/BoardFixture.h"
+#include "tests/board/SceneBoardFixture.h"
 
 namespace {
 
@@ -103,6 +103,38 @@ TEST(PersonsLine, PassingTheTurnToTheComputerAsksForItsReply) {
     EXPECT_EQ(scene->replyRequests, 1);
     EXPECT_EQ(scene->gameOverCalls, 0);
 }
+
+// Fault mended: the rules passed the two-sided turn (1 - sideToMove) online too, where the server
+// names the next of up to four seats; seat 3's line left sideToMove at -2. Online the rules leave
+// it to the server's announcement, and the seat on move is the board's one mover.
+struct FourSeatCase {
+    const char* id;
+    int seat;
+    const char* position;
+    board::Line line;
+    int closed;
+};
+
+class FourSeatRoom : public ::testing::TestWithParam<FourSeatCase> {};
+
+TEST_P(FourSeatRoom, SeatOnMoveStaysTheOneTheServerNamed) {
+    const FourSeatCase& k = GetParam();
+    ScenePtr scene = sceneFrom(k.position);
+    scene->hasVirtualPlayer = false;
+    scene->turnIndex = k.seat;
+    scene->sideToMove = k.seat;
+    k.line.horizontal ? scene->hmove(k.line.r, k.line.c) : scene->vmove(k.line.r, k.line.c);
+    EXPECT_EQ(scene->sideToMove, k.seat);
+    EXPECT_EQ(scene->turnIndex, k.seat);
+    EXPECT_EQ(scene->boardState.mover, k.seat);
+    EXPECT_EQ(scene->scores[static_cast<size_t>(k.seat)], k.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, FourSeatRoom,
+                         ::testing::Values(FourSeatCase{"Seat3ClosesNothing", 3, "+  +\n\n+  +\n", {true, 0, 0}, 0},
+                                           FourSeatCase{"Seat2ClosesABox", 2, "+--+\n|  |\n+  +\n", {true, 1, 0}, 1},
+                                           FourSeatCase{"Seat0ClosesNothing", 0, "+  +\n\n+  +\n", {false, 0, 1}, 0}),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 TEST(PersonsLine, OnlineLineNeverAsksForTheComputer) {
     ScenePtr scene = bareScene(4, 7);

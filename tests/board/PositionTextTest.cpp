@@ -43,10 +43,11 @@ TEST(PositionText, LargestBoardRoundTrips) {
     EXPECT_EQ(back.vedge, p.vedge);
 }
 
-TEST(PositionText, LoadSetsSideCountsFromTheLines) {
-    ScenePtr scene = sceneFrom("+--+--+\n|  |\n+  +--+\n");
-    EXPECT_EQ(scene->boxSides[0][0], 3);
-    EXPECT_EQ(scene->boxSides[0][1], 3);
+TEST(PositionText, SetsSideCountsFromTheLines) {
+    board::Board b = boardFrom("+--+--+\n|  |\n+  +--+\n");
+    EXPECT_EQ(b.boxSides[0][0], 3);
+    EXPECT_EQ(b.boxSides[0][1], 3);
+    EXPECT_EQ(b.check(), "");
 }
 
 struct BadCase {

@@ -32,6 +32,31 @@ b=$(printf '%s\n' "$empty" | "$tool" --seed 11 2>/dev/null)
 check "seed reproducible" "$a" "$b"
 check "empty board: one line" 1 "$(printf '%s\n' "$a" | wc -l | tr -d ' ')"
 
+out=$(printf '%s\n' "$chain5" | "$tool" --level easy 2>/dev/null)
+check "easy is the default level" "V-0-1 V-0-2 V-0-3 V-0-5" "$(echo $out)"
+
+# The expert keeps control: 3 taken, the last 2 declined, so the opponent must open the chain
+# below. Its turn ends with the line that closes nothing.
+out=$(printf '%s\n' "$chain5" | "$tool" --level expert --budget-ms 200 2>/dev/null); rc=$?
+check "expert: keeps control" "V-0-1 V-0-2 V-0-3 V-0-5" "$(echo $out)"
+check "expert: status" 0 "$rc"
+
+# A whole turn: a capture that closes a box is followed by the rest of the turn. Taking the
+# chain of 3 (one line closes the last box) and then handing over the single box.
+chain3='+--+--+--+
+|
++--+--+--+
+|  |  |
++--+--+  +'
+out=$(printf '%s\n' "$chain3" | "$tool" --level expert --budget-ms 200 2>/dev/null)
+check "expert: whole turn" "V-0-1 V-0-2 V-0-3" "$(echo $out | cut -d' ' -f1-3)"
+check "expert: whole turn ends with a line" 4 "$(printf '%s\n' "$out" | wc -l | tr -d ' ')"
+
+"$tool" --level hard </dev/null >/dev/null 2>&1
+check "unknown level: status" 2 "$?"
+"$tool" --budget-ms 0 </dev/null >/dev/null 2>&1
+check "budget out of range: status" 2 "$?"
+
 full='+--+
 |  |
 +--+'

@@ -97,27 +97,30 @@ std::string PositionError::describe() const {
 bool parsePosition(std::string_view text, BoardPosition& position, PositionError& error) {
     Reader in{error};
     BoardPosition p;
+    p.rows = 0;
+    p.cols = 0;
     const std::vector<std::string_view> lines = textLines(text);
     if (lines.empty()) return in.fail(1, 1, "no position: the input is empty");
     const int count = static_cast<int>(lines.size());
     if (count < 3 || count % 2 == 0)
         return in.fail(count, 1, "a position has 2 x rows + 1 lines (3 to 19); found " + std::to_string(count));
     p.rows = (count - 1) / 2;
-    if (p.rows > gameScene::kMaxRows)
-        return in.fail(count, 1, "at most " + std::to_string(gameScene::kMaxRows) + " rows of boxes; found " +
+    if (p.rows > board::kMaxRows)
+        return in.fail(count, 1, "at most " + std::to_string(board::kMaxRows) + " rows of boxes; found " +
                                      std::to_string(p.rows));
     const int width = static_cast<int>(trimRight(lines[0]).size());
     if (width < kCellWidth + 1 || (width - 1) % kCellWidth != 0)
         return in.fail(1, width + 1, "line 1 must be 3 x cols + 1 characters wide, ending in '+'");
     p.cols = (width - 1) / kCellWidth;
-    if (p.cols > gameScene::kMaxCols)
-        return in.fail(1, width, "at most " + std::to_string(gameScene::kMaxCols) + " columns of boxes; found " +
+    if (p.cols > board::kMaxCols)
+        return in.fail(1, width, "at most " + std::to_string(board::kMaxCols) + " columns of boxes; found " +
                                      std::to_string(p.cols));
     for (int i = 0; i < count; ++i) {
         const bool ok = i % 2 == 0 ? readDotLine(in, lines[static_cast<size_t>(i)], i + 1, i / 2, p)
                                    : readBoxLine(in, lines[static_cast<size_t>(i)], i + 1, i / 2, p);
         if (!ok) return false;
     }
+    countSides(p);
     position = p;
     return true;
 }
@@ -138,28 +141,15 @@ std::string formatPosition(const BoardPosition& p) {
     return text;
 }
 
-void loadPosition(const BoardPosition& p, gameScene& scene) {
-    scene.rows = p.rows;
-    scene.cols = p.cols;
-    scene.hedge = p.hedge;
-    scene.vedge = p.vedge;
-    scene.boxSides = {};
+void countSides(BoardPosition& p) {
+    p.boxSides = {};
     for (int r = 0; r < p.rows; ++r) {
         for (int c = 0; c < p.cols; ++c) {
             const auto R = static_cast<size_t>(r), C = static_cast<size_t>(c);
-            scene.boxSides[R][C] = (p.hedge[R][C] > 0) + (p.hedge[R + 1][C] > 0) + (p.vedge[R][C] > 0) +
-                                   (p.vedge[R][C + 1] > 0);
+            p.boxSides[R][C] = (p.hedge[R][C] > 0) + (p.hedge[R + 1][C] > 0) + (p.vedge[R][C] > 0) +
+                               (p.vedge[R][C + 1] > 0);
         }
     }
-}
-
-BoardPosition positionOf(const gameScene& scene) {
-    BoardPosition p;
-    p.rows = scene.rows;
-    p.cols = scene.cols;
-    p.hedge = scene.hedge;
-    p.vedge = scene.vedge;
-    return p;
 }
 
 int completeBoxes(const BoardPosition& p) {

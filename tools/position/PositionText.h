@@ -13,14 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "match/gameScene.h"
+#include "board/Board.h"
 
-struct BoardPosition {
-    int rows = 0;
-    int cols = 0;
-    std::array<std::array<int, gameScene::kMaxCols>, gameScene::kMaxRows + 1> hedge{};
-    std::array<std::array<int, gameScene::kMaxCols + 1>, gameScene::kMaxRows> vedge{};
-};
+// A position is a plain board: the parser sets its size, lines and side counts (no owners, no
+// scores).
+using BoardPosition = board::Board;
 
 struct PositionError {
     int line = 0;    // 1-based
@@ -35,11 +32,8 @@ bool parsePosition(std::string_view text, BoardPosition& position, PositionError
 // The text form of a position (no trailing spaces beyond the grid; one '\n' per line).
 std::string formatPosition(const BoardPosition& position);
 
-// Puts the position on a scene: size, lines and side counts; scores and turn are left alone.
-void loadPosition(const BoardPosition& position, gameScene& scene);
-
-// The lines of a scene as a position.
-BoardPosition positionOf(const gameScene& scene);
+// Sets the side counts from the lines (for a position whose lines were set by hand).
+void countSides(BoardPosition& position);
 
 // Number of boxes with all four sides drawn.
 int completeBoxes(const BoardPosition& position);

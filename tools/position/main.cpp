@@ -1,5 +1,5 @@
 // gridlark-position: read a board position on standard input and print the lines the computer
-// opponent draws in one whole turn, one per output line (H-r-c or V-r-c), in drawing order.
+// draws in one whole turn at the chosen level, one per output line (H-r-c or V-r-c), in order.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "engine/Log.h"
-#include "tools/position/ComputerTurn.h"
+#include "board/Cascade.h"
+#include "board/ExpertPlayer.h"
 #include "tools/position/PositionText.h"
 
 namespace {
@@ -18,14 +18,18 @@ constexpr int kUsageError = 2;
 constexpr size_t kMaxInputBytes = 64 * 1024;  // a 9 x 9 position is under 600 bytes
 
 const char* const kHelp =
-    "usage: gridlark-position [--seed N] [--score A B] < position.txt\n"
+    "usage: gridlark-position [--level easy|expert] [--seed N] [--score A B] [--budget-ms N]\n"
+    "                         < position.txt\n"
     "\n"
     "Reads a dots-and-boxes position on standard input and prints the lines the computer\n"
-    "opponent draws in one whole turn (its move, plus the extra turn it takes when its last\n"
-    "resort line completes a box), one per line as H-r-c or V-r-c, in the order drawn.\n"
+    "draws in one whole turn: every line until one that closes nothing or the board is full,\n"
+    "one per line as H-r-c or V-r-c, in the order drawn.\n"
     "\n"
     "Options:\n"
-    "  --seed N       call srand48(N) before the turn, so its random start is reproducible\n"
+    "  --level L      easy (the cascade, the default) or expert (the search)\n"
+    "  --seed N       call srand48(N) before the turn, so the easy level's random start is\n"
+    "                 reproducible\n"
+    "  --budget-ms N  the expert level's time for the whole turn (default 800, 1 to 60000)\n"
     "  --score A B    boxes already held by the computer (A) and its opponent (B);\n"
     "                 default 0 0: the boxes already complete count for nobody\n"
     "  --help         show this text\n"
@@ -61,6 +65,8 @@ bool readInt(const char* text, long min, long max, long& value) {
 
 struct Options {
     bool help = false;
+    bool expert = false;
+    long budgetMs = 800;
     bool seeded = false;
     long seed = 0;
     int score0 = 0;
@@ -80,6 +86,21 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.seeded = true;
             o.seed = a;
+            ++i;
+        } else if (arg == "--level") {
+            const std::string level = i + 1 < argc ? argv[i + 1] : "";
+            if (level != "easy" && level != "expert") {
+                error = "--level needs easy or expert";
+                return false;
+            }
+            o.expert = level == "expert";
+            ++i;
+        } else if (arg == "--budget-ms") {
+            if (i + 1 >= argc || !readInt(argv[i + 1], 1, 60000, a)) {
+                error = "--budget-ms needs milliseconds, 1 to 60000";
+                return false;
+            }
+            o.budgetMs = a;
             ++i;
         } else if (arg == "--score") {
             if (i + 2 >= argc || !readInt(argv[i + 1], 0, 81, a) || !readInt(argv[i + 2], 0, 81, b)) {
@@ -127,16 +148,17 @@ int main(int argc, char** argv) {
         return refuse("--score " + std::to_string(options.score0) + " " + std::to_string(options.score1) +
                       " credits more boxes than the " + std::to_string(complete) + " already complete");
 
-    auto* scene = new RecordingScene();
-    loadPosition(position, *scene);
-    scene->scores = {options.score0, options.score1};
-    scene->hasVirtualPlayer = true;
-    scene->turnIndex = scene->computerSide;
-    scene->sideToMove = scene->computerSide;
-    scene->addNamedBoard();
-    if (options.seeded) srand48(options.seed);
-    scene->playComputerTurn();
-    for (const std::string& line : scene->linesDrawn) std::cout << line << "\n";
-    scene->release();
+    position.scores = {options.score0, options.score1};
+    position.mover = 0;
+    board::TurnLines lines;
+    if (options.expert) {
+        board::ExpertPlayer expert;
+        lines = expert.turn(position, std::chrono::milliseconds(options.budgetMs));
+    } else {
+        if (options.seeded) srand48(options.seed);
+        board::Lrand48Source random;
+        lines = board::turn(position, random);
+    }
+    for (int i = 0; i < lines.count; ++i) std::cout << board::lineName(lines.lines[static_cast<size_t>(i)]) << "\n";
     return 0;
 }

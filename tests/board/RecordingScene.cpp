@@ -1,4 +1,4 @@
-#include "tools/position/ComputerTurn.h"
+#include "tests/board/RecordingScene.h"
 
 #include "engine/Node.h"
 #include "engine/Ref.h"

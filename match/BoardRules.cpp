@@ -1,7 +1,7 @@
-// Board state and the two families of rules that apply a line to it: the scoring family credits
-// completed boxes and keeps or passes the turn; the announcing family (a system player online)
-// only shows and sends. Both refuse a line that is off the board or already drawn, so no caller
-// can push a side count past 4 or index outside the matrices.
+// The scene's two families of rules, as thin calls into its plain board: the scoring family
+// credits completed boxes and keeps or passes the turn; the announcing family (a system player
+// online) only shows and sends. Both refuse a line that is off the board or already drawn, so no
+// caller can push a side count past 4 or index outside the matrices.
 #include <cstdio>
 
 #include "engine/Log.h"
@@ -14,65 +14,36 @@ const std::string kNoSeat;
 // ------------------------------------------------------------------ board geometry
 
 void gameScene::clearBoardState() {
-    if (!boardSizeValid()) {
+    if (!boardSizeValid())
         engine::log("clearBoardState: board %d x %d clamped to 1 .. %d x %d", rows, cols, kMaxRows, kMaxCols);
-        rows = rows < 1 ? 1 : (rows > kMaxRows ? kMaxRows : rows);
-        cols = cols < 1 ? 1 : (cols > kMaxCols ? kMaxCols : cols);
-    }
-    hedge = {};
-    vedge = {};
-    boxSides = {};
-    scores = {};
+    boardState.reset(rows, cols);
 }
 
-bool gameScene::boardSizeValid() const {
-    return rows >= 1 && rows <= kMaxRows && cols >= 1 && cols <= kMaxCols;
-}
+bool gameScene::boardSizeValid() const { return boardState.sizeValid(); }
 
-bool gameScene::isHorizontalLine(int r, int c) const {
-    return boardSizeValid() && r >= 0 && r <= rows && c >= 0 && c < cols;
-}
+bool gameScene::isHorizontalLine(int r, int c) const { return boardState.isHorizontalLine(r, c); }
 
-bool gameScene::isVerticalLine(int r, int c) const {
-    return boardSizeValid() && r >= 0 && r < rows && c >= 0 && c <= cols;
-}
+bool gameScene::isVerticalLine(int r, int c) const { return boardState.isVerticalLine(r, c); }
 
-bool gameScene::isBox(int r, int c) const {
-    return boardSizeValid() && r >= 0 && r < rows && c >= 0 && c < cols;
-}
+bool gameScene::isBox(int r, int c) const { return boardState.isBox(r, c); }
 
-bool gameScene::isBoardFull() const {
-    if (!boardSizeValid()) return true;
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            if (hedge[r][c] <= 0) return false;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c <= cols; ++c)
-            if (vedge[r][c] <= 0) return false;
-    return true;
-}
+bool gameScene::isBoardFull() const { return !boardSizeValid() || boardState.isFull(); }
 
 // ------------------------------------------------------------------ internals
 
-bool gameScene::applyHorizontalLine(int r, int c) {
+bool gameScene::acceptHorizontalLine(int r, int c) {
     if (!isHorizontalLine(r, c) || hedge[r][c] > 0) {
         engine::log("H-%d-%d ignored: already drawn or off the board", r, c);
         return false;
     }
-    hedge[r][c] = 1;
-    if (r > 0) ++boxSides[r - 1][c];
-    if (r < rows) ++boxSides[r][c];
     return true;
 }
 
-bool gameScene::applyVerticalLine(int r, int c) {
+bool gameScene::acceptVerticalLine(int r, int c) {
     if (!isVerticalLine(r, c) || vedge[r][c] > 0) {
         engine::log("V-%d-%d ignored: already drawn or off the board", r, c);
         return false;
     }
-    vedge[r][c] = 1;
-    if (c > 0) ++boxSides[r][c - 1];
-    if (c < cols) ++boxSides[r][c];
     return true;
 }
 
@@ -97,13 +68,21 @@ void gameScene::showOwnedBox(int r, int c) {
 }
 
 void gameScene::creditBox(int r, int c) {
+    // The board has credited it to the seat on move already.
     showOwnedBox(r, c);
     if (sideToMove != computerSide) humanBoxFlag = true;
-    if (turnIndex >= 0 && turnIndex < kMaxSeats) {
-        ++scores[static_cast<size_t>(turnIndex)];
-    } else {
+    if (turnIndex < 0 || turnIndex >= kMaxSeats)
         engine::log("box B-%d-%d completed by seat %d, which has no score", r, c, turnIndex);
-    }
+}
+
+void gameScene::applyScoringLine(const board::Line& line) {
+    if (!(line.horizontal ? acceptHorizontalLine(line.r, line.c) : acceptVerticalLine(line.r, line.c))) return;
+    const board::Applied applied = boardState.apply(line);
+    drawCommittedLine(line.r, line.c, line.horizontal);
+    for (int i = 0; i < applied.closed; ++i) creditBox(applied.boxRow[i], applied.boxCol[i]);
+    // A line that closes a box keeps the turn. Only the local match's two sides are passed here;
+    // online the server names the next of up to four seats, and the controller sets both.
+    if (hasVirtualPlayer && !applied.keepsTurn()) sideToMove = 1 - sideToMove;
 }
 
 // ------------------------------------------------------------------ scoring family
@@ -129,47 +108,30 @@ void gameScene::vmove(int r, int c) {
     afterPersonsLine();
 }
 
-void gameScene::sethedge(int r, int c) {
-    if (!applyHorizontalLine(r, c)) return;
-    drawCommittedLine(r, c, true);
-    checkh(r, c);
-    sideToMove = 1 - sideToMove;
-}
+void gameScene::sethedge(int r, int c) { applyScoringLine(board::Line{true, r, c}); }
 
-void gameScene::setvedge(int r, int c) {
-    if (!applyVerticalLine(r, c)) return;
-    drawCommittedLine(r, c, false);
-    checkv(r, c);
-    sideToMove = 1 - sideToMove;
-}
+void gameScene::setvedge(int r, int c) { applyScoringLine(board::Line{false, r, c}); }
 
+// checkh/checkv credit what a line already on the board completed; sethedge/setvedge credit
+// through the board's own apply, so these only serve callers that marked a line themselves.
 void gameScene::checkh(int r, int c) {
     if (!isHorizontalLine(r, c)) return;
-    bool completed = false;
-    if (r > 0 && boxSides[r - 1][c] == 4) {
-        creditBox(r - 1, c);
-        completed = true;
-    }
-    if (r < rows && boxSides[r][c] == 4) {
-        creditBox(r, c);
-        completed = true;
-    }
-    // One flip however many boxes: with the flip after the line, the mover keeps the turn.
-    if (completed) sideToMove = 1 - sideToMove;
+    if (r > 0 && boxSides[r - 1][c] == 4 && boardState.owner[r - 1][c] == board::kNoOwner) creditMarkedBox(r - 1, c);
+    if (r < rows && boxSides[r][c] == 4 && boardState.owner[r][c] == board::kNoOwner) creditMarkedBox(r, c);
 }
 
 void gameScene::checkv(int r, int c) {
     if (!isVerticalLine(r, c)) return;
-    bool completed = false;
-    if (c > 0 && boxSides[r][c - 1] == 4) {
-        creditBox(r, c - 1);
-        completed = true;
+    if (c > 0 && boxSides[r][c - 1] == 4 && boardState.owner[r][c - 1] == board::kNoOwner) creditMarkedBox(r, c - 1);
+    if (c < cols && boxSides[r][c] == 4 && boardState.owner[r][c] == board::kNoOwner) creditMarkedBox(r, c);
+}
+
+void gameScene::creditMarkedBox(int r, int c) {
+    if (turnIndex >= 0 && turnIndex < kMaxSeats) {
+        boardState.owner[r][c] = turnIndex;
+        ++scores[static_cast<size_t>(turnIndex)];
     }
-    if (c < cols && boxSides[r][c] == 4) {
-        creditBox(r, c);
-        completed = true;
-    }
-    if (completed) sideToMove = 1 - sideToMove;
+    creditBox(r, c);
 }
 
 void gameScene::takeedge(int dir, int r, int c) {
@@ -189,7 +151,8 @@ void gameScene::checkforgameover() {
 // ------------------------------------------------------------------ announcing family
 
 void gameScene::setHorizontalEdge(int r, int c) {
-    if (!applyHorizontalLine(r, c)) return;
+    if (!acceptHorizontalLine(r, c)) return;
+    boardState.mark(board::Line{true, r, c});
     if (boardLayout) {
         if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, true))) {
             setLine(button, sideToMove);
@@ -200,7 +163,8 @@ void gameScene::setHorizontalEdge(int r, int c) {
 }
 
 void gameScene::setVerticalEdge(int r, int c) {
-    if (!applyVerticalLine(r, c)) return;
+    if (!acceptVerticalLine(r, c)) return;
+    boardState.mark(board::Line{false, r, c});
     if (boardLayout) {
         if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, false))) {
             setLine(button, sideToMove);
@@ -245,9 +209,7 @@ bool gameScene::checkMakeBox() {
 // ------------------------------------------------------------------ node names
 
 std::string gameScene::generateLineName(int r, int c, bool horizontal) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%c-%d-%d", horizontal ? 'H' : 'V', r, c);
-    return name;
+    return board::lineName(board::Line{horizontal, r, c});
 }
 
 std::string gameScene::generateBoxName(int r, int c) {

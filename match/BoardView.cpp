@@ -166,24 +166,16 @@ void gameScene::lineButtonsclicked(engine::Ref* sender, TouchType type) {
     if (hasVirtualPlayer ? turnIndex == computerSide : (turnIndex != mySeatIndex || movePending)) return;
 
     playSound();
-    const bool horizontal = button->getRotation() != -90;
-    const std::vector<std::string> pieces = split(button->getName(), '-');
-    int r = -1;
-    int c = -1;
-    if (pieces.size() >= 3) {
-        r = std::atoi(pieces[1].c_str());
-        c = std::atoi(pieces[2].c_str());
-        if (horizontal) {
-            hmove(r, c);
-        } else {
-            vmove(r, c);
-        }
-    }
+    // The line comes from the button's name ("H-r-c" / "V-r-c"), not from how it is drawn: the
+    // view may rotate or size its buttons as it likes.
+    board::Line line;
+    const bool named = board::parseLineName(button->getName(), line);
+    if (named) line.horizontal ? hmove(line.r, line.c) : vmove(line.r, line.c);
     movePending = true;
 
     if (!hasVirtualPlayer) {
-        if (pieces.size() >= 3 && isSeat(turnIndex))
-            sendData(r, c, horizontal, players[static_cast<size_t>(turnIndex)].accountId);
+        if (named && isSeat(turnIndex))
+            sendData(line.r, line.c, line.horizontal, players[static_cast<size_t>(turnIndex)].accountId);
         setTurnTimerPercent(0);
         unschedule(&gameScene::runProgress);
         return;

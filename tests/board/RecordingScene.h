@@ -1,6 +1,5 @@
 // A gameScene that stands in for the match controller and the board view, so one whole turn of
-// the computer can be played headless and the lines it draws read back in order. Used by the
-// gridlark-position tool and by the tests.
+// the computer can be played headless and the lines it draws read back in order.
 #pragma once
 
 #include <string>

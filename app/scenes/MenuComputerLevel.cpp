@@ -1,0 +1,33 @@
+// The computer table's level: a button under the table shows it and switches it.
+#include "app/kit/ComputerLevelSetting.h"
+#include "app/kit/StorageWrapper.h"
+#include "app/kit/Utilities.h"
+#include "app/scenes/MenuParts.h"
+#include "engine/ui/Button.h"
+
+namespace {
+
+std::string levelText(ComputerLevel level) { return std::string("LEVEL: ") + computerLevelTitle(level); }
+
+}  // namespace
+
+void menuScene::renderComputerLevelButton(const engine::Vec2& position) {
+    Utilities* factory = Utilities::create();
+    engine::ui::Button* button =
+        factory->addButton("tbl_yellow_bg.png", levelText(readComputerLevel(*storage)), "fonts/Arial Bold.ttf", 8,
+                           position, engine::Color3B(255, 255, 255), engine::Color3B(255, 255, 255),
+                           menuparts::bind(this, &menuScene::computerLevelButtonPressed), this, 2);
+    button->setName(kComputerLevelButtonName);
+    button->setScale(0.9f);
+}
+
+void menuScene::computerLevelButtonPressed(engine::Ref* sender, TouchType type) {
+    if (type != TouchType::BEGAN) return;
+    auto* button = dynamic_cast<engine::ui::Button*>(sender);
+    if (!button) return;
+    playSound();
+    const ComputerLevel next =
+        readComputerLevel(*storage) == ComputerLevel::Expert ? ComputerLevel::Easy : ComputerLevel::Expert;
+    storeComputerLevel(*storage, next);
+    button->setTitleText(levelText(next));
+}

@@ -1,0 +1,141 @@
+// gridlark-arena: whole games between two computer levels; prints a's wins, draws and losses,
+// the mean margin (a's boxes minus b's) and each level's turn times.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "tools/arena/Arena.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* const kHelp =
+    "usage: gridlark-arena --games N --first a|b|alternate --a LEVEL --b LEVEL\n"
+    "                      [--rows R --cols C] [--budget-ms N] [--seed N]\n"
+    "\n"
+    "Plays N whole games between player a and player b (LEVEL: easy or expert) and prints a's\n"
+    "wins, draws and losses, the mean margin (a's boxes minus b's per game) and the 50th, 90th\n"
+    "and 99th percentile and the longest of each player's turn times.\n"
+    "\n"
+    "  --games N      1 to 100000\n"
+    "  --first F      who moves first: a, b, or alternate (a in odd games)\n"
+    "  --rows R       box rows, 1 to 9 (default 4); --cols C box columns, 1 to 9 (default 7)\n"
+    "  --budget-ms N  the expert level's time per turn (default 800, 1 to 60000)\n"
+    "  --seed N       srand48(N) first, so the easy level's games are reproducible\n"
+    "\n"
+    "Exit status: 0 on success, 2 for bad options.\n";
+
+bool readInt(const char* text, long min, long max, long& value) {
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value >= min && value <= max;
+}
+
+struct Options {
+    long games = 0;
+    std::string first;
+    arena::Level a = arena::Level::Easy, b = arena::Level::Easy;
+    bool haveA = false, haveB = false;
+    long rows = 4, cols = 7, budgetMs = 800, seed = 1;
+    bool help = false;
+};
+
+bool parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto number = [&](long min, long max, long& out) {
+            if (!value || !readInt(value, min, max, out)) {
+                error = arg + " needs a number from " + std::to_string(min) + " to " + std::to_string(max);
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--games") {
+            if (!number(1, 100000, o.games)) return false;
+        } else if (arg == "--rows") {
+            if (!number(1, board::kMaxRows, o.rows)) return false;
+        } else if (arg == "--cols") {
+            if (!number(1, board::kMaxCols, o.cols)) return false;
+        } else if (arg == "--budget-ms") {
+            if (!number(1, 60000, o.budgetMs)) return false;
+        } else if (arg == "--seed") {
+            if (!number(0, 2147483647, o.seed)) return false;
+        } else if (arg == "--first") {
+            o.first = value ? value : "";
+            if (o.first != "a" && o.first != "b" && o.first != "alternate") {
+                error = "--first needs a, b or alternate";
+                return false;
+            }
+            ++i;
+        } else if (arg == "--a" || arg == "--b") {
+            arena::Level level;
+            if (!value || !arena::parseLevel(value, level)) {
+                error = arg + " needs easy or expert";
+                return false;
+            }
+            (arg == "--a" ? o.a : o.b) = level;
+            (arg == "--a" ? o.haveA : o.haveB) = true;
+            ++i;
+        } else {
+            error = "unknown option " + arg + " (try --help)";
+            return false;
+        }
+    }
+    if (o.help) return true;
+    if (o.games == 0 || o.first.empty() || !o.haveA || !o.haveB) {
+        error = "--games, --first, --a and --b are required (try --help)";
+        return false;
+    }
+    return true;
+}
+
+void printTimes(const char* who, arena::Level level, const std::vector<double>& seconds) {
+    std::printf("%s (%s) turn ms: p50 %.1f  p90 %.1f  p99 %.1f  max %.1f  (%zu turns)\n", who, arena::levelName(level),
+                1000 * arena::percentile(seconds, 0.5), 1000 * arena::percentile(seconds, 0.9),
+                1000 * arena::percentile(seconds, 0.99), 1000 * arena::percentile(seconds, 1.0), seconds.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parse(argc, argv, o, error)) {
+        std::cerr << "gridlark-arena: " << error << "\n";
+        return kUsageError;
+    }
+    if (o.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    srand48(o.seed);
+    const auto budget = std::chrono::milliseconds(o.budgetMs);
+    arena::Player a(o.a, budget), b(o.b, budget);
+    int wins = 0, draws = 0, losses = 0;
+    long margin = 0;
+    std::vector<double> timesA, timesB;
+    for (long game = 1; game <= o.games; ++game) {
+        const bool aFirst = o.first == "a" || (o.first == "alternate" && game % 2 == 1);
+        const arena::GameResult r =
+            arena::playGame(a, b, static_cast<int>(o.rows), static_cast<int>(o.cols), aFirst, timesA, timesB);
+        wins += r.scoreA > r.scoreB;
+        draws += r.scoreA == r.scoreB;
+        losses += r.scoreA < r.scoreB;
+        margin += r.scoreA - r.scoreB;
+        if (o.games >= 20 && game % (o.games / 10) == 0)
+            std::fprintf(stderr, "%ld of %ld games played\n", game, o.games);
+    }
+    std::printf("games %ld  a (%s) wins %d  draws %d  losses %d  mean margin %+.2f\n", o.games, arena::levelName(o.a),
+                wins, draws, losses, static_cast<double>(margin) / static_cast<double>(o.games));
+    printTimes("a", o.a, timesA);
+    printTimes("b", o.b, timesB);
+    return 0;
+}
