@@ -66,6 +66,12 @@ public:
         o.lookupUrl = url;
         return o;
     }
+    // The real gridlark program at `table`, a guest on its first run.
+    DeviceOptions realPlayer(int table) const {
+        DeviceOptions o = player("", table);
+        o.realGame = true;
+        return o;
+    }
     // The instance whose log shows `text` first, within `timeout`; -1 when none does.
     int whichLogs(const std::string& text, std::chrono::milliseconds timeout) {
         const auto deadline = Clock::now() + timeout;
@@ -77,6 +83,14 @@ public:
             }
         } while (Clock::now() < deadline);
         return -1;
+    }
+    // Reads the live instances' logs for `period` (a wait that keeps their pipes from filling).
+    void readLogs(std::chrono::milliseconds period) {
+        const auto until = Clock::now() + period;
+        do {
+            for (size_t i = 0; i < instances.size(); ++i)
+                if (alive[i]) instances[i]->process().pump(10ms);
+        } while (Clock::now() < until);
     }
     void kill(int i) {
         instances[static_cast<size_t>(i)]->stop();
@@ -94,9 +108,13 @@ class ClusterMatch : public ::testing::Test {
 protected:
     void SetUp() override {
         auto pg = gridlark::test::testPostgresUrl();
-        // A Redis database per test: they run side by side.
+        // A Redis database per test: they run side by side, and one cluster's instances must
+        // not be seen by another's look-up.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        auto redis = gridlark::test::testRedisUrl(name.find("Killing") == 0 ? 41 : 40);
+        int database = 40;
+        if (name.find("Killing") == 0) database = 41;
+        if (name.find("Chips") == 0) database = 42;
+        auto redis = gridlark::test::testRedisUrl(database);
         GRIDLARK_NEED_SERVICE(pg && redis, "PostgreSQL and Redis");
         db = std::make_unique<gridlark::test::ScratchDatabase>(*pg);
         ASSERT_TRUE(db->ok());
@@ -155,6 +173,54 @@ TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt
     // A newcomer is sent to a live instance and gets in.
     Device eve(cluster->port, cluster->player("Eve", 0), dirs[4].path());
     EXPECT_TRUE(eve.waitForEvent(events::kRoomJoined, 30s)) << eve.events().describe();
+}
+
+// The real game wins a walk-over on one instance; that instance goes away, and the look-up sends
+// the same player (the same settings folder: account and device token) to another, which knows
+// the account from the shared store and keeps the chips won.
+TEST_F(ClusterMatch, ChipsWonOnOneInstanceAreThereWhenTheLookUpSendsThePlayerToAnother) {
+    startCluster();
+    int first = -1;
+    std::string account;
+    int won = 0;
+    {
+        Device ana(cluster->port, cluster->realPlayer(0), dirs[0].path());
+        first = cluster->whichLogs("took seat 0 of 2", 30s);
+        ASSERT_GE(first, 0) << ana.log();
+        Device ben(cluster->port, cluster->realPlayer(0), dirs[1].path());
+        ASSERT_TRUE(ana.waitForEvent(events::kFeePaid, 40s, {{"amount", "1000"}})) << ana.events().describe();
+        ASSERT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ben.events().describe();
+        ben.tap("back");
+        ben.send("wait 0.3");  // the question pops in: leaving forfeits the fee
+        ben.tap("leave-yes");
+        ASSERT_TRUE(ana.waitForEvent(events::kGameOver, 20s, {{"winner", "0"}})) << ana.events().describe();
+        // The win reaches the instance as a score report before the copy is closed.
+        ana.send("wait 1");
+        EXPECT_EQ(ana.quit(), 0) << ana.log();
+        EXPECT_EQ(ben.quit(), 0) << ben.log();
+        account = ana.settings()["accountid"];
+        won = ana.intSetting("availablechips");
+        // The walk-over paid the whole pot: two fees more than the one who left has.
+        ASSERT_EQ(won, ben.intSetting("availablechips") + 2000);
+        ASSERT_FALSE(account.empty());
+    }
+
+    // The instance of the first game goes; once its heartbeat expired the look-up names another.
+    cluster->kill(first);
+    const std::string gone = Cluster::kAddresses[first];
+    const auto deadline = Clock::now() + 10s;
+    while (askLookup(cluster->url, "1000x2") == gone && Clock::now() < deadline) cluster->readLogs(100ms);
+    ASSERT_NE(askLookup(cluster->url, "1000x2"), gone);
+
+    Device again(cluster->port, cluster->realPlayer(0), dirs[0].path());
+    const int second = cluster->whichLogs("login of player " + account, 30s);
+    ASSERT_GE(second, 0) << again.log();
+    EXPECT_NE(second, first);
+    // The other instance knew the account (no new registration) and seated the player.
+    ASSERT_TRUE(again.waitForEvent(events::kRoomJoined, 30s)) << again.events().describe();
+    EXPECT_EQ(again.quit(), 0) << again.log();
+    EXPECT_EQ(again.settings()["accountid"], account);
+    EXPECT_EQ(again.intSetting("availablechips"), won);
 }
 
 }  // namespace
