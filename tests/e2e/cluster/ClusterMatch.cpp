@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <regex>
 
-#include "../DeviceEvents.h"
 #include "../Fleet.h"
 #include "match/MatchEvents.h"
 #include "test_services.h"
@@ -132,10 +131,10 @@ protected:
 
 TEST_F(ClusterMatch, TwoCopiesChoosingTheSameTableMeetOnOneInstance) {
     startCluster();
-    Device ana(cluster->port, cluster->player("Ana", 0), dirs[0].path());
+    Device ana(cluster->port, cluster->realPlayer(0), dirs[0].path());
     const int where = cluster->whichLogs("took seat 0 of 2", 30s);
     ASSERT_GE(where, 0) << ana.log();
-    Device ben(cluster->port, cluster->player("Ben", 0), dirs[1].path());
+    Device ben(cluster->port, cluster->realPlayer(0), dirs[1].path());
     EXPECT_EQ(cluster->whichLogs("game started with 2 seats", 40s), where) << ben.log();
     EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ana.events().describe();
     EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ben.events().describe();
@@ -143,26 +142,26 @@ TEST_F(ClusterMatch, TwoCopiesChoosingTheSameTableMeetOnOneInstance) {
 
 TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt) {
     startCluster();
-    Device ana(cluster->port, cluster->player("Ana", 0), dirs[0].path());
+    Device ana(cluster->port, cluster->realPlayer(0), dirs[0].path());
     const int first = cluster->whichLogs("took seat 0 of 2", 30s);
     ASSERT_GE(first, 0);
-    Device ben(cluster->port, cluster->player("Ben", 0), dirs[1].path());
+    Device ben(cluster->port, cluster->realPlayer(0), dirs[1].path());
     ASSERT_EQ(cluster->whichLogs("game started with 2 seats", 40s), first);
     // Another table goes to a less loaded instance.
-    Device cid(cluster->port, cluster->player("Cid", 3), dirs[2].path());
-    Device dan(cluster->port, cluster->player("Dan", 3), dirs[3].path());
+    Device cid(cluster->port, cluster->realPlayer(3), dirs[2].path());
+    Device dan(cluster->port, cluster->realPlayer(3), dirs[3].path());
     ASSERT_TRUE(cid.waitForEvent(events::kFeePaid, 60s, {{"amount", "10000"}})) << cid.events().describe();
     ASSERT_TRUE(dan.waitForEvent(events::kFeePaid, 20s, {{"amount", "10000"}})) << dan.events().describe();
 
     cluster->kill(first);
-    const std::vector<std::string> notice{kNoticeShown, kMenuShown};
-    EXPECT_TRUE(ana.events().waitForAny(notice, 60s)) << ana.events().describe();
-    EXPECT_TRUE(ben.events().waitForAny(notice, 60s)) << ben.events().describe();
-    // The others play on at their table on another instance: no notice for them.
+    // Their copies try the host they had, find it gone and show the connection notice.
+    EXPECT_TRUE(ana.waitForEvent(events::kConnectionLost, 60s)) << ana.events().describe();
+    EXPECT_TRUE(ben.waitForEvent(events::kConnectionLost, 60s)) << ben.events().describe();
+    // The others play on at their table on another instance: not even a reconnection for them.
     for (Device* d : {&cid, &dan}) {
         d->events().pump(100ms);
         for (const Event& e : d->events().all())
-            EXPECT_TRUE(e.name != kNoticeShown && e.name != kMenuShown) << d->events().describe();
+            EXPECT_TRUE(e.name != events::kConnectionLost && e.name != events::kReconnecting) << d->events().describe();
     }
 
     // Once its heartbeat expired the look-up never names the dead instance again.
@@ -171,7 +170,7 @@ TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt
     while (askLookup(cluster->url, "1000x2") == dead && Clock::now() < deadline) cid.events().pump(100ms);
     for (const char* pool : {"1000x2", "10000x2", "2000x4", ""}) EXPECT_NE(askLookup(cluster->url, pool), dead) << pool;
     // A newcomer is sent to a live instance and gets in.
-    Device eve(cluster->port, cluster->player("Eve", 0), dirs[4].path());
+    Device eve(cluster->port, cluster->realPlayer(0), dirs[4].path());
     EXPECT_TRUE(eve.waitForEvent(events::kRoomJoined, 30s)) << eve.events().describe();
 }
 
