@@ -1,7 +1,7 @@
 // Whole games and the rules the server enforces, over raw sockets against a
 // real server process.
-#include "board.h"
 #include "room_helpers.h"
+#include "server/board.h"
 #include "server_process.h"
 
 #include <gtest/gtest.h>

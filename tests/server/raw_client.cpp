@@ -1,6 +1,6 @@
 #include "raw_client.h"
 
-#include "json_scan.h"
+#include "server/json_scan.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

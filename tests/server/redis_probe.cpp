@@ -1,6 +1,6 @@
 #include "redis_probe.h"
 
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <hiredis/hiredis.h>
 

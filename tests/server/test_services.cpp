@@ -1,6 +1,6 @@
 #include "test_services.h"
 
-#include "account_store.h"
+#include "server/account_store.h"
 
 #include <libpq-fe.h>
 
