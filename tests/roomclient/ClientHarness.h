@@ -17,7 +17,7 @@
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 // 2017-03-03 09:05:00 UTC: the login timestamp reads 2017-03-03T9:5:0.000Z.
 constexpr time_t kPinnedTime = 1488531900;
@@ -104,4 +104,4 @@ protected:
     std::vector<std::string> log;
 };
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

@@ -6,7 +6,7 @@
 #include "ClientHarness.h"
 #include "HttpPeer.h"
 
-using namespace roomclient_test;
+using namespace roomclienttest;
 
 namespace {
 

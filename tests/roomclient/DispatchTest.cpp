@@ -3,7 +3,7 @@
 
 #include "ClientHarness.h"
 
-using namespace roomclient_test;
+using namespace roomclienttest;
 
 namespace {
 

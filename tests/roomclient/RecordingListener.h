@@ -8,7 +8,7 @@
 
 #include "roomclient/Listeners.h"
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 using namespace GridlarkGame;
 
@@ -120,4 +120,4 @@ struct RecordingListener : ConnectionRequestListener, LobbyRequestListener, Noti
     void onSendUpdateDone(int r) override { record("onSendUpdateDone " + n(r)); }
 };
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

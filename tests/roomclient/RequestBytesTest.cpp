@@ -4,7 +4,7 @@
 
 #include "ClientHarness.h"
 
-using namespace roomclient_test;
+using namespace roomclienttest;
 
 namespace {
 

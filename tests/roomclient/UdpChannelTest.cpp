@@ -10,7 +10,7 @@
 
 #include "ClientHarness.h"
 
-using namespace roomclient_test;
+using namespace roomclienttest;
 
 namespace {
 

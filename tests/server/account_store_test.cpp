@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace gridlark::server;
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <regex>
 
-using namespace gridlark::test;
+using namespace servertest;
 using gridlark::server::instanceKey;
 using gridlark::server::kInstanceSetKey;
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace gridlark::test;
+using namespace servertest;
 using gridlark::server::Board;
 
 namespace {

@@ -21,7 +21,7 @@
 #include <functional>
 #include <thread>
 
-using namespace gridlark::test;
+using namespace servertest;
 using namespace GridlarkGame;
 
 namespace {

@@ -14,7 +14,7 @@
 #include <regex>
 #include <thread>
 
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 
