@@ -28,8 +28,8 @@ protected:
         engine::Clock::setFixed(kPinnedTime);
         engine::setLogSink([this](const std::string& line) { log.push_back(line); });
         resetGlobals();
-        Client::initialize("");
-        client = Client::getInstance();
+        GridlarkGame::Client::initialize("");
+        client = GridlarkGame::Client::getInstance();
         client->setConnectionRequestListener(&listener);
         client->setLobbyRequestListener(&listener);
         client->setNotificationListener(&listener);
@@ -42,7 +42,7 @@ protected:
     }
 
     void TearDown() override {
-        Client::terminate();
+        GridlarkGame::Client::terminate();
         engine::Director::getInstance()->mainLoop(0);
         engine::setLogSink({});
         engine::Clock::useSystem();
@@ -50,12 +50,12 @@ protected:
     }
 
     static void resetGlobals() {
-        RoomSessionID = 0;
-        RECOVERY_ALLOWANCE_TIME = 0;
-        accountID.clear();
-        isRegistration = false;
-        isGuest = true;
-        playerref = player_struct{};
+        GridlarkGame::RoomSessionID = 0;
+        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 0;
+        GridlarkGame::accountID.clear();
+        GridlarkGame::isRegistration = false;
+        GridlarkGame::isGuest = true;
+        GridlarkGame::playerref = GridlarkGame::player_struct{};
     }
 
     void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
@@ -100,7 +100,7 @@ protected:
 
     ScriptedPeer peer;
     RecordingListener listener;
-    Client* client = nullptr;
+    GridlarkGame::Client* client = nullptr;
     std::vector<std::string> log;
 };
 

@@ -6,6 +6,7 @@
 #include "ClientHarness.h"
 #include "HttpPeer.h"
 
+using namespace GridlarkGame;
 using namespace roomclienttest;
 
 namespace {

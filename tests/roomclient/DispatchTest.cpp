@@ -3,6 +3,7 @@
 
 #include "ClientHarness.h"
 
+using namespace GridlarkGame;
 using namespace roomclienttest;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "ClientHarness.h"
 
+using namespace GridlarkGame;
 using namespace roomclienttest;
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "ClientHarness.h"
 
+using namespace GridlarkGame;
 using namespace roomclienttest;
 
 namespace {
