@@ -66,7 +66,7 @@ void gameScene::appendChat(const std::string& message, const std::string& name) 
     line->setTitleColor(engine::Color3B::WHITE);
     line->setTitleText(name + ": " + message);
     if (!chatHistoryList) return;
-    chat_text::fitTitleToWidth(line, chatHistoryList->getContentSize().width);
+    chattext::fitTitleToWidth(line, chatHistoryList->getContentSize().width);
     chatHistoryList->pushBackCustomItem(line);
     chatHistoryList->jumpToBottom();  // the newest line in sight
     renderchatBubbleAtCurrentPlayer(line->getTitleText());

@@ -34,7 +34,7 @@ void moveToY(engine::Node* node, float y) {
 
 void gameScene::sendChatMessage(const std::string& text) {
     // The client refuses a chat of more than kMaxChatBytes; send what fits instead.
-    postChat(chat_text::cutToBytes(text, GridlarkGame::kMaxChatBytes));
+    postChat(chattext::cutToBytes(text, GridlarkGame::kMaxChatBytes));
 }
 
 void gameScene::postChat(const std::string& text) {
@@ -76,7 +76,7 @@ void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
 void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType type) {
     if (!chatTextField) return;
     if (type == TextField::EventType::INSERT_TEXT || type == TextField::EventType::DELETE_BACKWARD) {
-        chat_text::showTailOfField(chatTextField);
+        chattext::showTailOfField(chatTextField);
         updateChatCharsLeft();
         return;
     }

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 
-namespace chat_text {
+namespace chattext {
 
 namespace {
 
@@ -71,4 +71,4 @@ void showTailOfField(engine::ui::TextField* field) {
     shown->setString(tail(enough));
 }
 
-}  // namespace chat_text
+}  // namespace chattext

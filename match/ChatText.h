@@ -10,7 +10,7 @@ class Button;
 class TextField;
 }
 
-namespace chat_text {
+namespace chattext {
 
 // The longest leading part of `text` of at most `maxBytes` bytes that ends on a character edge.
 std::string cutToBytes(const std::string& text, size_t maxBytes);
@@ -23,4 +23,4 @@ void fitTitleToWidth(engine::ui::Button* button, float width);
 // phone's field scrolls; the text itself is kept whole.
 void showTailOfField(engine::ui::TextField* field);
 
-}  // namespace chat_text
+}  // namespace chattext

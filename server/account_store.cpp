@@ -1,7 +1,7 @@
-#include "account_store.h"
+#include "server/account_store.h"
 
-#include "pg_account_store.h"
-#include "sqlite_account_store.h"
+#include "server/pg_account_store.h"
+#include "server/sqlite_account_store.h"
 
 #include <sys/random.h>
 

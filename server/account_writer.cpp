@@ -1,6 +1,6 @@
-#include "account_writer.h"
+#include "server/account_writer.h"
 
-#include "log.h"
+#include "server/log.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

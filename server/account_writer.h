@@ -3,7 +3,7 @@
 // batches. The loop ends each round with endRound() and holds that round's answers until
 // committed() reaches the round, so an answer never goes out ahead of its write.
 #pragma once
-#include "account_store.h"
+#include "server/account_store.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "board.h"
+#include "server/board.h"
 
 namespace gridlark::server {
 

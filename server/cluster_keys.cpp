@@ -1,4 +1,4 @@
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <hiredis/hiredis.h>
 

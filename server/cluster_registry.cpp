@@ -1,6 +1,6 @@
-#include "cluster_registry.h"
+#include "server/cluster_registry.h"
 
-#include "log.h"
+#include "server/log.h"
 
 #include <hiredis/hiredis.h>
 

@@ -3,7 +3,7 @@
 // heartbeats, so a dead instance drops out by itself; a clean stop removes the entry.
 // Redis is spoken on a thread of its own: the loop only hands over a snapshot.
 #pragma once
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <chrono>
 #include <condition_variable>

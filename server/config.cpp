@@ -1,8 +1,8 @@
-#include "config.h"
+#include "server/config.h"
 
-#include "account_store.h"
-#include "cluster_keys.h"
-#include "key_source.h"
+#include "server/account_store.h"
+#include "server/cluster_keys.h"
+#include "server/key_source.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Command line of gridlark-server.
 #pragma once
-#include "server_core.h"
+#include "server/server_core.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // What the cluster registration reports about this instance.
-#include "cluster_keys.h"
-#include "server_core.h"
+#include "server/cluster_keys.h"
+#include "server/server_core.h"
 
 namespace gridlark::server {
 

@@ -1,6 +1,6 @@
-#include "device_token.h"
+#include "server/device_token.h"
 
-#include "sha1.h"
+#include "server/sha1.h"
 
 namespace gridlark::server {
 

@@ -1,6 +1,6 @@
-#include "event_loop.h"
+#include "server/event_loop.h"
 
-#include "log.h"
+#include "server/log.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

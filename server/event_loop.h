@@ -1,9 +1,9 @@
 // The server's single event loop: epoll over the listening socket, a signalfd
 // and every client; non-blocking sockets; bounded input and output per client.
 #pragma once
-#include "config.h"
-#include "frame_reader.h"
-#include "server_core.h"
+#include "server/config.h"
+#include "server/frame_reader.h"
+#include "server/server_core.h"
 
 #include <deque>
 #include <map>

@@ -1,4 +1,4 @@
-#include "frame_reader.h"
+#include "server/frame_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 // A JSON body ends where its outermost object closes, found by scanning the
 // value itself, never by looking at the last byte of a read.
 #pragma once
-#include "json_scan.h"
+#include "server/json_scan.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Games in a room: start, moves, the turn clock, departures and the end.
-#include "json_util.h"
-#include "log.h"
-#include "move_data.h"
-#include "payloads.h"
-#include "server_core.h"
-#include "wire.h"
+#include "server/json_util.h"
+#include "server/log.h"
+#include "server/move_data.h"
+#include "server/payloads.h"
+#include "server/server_core.h"
+#include "server/wire.h"
 
 namespace gridlark::server {
 

@@ -1,4 +1,4 @@
-#include "json_scan.h"
+#include "server/json_scan.h"
 
 namespace gridlark::server {
 

@@ -1,4 +1,4 @@
-#include "json_util.h"
+#include "server/json_util.h"
 
 #include <cmath>
 #include <cstdlib>

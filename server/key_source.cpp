@@ -1,4 +1,4 @@
-#include "key_source.h"
+#include "server/key_source.h"
 
 #include <cstdlib>
 #include <fstream>

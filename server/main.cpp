@@ -1,10 +1,10 @@
 // gridlark-server: the reference room server of the game.
-#include "account_writer.h"
-#include "cluster_registry.h"
-#include "config.h"
-#include "event_loop.h"
-#include "log.h"
-#include "server_core.h"
+#include "server/account_writer.h"
+#include "server/cluster_registry.h"
+#include "server/config.h"
+#include "server/event_loop.h"
+#include "server/log.h"
+#include "server/server_core.h"
 
 #include <sys/resource.h>
 

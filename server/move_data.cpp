@@ -1,4 +1,4 @@
-#include "move_data.h"
+#include "server/move_data.h"
 
 #include <charconv>
 

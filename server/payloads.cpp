@@ -1,6 +1,6 @@
-#include "payloads.h"
+#include "server/payloads.h"
 
-#include "json_util.h"
+#include "server/json_util.h"
 
 namespace gridlark::server {
 

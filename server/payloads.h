@@ -1,7 +1,7 @@
 // JSON bodies of the responses and notifications, with the member names the
 // game's client reads.
 #pragma once
-#include "room.h"
+#include "server/room.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "pg_account_store.h"
+#include "server/pg_account_store.h"
 
-#include "log.h"
+#include "server/log.h"
 
 #include <libpq-fe.h>
 

@@ -4,7 +4,7 @@
 // batch costs a few round trips instead of one per statement; a statement that fails then
 // fails the commit (and the writer retries the batch one write at a time).
 #pragma once
-#include "account_store.h"
+#include "server/account_store.h"
 
 #include <vector>
 

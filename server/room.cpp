@@ -1,4 +1,4 @@
-#include "room.h"
+#include "server/room.h"
 
 namespace gridlark::server {
 

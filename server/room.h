@@ -2,7 +2,7 @@
 // Seats that play the current game are always the first `activeCount` seats:
 // newcomers are appended and departures keep the order.
 #pragma once
-#include "board.h"
+#include "server/board.h"
 
 #include <chrono>
 #include <cstdint>

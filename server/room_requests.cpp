@@ -1,11 +1,11 @@
 // Requests about rooms and seats: matchmaking, creation, joining, subscription,
 // live state, chat, scores, system players, sign-out.
-#include "json_util.h"
-#include "log.h"
-#include "payloads.h"
-#include "server_core.h"
-#include "utf8.h"
-#include "wire.h"
+#include "server/json_util.h"
+#include "server/log.h"
+#include "server/payloads.h"
+#include "server/server_core.h"
+#include "server/utf8.h"
+#include "server/wire.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "server_core.h"
+#include "server/server_core.h"
 
-#include "device_token.h"
-#include "json_util.h"
-#include "log.h"
-#include "payloads.h"
-#include "signature.h"
-#include "utf8.h"
-#include "wire.h"
+#include "server/device_token.h"
+#include "server/json_util.h"
+#include "server/log.h"
+#include "server/payloads.h"
+#include "server/signature.h"
+#include "server/utf8.h"
+#include "server/wire.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The room server's protocol and game logic, free of sockets: the event loop
 // hands it frames and disconnections, and it answers through a Transport.
 #pragma once
-#include "account_writer.h"
-#include "frame_reader.h"
-#include "room.h"
+#include "server/account_writer.h"
+#include "server/frame_reader.h"
+#include "server/room.h"
 
 #include <cstdint>
 #include <functional>

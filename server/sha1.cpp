@@ -1,4 +1,4 @@
-#include "sha1.h"
+#include "server/sha1.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "signature.h"
+#include "server/signature.h"
 
-#include "sha1.h"
+#include "server/sha1.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "sqlite_account_store.h"
+#include "server/sqlite_account_store.h"
 
-#include "log.h"
+#include "server/log.h"
 
 #include <sqlite3.h>
 

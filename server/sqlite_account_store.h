@@ -1,7 +1,7 @@
 // Accounts in SQLite (WAL journal, synchronous NORMAL): a commit that returned is in
 // the journal, so it survives the process being killed right after.
 #pragma once
-#include "account_store.h"
+#include "server/account_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,8 +1,8 @@
 // Server-side cost of one move: parse, check, apply, build and queue the notices.
-#include "account_writer.h"
-#include "sqlite_account_store.h"
-#include "log.h"
-#include "server_core.h"
+#include "server/account_writer.h"
+#include "server/log.h"
+#include "server/server_core.h"
+#include "server/sqlite_account_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Cost of cutting request frames out of the byte stream, whole and in small reads.
-#include "frame_reader.h"
+#include "server/frame_reader.h"
 
 #include <benchmark/benchmark.h>
 

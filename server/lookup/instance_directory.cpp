@@ -1,6 +1,6 @@
-#include "instance_directory.h"
+#include "server/lookup/instance_directory.h"
 
-#include "log.h"
+#include "server/log.h"
 
 #include <hiredis/hiredis.h>
 

@@ -1,7 +1,7 @@
 // The live instances as Redis holds them. Entries whose record expired (a dead instance)
 // are dropped from the set as they are met.
 #pragma once
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "lookup_answer.h"
+#include "server/lookup/lookup_answer.h"
 
 namespace gridlark::lookup {
 

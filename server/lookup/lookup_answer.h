@@ -1,6 +1,6 @@
 // The look-up's answer to one request, apart from HTTP.
 #pragma once
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "lookup_config.h"
+#include "server/lookup/lookup_config.h"
 
-#include "key_source.h"
+#include "server/key_source.h"
 
 #include <charconv>
 #include <cstdlib>

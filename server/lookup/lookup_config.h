@@ -1,6 +1,6 @@
 // Command line and API key of gridlark-lookup.
 #pragma once
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
-#include "instance_directory.h"
-#include "log.h"
-#include "lookup_answer.h"
-#include "lookup_config.h"
+#include "server/log.h"
+#include "server/lookup/instance_directory.h"
+#include "server/lookup/lookup_answer.h"
+#include "server/lookup/lookup_config.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>

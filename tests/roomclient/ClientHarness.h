@@ -17,7 +17,7 @@
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 // 2017-03-03 09:05:00 UTC: the login timestamp reads 2017-03-03T9:5:0.000Z.
 constexpr time_t kPinnedTime = 1488531900;
@@ -28,8 +28,8 @@ protected:
         engine::Clock::setFixed(kPinnedTime);
         engine::setLogSink([this](const std::string& line) { log.push_back(line); });
         resetGlobals();
-        Client::initialize("");
-        client = Client::getInstance();
+        GridlarkGame::Client::initialize("");
+        client = GridlarkGame::Client::getInstance();
         client->setConnectionRequestListener(&listener);
         client->setLobbyRequestListener(&listener);
         client->setNotificationListener(&listener);
@@ -42,7 +42,7 @@ protected:
     }
 
     void TearDown() override {
-        Client::terminate();
+        GridlarkGame::Client::terminate();
         engine::Director::getInstance()->mainLoop(0);
         engine::setLogSink({});
         engine::Clock::useSystem();
@@ -50,12 +50,12 @@ protected:
     }
 
     static void resetGlobals() {
-        RoomSessionID = 0;
-        RECOVERY_ALLOWANCE_TIME = 0;
-        accountID.clear();
-        isRegistration = false;
-        isGuest = true;
-        playerref = player_struct{};
+        GridlarkGame::RoomSessionID = 0;
+        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 0;
+        GridlarkGame::accountID.clear();
+        GridlarkGame::isRegistration = false;
+        GridlarkGame::isGuest = true;
+        GridlarkGame::playerref = GridlarkGame::player_struct{};
     }
 
     void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
@@ -100,8 +100,8 @@ protected:
 
     ScriptedPeer peer;
     RecordingListener listener;
-    Client* client = nullptr;
+    GridlarkGame::Client* client = nullptr;
     std::vector<std::string> log;
 };
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

@@ -6,7 +6,8 @@
 #include "ClientHarness.h"
 #include "HttpPeer.h"
 
-using namespace roomclient_test;
+using namespace GridlarkGame;
+using namespace roomclienttest;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 HttpPeer::HttpPeer(int status, std::string body) {
     listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,4 +54,4 @@ void HttpPeer::serve(int status, std::string body) {
     close(fd);
 }
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

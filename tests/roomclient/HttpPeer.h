@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 class HttpPeer {
 public:
@@ -26,4 +26,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

@@ -4,7 +4,8 @@
 
 #include "ClientHarness.h"
 
-using namespace roomclient_test;
+using namespace GridlarkGame;
+using namespace roomclienttest;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "roomclient/MessageReader.h"
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 namespace {
 
@@ -87,4 +87,4 @@ void ScriptedPeer::stopListening() {
     listenFd_ = -1;
 }
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

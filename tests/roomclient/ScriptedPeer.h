@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace roomclient_test {
+namespace roomclienttest {
 
 class ScriptedPeer {
 public:
@@ -27,4 +27,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace roomclient_test
+}  // namespace roomclienttest

@@ -10,7 +10,8 @@
 
 #include "ClientHarness.h"
 
-using namespace roomclient_test;
+using namespace GridlarkGame;
+using namespace roomclienttest;
 
 namespace {
 

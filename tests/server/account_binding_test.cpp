@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <regex>
 
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 

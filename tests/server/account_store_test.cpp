@@ -1,10 +1,10 @@
 // The same account tests over every store (SQLite in a data folder, PostgreSQL), and the
 // writer that commits the server's writes off the loop thread.
-#include "account_store.h"
-#include "account_writer.h"
-#include "log.h"
-#include "pg_account_store.h"
-#include "sqlite_account_store.h"
+#include "server/account_store.h"
+#include "server/account_writer.h"
+#include "server/log.h"
+#include "server/pg_account_store.h"
+#include "server/sqlite_account_store.h"
 #include "test_services.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace gridlark::server;
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 

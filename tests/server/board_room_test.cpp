@@ -1,6 +1,6 @@
-#include "board.h"
-#include "move_data.h"
-#include "room.h"
+#include "server/board.h"
+#include "server/move_data.h"
+#include "server/room.h"
 
 #include <gtest/gtest.h>
 

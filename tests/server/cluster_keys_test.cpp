@@ -1,6 +1,6 @@
 // Redis URLs, pool names and the choice of an instance.
-#include "cluster_keys.h"
-#include "lookup_answer.h"
+#include "server/cluster_keys.h"
+#include "server/lookup/lookup_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Several instances against real PostgreSQL and Redis: accounts shared and kept through a
 // kill -9, instances registered with their load and filling pools, and the look-up.
-#include "cluster_keys.h"
 #include "redis_probe.h"
 #include "room_helpers.h"
+#include "server/cluster_keys.h"
 #include "server_process.h"
 #include "test_services.h"
 
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <regex>
 
-using namespace gridlark::test;
+using namespace servertest;
 using gridlark::server::instanceKey;
 using gridlark::server::kInstanceSetKey;
 

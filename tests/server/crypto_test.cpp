@@ -1,5 +1,5 @@
-#include "sha1.h"
-#include "signature.h"
+#include "server/sha1.h"
+#include "server/signature.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Whole games and the rules the server enforces, over raw sockets against a
 // real server process.
-#include "board.h"
 #include "room_helpers.h"
+#include "server/board.h"
 #include "server_process.h"
 
 #include <gtest/gtest.h>
 
-using namespace gridlark::test;
+using namespace servertest;
 using gridlark::server::Board;
 
 namespace {

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "raw_client.h"
 
-#include "json_scan.h"
+#include "server/json_scan.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace gridlark::test {
+namespace servertest {
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,9 +88,10 @@ bool RawClient::pump(int timeoutMs) {
 
 void RawClient::parseFrames() {
     while (in_.size() > 4) {
-        server::JsonScanner scanner;
+        gridlark::server::JsonScanner scanner;
         size_t pos = 4;
-        if (scanner.scan(in_.data(), in_.size(), pos) != server::JsonScanner::Status::Done) return;
+        if (scanner.scan(in_.data(), in_.size(), pos) != gridlark::server::JsonScanner::Status::Done)
+            return;
         Message m;
         m.kind = in_[0];
         m.code = in_[1] - '0';
@@ -130,4 +131,4 @@ bool RawClient::closedByServer(int timeoutMs) {
     return peerClosed_;
 }
 
-}  // namespace gridlark::test
+}  // namespace servertest

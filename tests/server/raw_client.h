@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace gridlark::test {
+namespace servertest {
 
 struct Message {
     char kind = 0;   // '1' response, '2' notification
@@ -61,4 +61,4 @@ private:
     std::deque<Message> queue_;
 };
 
-}  // namespace gridlark::test
+}  // namespace servertest

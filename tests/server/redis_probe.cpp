@@ -1,12 +1,12 @@
 #include "redis_probe.h"
 
-#include "cluster_keys.h"
+#include "server/cluster_keys.h"
 
 #include <hiredis/hiredis.h>
 
 #include <thread>
 
-namespace gridlark::test {
+namespace servertest {
 
 namespace {
 struct Reply {
@@ -28,9 +28,9 @@ Reply run(redisContext* c, const std::vector<std::string>& args) {
 }  // namespace
 
 RedisProbe::RedisProbe(const std::string& url) {
-    auto a = server::parseRedisUrl(url);
+    auto a = gridlark::server::parseRedisUrl(url);
     std::string error;
-    if (a) ctx_ = server::connectRedis(*a, error);
+    if (a) ctx_ = gridlark::server::connectRedis(*a, error);
     if (ctx_) command({"FLUSHDB"});
 }
 
@@ -65,4 +65,4 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
-}  // namespace gridlark::test
+}  // namespace servertest

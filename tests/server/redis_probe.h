@@ -9,7 +9,7 @@
 
 struct redisContext;
 
-namespace gridlark::test {
+namespace servertest {
 
 class RedisProbe {
 public:
@@ -30,4 +30,4 @@ private:
 // Checks `done` until it holds or `limit` passed; the state it watches changes in another process.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-}  // namespace gridlark::test
+}  // namespace servertest

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace gridlark::test {
+namespace servertest {
 
 namespace {
 std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
@@ -142,4 +142,4 @@ void startGame(const std::vector<RawClient*>& players, const std::string& roomId
     }
 }
 
-}  // namespace gridlark::test
+}  // namespace servertest

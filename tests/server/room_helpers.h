@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace gridlark::test {
+namespace servertest {
 
 using Player = std::unique_ptr<RawClient>;
 
@@ -28,4 +28,4 @@ void startGame(const std::vector<RawClient*>& players, const std::string& roomId
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId);
 std::string roomJson(const std::string& roomId);
 
-}  // namespace gridlark::test
+}  // namespace servertest

@@ -3,7 +3,7 @@
 #include "room_helpers.h"
 #include "server_process.h"
 
-#include "json_scan.h"
+#include "server/json_scan.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -21,7 +21,7 @@
 #include <functional>
 #include <thread>
 
-using namespace gridlark::test;
+using namespace servertest;
 using namespace GridlarkGame;
 
 namespace {

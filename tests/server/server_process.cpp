@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-namespace gridlark::test {
+namespace servertest {
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string dataDir, std::vector<std::string> env)
     : args_(std::move(extraArgs)), env_(std::move(env)), dataDir_(std::move(dataDir)) {
@@ -97,4 +97,4 @@ void ServerProcess::kill9() {
     pid_ = -1;
 }
 
-}  // namespace gridlark::test
+}  // namespace servertest

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace gridlark::test {
+namespace servertest {
 
 class ServerProcess {
 public:
@@ -39,4 +39,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace gridlark::test
+}  // namespace servertest

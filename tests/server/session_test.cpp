@@ -1,8 +1,8 @@
 // The turn clock, recovery of dropped sessions, accounts across restarts,
 // signed logins, and clients that misbehave.
 #include "room_helpers.h"
+#include "server/signature.h"
 #include "server_process.h"
-#include "signature.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <regex>
 #include <thread>
 
-using namespace gridlark::test;
+using namespace servertest;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "test_services.h"
 
-#include "account_store.h"
+#include "server/account_store.h"
 
 #include <libpq-fe.h>
 
 #include <cstdlib>
 #include <fstream>
 
-namespace gridlark::test {
+namespace servertest {
 
 namespace {
 std::optional<std::string> setting(const std::string& name) {
@@ -53,7 +53,7 @@ bool servicesRequired() {
 }
 
 ScratchDatabase::ScratchDatabase(const std::string& adminUrl) : admin_(adminUrl) {
-    name_ = "gridlark_test_" + server::newRandomId();
+    name_ = "gridlark_test_" + gridlark::server::newRandomId();
     if (runAdmin(admin_, "CREATE DATABASE " + name_)) url_ = withDatabase(admin_, name_);
 }
 
@@ -61,4 +61,4 @@ ScratchDatabase::~ScratchDatabase() {
     if (ok()) runAdmin(admin_, "DROP DATABASE " + name_ + " WITH (FORCE)");
 }
 
-}  // namespace gridlark::test
+}  // namespace servertest

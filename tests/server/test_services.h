@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace gridlark::test {
+namespace servertest {
 
 std::optional<std::string> testPostgresUrl();
 std::optional<std::string> testRedisUrl(int database);  // redis://HOST:PORT/DB
@@ -29,12 +29,17 @@ private:
     std::string url_;
 };
 
-}  // namespace gridlark::test
+}  // namespace servertest
+
+// The name tests/e2e still uses for these helpers.
+namespace gridlark {
+namespace test = ::servertest;
+}
 
 #define GRIDLARK_NEED_SERVICE(value, what)                                          \
     do {                                                                            \
         if (!(value)) {                                                             \
-            if (::gridlark::test::servicesRequired()) FAIL() << what " is required"; \
+            if (::servertest::servicesRequired()) FAIL() << what " is required";    \
             GTEST_SKIP() << what " is not running (scripts/test-services)";         \
         }                                                                           \
     } while (0)

@@ -1,9 +1,9 @@
 // The server core's timers stay as many as the rooms and sessions that own them, however
 // often a client re-arms them (moves, games, rooms nobody joins, dropped sessions).
-#include "account_writer.h"
-#include "sqlite_account_store.h"
-#include "log.h"
-#include "server_core.h"
+#include "server/account_writer.h"
+#include "server/log.h"
+#include "server/server_core.h"
+#include "server/sqlite_account_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "load_worker.h"
+#include "tools/loadgen/load_worker.h"
 
-#include "lookup_client.h"
+#include "tools/loadgen/lookup_client.h"
 
 #include <sys/random.h>
 
-#include "json_scan.h"
+#include "server/json_scan.h"
 
 #include <arpa/inet.h>
 #include <cJSON.h>

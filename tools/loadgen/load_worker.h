@@ -1,8 +1,8 @@
 // One thread of the load generator: its own epoll, its own rooms, each room
 // played by `seats` client connections that log in, match and play.
 #pragma once
-#include "board.h"
-#include "load_options.h"
+#include "server/board.h"
+#include "tools/loadgen/load_options.h"
 
 #include <atomic>
 #include <chrono>

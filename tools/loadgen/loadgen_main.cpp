@@ -1,9 +1,9 @@
 // gridlark-loadgen: opens many client connections to a room server, pairs them
 // into rooms, plays random legal games at a fixed rate and reports the relay
 // latency, the move rate, refused or lost moves and the server's CPU and memory.
-#include "load_options.h"
-#include "load_worker.h"
-#include "proc_stats.h"
+#include "tools/loadgen/load_options.h"
+#include "tools/loadgen/load_worker.h"
+#include "tools/loadgen/proc_stats.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "lookup_client.h"
+#include "tools/loadgen/lookup_client.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "proc_stats.h"
+#include "tools/loadgen/proc_stats.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 // libFuzzer target: arbitrary bytes from several clients through the frame reader
 // and into the server core, which must neither crash nor leak nor misbehave.
-#include "account_writer.h"
-#include "sqlite_account_store.h"
-#include "frame_reader.h"
-#include "log.h"
-#include "server_core.h"
+#include "server/account_writer.h"
+#include "server/frame_reader.h"
+#include "server/log.h"
+#include "server/server_core.h"
+#include "server/sqlite_account_store.h"
 
 #include <cstdint>
 #include <cstdlib>
