@@ -88,6 +88,7 @@ bool applySwitch(Options& o, const std::string& name) {
     else if (name == "--print-settings") o.printSettings = true;
     else if (name == "--from-notification") o.fromNotification = true;
     else if (name == "--test-scene") o.testScene = true;
+    else if (name == "--quiet") o.quiet = true;
     else if (name == "--help" || name == "-h") o.help = true;
     else return false;
     return true;
@@ -167,6 +168,7 @@ std::string usageText() {
            "  --events FILE          write the game's test events to FILE as JSON lines ('-' = standard output)\n"
            "  --from-notification    start as if opened from the reminder notification\n"
            "  --test-scene           run the shell's own test scene instead of the app\n"
+           "  --quiet                drop the game's log lines (the shell's own errors still show)\n"
            "Script commands: tap X Y | tap-node NAME | tap-text TEXT | type TEXT | key back |\n"
            "  background | foreground | wait SECONDS | shot FILE | dump FILE |\n"
            "  expect-text TEXT | expect-no-text TEXT | expect-event NAME [FIELD=VALUE ...] [timeout S] | quit\n"

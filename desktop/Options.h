@@ -27,6 +27,7 @@ struct Options {
     std::string eventsPath;         // "" = no events file, "-" = standard output
     bool fromNotification = false;  // this launch came from the reminder notification
     bool testScene = false;         // run the shell's own test scene instead of the app
+    bool quiet = false;             // drop the game's log lines (the shell's own errors still show)
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "desktop/SettingsPrinter.h"
 #include "desktop/TestEventFile.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/UserDefault.h"
 
 namespace gridlark {
@@ -68,6 +69,7 @@ int runShell(int argc, char** argv) {
             return kExitFailed;
         }
     }
+    if (o.quiet) engine::setLogSink([](const std::string&) {});
     activity::setOpenedFromNotification(o.fromNotification);
     activity::registerMethods();
     return o.headless ? runHeadless(o) : runWindow(o);

@@ -31,4 +31,10 @@ inline constexpr const char* kResynced = "resynced";
 // The seat could not be had back; the connection-lost notice follows.
 inline constexpr const char* kConnectionLost = "connection-lost";
 
+// The menu scene is up (after a match was left, or nobody was found). No fields.
+inline constexpr const char* kMenuShown = "menu-shown";
+// The notice scene after a removal or a lost connection is up. tag: the stored notice tag
+// (166 skipped turns, 168 connection lost); message: the text it shows.
+inline constexpr const char* kNoticeShown = "notice-shown";
+
 }  // namespace gridlark::events

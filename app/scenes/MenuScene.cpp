@@ -11,7 +11,9 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Utf8Text.h"
+#include "match/MatchEvents.h"
 #include "services/Adverts.h"
 
 using engine::CallFunc;
@@ -49,6 +51,7 @@ bool menuScene::init() {
     storage = new StorageWrapper();
     storage->setshareInstance();
     renderUI();
+    engine::emitTestEvent(gridlark::events::kMenuShown);
 
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {

@@ -3,10 +3,12 @@
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
+#include "match/MatchEvents.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
@@ -81,6 +83,7 @@ bool showAdsScene::init() {
     } else {
         engine::log("show ads message :%s", message.c_str());
     }
+    engine::emitTestEvent(gridlark::events::kNoticeShown, {{"tag", noticeTag}, {"message", message}});
     renderAlertlayout(message, noticeTag == kTagSkippedTurns);
 
     services::Adverts::getInstance()->cache(kAdvertName);

@@ -21,11 +21,11 @@ TEST(Options, DefaultsUseTheHomeFolderAndTheStandardFrame) {
 TEST(Options, ReadsEveryOption) {
     auto r = parseOptions({"--headless", "--script", "-", "--realtime", "--size", "1280x720", "--data-dir",
                            "/tmp/p2/", "--print-settings", "--server", "127.0.0.1:3001", "--table", "computer",
-                           "--from-notification", "--test-scene", "--events", "/tmp/p2/events.jsonl"},
+                           "--from-notification", "--test-scene", "--quiet", "--events", "/tmp/p2/events.jsonl"},
                           "/home/ann");
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
-    EXPECT_TRUE(o.headless && o.realtime && o.printSettings && o.fromNotification && o.testScene);
+    EXPECT_TRUE(o.headless && o.realtime && o.printSettings && o.fromNotification && o.testScene && o.quiet);
     EXPECT_EQ(o.scriptPath, "-");
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);

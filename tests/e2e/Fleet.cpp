@@ -75,7 +75,7 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
                                   "--headless", "--realtime", "--data-dir", dataDir, "--server",
                                   "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
     if (!options.lookupUrl.empty()) args.insert(args.end() - 4, {"--lookup", options.lookupUrl});
-    if (options.noLog && !options.realGame) args.insert(args.begin(), "--e2e-no-log");
+    if (options.noLog) args.insert(args.begin(), options.realGame ? "--quiet" : "--e2e-no-log");
     return args;
 }
 
@@ -90,7 +90,7 @@ int Device::quit(std::chrono::milliseconds timeout) {
 }
 
 std::map<std::string, std::string> Device::settings() const {
-    ChildProcess print(deviceProgram(), {"--data-dir", dataDir_, "--print-settings"});
+    ChildProcess print(gameProgram(), {"--data-dir", dataDir_, "--print-settings"});
     print.finish(10s);
     std::map<std::string, std::string> out;
     std::istringstream lines(print.outputText());

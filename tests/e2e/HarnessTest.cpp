@@ -19,14 +19,18 @@ TEST(Harness, TwoCopiesRunWithTheirOwnSettingsAndQuit) {
     RoomServer server(2);
     ASSERT_TRUE(server.ok());
     TempDir a, b;
-    Device first(server, {"Ana", 0, 2}, a.path());
-    Device second(server, {"Ben", 1, 4}, b.path());
+    DeviceOptions one, other;
+    one.realGame = other.realGame = true;
+    other.table = 1;
+    other.seats = 4;
+    Device first(server, one, a.path());
+    Device second(server, other, b.path());
     first.send("wait 1.5");
     second.send("wait 1.5");
     EXPECT_EQ(first.quit(20s), 0) << first.log();
     EXPECT_EQ(second.quit(20s), 0) << second.log();
-    EXPECT_EQ(first.settings()["playername"], "Ana");
-    EXPECT_EQ(second.settings()["playername"], "Ben");
+    EXPECT_FALSE(first.settings()["playername"].empty());  // a guest's first run names the player
+    EXPECT_FALSE(second.settings()["playername"].empty());
     EXPECT_EQ(first.intSetting("maximamPlayer"), 2);
     EXPECT_EQ(second.intSetting("maximamPlayer"), 4);
     EXPECT_EQ(second.intSetting("goldenroom"), 1);

@@ -1,17 +1,19 @@
-// Whole online matches on loopback: two and four copies at a table, a system player, leaving,
-// removal for skipped turns, chat, nobody found, and the server going away (the connection-lost notice).
+// Whole online matches on loopback, with copies of the real gridlark program opened at a table as
+// a guest would: two and four copies at a table, a system player, leaving, removal for skipped
+// turns, chat, nobody found, and the server going away (the connection-lost notice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <unistd.h>
 
 #include "Fleet.h"
-#include "DeviceEvents.h"
 #include "MatchPlay.h"
 #include "match/MatchEvents.h"
 
@@ -21,6 +23,46 @@ namespace {
 const std::string kShots = GRIDLARK_E2E_SHOTS;
 
 namespace events = gridlark::events;
+
+// A guest's first run of gridlark at the table with this "goldenroom" code; its name, picture and
+// chips are the game's own. `quiet`: the copy drops its log lines.
+DeviceOptions guest(int table, int seats, bool quiet = false) {
+    DeviceOptions o;
+    o.table = table;
+    o.seats = seats;
+    o.noLog = quiet;
+    o.realGame = true;
+    return o;
+}
+
+// The player's name as the copy stored it on its first run (settings are written as they change).
+std::string nameOf(const Device& d) { return d.settings()["playername"]; }
+
+// The copy's node tree as the `dump` command writes it; "" when it did not come within 10 s.
+std::string screenDump(Device& d, const std::string& file) {
+    std::filesystem::remove(file);
+    d.send("dump " + file);
+    const auto deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+        d.events().pump(100ms);
+        std::ifstream in(file);
+        const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!dump.empty() && dump.back() == '\n') return dump;
+    }
+    return "";
+}
+
+// The shown texts of a dump that match `pattern` whole; the first group of each when it has one.
+std::vector<std::string> shownTexts(const std::string& dump, const std::string& pattern) {
+    const std::regex text(" text=\"(" + pattern + ")\"");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), text); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[it->size() > 2 ? 2 : 1].str());
+    return found;
+}
+
+// A player's name as the seats show it: the stored name, and for guests who share it, a tag after it.
+std::string shownName(const std::string& stored) { return "(" + stored + "(?: [A-Z0-9]+)?)"; }
 
 // Keeps a copy's whole log beside the screenshots (for a failure's post-mortem); returns the file.
 std::string keepLog(const Device& d, const std::string& name) {
@@ -75,9 +117,9 @@ protected:
 TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2}, dirs[0].path());
+    Device ana(server, guest(0, 2), dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, {"Ben", 0, 2}, dirs[1].path());
+    Device ben(server, guest(0, 2), dirs[1].path());
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     std::vector<Device*> seats = seatOrder({&ana, &ben});
@@ -109,12 +151,21 @@ TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
 TEST_F(OnlineMatch, TheFourSeatSearchScreenShowsTheFirstOpponentFound) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device a(server, {"Ana", 1, 4}, dirs[0].path());
+    Device a(server, guest(1, 4), dirs[0].path());
     ASSERT_TRUE(seatedAt(a, 0));
-    Device b(server, {"Ben", 1, 4}, dirs[1].path());
+    const std::string name = nameOf(a);
+    ASSERT_FALSE(name.empty());
+    const std::vector<std::string> alone = shownTexts(screenDump(a, dirs[0].path() + "/alone.txt"), shownName(name));
+    Device b(server, guest(1, 4), dirs[1].path());
     ASSERT_TRUE(seatedAt(b, 1));
+    EXPECT_EQ(nameOf(b), name);  // both guests have the game's own name
     a.send("wait 0.8");
-    a.send("expect-text Ben");
+    // The opponent shows up under a name her screen did not show while she was alone.
+    const std::string dump = screenDump(a, dirs[0].path() + "/search.txt");
+    std::vector<std::string> found;
+    for (const std::string& shown : shownTexts(dump, shownName(name)))
+        if (std::find(alone.begin(), alone.end(), shown) == alone.end()) found.push_back(shown);
+    EXPECT_FALSE(found.empty()) << "alone:\n" << ::testing::PrintToString(alone) << "\nnow:\n" << dump;
     a.send("expect-text Searching Player..");
     a.shot(kShots + "/online-4seat-search-one-found.png");
     EXPECT_EQ(a.quit(), 0) << tail(a.log());
@@ -124,12 +175,12 @@ TEST_F(OnlineMatch, TheFourSeatSearchScreenShowsTheFirstOpponentFound) {
 TEST_F(OnlineMatch, FourPlayersFillATableAndPlayItOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device a(server, {"Ana", 1, 4}, dirs[0].path());
+    Device a(server, guest(1, 4), dirs[0].path());
     ASSERT_TRUE(seatedAt(a, 0));
     // The other three at once, inside the five-second count-down the second one starts.
-    Device b(server, {"Ben", 1, 4}, dirs[1].path());
-    Device c(server, {"Cy", 1, 4}, dirs[2].path());
-    Device d(server, {"Dee", 1, 4}, dirs[3].path());
+    Device b(server, guest(1, 4), dirs[1].path());
+    Device c(server, guest(1, 4), dirs[2].path());
+    Device d(server, guest(1, 4), dirs[3].path());
     for (Device* x : {&a, &b, &c, &d}) ASSERT_TRUE(startedAndPaid(*x, 2000));
     std::vector<Device*> seats = seatOrder({&a, &b, &c, &d});
     ASSERT_EQ(seats.size(), 4u);
@@ -144,7 +195,7 @@ TEST_F(OnlineMatch, FourPlayersFillATableAndPlayItOut) {
 TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2}, dirs[0].path());
+    Device ana(server, guest(0, 2), dirs[0].path());
     // Alone for a while, the copy asks for a system player and the game starts with it.
     ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
     std::optional<Event> started;
@@ -168,17 +219,19 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
 TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2, "", true}, dirs[0].path());
+    Device ana(server, guest(0, 2, true), dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, {"Ben", 0, 2, "", true}, dirs[1].path());
+    Device ben(server, guest(0, 2, true), dirs[1].path());
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
+    const std::string benName = nameOf(ben);
+    ASSERT_FALSE(benName.empty());
     ben.tap("back");
     ben.send("wait 0.3");  // the question pops in: leaving forfeits the fee
     ben.send("expect-text Leave this match?");
     ben.tap("leave-yes");
-    ASSERT_TRUE(ben.waitForEvent(kMenuShown, 15s)) << story(ben);
-    const std::optional<Event> left = ana.waitForEvent(events::kPlayerLeft, 15s, {{"name", "Ben"}});
+    ASSERT_TRUE(ben.waitForEvent(events::kMenuShown, 15s)) << story(ben);
+    const std::optional<Event> left = ana.waitForEvent(events::kPlayerLeft, 15s, {{"name", benName}});
     ASSERT_TRUE(left) << story(ana);
     EXPECT_EQ(left->text("seat"), "1");
     // The walk-over is Ana's: the game ends with her seat as the winner.
@@ -196,9 +249,9 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
 TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     RoomServer server(2);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2}, dirs[0].path());
+    Device ana(server, guest(0, 2), dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, {"Ben", 0, 2}, dirs[1].path());
+    Device ben(server, guest(0, 2), dirs[1].path());
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     std::vector<Device*> seats = seatOrder({&ana, &ben});
@@ -206,7 +259,7 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     // Nobody draws: seat 0 lets its turns run out first and is removed at its second.
     Device* removed = seats[0];
     ASSERT_TRUE(seats[1]->waitForEvent(events::kPlayerLeft, 40s, {{"seat", "0"}})) << story(*seats[1]);
-    const std::optional<Event> notice = removed->waitForEvent(kNoticeShown, 15s);
+    const std::optional<Event> notice = removed->waitForEvent(events::kNoticeShown, 15s);
     ASSERT_TRUE(notice) << story(*removed);
     EXPECT_EQ(notice->text("tag"), "166");
     removed->send("wait 0.5");
@@ -220,12 +273,14 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
 TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2}, dirs[0].path());
+    Device ana(server, guest(0, 2), dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, {"Ben", 0, 2}, dirs[1].path());
+    Device ben(server, guest(0, 2), dirs[1].path());
     // The search screen is gone once the game runs on both copies.
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
+    const std::string anaName = nameOf(ana);
+    ASSERT_FALSE(anaName.empty());
     ana.tap("chat");
     ana.send("wait 0.3");
     ana.send("tap-text Thanks");
@@ -239,18 +294,23 @@ TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     ana.send("wait 1");
     ana.send("dump " + dirs[0].path() + "/tree.txt");
     ben.send("wait 2.5");
-    ben.send("expect-text Ana: hello there");  // the bubble shows the latest line
+    // The bubble shows the latest line, under the name Ana's seat has on Ben's screen.
+    const std::vector<std::string> bubble =
+        shownTexts(screenDump(ben, dirs[1].path() + "/bubble.txt"), shownName(anaName) + ": hello there");
+    ASSERT_EQ(bubble.size(), 1u) << story(ben);
+    const std::string sender = bubble[0];
     ben.tap("chat");
     ben.send("wait 0.5");
-    ben.send("expect-text Ana: Thanks");  // the history holds both
-    ben.send("expect-text Ana: hello there");
+    ben.send("expect-text " + sender + ": Thanks");  // the history holds both
+    ben.send("expect-text " + sender + ": hello there");
     ben.shot(kShots + "/online-chat-panel-history.png");
     EXPECT_EQ(ben.quit(20s), 0) << ben.log();
     EXPECT_EQ(ana.quit(20s), 0) << ana.log();
     std::ifstream tree(dirs[0].path() + "/tree.txt");
     std::string text((std::istreambuf_iterator<char>(tree)), std::istreambuf_iterator<char>());
     size_t count = 0;
-    for (size_t at = text.find("Ana: Thanks"); at != std::string::npos; at = text.find("Ana: Thanks", at + 1)) ++count;
+    const std::string thanks = sender + ": Thanks";
+    for (size_t at = text.find(thanks); at != std::string::npos; at = text.find(thanks, at + 1)) ++count;
     EXPECT_EQ(count, 1u) << text;  // the history line, once (the bubble shows the later message)
 }
 
@@ -279,13 +339,13 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
     // The server takes the connection and never answers: no room, so no system player either.
     SilentPort silent;
     ASSERT_GT(silent.port(), 0);
-    Device ana(silent.port(), {"Ana", 0, 2}, dirs[0].path());
+    Device ana(silent.port(), guest(0, 2), dirs[0].path());
     ASSERT_TRUE(ana.waitForEvent(events::kSearchStarted, 20s, {{"seats", "2"}})) << story(ana);
     ana.send("wait 44");
     ana.send("expect-no-text No Player Found");
     ana.send("wait 1.5");
     ana.send("expect-text No Player Found");
-    ASSERT_TRUE(ana.waitForEvent(kMenuShown, 70s)) << story(ana);
+    ASSERT_TRUE(ana.waitForEvent(events::kMenuShown, 70s)) << story(ana);
     EXPECT_EQ(ana.quit(), 0) << ana.log();
     EXPECT_TRUE(ana.settings()["singout"] == "true" || ana.settings()["singout"] == "1");
 }
@@ -294,20 +354,20 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
 TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, {"Ana", 0, 2}, dirs[0].path());
+    Device ana(server, guest(0, 2), dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, {"Ben", 0, 2}, dirs[1].path());
+    Device ben(server, guest(0, 2), dirs[1].path());
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     server.stop();
-    EXPECT_TRUE(ana.waitForEvent(kNoticeShown, 40s, {{"tag", "168"}})) << story(ana);
-    EXPECT_TRUE(ben.waitForEvent(kNoticeShown, 40s, {{"tag", "168"}})) << story(ben);
+    EXPECT_TRUE(ana.waitForEvent(events::kNoticeShown, 40s, {{"tag", "168"}})) << story(ana);
+    EXPECT_TRUE(ben.waitForEvent(events::kNoticeShown, 40s, {{"tag", "168"}})) << story(ben);
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
 }
 
 TEST_F(OnlineMatch, AnUnreachableServerEndsInTheConnectionAlert) {
-    Device ana(1, {"Ana", 0, 2}, dirs[0].path());  // nothing listens on port 1
+    Device ana(1, guest(0, 2), dirs[0].path());  // nothing listens on port 1
     ana.send("wait 4");
     ana.send("expect-text Connection to the server is failed.");
     EXPECT_EQ(ana.quit(), 0) << ana.log();
