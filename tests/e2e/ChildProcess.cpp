@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <thread>
 
-namespace e2e {
+namespace e2etest {
 namespace {
 
 void closeFd(int& fd) {
@@ -176,4 +176,4 @@ void ChildProcess::kill() {
     status_ = -1;
 }
 
-}  // namespace e2e
+}  // namespace e2etest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2etest {
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,4 +57,4 @@ private:
     bool reaped_ = false;
 };
 
-}  // namespace e2e
+}  // namespace e2etest

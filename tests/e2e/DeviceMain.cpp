@@ -55,7 +55,7 @@ engine::Scene* plainScene(const std::string& title, const std::string& detail) {
 
 engine::Scene* menuStandIn() {
     engine::log("e2e: menu");
-    engine::emitTestEvent(e2e::kMenuShown);
+    engine::emitTestEvent(e2etest::kMenuShown);
     return plainScene("E2E MENU", "");
 }
 
@@ -64,7 +64,7 @@ engine::Scene* noticeStandIn() {
     storage.setshareInstance();
     const std::string message = storage.get(SettingsKeys::msg);
     engine::log("e2e: notice %d %s", storage.get(SettingsKeys::tag), message.c_str());
-    engine::emitTestEvent(e2e::kNoticeShown, {{"tag", storage.get(SettingsKeys::tag)}, {"message", message}});
+    engine::emitTestEvent(e2etest::kNoticeShown, {{"tag", storage.get(SettingsKeys::tag)}, {"message", message}});
     return plainScene("E2E NOTICE", message);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace e2e {
+namespace e2etest {
 
 std::string Event::text(const std::string& key) const {
     auto it = fields.find(key);
@@ -122,4 +122,4 @@ std::string EventStream::describe() const {
     return out;
 }
 
-}  // namespace e2e
+}  // namespace e2etest

@@ -10,7 +10,7 @@
 
 #include "ChildProcess.h"
 
-namespace e2e {
+namespace e2etest {
 
 struct Event {
     std::string name;
@@ -56,4 +56,4 @@ private:
     size_t cursor_ = 0;
 };
 
-}  // namespace e2e
+}  // namespace e2etest

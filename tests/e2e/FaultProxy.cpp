@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace e2e {
+namespace e2etest {
 
 namespace {
 
@@ -236,4 +236,4 @@ void FaultProxy::run() {
     }
 }
 
-}  // namespace e2e
+}  // namespace e2etest

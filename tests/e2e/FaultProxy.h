@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace e2e {
+namespace e2etest {
 
 class FaultProxy {
 public:
@@ -78,4 +78,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace e2e
+}  // namespace e2etest

@@ -14,7 +14,7 @@
 
 #include "FaultProxy.h"
 
-namespace e2e {
+namespace e2etest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -154,4 +154,4 @@ TEST_F(Proxy, ACutClosesAndRefusingTurnsConnectsAwayUntilTheTimeIsUp) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2etest

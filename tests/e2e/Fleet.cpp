@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-namespace e2e {
+namespace e2etest {
 
 std::string serverProgram() { return GRIDLARK_E2E_SERVER; }
 std::string deviceProgram() { return GRIDLARK_E2E_DEVICE; }
@@ -109,4 +109,4 @@ int Device::intSetting(const std::string& key) const {
     return it == all.end() ? 0 : std::atoi(it->second.c_str());
 }
 
-}  // namespace e2e
+}  // namespace e2etest

@@ -14,7 +14,7 @@
 #include "ChildProcess.h"
 #include "EventStream.h"
 
-namespace e2e {
+namespace e2etest {
 
 using namespace std::chrono_literals;
 
@@ -103,4 +103,4 @@ std::string serverProgram();
 std::string deviceProgram();
 std::string gameProgram();
 
-}  // namespace e2e
+}  // namespace e2etest

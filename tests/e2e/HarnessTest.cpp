@@ -5,7 +5,7 @@
 
 #include "Fleet.h"
 
-namespace e2e {
+namespace e2etest {
 namespace {
 
 TEST(Harness, ServerListensOnAFreeLoopbackPort) {
@@ -113,4 +113,4 @@ TEST(Harness, EventWaitsTakeWholeLinesInOrderAndSkipWhatDoesNotMatch) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2etest

@@ -4,7 +4,7 @@
 
 #include "match/MatchEvents.h"
 
-namespace e2e {
+namespace e2etest {
 
 namespace events = gridlark::events;
 
@@ -107,4 +107,4 @@ PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer,
     return result;
 }
 
-}  // namespace e2e
+}  // namespace e2etest

@@ -9,7 +9,7 @@
 
 #include "Fleet.h"
 
-namespace e2e {
+namespace e2etest {
 
 // The 67 lines of the 4 x 7 board in the order the driver draws them.
 std::vector<std::string> allLines();
@@ -31,4 +31,4 @@ PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer =
 // -2 when nothing came within the timeout.
 int nextTurn(Device& device, std::chrono::milliseconds timeout);
 
-}  // namespace e2e
+}  // namespace e2etest

@@ -17,7 +17,7 @@
 #include "MatchPlay.h"
 #include "match/MatchEvents.h"
 
-namespace e2e {
+namespace e2etest {
 namespace {
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
@@ -374,4 +374,4 @@ TEST_F(OnlineMatch, AnUnreachableServerEndsInTheConnectionAlert) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2etest

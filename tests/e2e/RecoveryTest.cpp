@@ -23,7 +23,7 @@
 #include "MatchPlay.h"
 #include "match/MatchEvents.h"
 
-namespace e2e {
+namespace e2etest {
 namespace {
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
@@ -306,4 +306,4 @@ TEST_F(Recovery, AServerThatNeverAnswersTheLoginEndsInTheConnectionAlert) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2etest

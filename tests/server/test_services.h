@@ -31,11 +31,6 @@ private:
 
 }  // namespace servertest
 
-// The name tests/e2e still uses for these helpers.
-namespace gridlark {
-namespace test = ::servertest;
-}
-
 #define GRIDLARK_NEED_SERVICE(value, what)                                          \
     do {                                                                            \
         if (!(value)) {                                                             \

@@ -11,7 +11,7 @@
 #include "match/MatchEvents.h"
 #include "test_services.h"
 
-namespace e2e {
+namespace e2etest {
 namespace {
 
 namespace events = gridlark::events;
@@ -106,16 +106,16 @@ public:
 class ClusterMatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto pg = gridlark::test::testPostgresUrl();
+        auto pg = servertest::testPostgresUrl();
         // A Redis database per test: they run side by side, and one cluster's instances must
         // not be seen by another's look-up.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         int database = 40;
         if (name.find("Killing") == 0) database = 41;
         if (name.find("Chips") == 0) database = 42;
-        auto redis = gridlark::test::testRedisUrl(database);
+        auto redis = servertest::testRedisUrl(database);
         GRIDLARK_NEED_SERVICE(pg && redis, "PostgreSQL and Redis");
-        db = std::make_unique<gridlark::test::ScratchDatabase>(*pg);
+        db = std::make_unique<servertest::ScratchDatabase>(*pg);
         ASSERT_TRUE(db->ok());
         redisUrl = *redis;
     }
@@ -123,7 +123,7 @@ protected:
         cluster = std::make_unique<Cluster>(db->url(), redisUrl);
         ASSERT_TRUE(cluster->ok());
     }
-    std::unique_ptr<gridlark::test::ScratchDatabase> db;
+    std::unique_ptr<servertest::ScratchDatabase> db;
     std::string redisUrl;
     std::unique_ptr<Cluster> cluster;
     TempDir dirs[5];
@@ -223,4 +223,4 @@ TEST_F(ClusterMatch, ChipsWonOnOneInstanceAreThereWhenTheLookUpSendsThePlayerToA
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2etest
