@@ -39,4 +39,17 @@ private:
     int port_ = 0;
 };
 
+// True in a sanitizer build, whose runtime makes memory figures meaningless and needs file
+// descriptors of its own.
+inline bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 }  // namespace servertest

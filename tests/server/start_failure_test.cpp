@@ -1,5 +1,7 @@
 // The server's start under too few file descriptors: each limit either fails the start with a
 // message that names what could not be set up, or gives a server that runs until told to stop.
+#include "server_process.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -14,6 +16,8 @@
 #include <set>
 #include <string>
 #include <thread>
+
+using servertest::underSanitizer;
 
 namespace {
 
@@ -83,16 +87,6 @@ StartRun startWithDescriptors(int fds, const std::string& dataDir) {
     return run;
 }
 
-bool underSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 }  // namespace
 

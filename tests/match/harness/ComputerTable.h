@@ -53,4 +53,19 @@ protected:
     }
 };
 
+// Every line drawn but the horizontal (lastRow, lastCol), the scores set as if the boxes were won.
+inline void prepareLastLine(gameScene* scene, int score0, int score1, int lastRow, int lastCol) {
+    for (int r = 0; r <= scene->rows; ++r)
+        for (int c = 0; c < scene->cols; ++c) scene->hedge[r][c] = 1;
+    for (int r = 0; r < scene->rows; ++r)
+        for (int c = 0; c <= scene->cols; ++c) scene->vedge[r][c] = 1;
+    for (int r = 0; r < scene->rows; ++r)
+        for (int c = 0; c < scene->cols; ++c) scene->boxSides[r][c] = 4;
+    scene->hedge[lastRow][lastCol] = 0;
+    if (lastRow > 0) scene->boxSides[lastRow - 1][lastCol] = 3;
+    if (lastRow < scene->rows) scene->boxSides[lastRow][lastCol] = 3;
+    scene->scores[0] = score0;
+    scene->scores[1] = score1;
+}
+
 }  // namespace matchtest
