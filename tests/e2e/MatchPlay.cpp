@@ -17,6 +17,32 @@ std::vector<std::string> allLines() {
     return lines;
 }
 
+std::string story(Device& d) {
+    const std::string& log = d.log();
+    constexpr size_t kTail = 4000;
+    return "events:\n" + d.events().describe() + "log:\n" + (log.size() > kTail ? log.substr(log.size() - kTail) : log);
+}
+
+::testing::AssertionResult startedAndPaid(Device& d, int fee, std::chrono::milliseconds timeout) {
+    if (!d.waitForEvent(events::kMatchStarted, timeout, {{"online", "1"}}))
+        return ::testing::AssertionFailure() << "no match started\n" << story(d);
+    if (!d.waitForEvent(events::kFeePaid, std::chrono::seconds(5), {{"amount", std::to_string(fee)}}))
+        return ::testing::AssertionFailure() << "no fee of " << fee << " paid\n" << story(d);
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<Device*> seatOrder(const std::vector<Device*>& copies) {
+    std::vector<Device*> ordered(copies.size(), nullptr);
+    for (Device* d : copies) {
+        int seat = -1;
+        for (const Event& e : d->events().all())
+            if (e.name == events::kMatchStarted) seat = e.number("seat");
+        if (seat < 0 || static_cast<size_t>(seat) >= ordered.size() || ordered[static_cast<size_t>(seat)]) return {};
+        ordered[static_cast<size_t>(seat)] = d;
+    }
+    return ordered;
+}
+
 int nextTurn(Device& device, std::chrono::milliseconds timeout) {
     const std::optional<Event> e = device.events().waitForAny({events::kTurnStarted, events::kGameOver}, timeout);
     if (!e) return -2;

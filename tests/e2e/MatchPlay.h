@@ -3,6 +3,9 @@
 // the copies' test events.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,5 +33,15 @@ PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer =
 // Waits on a copy for its next turn change or game end: the new seat index, -1 for the end,
 // -2 when nothing came within the timeout.
 int nextTurn(Device& device, std::chrono::milliseconds timeout);
+
+// What a copy did, for a failure's message: its latest events and the end of its log.
+std::string story(Device& d);
+
+// Waits until a match has started on the copy and its fee went into the pot.
+::testing::AssertionResult startedAndPaid(Device& d, int fee, std::chrono::milliseconds timeout = std::chrono::seconds(40));
+
+// The copies in seat order, read from the match-started events they have already had; empty
+// when two copies name the same seat or one names none.
+std::vector<Device*> seatOrder(const std::vector<Device*>& copies);
 
 }  // namespace e2etest

@@ -76,36 +76,11 @@ std::string tail(const std::string& log, size_t bytes = 4000) {
     return log.size() > bytes ? log.substr(log.size() - bytes) : log;
 }
 
-// What a copy did, for a failure's message: its latest events and the end of its log.
-std::string story(Device& d) { return "events:\n" + d.events().describe() + "log:\n" + tail(d.log()); }
-
 // Waits until the room has seated this copy at `seat`.
 ::testing::AssertionResult seatedAt(Device& d, int seat, std::chrono::milliseconds timeout = 30s) {
     if (d.waitForEvent(events::kRoomJoined, timeout, {{"seat", std::to_string(seat)}}))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "not seated at " << seat << "\n" << story(d);
-}
-
-// Waits until a match has started on the copy and its fee went into the pot.
-::testing::AssertionResult startedAndPaid(Device& d, int fee, std::chrono::milliseconds timeout = 40s) {
-    if (!d.waitForEvent(events::kMatchStarted, timeout, {{"online", "1"}}))
-        return ::testing::AssertionFailure() << "no match started\n" << story(d);
-    if (!d.waitForEvent(events::kFeePaid, 5s, {{"amount", std::to_string(fee)}}))
-        return ::testing::AssertionFailure() << "no fee of " << fee << " paid\n" << story(d);
-    return ::testing::AssertionSuccess();
-}
-
-// The copies in seat order, read from the match-started events they have already had.
-std::vector<Device*> seatOrder(const std::vector<Device*>& copies) {
-    std::vector<Device*> ordered(copies.size(), nullptr);
-    for (Device* d : copies) {
-        int seat = -1;
-        for (const Event& e : d->events().all())
-            if (e.name == events::kMatchStarted) seat = e.number("seat");
-        if (seat < 0 || static_cast<size_t>(seat) >= ordered.size() || ordered[static_cast<size_t>(seat)]) return {};
-        ordered[static_cast<size_t>(seat)] = d;
-    }
-    return ordered;
 }
 
 class OnlineMatch : public ::testing::Test {

@@ -39,34 +39,13 @@ DeviceOptions realCopy(const std::string& name) {
     return o;
 }
 
-// What a copy did, for a failure's message.
-std::string story(Device& d) {
-    const std::string& log = d.log();
-    return "events:\n" + d.events().describe() + "log:\n" + (log.size() > 3000 ? log.substr(log.size() - 3000) : log);
-}
-
 // Both copies are in a running match and have paid the 1000-chip fee.
 ::testing::AssertionResult bothPlaying(Device& a, Device& b) {
     for (Device* d : {&a, &b}) {
-        if (!d->waitForEvent(events::kMatchStarted, 40s, {{"online", "1"}}))
-            return ::testing::AssertionFailure() << "no match started\n" << story(*d);
-        if (!d->waitForEvent(events::kFeePaid, 5s, {{"amount", "1000"}}))
-            return ::testing::AssertionFailure() << "no fee paid\n" << story(*d);
+        ::testing::AssertionResult paid = startedAndPaid(*d, 1000);
+        if (!paid) return paid;
     }
     return ::testing::AssertionSuccess();
-}
-
-// The copies in seat order, from the match-started events they have had.
-std::vector<Device*> seatOrder(const std::vector<Device*>& copies) {
-    std::vector<Device*> ordered(copies.size(), nullptr);
-    for (Device* d : copies) {
-        int seat = -1;
-        for (const Event& e : d->events().all())
-            if (e.name == events::kMatchStarted) seat = e.number("seat");
-        if (seat < 0 || static_cast<size_t>(seat) >= ordered.size() || ordered[static_cast<size_t>(seat)]) return {};
-        ordered[static_cast<size_t>(seat)] = d;
-    }
-    return ordered;
 }
 
 // The winner every copy named in its last game-over event, or -1.
@@ -85,6 +64,15 @@ struct Table {
     int onMove = 0;
     bool ended = false;
     std::string failure;
+
+    // Both copies play a match: the seats are theirs in the room's order.
+    ::testing::AssertionResult seat(Device& a, Device& b) {
+        ::testing::AssertionResult playing = bothPlaying(a, b);
+        if (!playing) return playing;
+        seats = seatOrder({&a, &b});
+        if (seats.size() != 2) return ::testing::AssertionFailure() << "the copies do not hold one seat each";
+        return ::testing::AssertionSuccess();
+    }
 
     std::string nextLine() const {
         for (const std::string& l : allLines())
@@ -156,11 +144,8 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
     Device ana(proxy.port(), realCopy("Ana"), dirs[0].path());  // her network is the bad one
     ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(bothPlaying(ana, ben));
     Table table;
-    table.seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(table.seats.size(), 2u);
-    ASSERT_TRUE(table.seats[0] && table.seats[1]);
+    ASSERT_TRUE(table.seat(ana, ben));
     const int benSeat = table.seats[0] == &ben ? 0 : 1;
 
     // A few lines, then on Ben's turn Ana's connection goes and stays away for 3 s.
@@ -211,11 +196,8 @@ TEST_F(Recovery, ASlowChoppyNetworkStillPlaysTheSameGame) {
     Device ana(proxy.port(), realCopy("Ana"), dirs[0].path());
     ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(bothPlaying(ana, ben));
     Table table;
-    table.seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(table.seats.size(), 2u);
-    ASSERT_TRUE(table.seats[0] && table.seats[1]);
+    ASSERT_TRUE(table.seat(ana, ben));
     ASSERT_TRUE(table.play(8, {&ana, &ben})) << table.failure;
     EXPECT_EQ(drawnOnScreen(ana, kShots + "/choppy-ana.txt"), table.drawn);
     EXPECT_EQ(drawnOnScreen(ben, kShots + "/choppy-ben.txt"), table.drawn);
@@ -229,11 +211,8 @@ TEST_F(Recovery, AGlanceAtAnotherAppKeepsTheSeat) {
     Device ana(server, realCopy("Ana"), dirs[0].path());
     ASSERT_TRUE(ana.waitForEvent(events::kRoomJoined, 30s)) << story(ana);
     Device ben(server, realCopy("Ben"), dirs[1].path());
-    ASSERT_TRUE(bothPlaying(ana, ben));
     Table table;
-    table.seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(table.seats.size(), 2u);
-    ASSERT_TRUE(table.seats[0] && table.seats[1]);
+    ASSERT_TRUE(table.seat(ana, ben));
     ASSERT_TRUE(table.play(2, {&ana, &ben})) << table.failure;
 
     ana.send("background");
