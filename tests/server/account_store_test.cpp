@@ -231,14 +231,16 @@ TEST_P(AccountWriterTest, ARoundsWritesAreAllInTheStoreWhenItsCommitIsReported) 
     Account a = account("", "Ann", 500);
     writer->create(a);
     ASSERT_EQ(a.playerId.size(), 24u);
+    // A round with writes is to be waited for, unless the writer thread has already committed it
+    // by the time endRound returns (it may be that quick).
     uint64_t first = writer->endRound();
-    EXPECT_GT(first, 0u) << "a round with writes must be waited for";
+    EXPECT_TRUE(first == 1 || (first == 0 && writer->committed() >= 1)) << first;
     writer->setScore(a.playerId, 800);
     writer->addGamePlayed(a.playerId);
     writer->addGameWon(a.playerId);
     uint64_t second = writer->endRound();
-    EXPECT_GT(second, first);
-    awaitCommit(second);
+    EXPECT_TRUE(second == 2 || (second == 0 && writer->committed() >= 2)) << second;
+    awaitCommit(2);
     auto reader = backend->open();
     auto stored = reader->find(a.playerId);
     ASSERT_TRUE(stored);
