@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/kit/LookupKey.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 #include "match/OpenTable.h"
@@ -27,6 +28,8 @@ void configureServices(const Options& o) {
         engine::UserDefault::getInstance()->flush();
     });
 }
+
+void useLookupKey(const std::string& key) { setLookupApiKey(key); }
 
 void openRequestedTable(const Options& o) {
     if (o.table.empty()) return;

@@ -2,6 +2,8 @@
 // (a social profile to log in with, advert behaviour) and opening the computer table directly.
 #pragma once
 
+#include <string>
+
 #include "desktop/Options.h"
 
 namespace gridlark {
@@ -13,5 +15,8 @@ void configureServices(const Options& options);
 
 // After the launch handler: `--table computer|1000|2000|10000` replaces the splash with that table.
 void openRequestedTable(const Options& options);
+
+// Hands the look-up's API key to the game, which keeps it in memory only.
+void useLookupKey(const std::string& key);
 
 }  // namespace gridlark

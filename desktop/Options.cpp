@@ -51,6 +51,9 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
         bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
         if (!web && value != "none") return "--lookup wants an http:// or https:// URL, or none, not \"" + value + "\"";
         o.lookupUrl = value;
+    } else if (name == "--lookup-key-file") {
+        if (value.empty()) return "--lookup-key-file wants a file";
+        o.lookupKeyFile = value;
     } else if (name == "--title") {
         o.title = value;
     } else if (name == "--table") {
@@ -76,8 +79,8 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--lookup" || name == "--title" || name == "--table" || name == "--seats" ||
-           name == "--social-profile" ||
+           name == "--lookup" || name == "--lookup-key-file" || name == "--title" || name == "--table" ||
+           name == "--seats" || name == "--social-profile" ||
            name == "--services-config" || name == "--events";
 }
 
@@ -160,6 +163,8 @@ std::string usageText() {
            "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
            "  --lookup URL           ask this look-up service which server to play on (setting lookupurl;\n"
            "                         the port stays serverport); --lookup none turns it off\n"
+           "  --lookup-key-file F    the look-up's API key, read from F (else from GRIDLARK_LOOKUP_API_KEY;\n"
+           "                         it is kept in memory only, never in the settings)\n"
            "  --title TEXT           window title (default Gridlark, plus the data folder's name)\n"
            "  --table computer       open the computer table directly\n"
            "  --table 1000|2000|10000  open that online table directly (--seats 2 or 4, default 2)\n"

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/kit/SettingsKeys.h"
+#include "desktop/AppShortcuts.h"
 #include "desktop/DesktopActivity.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/SettingsPrinter.h"
@@ -37,6 +40,25 @@ void applyServerOverride(const Options& o) {
     else settings->deleteValueForKey(SettingsKeys::serverport.name);
 }
 
+// The look-up's API key goes from a file (or the environment) into memory, never into the
+// settings file, and never onto the command line where process listings show it.
+bool applyLookupKey(const Options& o) {
+    if (o.lookupKeyFile.empty()) {
+        const char* env = std::getenv("GRIDLARK_LOOKUP_API_KEY");
+        if (env) useLookupKey(env);
+        return true;
+    }
+    std::ifstream in(o.lookupKeyFile, std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        std::fprintf(stderr, "gridlark: cannot read the look-up key file %s\n", o.lookupKeyFile.c_str());
+        return false;
+    }
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    useLookupKey(key);
+    return true;
+}
+
 }  // namespace
 
 int runShell(int argc, char** argv) {
@@ -55,6 +77,7 @@ int runShell(int argc, char** argv) {
     setCurrentOptions(o);
     if (!prepareDataFolder(o)) return kExitFailed;
     applyServerOverride(o);
+    if (!applyLookupKey(o)) return kExitBadInput;
     if (o.printSettings) {
         std::fputs(formatSettings().c_str(), stdout);
         engine::UserDefault::destroyInstance();

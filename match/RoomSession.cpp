@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "roomclient/Client.h"
+#include "app/kit/LookupKey.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -44,6 +45,7 @@ void gameScene::applyServerAddress() {
     const std::string lookup = storage.get(SettingsKeys::lookupurl);
     if (!lookup.empty()) {
         client->setLookupUrl(lookup);
+        client->setApiKey(gridlark::lookupApiKey());
         client->setGeo(std::to_string(entryFee) + "x" + std::to_string(storage.get(SettingsKeys::maximamPlayer)));
         client->setServerAddress("", port);  // an empty host is looked up; a recovery keeps the host found
         return;

@@ -21,7 +21,8 @@ TEST(Options, DefaultsUseTheHomeFolderAndTheStandardFrame) {
 TEST(Options, ReadsEveryOption) {
     auto r = parseOptions({"--headless", "--script", "-", "--realtime", "--size", "1280x720", "--data-dir",
                            "/tmp/p2/", "--print-settings", "--server", "127.0.0.1:3001", "--table", "computer",
-                           "--from-notification", "--test-scene", "--quiet", "--events", "/tmp/p2/events.jsonl"},
+                           "--from-notification", "--test-scene", "--quiet", "--events", "/tmp/p2/events.jsonl",
+                           "--lookup", "https://look.example.org/", "--lookup-key-file", "/tmp/p2/lookup.key"},
                           "/home/ann");
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
@@ -34,6 +35,8 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.serverPort, 3001);
     EXPECT_EQ(o.table, "computer");
     EXPECT_EQ(o.eventsPath, "/tmp/p2/events.jsonl");
+    EXPECT_EQ(o.lookupUrl, "https://look.example.org/");
+    EXPECT_EQ(o.lookupKeyFile, "/tmp/p2/lookup.key");
     EXPECT_EQ(o.title, "Gridlark - p2");  // two copies side by side can be told apart
 }
 
@@ -74,6 +77,7 @@ TEST(Options, RejectsBadCommandLines) {
         {"empty data dir", {"--data-dir", ""}, "--data-dir wants a folder"},
         {"empty events file", {"--events="}, "--events wants a file (or - for standard output)"},
         {"events without a file", {"--events"}, "--events needs a value"},
+        {"empty look-up key file", {"--lookup-key-file="}, "--lookup-key-file wants a file"},
         {"script in a window", {"--script", "play.txt"}, "--script runs only with --headless"},
     };
     for (const auto& c : cases) {

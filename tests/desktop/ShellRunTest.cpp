@@ -300,4 +300,16 @@ TEST_F(ShellRun, TheServerOverrideIsASetting) {
     EXPECT_EQ(r.out, "serverhost\tstring\trooms.example.org\n");
 }
 
+// The look-up's key is read at start and kept in memory: it never reaches the settings file.
+TEST_F(ShellRun, TheLookUpKeyIsReadFromItsFileAndNeverStored) {
+    const std::string key = path("lookup.key");
+    std::ofstream(key) << "s3cret-key\n";
+    RunResult r = runShell(headless({"--lookup", "http://127.0.0.1:9/", "--lookup-key-file", key, "--print-settings"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "lookupurl\tstring\thttp://127.0.0.1:9/\n");
+    r = runShell(headless({"--lookup-key-file", path("missing.key"), "--print-settings"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the look-up key file " + path("missing.key")), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -57,6 +57,7 @@ struct DeviceOptions {
     // (a guest's first run: name, picture and chips are the game's own; no e2e stand-in scenes).
     bool realGame = false;
     std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
+    std::string lookupKeyFile = "";  // set: the look-up's API key is read from this file
 };
 
 // One headless copy of the game at an online table, with its own settings folder.

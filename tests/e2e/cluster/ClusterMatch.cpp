@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "../Fleet.h"
@@ -21,11 +22,14 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
+// The look-up of these tests wants an API key, as an operator's would: the game must send it.
+constexpr const char* kLookupKey = "cluster-key-7";
+
 // The address the look-up hands out for `pool`, or "" when it answers otherwise.
-std::string askLookup(const std::string& url, const std::string& pool) {
+std::string askLookup(const std::string& url, const std::string& pool, const std::string& key = kLookupKey) {
     std::string body;
     CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, (url + "?api=&geo=" + pool).c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, (url + "?api=" + key + "&geo=" + pool).c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
@@ -52,8 +56,11 @@ public:
             if (!instances.back()->ok()) return;
             port = instances.back()->port();
         }
+        keyFile = keys.path() + "/lookup.key";
+        std::ofstream(keyFile) << kLookupKey << "\n";
         lookup = std::make_unique<ChildProcess>(
-            GRIDLARK_E2E_LOOKUP, std::vector<std::string>{"--cluster", redisUrl, "--port", "0"});
+            GRIDLARK_E2E_LOOKUP,
+            std::vector<std::string>{"--cluster", redisUrl, "--port", "0", "--api-key-file", keyFile});
         if (!lookup->waitForError("listening on ", 10s) || !lookup->waitForError("\n", 2s)) return;
         std::smatch m;
         const std::string& log = lookup->errorText();
@@ -63,6 +70,7 @@ public:
     DeviceOptions player(const std::string& name, int table) const {
         DeviceOptions o{name, table, 2};
         o.lookupUrl = url;
+        o.lookupKeyFile = keyFile;
         return o;
     }
     // The real gridlark program at `table`, a guest on its first run.
@@ -99,6 +107,8 @@ public:
     int port = 0;
     std::vector<std::unique_ptr<RoomServer>> instances;
     bool alive[3] = {true, true, true};
+    TempDir keys;
+    std::string keyFile;
     std::unique_ptr<ChildProcess> lookup;
     std::string url;
 };
@@ -138,6 +148,7 @@ TEST_F(ClusterMatch, TwoCopiesChoosingTheSameTableMeetOnOneInstance) {
     EXPECT_EQ(cluster->whichLogs("game started with 2 seats", 40s), where) << ben.log();
     EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ana.events().describe();
     EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ben.events().describe();
+    EXPECT_EQ(askLookup(cluster->url, "1000x2", "another-key"), "") << "the look-up takes its own key only";
 }
 
 TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt) {
