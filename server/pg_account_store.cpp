@@ -47,6 +47,10 @@ std::vector<Statement> statements() {
     };
 }
 
+// A connection attempt gives up after this unless the URL sets its own connect_timeout, so an
+// unreachable database host cannot hold the loop for the system's TCP timeout.
+const char* kConnectTimeoutSeconds = "5";
+
 int64_t toInt(const char* text) { return text ? std::strtoll(text, nullptr, 10) : 0; }
 
 Account readRow(PGresult* r, int row) {
@@ -88,7 +92,10 @@ bool urlHoldsPassword(const std::string& url) {
 PgAccountStore::PgAccountStore(const std::string& url) {
     if (urlHoldsPassword(url))
         throw std::runtime_error("the accounts URL must not hold a password: set PGPASSWORD or use a password file");
-    conn_ = PQconnectdb(url.c_str());
+    // The URL's own settings come after the default, so they win.
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {kConnectTimeoutSeconds, url.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string why = PQerrorMessage(conn_);
         PQfinish(conn_);
