@@ -26,7 +26,8 @@ inline constexpr const char* kGameOver = "game-over";
 // The connection to the room server dropped and is being restored (once per loss).
 inline constexpr const char* kReconnecting = "reconnecting";
 // After a reconnection (or a return from the background) the scene holds the room's state
-// again. seat: on move; lines: drawn lines on the board.
+// again. seat: on move; lines: drawn lines on the board; clock: the turn clock's ticks left
+// (100 is a whole turn), restarted from what the server's clock still allows.
 inline constexpr const char* kResynced = "resynced";
 // The seat could not be had back; the connection-lost notice follows.
 inline constexpr const char* kConnectionLost = "connection-lost";

@@ -4,11 +4,15 @@
 // login is back, the live room rebuilds lines, boxes, scores, seats and the seat on move, since
 // every notice sent while the device was away is lost. When the seat cannot be had back, the
 // player is told that the connection was lost.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ProgressTimer.h"
 #include "engine/TestEvents.h"
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
@@ -104,18 +108,27 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     reconnecting = false;
     movePending = false;
     showReconnecting(false);
-    resumeAfterResync(lr.turnIndex);
+    resumeAfterResync(lr.turnIndex, lr.turnMsLeft);
     const int lines = drawnLineCount();
     engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
-    engine::emitTestEvent(gridlark::events::kResynced, {{"seat", turnIndex}, {"lines", lines}});
+    engine::emitTestEvent(gridlark::events::kResynced,
+                          {{"seat", turnIndex}, {"lines", lines}, {"clock", static_cast<int>(turnTimeLeft)}});
 }
 
-void gameScene::resumeAfterResync(int seatOnMove) {
+void gameScene::resumeAfterResync(int seatOnMove, int turnMsLeft) {
     if (room.isActive) {
         gameRunning = true;
         clockPaused = false;
         turnIndex = isSeat(seatOnMove) ? seatOnMove : 0;
         movetonextturnwithindex(turnIndex);
+        // The server's clock ran on while we were away. Whole ticks only: the clock acts on
+        // exact values (the empty move at -1). A system player hosted here keeps its full turn,
+        // since it moves at a fixed tick.
+        const bool hostedSystemPlayer = systemPlayerAdded && turnIndex == systemPlayerSeat;
+        if (turnMsLeft >= 0 && !hostedSystemPlayer) {
+            turnTimeLeft = std::min(turnTimeLeft, std::floor(static_cast<float>(turnMsLeft) / 100.0f));
+            if (turnTimer) turnTimer->setPercentage(turnTimeLeft);
+        }
         return;
     }
     // The game ended while we were away: wait for the next start like any seat does.

@@ -110,6 +110,26 @@ TEST_F(Recovery, TheLiveRoomRebuildsTheGameAfterTheLoginIsBack) {
     EXPECT_EQ(scene->turnIndex, 0);
 }
 
+// The server's clock ran on while we were away: ours restarts with no more time than it allows,
+// in whole ticks (the clock's empty move at -1 needs them), and never with more than a turn.
+TEST_F(Recovery, TheTurnClockRestartsFromTheTimeTheServerStillAllows) {
+    struct Case { const char* id; int msLeft; float ticks; } cases[] = {
+        {"4.37 s left", 4370, 43},
+        {"none left", 0, 0},
+        {"more than a turn", 14000, 100},
+        {"the room did not say", -1, 100},
+    };
+    for (const auto& c : cases) {
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+        GridlarkGame::liveroom_struct lr = roomAfterAway(0);
+        lr.turnMsLeft = c.msLeft;
+        scene->onGetLiveRoomInfoDone(lr);
+        EXPECT_EQ(scene->turnTimeLeft, c.ticks) << c.id;
+        EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress)) << c.id;
+    }
+}
+
 TEST_F(Recovery, ARoomWhoseGameEndedWhileWeWereAwayWaitsForTheNextStart) {
     scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
     scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
