@@ -441,6 +441,7 @@ public:
     void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
+    void showLoginRefused();            // alert 164 with the refusal: the login was answered with no
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
     // match/RoomRecovery.cpp: a lost session during a match. The board shows "Reconnecting..." and
     // takes no lines while the client logs in again; the live room then rebuilds the game.
