@@ -104,6 +104,8 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     rebuildBoard();  // every line and box of the view is undrawn, then the room's are drawn
     seatPlayersOfLiveRoom(lr);
     loadGameFromServer(lr);
+    serverHedge = hedge;  // the board is now the server's record
+    serverVedge = vedge;
     room.isActive = lr.room.isActive;
     reconnecting = false;
     movePending = false;

@@ -238,6 +238,8 @@ void gameScene::onGameStarted(std::string /*sender*/, std::string /*roomId*/, st
     }
     unschedule(&gameScene::ticktock);  // the start it counted towards has come
     room.isActive = 1;
+    serverHedge = {};
+    serverVedge = {};
     activePlayerCount = static_cast<int>(players.size());
     turnIndex = 0;
     gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;

@@ -89,6 +89,9 @@ public:
     int& cols = boardState.cols;   // box columns, 1 .. kMaxCols ("Cols")
     board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
     board::Board::VerticalLines& vedge = boardState.vedge;    // V(r, c), r 0..rows-1, c 0..cols
+    // Online: the lines the server has reported drawn in this game (its notices, its live room).
+    board::Board::HorizontalLines serverHedge{};
+    board::Board::VerticalLines serverVedge{};
     board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
     std::array<int, kMaxSeats>& scores = boardState.scores;   // boxes per seat; a local match uses 0 and 1
     // The seat on move in `players`; completed boxes go to it. One owner: the board's mover,
@@ -489,6 +492,7 @@ public:
     // match/MoveSync.cpp: sending moves and applying the server's.
     void onSendMoveDone(int result) override;
     void onMoveCompleted(GridlarkGame::move_struct m) override;
+    int* reportedLine(const std::vector<std::string>& fields);  // its mark in serverHedge/serverVedge, or null
     void applyMoveFields(const std::vector<std::string>& fields, bool fromOther);
 
     // ------------------------------------------------------------------ departures and leaving

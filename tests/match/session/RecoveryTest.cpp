@@ -103,11 +103,11 @@ TEST_F(Recovery, TheLiveRoomRebuildsTheGameAfterTheLoginIsBack) {
     EXPECT_FALSE(scene->movePending);
     EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress)) << "the turn clock runs again";
 
-    // A move that was in the room already arrives once more: nothing changes.
+    // A move that was in the room already arrives once more: nothing changes, not even the turn.
     scene->onMoveCompleted(move(kBen, "V-1-4", 0));
     EXPECT_EQ(drawnLines(), 2);
     EXPECT_EQ(scene->boxSides[1][4], 1);
-    EXPECT_EQ(scene->turnIndex, 0);
+    EXPECT_EQ(scene->turnIndex, 1);
 }
 
 // The server's clock ran on while we were away: ours restarts with no more time than it allows,
