@@ -110,14 +110,27 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     reconnecting = false;
     movePending = false;
     showReconnecting(false);
-    resumeAfterResync(lr.turnIndex, lr.turnMsLeft);
+    resumeAfterResync(lr);
     const int lines = drawnLineCount();
     engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
     engine::emitTestEvent(gridlark::events::kResynced,
                           {{"seat", turnIndex}, {"lines", lines}, {"clock", static_cast<int>(turnTimeLeft)}});
 }
 
-void gameScene::resumeAfterResync(int seatOnMove, int turnMsLeft) {
+void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
+    const int seatOnMove = lr.turnIndex;
+    const int turnMsLeft = lr.turnMsLeft;
+    if (room.isActive && !gameRunning) {
+        // The room started while we were away (on the search screen, or between two games).
+        const int playing = lr.activePlayerCount > 0 ? lr.activePlayerCount : static_cast<int>(players.size());
+        if (mySeatIndex >= playing) {
+            // Seated after that start: this game goes on without us, as for any late arrival.
+            if (toastLabel) toastLabel->setString("Wait until new Game starts.");
+            if (toastLayer && !isAlertShowing()) toastLayer->setVisible(true);
+            return;
+        }
+        joinGameStartedWhileAway(playing);
+    }
     if (room.isActive) {
         gameRunning = true;
         clockPaused = false;
@@ -139,6 +152,25 @@ void gameScene::resumeAfterResync(int seatOnMove, int turnMsLeft) {
         startCountdown = 5;
         schedule(&gameScene::ticktock, 1.0f);
     }
+}
+
+// We are one of the players of a game that started while we were away: the start happens here
+// as it did on the others' screens, without the count-down (the game is running), the fee
+// included, so our wallet pays into the pot the server counts us in.
+void gameScene::joinGameStartedWhileAway(int playing) {
+    if (getChildByTag(kTagSearchScreen)) {
+        removeChildByTag(kTagSearchScreen);
+        services::Adverts::getInstance()->show("home");
+    }
+    if (loadingLayer) loadingLayer->setVisible(false);
+    unschedule(&gameScene::ticktock);
+    unschedule(&gameScene::countDownClock);
+    removeResultBanner();
+    hideToast();
+    activePlayerCount = playing;
+    gameStartTime = lastMoveTime = nowSeconds();
+    engine::log("resync: the room started while we were away; joining its game");
+    startGame();
 }
 
 int gameScene::drawnLineCount() const {

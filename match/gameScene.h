@@ -456,9 +456,10 @@ public:
     void onSessionRecovered();          // result 9: ask for the live room
     void resyncOverdue(float dt);       // no live room 10 s after the login again: give up
     void resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr);
-    // The turn clock on the seat on move, with no more time than the server's clock allows
-    // (turnMsLeft, -1 when the room did not say), or wait for a start.
-    void resumeAfterResync(int seatOnMove, int turnMsLeft);
+    // The turn clock on the seat on move, with no more time than the server's clock allows, or
+    // wait for a start; a game that started while we were away is joined first.
+    void resumeAfterResync(const GridlarkGame::liveroom_struct& lr);
+    void joinGameStartedWhileAway(int playing);
     int drawnLineCount() const;
     void giveUpLostSession();           // the notice that the connection was lost
     void showReconnecting(bool shown);  // tag 173 over the board; it swallows touches

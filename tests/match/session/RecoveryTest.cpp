@@ -208,6 +208,46 @@ TEST_F(Recovery, LoginsAgainComeFurtherApart) {
     EXPECT_EQ(gameScene::recoveryDelay(2), 8);
 }
 
+// Cut while waiting for players: the room started meanwhile, so the live room after the login
+// again is of a running game this device never saw start.
+class RecoveryBeforeTheStart : public OnlineSceneTest {
+protected:
+    void SetUp() override {
+        OnlineSceneTest::SetUp();
+        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
+        open();
+        ensureSearchScreen();
+        seatPlayers({seat(kMe, "Ana")});
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+    }
+    GridlarkGame::liveroom_struct started(const std::vector<GridlarkGame::player_struct>& seats, int playing) {
+        GridlarkGame::liveroom_struct lr = liveRoom(seats, true);
+        lr.activePlayerCount = playing;
+        lr.turnIndex = 1;
+        return lr;
+    }
+};
+
+TEST_F(RecoveryBeforeTheStart, AGameThatStartedWhileWeWereAwayIsJoinedAndItsFeePaid) {
+    const int chips = storage.get(SettingsKeys::availablechips);
+    scene->onGetLiveRoomInfoDone(started({seat(kMe, "Ana"), seat(kBen, "Ben")}, 2));
+    EXPECT_FALSE(scene->getChildByTag(gameScene::kTagSearchScreen)) << "the search screen goes, as at a start";
+    EXPECT_TRUE(scene->gameRunning);
+    EXPECT_TRUE(scene->entryFeeHeld);
+    EXPECT_EQ(scene->pot, 2000);
+    EXPECT_EQ(scene->currentPlayer.chips, chips - 1000);
+    EXPECT_EQ(scene->turnIndex, 1);
+    EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress));
+}
+
+TEST_F(RecoveryBeforeTheStart, ASeatTakenAfterTheStartWaitsForTheNextGame) {
+    scene->onGetLiveRoomInfoDone(started({seat(kBen, "Ben"), seat("p-cid", "Cid"), seat(kMe, "Ana")}, 2));
+    EXPECT_FALSE(scene->gameRunning);
+    EXPECT_FALSE(scene->entryFeeHeld);
+    EXPECT_EQ(toastText(), "Wait until new Game starts.");
+}
+
 class PlayingFlag : public OnlineSceneTest {};
 
 // The device on seat 1 starts the room again 5 s after a departure, but only in a room that is
