@@ -22,9 +22,9 @@ constexpr float kSystemPlayerCheckAloneSeconds = 15;
 
 }  // namespace
 
-void gameScene::removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr) {
+bool gameScene::clearSeatPanel(int index) {
     engine::ui::Layout* panel = seatPanel(index);
-    if (!panel) return;
+    if (!panel) return false;
     panel->setOpacity(100);
     if (auto* name = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTagSeatName))) name->setTitleText("");
     if (auto* chips = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTagSeatChips))) chips->setTitleText("");
@@ -32,6 +32,11 @@ void gameScene::removeSubscribedPlayerFromBoard(int index, const GridlarkGame::l
         panel->removeChildByTag(kTagSeatRemotePicture);
         replaceSeatPicture(panel, "blank_player_img.png");
     }
+    return true;
+}
+
+void gameScene::removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr) {
+    if (!clearSeatPanel(index)) return;
     const bool secondSeatIsOurs = lr.players.size() >= 2 && lr.players[1].playerId == currentPlayer.accountId;
     if (!room.isActive && secondSeatIsOurs)
         runAction(engine::Sequence::create({engine::DelayTime::create(kStartAfterDepartureSeconds),

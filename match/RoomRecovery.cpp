@@ -101,8 +101,11 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
         giveUpLostSession();
         return;
     }
+    const bool wasPlaying = gameRunning && entryFeeHeld;
+    const std::vector<Player_C> before = players;
     rebuildBoard();  // every line and box of the view is undrawn, then the room's are drawn
     seatPlayersOfLiveRoom(lr);
+    for (size_t i = players.size(); i < seatPanels.size(); ++i) clearSeatPanel(static_cast<int>(i));
     loadGameFromServer(lr);
     serverHedge = hedge;  // the board is now the server's record
     serverVedge = vedge;
@@ -110,7 +113,9 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     reconnecting = false;
     movePending = false;
     showReconnecting(false);
-    resumeAfterResync(lr);
+    announceDeparturesWhileAway(before);
+    // Our game ended while we were away: settle it here when the room shows how it ended.
+    if (!(wasPlaying && !room.isActive && settleGameEndedWhileAway(lr, before))) resumeAfterResync(lr);
     const int lines = drawnLineCount();
     engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
     engine::emitTestEvent(gridlark::events::kResynced,

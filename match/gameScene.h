@@ -502,6 +502,11 @@ public:
     void onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::string leftPlayerId, std::string leftPlayerName,
                                int activeCount) override;
     void removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr);
+    bool clearSeatPanel(int index);  // the panel shows an empty seat; false when there is none
+    // match/ResyncOutcome.cpp: what happened in the room while the device was away.
+    void announceDeparturesWhileAway(const std::vector<Player_C>& before);
+    bool settleGameEndedWhileAway(const GridlarkGame::liveroom_struct& lr, const std::vector<Player_C>& before);
+    int winnerOfFullBoard(const GridlarkGame::liveroom_struct& lr) const;
     void onRemovedFromRoom();           // the notice named us: skipped turns
     void onLeftAlone(const std::string& message);
     void judgeDeparture(const std::string& message, int leftIndex, int activeCount);
