@@ -242,7 +242,8 @@ TEST_F(Recovery, BackFromTheBackgroundPastTheAllowanceTellsThePlayer) {
 TEST_F(Recovery, LoginsAgainComeFurtherApart) {
     EXPECT_EQ(gameScene::recoveryDelay(0), 2);
     EXPECT_EQ(gameScene::recoveryDelay(1), 4);
-    EXPECT_EQ(gameScene::recoveryDelay(2), 8);
+    EXPECT_EQ(gameScene::recoveryDelay(2), 32) << "the last try comes late, for a longer cut";
+    EXPECT_LT(2 + 4 + 32, GridlarkGame::RECOVERY_ALLOWANCE_TIME) << "and still inside the allowance";
 }
 
 // Cut while waiting for players: the room started meanwhile, so the live room after the login
