@@ -24,7 +24,6 @@ constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 
-constexpr uint64_t kAddressSource = uint64_t{1} << 62;  // log budgets of addresses, beside connection ids
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
 std::string addressText(const sockaddr_in& a) {
@@ -239,15 +238,15 @@ void EventLoop::acceptClients() {
             }
             return;
         }
+        std::string address = addressText(a);
+        LogSource source(0, address);  // a flood of tries, a few lines
         if (conns_.size() >= config_.maxClients) {
             ::close(fd);
             logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
             continue;
         }
-        std::string address = addressText(a);
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
             ::close(fd);
-            LogSource source(kAddressSource | ntohl(a.sin_addr.s_addr));  // a flood of tries, a few lines
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
@@ -259,6 +258,7 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     ConnId id = nextId_++;
+    LogSource source(id, address);
     std::string error;
     if (!addToEpoll(fd, id, error)) {
         ::close(fd);
@@ -296,7 +296,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
 void EventLoop::drainFrames(ConnId id, Connection& c) {
     Frame frame;
     TimePoint now = Clock::now();
-    LogSource source(id);
+    LogSource source(id, c.address);
     while (!c.closing && !c.paused) {
         FrameReader::Result r = c.reader.next(frame);
         if (r == FrameReader::Result::Incomplete) break;
@@ -436,14 +436,16 @@ void EventLoop::closeMarked() {
         ConnId id = toClose_[i];
         auto it = conns_.find(id);
         if (it == conns_.end()) continue;
+        // The close and what it sets off are lines the connection's address caused.
+        LogSource source(id, it->second.address);
         epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
         ::close(it->second.fd);
         logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
-        forgetLogSource(id);
         if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
         conns_.erase(it);
         runCore([&] { core_->onDisconnect(id, now); });
+        forgetLogSource(id);
     }
     toClose_.clear();
 }

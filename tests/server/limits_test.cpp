@@ -136,8 +136,8 @@ TEST(MemoryTest, StartStopPairsLeaveTheMemoryWhereItWas) {
 
 TEST(KeepAliveTest, SilentLoggedInConnectionsAreClosedAfterTheirKeepAlive) {
     raiseFileLimit();
-    ServerProcess server{{"--keepalive-floor", "0.5", "--max-per-address", "2100",
-                          "--registrations-per-minute", "0", "--idle-timeout", "30"}};
+    ServerProcess server{{"--keepalive-floor", "0.5", "--max-per-address", "2100", "--registrations-per-minute", "0",
+                          "--idle-timeout", "30", "--address-log-rate", "0"}};  // the test reads the close reason
     ASSERT_TRUE(server.start()) << server.log();
     const std::string keeperToken = "keeper-device";
     auto login = [&](int recovery, const std::string* token = nullptr) {
