@@ -35,6 +35,8 @@ std::string addressText(const sockaddr_in& a) {
 std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::to_string(ntohs(a.sin_port)); }
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
+
+constexpr size_t kMinAcceptBurst = 64;
 }  // namespace
 
 void blockStopSignals() {
@@ -240,6 +242,11 @@ void EventLoop::acceptClients() {
         }
         std::string address = addressText(a);
         LogSource source(0, address);  // a flood of tries, a few lines
+        if (!admitFrom(address, Clock::now())) {
+            ::close(fd);
+            countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
+            continue;
+        }
         if (conns_.size() >= config_.maxClients) {
             ::close(fd);
             logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
@@ -252,6 +259,27 @@ void EventLoop::acceptClients() {
         }
         acceptOne(fd, address, peerText(a));
     }
+}
+
+// A token bucket per address: as many connections at once as it may hold, then the rate.
+bool EventLoop::admitFrom(const std::string& address, TimePoint now) {
+    if (config_.acceptRate <= 0) return true;
+    const double burst = static_cast<double>(std::max(config_.maxPerAddress, kMinAcceptBurst));
+    AcceptAllowance& a = accepts_.try_emplace(address, AcceptAllowance{burst, now}).first->second;
+    a.connections = std::min(burst, a.connections + std::chrono::duration<double>(now - a.refilled).count() * config_.acceptRate);
+    a.refilled = now;
+    if (a.connections < 1.0) return false;
+    a.connections -= 1.0;
+    return true;
+}
+
+// An address whose allowance is back to full needs no entry: a new one starts full.
+void EventLoop::forgetCalmAddresses(TimePoint now) {
+    const double burst = static_cast<double>(std::max(config_.maxPerAddress, kMinAcceptBurst));
+    std::erase_if(accepts_, [&](const auto& entry) {
+        const AcceptAllowance& a = entry.second;
+        return a.connections + std::chrono::duration<double>(now - a.refilled).count() * config_.acceptRate >= burst;
+    });
 }
 
 void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
@@ -464,6 +492,7 @@ void EventLoop::sweepIdle(TimePoint now) {
             markClosing(id, c, "silent without being logged in");  // e.g. after a refused login
     }
     flushLogSummaries();
+    forgetCalmAddresses(now);
     double period = std::min({config_.idleSeconds, config_.core.keepAliveFloorSeconds, 4.0}) / 4;
     nextSweep_ = now + seconds(period);
 }

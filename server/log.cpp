@@ -24,7 +24,8 @@ struct Budget {
     explicit Budget(const Rate& r) : lines(r.burst) {}
     double lines;
     LogClock::time_point refilled = LogClock::now();
-    uint64_t held = 0;  // lines not written since the last summary
+    uint64_t held = 0;     // lines not written since the last summary
+    uint64_t refused = 0;  // of an address: connections closed unlogged since then
 };
 
 struct ConnectionBudget {
@@ -107,9 +108,14 @@ void summarise(uint64_t conn, ConnectionBudget& cb, LogClock::time_point now) {
 }
 
 void summarise(const std::string& address, Budget& b) {
-    if (b.held == 0) return;
-    heldLine("address", address, b.held);
-    b.held = 0;
+    if (b.held > 0) heldLine("address", address, b.held);
+    if (b.refused > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "address %s: %llu connections closed unlogged (over its accept rate)",
+                      address.c_str(), (unsigned long long)b.refused);
+        write(line);
+    }
+    b.held = b.refused = 0;
 }
 }  // namespace
 
@@ -154,6 +160,11 @@ LogSource::LogSource(uint64_t conn, std::string address)
 LogSource::~LogSource() {
     gConn = previousConn_;
     gAddress = previousAddress_;
+}
+
+void countRefusedConnection() {
+    if (!gAddress || gAddress->empty()) return;
+    ++gAddresses.try_emplace(*gAddress, gAddressRate).first->second.refused;
 }
 
 void forgetLogSource(uint64_t conn) {

@@ -33,6 +33,9 @@ private:
     const std::string* previousAddress_;
 };
 
+// A connection from the source's address closed unlogged (over its accept rate); the
+// address's summary tells how many.
+void countRefusedConnection();
 void forgetLogSource(uint64_t conn);  // the connection closed: its summary, if any, now
 void flushLogSummaries();             // summaries of budgets that went over, at most once a second
 
