@@ -1,6 +1,8 @@
 // What the client does with each notification, by update type.
 #include <exception>
 
+#include <cjson/cJSON.h>
+
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 #include "roomclient/JsonReaders.h"
@@ -35,6 +37,9 @@ liveroom_struct readLiveRoom(const cJSON* root, const char* text) {
     live.activePlayerCount = json::getInt(root, "activeplayercount");
     // The seat on move: a device that lost notifications while away rebuilds its turn from it.
     live.turnIndex = json::getInt(root, "turnindex");
+    const cJSON* msLeft = json::member(root, "turnmsleft");
+    if (cJSON_IsNumber(msLeft) && msLeft->valuedouble >= 0 && msLeft->valuedouble <= 3600000)
+        live.turnMsLeft = static_cast<int>(msLeft->valuedouble);
     live.score = readLoggedIntArray(root, text, "score");
     engine::log("in onGetLiveRoomInfoDone ..4");
     live.box = json::getIntMatrix(root, "box");

@@ -53,6 +53,7 @@ struct liveroom_struct {
     int result = 0;
     int turnIndex = 0;                       // "turnindex" (sign-out notification)
     int activePlayerCount = 0;               // "activeplayercount" (live-room notification)
+    int turnMsLeft = -1;                     // "turnmsleft": the server's clock for the seat on move (-1: not told)
     std::vector<int> score;                  // "score"
     std::vector<std::vector<int>> owner;     // "owner"
     std::vector<std::vector<int>> box;       // "box"

@@ -163,6 +163,9 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
     ASSERT_TRUE(back) << story(ana);
     EXPECT_EQ(back->number("seat"), table.onMove);
     EXPECT_EQ(back->number("lines"), static_cast<int>(table.drawn.size()));
+    // Her clock restarts from the server's (here a 15 s turn, so a whole turn of ours is left).
+    EXPECT_GE(back->number("clock", -1), 0);
+    EXPECT_LE(back->number("clock", -1), 100);
     ana.shot(kShots + "/recovered-ana.png");
 
     const std::set<std::string> onAna = drawnOnScreen(ana, kShots + "/recovered-ana.txt");

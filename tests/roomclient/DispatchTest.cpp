@@ -135,7 +135,7 @@ TEST_F(Dispatch, FailedJoinCarriesOnlyTheResult) {
 
 TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     callsFor(R"(250?{"roomid":"r1","maxuser":2,"minuser":2,"turntime":10,"isactive":true,"activeplayercount":2,)"
-             R"("turnindex":1,"players":[{"playerid":"p1","playername":"Al","playerimageurl":"i1","playerlinecolor":"#f00",)"
+             R"("turnindex":1,"turnmsleft":4321,"players":[{"playerid":"p1","playername":"Al","playerimageurl":"i1","playerlinecolor":"#f00",)"
              R"("playersessionid":5,"playerfacebookid":"f1","playerscore":100,"playergamewin":2,"playergameplayed":3,)"
              R"("playervirtual":1}],"score":[3,4],"box":[[0,1],[1,0]],"owner":[[1]],"boardh":[[true,false]],)"
              R"("boardv":[[false],[true]]})");
@@ -145,6 +145,7 @@ TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     EXPECT_EQ(r.room.isActive, 1);
     EXPECT_EQ(r.activePlayerCount, 2);
     EXPECT_EQ(r.turnIndex, 1);
+    EXPECT_EQ(r.turnMsLeft, 4321);
     ASSERT_EQ(r.players.size(), 1u);
     EXPECT_EQ(r.players[0].name, "Al");
     EXPECT_EQ(r.players[0].lineColor, "#f00");
@@ -156,6 +157,14 @@ TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     EXPECT_EQ(r.boardH, (std::vector<std::vector<bool>>{{true, false}}));
     EXPECT_EQ(r.boardV, (std::vector<std::vector<bool>>{{false}, {true}}));
     EXPECT_TRUE(logged("room facebook Id f1"));
+}
+
+// A time left the client cannot use leaves the device's own clock as it is.
+TEST_F(Dispatch, ALiveRoomTimeLeftThatIsNoTimeIsIgnored) {
+    for (const char* value : {"", R"(,"turnmsleft":"4000")", R"(,"turnmsleft":-5)", R"(,"turnmsleft":1e12)"}) {
+        callsFor(std::string(R"(250?{"roomid":"r1","isactive":true,"turnindex":0)") + value + "}");
+        EXPECT_EQ(listener.liveRoom.turnMsLeft, -1) << value;
+    }
 }
 
 TEST_F(Dispatch, LiveRoomAnswerCarriesSeatsButNoMatrices) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace servertest;
 using gridlark::server::Board;
 
@@ -108,8 +110,17 @@ TEST_F(GameTest, TwoSeatGameFromLoginToGameOverWithWinnerAndStoredCounts) {
     EXPECT_EQ(cJSON_GetArraySize(live->item("boardh")), Board::kRows + 1);
     EXPECT_EQ(cJSON_GetArraySize(live->item("boardv")), Board::kRows);
     EXPECT_FALSE(live->boolean("isactive"));
+    EXPECT_EQ(live->item("turnmsleft"), nullptr) << "no clock runs before the start";
 
     startGame(raw(ps), roomId);
+    // While the game runs the room says what the server's clock still allows the seat on move
+    // (the first turn: 1.5 x 20 s), for a device that comes back from a cut.
+    ps[1]->sendHeaded(10, roomJson(roomId));
+    auto running = ps[1]->waitFor('2', 5);
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(running->boolean("isactive"));
+    EXPECT_GT(running->num("turnmsleft"), 25000);
+    EXPECT_LE(running->num("turnmsleft"), 30000);
     Played played = playWholeGame(ps, roomId);
     expectGameOver(played, 2);
 
@@ -171,7 +182,10 @@ TEST_F(GameTest, RefusedMovesChangeNothing) {
     ps[0]->sendHeaded(10, roomJson(roomId));
     auto after = ps[0]->waitFor('2', 5);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->json, before->json);
+    // The same room but for the clock, which ran on: a refused move did not restart it.
+    EXPECT_LE(after->num("turnmsleft"), before->num("turnmsleft"));
+    const std::regex clock(R"("turnmsleft":[0-9]+,)");
+    EXPECT_EQ(std::regex_replace(after->json, clock, ""), std::regex_replace(before->json, clock, ""));
     // And the seat on move can still play.
     ps[1]->sendHeaded(8, moveJson(roomId, "H-1-1", ps[1]->playerId));
     EXPECT_TRUE(ps[0]->waitFor('2', 8));
