@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,8 @@
 
 namespace e2etest {
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
 
