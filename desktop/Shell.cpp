@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,26 @@ bool applyLookupKey(const Options& o) {
         if (env) useLookupKey(env);
         return true;
     }
-    std::ifstream in(o.lookupKeyFile, std::ios::binary);
-    std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
+    // Only a regular file: reading a folder or a device would fail part-way or never end.
+    std::string key;
+    std::error_code error;
+    bool read = std::filesystem::is_regular_file(o.lookupKeyFile, error);
+    if (read) {
+        std::ifstream in(o.lookupKeyFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        read = in.is_open() && !in.bad();
+        key = text.str();
+    }
+    if (!read) {
         std::fprintf(stderr, "gridlark: cannot read the look-up key file %s\n", o.lookupKeyFile.c_str());
         return false;
     }
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    if (key.empty()) {
+        std::fprintf(stderr, "gridlark: the look-up key file %s is empty\n", o.lookupKeyFile.c_str());
+        return false;
+    }
     useLookupKey(key);
     return true;
 }

@@ -22,9 +22,9 @@ constexpr float kSystemPlayerCheckAloneSeconds = 15;
 
 }  // namespace
 
-void gameScene::removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr) {
+bool gameScene::clearSeatPanel(int index) {
     engine::ui::Layout* panel = seatPanel(index);
-    if (!panel) return;
+    if (!panel) return false;
     panel->setOpacity(100);
     if (auto* name = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTagSeatName))) name->setTitleText("");
     if (auto* chips = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTagSeatChips))) chips->setTitleText("");
@@ -32,6 +32,11 @@ void gameScene::removeSubscribedPlayerFromBoard(int index, const GridlarkGame::l
         panel->removeChildByTag(kTagSeatRemotePicture);
         replaceSeatPicture(panel, "blank_player_img.png");
     }
+    return true;
+}
+
+void gameScene::removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr) {
+    if (!clearSeatPanel(index)) return;
     const bool secondSeatIsOurs = lr.players.size() >= 2 && lr.players[1].playerId == currentPlayer.accountId;
     if (!room.isActive && secondSeatIsOurs)
         runAction(engine::Sequence::create({engine::DelayTime::create(kStartAfterDepartureSeconds),
@@ -70,7 +75,9 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
         hideToast();
         seatPlayersOfLiveRoom(lr);
         for (size_t i = players.size(); i < seatPanels.size(); ++i) removeSubscribedPlayerFromBoard(static_cast<int>(i), lr);
-        const std::string message = fitText(leftPlayerName, kMaxShownNameLength) + " has left the game.";
+        // The name as the seats showed it: every guest is "Guest" until its tag is added.
+        const std::string message =
+            fitText(guestDisplayName(leftPlayerName, leftPlayerId), kMaxShownNameLength) + " has left the game.";
         if (players.size() == 1) {
             onLeftAlone(message);
         } else if (players.size() >= 2) {

@@ -75,10 +75,28 @@ void gameScene::applyMoveFields(const std::vector<std::string>& fields, bool fro
     else vmove(r, c);
 }
 
+// The server's own record of this game's lines: what its notices (and, after a resync, its live
+// room) said was drawn. A line drawn here but not yet reported is not in it.
+int* gameScene::reportedLine(const std::vector<std::string>& fields) {
+    int r = 0, c = 0;
+    if (fields.size() < 3 || !readNumber(fields[1], r) || !readNumber(fields[2], c)) return nullptr;
+    if (fields[0] == "H" && isHorizontalLine(r, c)) return &serverHedge[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    if (fields[0] == "V" && isVerticalLine(r, c)) return &serverVedge[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    return nullptr;
+}
+
 void gameScene::onMoveCompleted(GridlarkGame::move_struct m) {
     lastMoveTime = engine::Clock::nowMillis() / 1000.0;
     if (!m.moveData.empty() && m.moveData.size() <= kMaxMoveDataLength) {
         const std::vector<std::string> fields = split(m.moveData, '-');
+        // A line the server has reported already is a notice come once more (the resync counted
+        // it): it changes nothing, not even the turn.
+        int* reported = reportedLine(fields);
+        if (reported && *reported) {
+            engine::log("move %s came again; nothing changes", m.moveData.c_str());
+            return;
+        }
+        if (reported) *reported = 1;
         applyMoveFields(fields, m.sender != currentPlayer.accountId);
         if (const std::string line = lineOfMove(fields); !line.empty())
             engine::emitTestEvent(gridlark::events::kMoveApplied, {{"line", line}, {"seat", seatOfAccount(players, m.sender)}});

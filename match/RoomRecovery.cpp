@@ -4,11 +4,15 @@
 // login is back, the live room rebuilds lines, boxes, scores, seats and the seat on move, since
 // every notice sent while the device was away is lost. When the seat cannot be had back, the
 // player is told that the connection was lost.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ProgressTimer.h"
 #include "engine/TestEvents.h"
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
@@ -28,8 +32,11 @@ double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
 
 }  // namespace
 
+// Two quick tries for the everyday cut (a lift, a hand-over), then one late try for a longer
+// tunnel, still well inside the server's allowance of 60 s: tries at 2, 6 and 38 s.
 float gameScene::recoveryDelay(int attempt) {
-    return kFirstRecoveryDelaySeconds * static_cast<float>(1 << std::min(attempt, 4));
+    constexpr float kDelays[] = {kFirstRecoveryDelaySeconds, 2 * kFirstRecoveryDelaySeconds, 16 * kFirstRecoveryDelaySeconds};
+    return kDelays[std::clamp(attempt, 0, 2)];
 }
 
 bool gameScene::recoveryAllowanceLeft() const {
@@ -97,25 +104,54 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
         giveUpLostSession();
         return;
     }
+    const bool wasPlaying = gameRunning && entryFeeHeld;
+    const std::vector<Player_C> before = players;
     rebuildBoard();  // every line and box of the view is undrawn, then the room's are drawn
     seatPlayersOfLiveRoom(lr);
+    for (size_t i = players.size(); i < seatPanels.size(); ++i) clearSeatPanel(static_cast<int>(i));
     loadGameFromServer(lr);
+    serverHedge = hedge;  // the board is now the server's record
+    serverVedge = vedge;
     room.isActive = lr.room.isActive;
     reconnecting = false;
     movePending = false;
     showReconnecting(false);
-    resumeAfterResync(lr.turnIndex);
+    announceDeparturesWhileAway(before);
+    // Our game ended while we were away: settle it here when the room shows how it ended.
+    if (!(wasPlaying && !room.isActive && settleGameEndedWhileAway(lr, before))) resumeAfterResync(lr);
     const int lines = drawnLineCount();
     engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
-    engine::emitTestEvent(gridlark::events::kResynced, {{"seat", turnIndex}, {"lines", lines}});
+    engine::emitTestEvent(gridlark::events::kResynced,
+                          {{"seat", turnIndex}, {"lines", lines}, {"clock", static_cast<int>(turnTimeLeft)}});
 }
 
-void gameScene::resumeAfterResync(int seatOnMove) {
+void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
+    const int seatOnMove = lr.turnIndex;
+    const int turnMsLeft = lr.turnMsLeft;
+    if (room.isActive && !gameRunning) {
+        // The room started while we were away (on the search screen, or between two games).
+        const int playing = lr.activePlayerCount > 0 ? lr.activePlayerCount : static_cast<int>(players.size());
+        if (mySeatIndex >= playing) {
+            // Seated after that start: this game goes on without us, as for any late arrival.
+            if (toastLabel) toastLabel->setString("Wait until new Game starts.");
+            if (toastLayer && !isAlertShowing()) toastLayer->setVisible(true);
+            return;
+        }
+        joinGameStartedWhileAway(playing);
+    }
     if (room.isActive) {
         gameRunning = true;
         clockPaused = false;
         turnIndex = isSeat(seatOnMove) ? seatOnMove : 0;
         movetonextturnwithindex(turnIndex);
+        // The server's clock ran on while we were away. Whole ticks only: the clock acts on
+        // exact values (the empty move at -1). A system player hosted here keeps its full turn,
+        // since it moves at a fixed tick.
+        const bool hostedSystemPlayer = systemPlayerAdded && turnIndex == systemPlayerSeat;
+        if (turnMsLeft >= 0 && !hostedSystemPlayer) {
+            turnTimeLeft = std::min(turnTimeLeft, std::floor(static_cast<float>(turnMsLeft) / 100.0f));
+            if (turnTimer) turnTimer->setPercentage(turnTimeLeft);
+        }
         return;
     }
     // The game ended while we were away: wait for the next start like any seat does.
@@ -124,6 +160,25 @@ void gameScene::resumeAfterResync(int seatOnMove) {
         startCountdown = 5;
         schedule(&gameScene::ticktock, 1.0f);
     }
+}
+
+// We are one of the players of a game that started while we were away: the start happens here
+// as it did on the others' screens, without the count-down (the game is running), the fee
+// included, so our wallet pays into the pot the server counts us in.
+void gameScene::joinGameStartedWhileAway(int playing) {
+    if (getChildByTag(kTagSearchScreen)) {
+        removeChildByTag(kTagSearchScreen);
+        services::Adverts::getInstance()->show("home");
+    }
+    if (loadingLayer) loadingLayer->setVisible(false);
+    unschedule(&gameScene::ticktock);
+    unschedule(&gameScene::countDownClock);
+    removeResultBanner();
+    hideToast();
+    activePlayerCount = playing;
+    gameStartTime = lastMoveTime = nowSeconds();
+    engine::log("resync: the room started while we were away; joining its game");
+    startGame();
 }
 
 int gameScene::drawnLineCount() const {

@@ -15,6 +15,7 @@ namespace {
 constexpr int kRecoveryAllowanceSeconds = 60;
 constexpr int kMaxConnectRetries = 3;
 constexpr const char* kConnectionFailed = "Connection to the server is failed.";
+constexpr const char* kLoginRefused = "The server did not accept \n this player's login.";
 constexpr int kStandardPort = 3000;
 
 }  // namespace
@@ -73,6 +74,14 @@ void gameScene::startGameOnServer() {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->startGame(room.roomId);
 }
 
+// The server answered the login with a refusal (an account bound to another device, too many
+// registrations from this address, a store that could not be read).
+void gameScene::showLoginRefused() {
+    hideToast();
+    if (loadingLayer) loadingLayer->setVisible(false);
+    renderAlertLayout("Gridlark", kLoginRefused, false, kAlertConnectionFailed);
+}
+
 void gameScene::showConnectionFailed() {
     hideToast();
     if (loadingLayer) loadingLayer->setVisible(false);
@@ -129,6 +138,7 @@ void gameScene::onConnectDone(int result) {
         default:
             engine::log("\nonConnectDone .. FAILED with unknown reason..session=%d\n", session);
             if (reconnecting) giveUpLostSession();  // the server refused the login again
+            else showLoginRefused();  // no answer will follow: the player must not wait on "Loading..."
             return;
     }
 }
@@ -228,6 +238,8 @@ void gameScene::onGameStarted(std::string /*sender*/, std::string /*roomId*/, st
     }
     unschedule(&gameScene::ticktock);  // the start it counted towards has come
     room.isActive = 1;
+    serverHedge = {};
+    serverVedge = {};
     activePlayerCount = static_cast<int>(players.size());
     turnIndex = 0;
     gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;

@@ -89,6 +89,9 @@ public:
     int& cols = boardState.cols;   // box columns, 1 .. kMaxCols ("Cols")
     board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
     board::Board::VerticalLines& vedge = boardState.vedge;    // V(r, c), r 0..rows-1, c 0..cols
+    // Online: the lines the server has reported drawn in this game (its notices, its live room).
+    board::Board::HorizontalLines serverHedge{};
+    board::Board::VerticalLines serverVedge{};
     board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
     std::array<int, kMaxSeats>& scores = boardState.scores;   // boxes per seat; a local match uses 0 and 1
     // The seat on move in `players`; completed boxes go to it. One owner: the board's mover,
@@ -188,6 +191,7 @@ public:
     void leaveExpertSeat();          // the scene leaves: stop, and drop whatever is still to come
     void handTurnBackFromComputer(); // the computer's turn is over: the local player's turn
     bool expertOnMove() const;       // the Expert holds the turn of a running match
+    bool expertResultPending() const;  // a search has been launched and its result is not in yet
     void showComputerLevel();        // the level on the computer's seat panel
 
     // ------------------------------------------------------------------ roster and helpers
@@ -441,6 +445,7 @@ public:
     void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
+    void showLoginRefused();            // alert 164 with the refusal: the login was answered with no
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
     // match/RoomRecovery.cpp: a lost session during a match. The board shows "Reconnecting..." and
     // takes no lines while the client logs in again; the live room then rebuilds the game.
@@ -452,7 +457,10 @@ public:
     void onSessionRecovered();          // result 9: ask for the live room
     void resyncOverdue(float dt);       // no live room 10 s after the login again: give up
     void resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr);
-    void resumeAfterResync(int seatOnMove);  // the turn clock on the seat on move, or wait for a start
+    // The turn clock on the seat on move, with no more time than the server's clock allows, or
+    // wait for a start; a game that started while we were away is joined first.
+    void resumeAfterResync(const GridlarkGame::liveroom_struct& lr);
+    void joinGameStartedWhileAway(int playing);
     int drawnLineCount() const;
     void giveUpLostSession();           // the notice that the connection was lost
     void showReconnecting(bool shown);  // tag 173 over the board; it swallows touches
@@ -486,6 +494,7 @@ public:
     // match/MoveSync.cpp: sending moves and applying the server's.
     void onSendMoveDone(int result) override;
     void onMoveCompleted(GridlarkGame::move_struct m) override;
+    int* reportedLine(const std::vector<std::string>& fields);  // its mark in serverHedge/serverVedge, or null
     void applyMoveFields(const std::vector<std::string>& fields, bool fromOther);
 
     // ------------------------------------------------------------------ departures and leaving
@@ -494,6 +503,11 @@ public:
     void onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::string leftPlayerId, std::string leftPlayerName,
                                int activeCount) override;
     void removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr);
+    bool clearSeatPanel(int index);  // the panel shows an empty seat; false when there is none
+    // match/ResyncOutcome.cpp: what happened in the room while the device was away.
+    void announceDeparturesWhileAway(const std::vector<Player_C>& before);
+    bool settleGameEndedWhileAway(const GridlarkGame::liveroom_struct& lr, const std::vector<Player_C>& before);
+    int winnerOfFullBoard(const GridlarkGame::liveroom_struct& lr) const;
     void onRemovedFromRoom();           // the notice named us: skipped turns
     void onLeftAlone(const std::string& message);
     void judgeDeparture(const std::string& message, int leftIndex, int activeCount);

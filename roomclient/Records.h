@@ -53,11 +53,16 @@ struct liveroom_struct {
     int result = 0;
     int turnIndex = 0;                       // "turnindex" (sign-out notification)
     int activePlayerCount = 0;               // "activeplayercount" (live-room notification)
+    int turnMsLeft = -1;                     // "turnmsleft": the server's clock for the seat on move (-1: not told)
     std::vector<int> score;                  // "score"
     std::vector<std::vector<int>> owner;     // "owner"
     std::vector<std::vector<int>> box;       // "box"
     std::vector<std::vector<bool>> boardH;   // "boardh"
     std::vector<std::vector<bool>> boardV;   // "boardv"
+    // The seat that drew each line, -1 for none or not a number; empty or short when the server
+    // does not tell.
+    std::vector<std::vector<int>> boardHSeat;  // "boardhseat"
+    std::vector<std::vector<int>> boardVSeat;  // "boardvseat"
 };
 
 struct move_struct {

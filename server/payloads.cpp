@@ -2,6 +2,9 @@
 
 #include "server/json_util.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace gridlark::server {
 
 namespace {
@@ -97,12 +100,16 @@ std::string subscriptionAnswer(const Room& room, const Player& p, int32_t sessio
     return j.print();
 }
 
-std::string liveRoomState(const Room& room, const PlayerOf& playerOf) {
+std::string liveRoomState(const Room& room, const PlayerOf& playerOf, TimePoint now) {
     const Board& b = room.board;
     JsonOut j;
     addRoomData(j, room);
     j.num("activeplayercount", room.running ? room.activeCount : 0);
     j.num("turnindex", room.turnIndex);
+    if (room.running) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(room.turnDeadline - now).count();
+        j.num("turnmsleft", std::max<int64_t>(0, left));
+    }
     j.raw("players", playersArray(room, playerOf));
     cJSON* score = cJSON_CreateArray();
     for (int s : room.scores) cJSON_AddItemToArray(score, cJSON_CreateNumber(s));
@@ -111,6 +118,9 @@ std::string liveRoomState(const Room& room, const PlayerOf& playerOf) {
     j.raw("owner", matrix(Board::kRows, Board::kCols, [&](int r, int c) { return cJSON_CreateNumber(b.owner(r, c)); }));
     j.raw("boardh", matrix(Board::kRows + 1, Board::kCols, [&](int r, int c) { return cJSON_CreateBool(b.hline(r, c)); }));
     j.raw("boardv", matrix(Board::kRows, Board::kCols + 1, [&](int r, int c) { return cJSON_CreateBool(b.vline(r, c)); }));
+    // Who drew each line, so a device that rebuilds its board draws it in that seat's colour.
+    j.raw("boardhseat", matrix(Board::kRows + 1, Board::kCols, [&](int r, int c) { return cJSON_CreateNumber(b.hlineSeat(r, c)); }));
+    j.raw("boardvseat", matrix(Board::kRows, Board::kCols + 1, [&](int r, int c) { return cJSON_CreateNumber(b.vlineSeat(r, c)); }));
     return j.print();
 }
 

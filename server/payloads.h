@@ -14,7 +14,9 @@ std::string loginAnswer(int32_t sessionId, const Player& p);
 std::string failureBody(int resultCode, const char* reason);
 std::string roomRecord(const Room& room);
 std::string subscriptionAnswer(const Room& room, const Player& p, int32_t sessionId);
-std::string liveRoomState(const Room& room, const PlayerOf& playerOf);
+// `now` gives "turnmsleft", what the server's turn clock still allows the seat on move, so a
+// device that was away can restart its own clock from it.
+std::string liveRoomState(const Room& room, const PlayerOf& playerOf, TimePoint now);
 // activeCount: seats that were playing just before the departure (0 when no game ran),
 // which is what the client compares the leaver's seat index against.
 std::string playerLeftNotice(const Room& room, const PlayerOf& playerOf, const std::string& leftId,

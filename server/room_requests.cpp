@@ -22,7 +22,7 @@ void ServerCore::dispatch(Session& s, int code, const std::string& body, TimePoi
     case req::kTopTen: return topTen(s);
     case req::kMove: return move(s, body, now);
     case req::kStartGame: return startGame(s, body, now);
-    case req::kLiveRoom: return liveRoom(s, body);
+    case req::kLiveRoom: return liveRoom(s, body, now);
     case req::kSignOut: return signOut(s, body, now);
     case req::kStopGame: return stopGame(s, body);
     case req::kScore: return scoreUpdate(s, body);
@@ -168,7 +168,7 @@ void ServerCore::subscribe(Session& s, const std::string& body) {
         if (!seat.system && seat.subscribed) sendToSession(seat.sessionId, bytes);
 }
 
-void ServerCore::liveRoom(Session& s, const std::string& body) {
+void ServerCore::liveRoom(Session& s, const std::string& body, TimePoint now) {
     JsonIn j(body);
     Room* room = roomOf(s);
     if (!room || room->id != j.str("roomid"))
@@ -176,7 +176,7 @@ void ServerCore::liveRoom(Session& s, const std::string& body) {
     // Always the notification form: only it carries the board, which a newcomer to a
     // running room needs. Exactly one answer per request.
     auto lookup = [this](const Seat& seat) -> const Player& { return playerOf(seat); };
-    sendToSession(s.id, buildNotification(note::kLiveRoom, liveRoomState(*room, lookup)));
+    sendToSession(s.id, buildNotification(note::kLiveRoom, liveRoomState(*room, lookup, now)));
 }
 
 void ServerCore::chat(Session& s, const std::string& body) {

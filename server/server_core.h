@@ -95,7 +95,7 @@ private:
     void createRoom(Session& s, const std::string& body, TimePoint now);
     void joinRoom(Session& s, const std::string& body, TimePoint now);
     void subscribe(Session& s, const std::string& body);
-    void liveRoom(Session& s, const std::string& body);
+    void liveRoom(Session& s, const std::string& body, TimePoint now);
     void startGame(Session& s, const std::string& body, TimePoint now);
     void stopGame(Session& s, const std::string& body);
     void move(Session& s, const std::string& body, TimePoint now);

@@ -307,9 +307,18 @@ TEST_F(ShellRun, TheLookUpKeyIsReadFromItsFileAndNeverStored) {
     RunResult r = runShell(headless({"--lookup", "http://127.0.0.1:9/", "--lookup-key-file", key, "--print-settings"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "lookupurl\tstring\thttp://127.0.0.1:9/\n");
-    r = runShell(headless({"--lookup-key-file", path("missing.key"), "--print-settings"}));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot read the look-up key file " + path("missing.key")), std::string::npos) << r.err;
+    std::ofstream(path("empty.key")) << "\n";
+    std::filesystem::create_directories(path("folder.key"));
+    struct Case { const char* file; const char* error; } cases[] = {
+        {"missing.key", "cannot read the look-up key file "},
+        {"folder.key", "cannot read the look-up key file "},
+        {"empty.key", "the look-up key file "},
+    };
+    for (const Case& c : cases) {
+        r = runShell(headless({"--lookup-key-file", path(c.file), "--print-settings"}));
+        EXPECT_EQ(r.status, 2) << c.file << ": " << r.err;
+        EXPECT_NE(r.err.find(c.error + path(c.file)), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TEST_F(Recovery, AShortCutMidGameIsRecoveredAndBothScreensAgree) {
     ASSERT_TRUE(back) << story(ana);
     EXPECT_EQ(back->number("seat"), table.onMove);
     EXPECT_EQ(back->number("lines"), static_cast<int>(table.drawn.size()));
+    // Her clock restarts from the server's (here a 15 s turn, so a whole turn of ours is left).
+    EXPECT_GE(back->number("clock", -1), 0);
+    EXPECT_LE(back->number("clock", -1), 100);
     ana.shot(kShots + "/recovered-ana.png");
 
     const std::set<std::string> onAna = drawnOnScreen(ana, kShots + "/recovered-ana.txt");
@@ -239,7 +242,7 @@ TEST_F(Recovery, ACutThatOutlastsTheRecoveryEndsInTheConnectionLostNotice) {
     ASSERT_TRUE(bothPlaying(ana, ben));
     proxy.cutAndRefuseFor(60s);
     ASSERT_TRUE(ana.waitForEvent(events::kReconnecting, 10s)) << story(ana);
-    ASSERT_TRUE(ana.waitForEvent(events::kConnectionLost, 40s)) << story(ana);
+    ASSERT_TRUE(ana.waitForEvent(events::kConnectionLost, 60s)) << story(ana);  // tries at 2, 6 and 38 s
     ana.send("wait 0.5");
     ana.send("shot " + kShots + "/connection-lost-notice.png");
     ana.send("expect-text was lost.");

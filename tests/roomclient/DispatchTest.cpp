@@ -135,7 +135,7 @@ TEST_F(Dispatch, FailedJoinCarriesOnlyTheResult) {
 
 TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     callsFor(R"(250?{"roomid":"r1","maxuser":2,"minuser":2,"turntime":10,"isactive":true,"activeplayercount":2,)"
-             R"("turnindex":1,"players":[{"playerid":"p1","playername":"Al","playerimageurl":"i1","playerlinecolor":"#f00",)"
+             R"("turnindex":1,"turnmsleft":4321,"players":[{"playerid":"p1","playername":"Al","playerimageurl":"i1","playerlinecolor":"#f00",)"
              R"("playersessionid":5,"playerfacebookid":"f1","playerscore":100,"playergamewin":2,"playergameplayed":3,)"
              R"("playervirtual":1}],"score":[3,4],"box":[[0,1],[1,0]],"owner":[[1]],"boardh":[[true,false]],)"
              R"("boardv":[[false],[true]]})");
@@ -145,6 +145,7 @@ TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     EXPECT_EQ(r.room.isActive, 1);
     EXPECT_EQ(r.activePlayerCount, 2);
     EXPECT_EQ(r.turnIndex, 1);
+    EXPECT_EQ(r.turnMsLeft, 4321);
     ASSERT_EQ(r.players.size(), 1u);
     EXPECT_EQ(r.players[0].name, "Al");
     EXPECT_EQ(r.players[0].lineColor, "#f00");
@@ -156,6 +157,36 @@ TEST_F(Dispatch, LiveRoomNotificationCarriesSeatsAndMatrices) {
     EXPECT_EQ(r.boardH, (std::vector<std::vector<bool>>{{true, false}}));
     EXPECT_EQ(r.boardV, (std::vector<std::vector<bool>>{{false}, {true}}));
     EXPECT_TRUE(logged("room facebook Id f1"));
+}
+
+// A time left the client cannot use leaves the device's own clock as it is.
+TEST_F(Dispatch, ALiveRoomTimeLeftThatIsNoTimeIsIgnored) {
+    for (const char* value : {"", R"(,"turnmsleft":"4000")", R"(,"turnmsleft":-5)", R"(,"turnmsleft":1e12)"}) {
+        callsFor(std::string(R"(250?{"roomid":"r1","isactive":true,"turnindex":0)") + value + "}");
+        EXPECT_EQ(listener.liveRoom.turnMsLeft, -1) << value;
+    }
+}
+
+// Who drew each line: read as far as it goes, and a cell that is no whole number names no seat.
+TEST_F(Dispatch, LiveRoomLineSeatsAreReadAsFarAsTheyGo) {
+    using Matrix = std::vector<std::vector<int>>;
+    struct Case { const char* id; std::string members; Matrix h, v; } cases[] = {
+        {"both", R"("boardhseat":[[0,-1],[1,3]],"boardvseat":[[-1],[2]])", {{0, -1}, {1, 3}}, {{-1}, {2}}},
+        {"absent (an older server)", "", {}, {}},
+        {"short rows are kept short", R"("boardhseat":[[1],[]],"boardvseat":[[0,1,0]])", {{1}, {}}, {{0, 1, 0}}},
+        {"not numbers name no seat", R"("boardhseat":[["1",true,null,{}]],"boardvseat":[[false,[0]]])",
+         {{-1, -1, -1, -1}}, {{-1, -1}}},
+        {"fractions and huge numbers name no seat", R"("boardhseat":[[1.5,1e12,-1e12,2.0]])", {{-1, -1, -1, 2}}, {}},
+        {"a row that is no array is empty", R"("boardhseat":[1,[0]],"boardvseat":[{"a":1}])", {{}, {0}}, {{}}},
+        {"a matrix that is no array is absent", R"("boardhseat":{"a":[1]},"boardvseat":7)", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string sep = c.members.empty() ? "" : ",";
+        callsFor(R"(250?{"roomid":"r1","boardh":[[true,true]],"boardv":[[true]])" + sep + c.members + "}");
+        EXPECT_EQ(listener.liveRoom.boardHSeat, c.h) << c.id;
+        EXPECT_EQ(listener.liveRoom.boardVSeat, c.v) << c.id;
+        EXPECT_EQ(listener.liveRoom.boardH, (std::vector<std::vector<bool>>{{true, true}})) << c.id;
+    }
 }
 
 TEST_F(Dispatch, LiveRoomAnswerCarriesSeatsButNoMatrices) {

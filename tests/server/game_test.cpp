@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace servertest;
 using gridlark::server::Board;
 
@@ -108,8 +110,17 @@ TEST_F(GameTest, TwoSeatGameFromLoginToGameOverWithWinnerAndStoredCounts) {
     EXPECT_EQ(cJSON_GetArraySize(live->item("boardh")), Board::kRows + 1);
     EXPECT_EQ(cJSON_GetArraySize(live->item("boardv")), Board::kRows);
     EXPECT_FALSE(live->boolean("isactive"));
+    EXPECT_EQ(live->item("turnmsleft"), nullptr) << "no clock runs before the start";
 
     startGame(raw(ps), roomId);
+    // While the game runs the room says what the server's clock still allows the seat on move
+    // (the first turn: 1.5 x 20 s), for a device that comes back from a cut.
+    ps[1]->sendHeaded(10, roomJson(roomId));
+    auto running = ps[1]->waitFor('2', 5);
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(running->boolean("isactive"));
+    EXPECT_GT(running->num("turnmsleft"), 25000);
+    EXPECT_LE(running->num("turnmsleft"), 30000);
     Played played = playWholeGame(ps, roomId);
     expectGameOver(played, 2);
 
@@ -124,6 +135,41 @@ TEST_F(GameTest, TwoSeatGameFromLoginToGameOverWithWinnerAndStoredCounts) {
         EXPECT_EQ(again->loginAnswer->str("playername"), "again");
         EXPECT_TRUE(ps[seat]->closedByServer(2000)) << "the replaced connection is closed";
     }
+}
+
+namespace {
+int cell(const cJSON* matrix, int r, int c) {
+    const cJSON* v = cJSON_GetArrayItem(cJSON_GetArrayItem(matrix, r), c);
+    return cJSON_IsNumber(v) ? v->valueint : -999;
+}
+}  // namespace
+
+TEST_F(GameTest, LiveRoomNamesTheSeatThatDrewEachLine) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+    // Seat 0 draws H-0-0 and passes the turn; seat 1 draws V-1-4.
+    for (auto [seat, line] : {std::pair{0, "H-0-0"}, {1, "V-1-4"}}) {
+        ps[seat]->sendHeaded(8, moveJson(roomId, line, ps[seat]->playerId));
+        for (auto& p : ps) ASSERT_TRUE(p->waitFor('2', 8)) << line;
+    }
+    ps[0]->sendHeaded(10, roomJson(roomId));
+    auto live = ps[0]->waitFor('2', 5);
+    ASSERT_TRUE(live);
+    const cJSON* h = live->item("boardhseat");
+    const cJSON* v = live->item("boardvseat");
+    ASSERT_EQ(cJSON_GetArraySize(h), Board::kRows + 1);
+    ASSERT_EQ(cJSON_GetArraySize(v), Board::kRows);
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetArrayItem(h, 0)), Board::kCols);
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetArrayItem(v, 0)), Board::kCols + 1);
+    EXPECT_EQ(cell(h, 0, 0), 0);
+    EXPECT_EQ(cell(v, 1, 4), 1);
+    EXPECT_EQ(cell(h, 4, 6), -1) << "a line nobody drew";
+    EXPECT_EQ(cell(v, 0, 0), -1) << "a line nobody drew";
+    EXPECT_TRUE(cJSON_IsTrue(cJSON_GetArrayItem(cJSON_GetArrayItem(live->item("boardv"), 1), 4)))
+        << "the drawn-line matrices stay as they were";
 }
 
 TEST_F(GameTest, FourSeatGameRunsToTheEnd) {
@@ -171,7 +217,10 @@ TEST_F(GameTest, RefusedMovesChangeNothing) {
     ps[0]->sendHeaded(10, roomJson(roomId));
     auto after = ps[0]->waitFor('2', 5);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->json, before->json);
+    // The same room but for the clock, which ran on: a refused move did not restart it.
+    EXPECT_LE(after->num("turnmsleft"), before->num("turnmsleft"));
+    const std::regex clock(R"("turnmsleft":[0-9]+,)");
+    EXPECT_EQ(std::regex_replace(after->json, clock, ""), std::regex_replace(before->json, clock, ""));
     // And the seat on move can still play.
     ps[1]->sendHeaded(8, moveJson(roomId, "H-1-1", ps[1]->playerId));
     EXPECT_TRUE(ps[0]->waitFor('2', 8));

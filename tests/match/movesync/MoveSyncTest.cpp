@@ -87,6 +87,26 @@ TEST_F(MoveSync, OurWinAddsThePotAndAWin) {
     EXPECT_EQ(startRequests(), 1);  // the winner's device starts the next game
 }
 
+// A notice the server sent once is acted on once: the same line again moves no turn and a
+// game-over that comes again pays nothing more. A line drawn here that the server never reported
+// is no repeat: the seat that then draws it moves the turn on.
+TEST_F(MoveSync, AMoveThatComesAgainChangesNothing) {
+    scene->onMoveCompleted(move(kBen, "V-1-4", 0));
+    scene->onMoveCompleted(move(kBen, "V-1-4", 1));
+    EXPECT_EQ(scene->turnIndex, 0);
+
+    scene->hedge[2][3] = 1;  // drawn here, refused by the server
+    scene->onMoveCompleted(move(kBen, "H-2-3", 1));
+    EXPECT_EQ(scene->turnIndex, 1);
+
+    scene->onMoveCompleted(move(kMe, "V-3-7-1111-0-15", 0));
+    const int chips = storage.get(SettingsKeys::availablechips);
+    const int wins = storage.get(SettingsKeys::playergamewin);
+    scene->onMoveCompleted(move(kMe, "V-3-7-1111-0-15", 0));
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), chips);
+    EXPECT_EQ(storage.get(SettingsKeys::playergamewin), wins);
+}
+
 TEST_F(MoveSync, AWinnerOutsideTheSeatsEndsTheGameWithoutPayingAnyone) {
     const int chipsBefore = storage.get(SettingsKeys::availablechips);
     scene->onMoveCompleted(move(kBen, "H-0-0-1111-5-0", 0));

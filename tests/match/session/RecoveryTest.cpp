@@ -6,6 +6,8 @@
 
 #include "engine/Clock.h"
 
+#include <functional>
+
 namespace matchtest {
 namespace {
 
@@ -45,6 +47,10 @@ protected:
         lr.boardV.assign(4, std::vector<bool>(8, false));
         lr.boardH[2][3] = true;
         lr.boardV[1][4] = true;
+        lr.boardHSeat.assign(5, std::vector<int>(7, -1));
+        lr.boardVSeat.assign(4, std::vector<int>(8, -1));
+        lr.boardHSeat[2][3] = 1;
+        lr.boardVSeat[1][4] = 1;
         lr.box.assign(4, std::vector<int>(7, 0));
         lr.box[1][3] = 1;
         lr.box[1][4] = 1;
@@ -103,11 +109,56 @@ TEST_F(Recovery, TheLiveRoomRebuildsTheGameAfterTheLoginIsBack) {
     EXPECT_FALSE(scene->movePending);
     EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress)) << "the turn clock runs again";
 
-    // A move that was in the room already arrives once more: nothing changes.
+    // A move that was in the room already arrives once more: nothing changes, not even the turn.
     scene->onMoveCompleted(move(kBen, "V-1-4", 0));
     EXPECT_EQ(drawnLines(), 2);
     EXPECT_EQ(scene->boxSides[1][4], 1);
-    EXPECT_EQ(scene->turnIndex, 0);
+    EXPECT_EQ(scene->turnIndex, 1);
+}
+
+// Every line keeps the colour of the seat that drew it, as on the screens that stayed; a seat
+// the room does not name (an older server, a seat that left, a number past the seats) takes
+// seat 0's.
+TEST_F(Recovery, AfterTheResyncEachLineHasTheColourOfTheSeatThatDrewIt) {
+    using Matrix = std::vector<std::vector<int>>;
+    struct Case { const char* id; std::function<void(GridlarkGame::liveroom_struct&)> edit; int h23, v14; } cases[] = {
+        {"Ben drew both", [](auto&) {}, 1, 1},
+        {"one each", [](auto& lr) { lr.boardHSeat[2][3] = 0; }, 0, 1},
+        {"an older server names nobody", [](auto& lr) { lr.boardHSeat.clear(); lr.boardVSeat.clear(); }, 0, 0},
+        {"a seat that left", [](auto& lr) { lr.boardVSeat[1][4] = -1; }, 1, 0},
+        {"past the room's seats", [](auto& lr) { lr.boardHSeat[2][3] = 2; lr.boardVSeat[1][4] = 3; }, 0, 0},
+        {"short rows", [](auto& lr) { lr.boardHSeat = Matrix(3, {1, 1}); lr.boardVSeat = Matrix{{1}, {1, 1, 1, 1, 1}}; }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+        GridlarkGame::liveroom_struct lr = roomAfterAway(1);
+        c.edit(lr);
+        scene->onGetLiveRoomInfoDone(lr);
+        ASSERT_EQ(drawnLines(), 2) << c.id;
+        EXPECT_EQ(line("H-2-3")->getColor(), gameScene::seatColour(c.h23)) << c.id;
+        EXPECT_EQ(line("V-1-4")->getColor(), gameScene::seatColour(c.v14)) << c.id;
+    }
+}
+
+// The server's clock ran on while we were away: ours restarts with no more time than it allows,
+// in whole ticks (the clock's empty move at -1 needs them), and never with more than a turn.
+TEST_F(Recovery, TheTurnClockRestartsFromTheTimeTheServerStillAllows) {
+    struct Case { const char* id; int msLeft; float ticks; } cases[] = {
+        {"4.37 s left", 4370, 43},
+        {"none left", 0, 0},
+        {"more than a turn", 14000, 100},
+        {"the room did not say", -1, 100},
+    };
+    for (const auto& c : cases) {
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+        GridlarkGame::liveroom_struct lr = roomAfterAway(0);
+        lr.turnMsLeft = c.msLeft;
+        scene->onGetLiveRoomInfoDone(lr);
+        EXPECT_EQ(scene->turnTimeLeft, c.ticks) << c.id;
+        EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress)) << c.id;
+    }
 }
 
 TEST_F(Recovery, ARoomWhoseGameEndedWhileWeWereAwayWaitsForTheNextStart) {
@@ -121,6 +172,43 @@ TEST_F(Recovery, ARoomWhoseGameEndedWhileWeWereAwayWaitsForTheNextStart) {
     EXPECT_FALSE(scene->isScheduled(&gameScene::runProgress));
     EXPECT_TRUE(scene->isScheduled(&gameScene::ticktock)) << "two seats: the start is counted down";
     EXPECT_FALSE(scene->getChildByTag(gameScene::kTagReconnecting));
+}
+
+// Our game ended while we were away and its end notice was lost: the live room shows how, and
+// the device settles as it would have. Only a result the room cannot show pays nobody.
+TEST_F(Recovery, AGameThatEndedWhileWeWereAwayIsSettledFromTheRoom) {
+    auto fullBoard = [this](int ours) {
+        GridlarkGame::liveroom_struct lr = roomAfterAway(0);
+        lr.room.isActive = 0;
+        for (int b = 0; b < 28; ++b) lr.owner[static_cast<size_t>(b / 7)][static_cast<size_t>(b % 7)] = b < ours ? 0 : 1;
+        return lr;
+    };
+    GridlarkGame::liveroom_struct alone = liveRoom({seat(kMe, "Ana")}, false);
+    struct Case { const char* id; GridlarkGame::liveroom_struct room; int gained; int winner; bool toast; } cases[] = {
+        {"Ben left: our walk-over", alone, 2000, 0, false},
+        {"full board, ours 15-13", fullBoard(15), 2000, 0, false},
+        {"full board, Ben's 17-11", fullBoard(11), 0, 1, false},
+        {"full board, 14-14: the room cannot say", fullBoard(14), 0, -1, true},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        if (!first) {  // a running game again, our fee in the pot
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        const int chips = storage.get(SettingsKeys::availablechips);
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+        scene->onGetLiveRoomInfoDone(c.room);
+        EXPECT_FALSE(scene->gameRunning) << c.id;
+        EXPECT_FALSE(scene->entryFeeHeld) << c.id;
+        EXPECT_EQ(storage.get(SettingsKeys::availablechips), chips + c.gained) << c.id;
+        if (c.winner >= 0) {
+            EXPECT_EQ(scene->winnerIndex, c.winner) << c.id;
+        }
+        EXPECT_EQ(toastText() == "The game ended while you were away.", c.toast) << c.id;
+    }
 }
 
 TEST_F(Recovery, ASeatThatCannotBeHadBackEndsInTheNotice) {
@@ -185,7 +273,48 @@ TEST_F(Recovery, BackFromTheBackgroundPastTheAllowanceTellsThePlayer) {
 TEST_F(Recovery, LoginsAgainComeFurtherApart) {
     EXPECT_EQ(gameScene::recoveryDelay(0), 2);
     EXPECT_EQ(gameScene::recoveryDelay(1), 4);
-    EXPECT_EQ(gameScene::recoveryDelay(2), 8);
+    EXPECT_EQ(gameScene::recoveryDelay(2), 32) << "the last try comes late, for a longer cut";
+    EXPECT_LT(2 + 4 + 32, GridlarkGame::RECOVERY_ALLOWANCE_TIME) << "and still inside the allowance";
+}
+
+// Cut while waiting for players: the room started meanwhile, so the live room after the login
+// again is of a running game this device never saw start.
+class RecoveryBeforeTheStart : public OnlineSceneTest {
+protected:
+    void SetUp() override {
+        OnlineSceneTest::SetUp();
+        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
+        open();
+        ensureSearchScreen();
+        seatPlayers({seat(kMe, "Ana")});
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+    }
+    GridlarkGame::liveroom_struct started(const std::vector<GridlarkGame::player_struct>& seats, int playing) {
+        GridlarkGame::liveroom_struct lr = liveRoom(seats, true);
+        lr.activePlayerCount = playing;
+        lr.turnIndex = 1;
+        return lr;
+    }
+};
+
+TEST_F(RecoveryBeforeTheStart, AGameThatStartedWhileWeWereAwayIsJoinedAndItsFeePaid) {
+    const int chips = storage.get(SettingsKeys::availablechips);
+    scene->onGetLiveRoomInfoDone(started({seat(kMe, "Ana"), seat(kBen, "Ben")}, 2));
+    EXPECT_FALSE(scene->getChildByTag(gameScene::kTagSearchScreen)) << "the search screen goes, as at a start";
+    EXPECT_TRUE(scene->gameRunning);
+    EXPECT_TRUE(scene->entryFeeHeld);
+    EXPECT_EQ(scene->pot, 2000);
+    EXPECT_EQ(scene->currentPlayer.chips, chips - 1000);
+    EXPECT_EQ(scene->turnIndex, 1);
+    EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress));
+}
+
+TEST_F(RecoveryBeforeTheStart, ASeatTakenAfterTheStartWaitsForTheNextGame) {
+    scene->onGetLiveRoomInfoDone(started({seat(kBen, "Ben"), seat("p-cid", "Cid"), seat(kMe, "Ana")}, 2));
+    EXPECT_FALSE(scene->gameRunning);
+    EXPECT_FALSE(scene->entryFeeHeld);
+    EXPECT_EQ(toastText(), "Wait until new Game starts.");
 }
 
 class PlayingFlag : public OnlineSceneTest {};

@@ -21,6 +21,20 @@ TEST_F(RoomSession, BadRequestFourTimesGivesThreeReconnectsThenTheAlert) {
     EXPECT_TRUE(hasText(scene, "Connection to the server is failed."));
 }
 
+// A login the server refuses (the account is bound to another device, say) gets no other answer:
+// the player is told instead of being left on "Loading...".
+TEST_F(RoomSession, ARefusedLoginEndsInAnAlertNotAnEndlessWait) {
+    open();
+    for (int refusal : {1, 2, 3}) {
+        scene->removeChildByTag(gameScene::kTagAlert);
+        if (scene->loadingLayer) scene->loadingLayer->setVisible(true);
+        scene->onConnectDone(refusal);
+        ASSERT_TRUE(shown(gameScene::kTagAlert)) << refusal;
+        EXPECT_TRUE(hasText(scene, "The server did not accept \n this player's login.")) << refusal;
+        EXPECT_FALSE(scene->loadingLayer && scene->loadingLayer->isVisible()) << refusal;
+    }
+}
+
 TEST_F(RoomSession, AJoinWithoutAWaitingRoomCreatesOneAndAnEmptyIdFails) {
     open();
     scene->onJoinRoomDone(roomRecord("", 2, 1));
