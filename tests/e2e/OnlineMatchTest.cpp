@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,8 @@
 
 namespace e2etest {
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
 
