@@ -5,8 +5,9 @@
 // Seams: the rules call out of their own concern only through the five virtual members of the
 // "calls out of the rules" group (gameOver, sendData, setLine, enableSquareSprite,
 // makemovewrapper). The match scene's own files define them; a test or a tool with no controller
-// or no screen derives from gameScene and overrides them to record the calls (RecordingScene in
-// tests/board/RecordingScene.h does so for the scene's board tests).
+// or no screen derives from gameScene and overrides them to record the calls
+// (matchtest::RecordingScene in tests/match/harness/Fakes.h does so, with `boardOnly` for the
+// tests of the rules and the computer seat).
 //
 // No board view: with boardLayout null the rules skip setLine and enableSquareSprite (and the
 // announcing family skips sendData) and still update every member of the board state.
