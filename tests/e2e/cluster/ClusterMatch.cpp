@@ -152,6 +152,19 @@ TEST_F(ClusterMatch, TwoCopiesChoosingTheSameTableMeetOnOneInstance) {
     EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ana.events().describe();
     EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "1000"}})) << ben.events().describe();
     EXPECT_EQ(askLookup(cluster->url, "1000x2", "another-key"), "") << "the look-up takes its own key only";
+
+    // Two more choose another table at the same moment, before any instance has a filling room
+    // of it to report: the look-up still sends both to one instance, where they meet.
+    Device cid(cluster->port, cluster->realPlayer(1), dirs[2].path());
+    Device dan(cluster->port, cluster->realPlayer(1), dirs[3].path());
+    EXPECT_TRUE(cid.waitForEvent(events::kFeePaid, 60s, {{"amount", "2000"}})) << cid.events().describe();
+    EXPECT_TRUE(dan.waitForEvent(events::kFeePaid, 20s, {{"amount", "2000"}})) << dan.events().describe();
+    EXPECT_EQ(cid.quit(), 0);
+    EXPECT_EQ(dan.quit(), 0);
+    EXPECT_FALSE(cid.settings()["roomid"].empty());
+    EXPECT_EQ(cid.settings()["roomid"], dan.settings()["roomid"]) << "one room";
+    EXPECT_TRUE(cid.settings()["virtualplayerId"].empty()) << "nobody asked for a system player";
+    EXPECT_TRUE(dan.settings()["virtualplayerId"].empty()) << "nobody asked for a system player";
 }
 
 TEST_F(ClusterMatch, KillingAnInstanceSendsItsPlayersToTheNoticeAndNoOneBackToIt) {
