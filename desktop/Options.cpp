@@ -176,7 +176,8 @@ std::string usageText() {
            "  --quiet                drop the game's log lines (the shell's own errors still show)\n"
            "Script commands: tap X Y | tap-node NAME | tap-text TEXT | type TEXT | key back |\n"
            "  background | foreground | wait SECONDS | shot FILE | dump FILE |\n"
-           "  expect-text TEXT | expect-no-text TEXT | expect-event NAME [FIELD=VALUE ...] [timeout S] | quit\n"
+           "  expect-text TEXT [timeout S] | expect-no-text TEXT |\n"
+           "  expect-event NAME [FIELD=VALUE ...] [timeout S] | quit\n"
            "Exit status: 0 done, 1 an expectation failed (or no display), 2 a bad command line or script.\n";
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -77,8 +79,16 @@ void gameScene::creditBox(int r, int c) {
 
 void gameScene::applyScoringLine(const board::Line& line) {
     if (!(line.horizontal ? acceptHorizontalLine(line.r, line.c) : acceptVerticalLine(line.r, line.c))) return;
+    const int drawnBy = sideToMove;
     const board::Applied applied = boardState.apply(line);
     drawCommittedLine(line.r, line.c, line.horizontal);
+    // At the computer table the rules are the authority, so a line counts once applied here;
+    // online it counts once the server reports it (the move sync says so).
+    if (hasVirtualPlayer)
+        engine::emitTestEvent(gridlark::events::kMoveApplied,
+                              {{"line", std::string(line.horizontal ? "H-" : "V-") + std::to_string(line.r) + "-" +
+                                            std::to_string(line.c)},
+                               {"seat", drawnBy}});
     for (int i = 0; i < applied.closed; ++i) creditBox(applied.boxRow[i], applied.boxCol[i]);
     // A line that closes a box keeps the turn. Only the local match's two sides are passed here;
     // online the server names the next of up to four seats, and the controller sets both.

@@ -75,7 +75,9 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
         hideToast();
         seatPlayersOfLiveRoom(lr);
         for (size_t i = players.size(); i < seatPanels.size(); ++i) removeSubscribedPlayerFromBoard(static_cast<int>(i), lr);
-        const std::string message = fitText(leftPlayerName, kMaxShownNameLength) + " has left the game.";
+        // The name as the seats showed it: every guest is "Guest" until its tag is added.
+        const std::string message =
+            fitText(guestDisplayName(leftPlayerName, leftPlayerId), kMaxShownNameLength) + " has left the game.";
         if (players.size() == 1) {
             onLeftAlone(message);
         } else if (players.size() >= 2) {

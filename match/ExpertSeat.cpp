@@ -62,6 +62,8 @@ void gameScene::startExpertTurn() {
     launchExpertSearch(turn);
 }
 
+bool gameScene::expertResultPending() const { return expertJob && expertThread.joinable() && !expertJob->ready; }
+
 void gameScene::launchExpertSearch(int turn) {
     // The worker has been joined: nothing else touches the job's player now.
     expertJob->cancelRequested = false;

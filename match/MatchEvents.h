@@ -15,7 +15,9 @@ inline constexpr const char* kRoomJoined = "room-joined";
 inline constexpr const char* kMatchStarted = "match-started";
 // Our entry fee went into the pot. amount: chips paid.
 inline constexpr const char* kFeePaid = "fee-paid";
-// The room server reported a line drawn. line: its name; seat: who drew it (-1: unknown).
+// A line was drawn: online, the room server reported it (once: a notice that comes again is not
+// counted); at the computer table, the rules applied it. line: its name; seat: who drew it
+// (-1: unknown; at the computer table the computer's side or the player's).
 inline constexpr const char* kMoveApplied = "move-applied";
 // The turn went to a seat, after a move, a turn that ran out or a departure. seat: on move.
 inline constexpr const char* kTurnStarted = "turn-started";

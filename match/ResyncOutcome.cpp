@@ -47,7 +47,7 @@ bool gameScene::settleGameEndedWhileAway(const GridlarkGame::liveroom_struct& lr
     if (players.size() == 1 && players[0].accountId == currentPlayer.accountId) {
         std::string gone = "Your opponent";
         for (const Player_C& p : before)
-            if (p.accountId != currentPlayer.accountId) gone = p.name;
+            if (p.accountId != currentPlayer.accountId) gone = guestDisplayName(p.name, p.accountId);
         engine::log("resync: the game ended while we were away; we are the last seat");
         onLeftAlone(fitText(gone, kMaxShownNameLength) + " has left the game.");
         return true;

@@ -32,8 +32,11 @@ double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
 
 }  // namespace
 
+// Two quick tries for the everyday cut (a lift, a hand-over), then one late try for a longer
+// tunnel, still well inside the server's allowance of 60 s: tries at 2, 6 and 38 s.
 float gameScene::recoveryDelay(int attempt) {
-    return kFirstRecoveryDelaySeconds * static_cast<float>(1 << std::min(attempt, 4));
+    constexpr float kDelays[] = {kFirstRecoveryDelaySeconds, 2 * kFirstRecoveryDelaySeconds, 16 * kFirstRecoveryDelaySeconds};
+    return kDelays[std::clamp(attempt, 0, 2)];
 }
 
 bool gameScene::recoveryAllowanceLeft() const {

@@ -20,6 +20,12 @@ const Row* rowOf(const std::vector<Row>& matrix, int r) {
     return r >= 0 && static_cast<size_t>(r) < matrix.size() ? &matrix[static_cast<size_t>(r)] : nullptr;
 }
 
+// Cell (r, c) of a server matrix of seats, -1 where it is short.
+int cellOf(const std::vector<std::vector<int>>& matrix, int r, int c) {
+    const std::vector<int>* row = rowOf(matrix, r);
+    return row && c >= 0 && static_cast<size_t>(c) < row->size() ? (*row)[static_cast<size_t>(c)] : -1;
+}
+
 }  // namespace
 
 void gameScene::seatPlayersOfLiveRoom(const GridlarkGame::liveroom_struct& lr) {
@@ -72,14 +78,22 @@ void gameScene::onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) {
 void gameScene::loadGameFromServer(const GridlarkGame::liveroom_struct& lr) {
     try {
         if (!boardSizeValid()) return;
+        // A drawn line takes the colour of the seat the server says drew it; one it cannot name
+        // (an older server, a seat that left) takes seat 0's.
+        auto drawLoadedLine = [this](int r, int c, bool horizontal, int seat) {
+            if (!boardLayout) return;
+            engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, horizontal));
+            if (!button) return;
+            const int side = isSeat(seat) ? seat : 0;
+            setLine(button, side);
+            button->setColor(seatColour(side));
+        };
         for (int r = 0; r <= rows; ++r) {
             hedge[static_cast<size_t>(r)].fill(0);
             const std::vector<bool>* row = rowOf(lr.boardH, r);
             for (int c = 0; row && c < cols && static_cast<size_t>(c) < row->size(); ++c) {
                 hedge[static_cast<size_t>(r)][static_cast<size_t>(c)] = (*row)[static_cast<size_t>(c)] ? 1 : 0;
-                if ((*row)[static_cast<size_t>(c)] && boardLayout)
-                    if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, true)))
-                        setLine(button, 0);
+                if ((*row)[static_cast<size_t>(c)]) drawLoadedLine(r, c, true, cellOf(lr.boardHSeat, r, c));
             }
         }
         for (int r = 0; r < rows; ++r) {
@@ -87,9 +101,7 @@ void gameScene::loadGameFromServer(const GridlarkGame::liveroom_struct& lr) {
             const std::vector<bool>* row = rowOf(lr.boardV, r);
             for (int c = 0; row && c <= cols && static_cast<size_t>(c) < row->size(); ++c) {
                 vedge[static_cast<size_t>(r)][static_cast<size_t>(c)] = (*row)[static_cast<size_t>(c)] ? 1 : 0;
-                if ((*row)[static_cast<size_t>(c)] && boardLayout)
-                    if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, false)))
-                        setLine(button, 0);
+                if ((*row)[static_cast<size_t>(c)]) drawLoadedLine(r, c, false, cellOf(lr.boardVSeat, r, c));
             }
         }
         for (int r = 0; r < rows; ++r) {

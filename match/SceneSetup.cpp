@@ -152,6 +152,10 @@ void gameScene::makeComputerOpponent() {
     virtualPlayer.name = virtualPlayer.userName;
     virtualPlayer.accountId = generatePlayerName();  // a second draw; it may equal the first
     virtualPlayer.image = generatePlayerImageName();
+    // Never the picture the player's own seat shows: a board of two bears tells nobody who won.
+    const std::string social = storage.get(SettingsKeys::isFacebookLogin) ? storage.get(SettingsKeys::playerfacebookid) : "0";
+    const std::string mine = defaultPictureForSeat(storage.get(SettingsKeys::playerimage), social, 1 - computerSide);
+    for (int draw = 0; draw < 16 && virtualPlayer.image == mine; ++draw) virtualPlayer.image = generatePlayerImageName();
 }
 
 void gameScene::readTableChoice() {

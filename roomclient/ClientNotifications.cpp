@@ -22,6 +22,25 @@ std::vector<int> readLoggedIntArray(const cJSON* root, const char* text, const c
     return out;
 }
 
+// A matrix of seats: what is there is read, row by row like the line matrices; a cell that is
+// not a whole number of int range names no seat (-1), so it cannot pass for seat 0 or 1.
+std::vector<std::vector<int>> readSeatMatrix(const cJSON* root, const char* name) {
+    std::vector<std::vector<int>> out;
+    const cJSON* matrix = json::memberNoCase(root, name);
+    if (!cJSON_IsArray(matrix)) return out;
+    for (const cJSON* rowItem = matrix->child; rowItem != nullptr; rowItem = rowItem->next) {
+        std::vector<int> row;
+        if (cJSON_IsArray(rowItem))
+            for (const cJSON* c = rowItem->child; c != nullptr; c = c->next) {
+                // cJSON saturates valueint, so a fraction or a number past int range differs from it.
+                const bool whole = cJSON_IsNumber(c) && c->valuedouble == static_cast<double>(c->valueint);
+                row.push_back(whole ? c->valueint : -1);
+            }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 liveroom_struct readLiveRoom(const cJSON* root, const char* text) {
     engine::log("in onGetLiveRoomInfoDone");
     liveroom_struct live;
@@ -50,6 +69,8 @@ liveroom_struct readLiveRoom(const cJSON* root, const char* text) {
     engine::log("in onGetLiveRoomInfoDone...7");
     live.boardV = json::getBoolMatrix(root, "boardv");
     engine::log("in onGetLiveRoomInfoDone...8");
+    live.boardHSeat = readSeatMatrix(root, "boardhseat");
+    live.boardVSeat = readSeatMatrix(root, "boardvseat");
     return live;
 }
 

@@ -59,6 +59,10 @@ struct liveroom_struct {
     std::vector<std::vector<int>> box;       // "box"
     std::vector<std::vector<bool>> boardH;   // "boardh"
     std::vector<std::vector<bool>> boardV;   // "boardv"
+    // The seat that drew each line, -1 for none or not a number; empty or short when the server
+    // does not tell.
+    std::vector<std::vector<int>> boardHSeat;  // "boardhseat"
+    std::vector<std::vector<int>> boardVSeat;  // "boardvseat"
 };
 
 struct move_struct {

@@ -35,6 +35,12 @@ std::string usageText() {
            "                    worth (default 20; 0: no limit); a client over it is read more\n"
            "                    slowly, and closed when it stays over it for --throttle-timeout\n"
            "  --throttle-timeout S  (default 10)\n"
+           "  --accept-rate N   connections a second one address may open after a burst of\n"
+           "                    --max-per-address of them, at least 64 (default 10; 0: no\n"
+           "                    limit); one over it is closed at once, counted in a summary\n"
+           "  --address-log-rate N  log lines a second the connections from one address may\n"
+           "                    cause, after a burst of twenty seconds' worth (default 10;\n"
+           "                    0: no limit); each connection also has its own budget\n"
            "  --keepalive-floor S, --keepalive-ceiling S  bounds of the keep-alive a login\n"
            "                    announces (default 60 and 300): a logged-in connection silent\n"
            "                    for longer is closed, its recovery allowance kept\n"
@@ -96,6 +102,8 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--max-per-address") ok = parseNumber(value, c.maxPerAddress) && c.maxPerAddress > 0;
         else if (arg == "--request-rate") ok = parseRate(value, c.requestRate);
         else if (arg == "--throttle-timeout") ok = parseSeconds(value, c.throttleSeconds);
+        else if (arg == "--accept-rate") ok = parseRate(value, c.acceptRate);
+        else if (arg == "--address-log-rate") ok = parseRate(value, c.addressLogRate);
         else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
         else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);

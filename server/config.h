@@ -21,6 +21,8 @@ struct ServerConfig {
     size_t maxPerAddress = 64;  // connections held at once from one IP address
     double requestRate = 20.0;  // requests a second per connection, after a burst of 5 s worth; 0: no limit
     double throttleSeconds = 10.0;  // a connection kept over the rate this long is closed
+    double acceptRate = 10.0;       // connections a second one address may open, after a burst; 0: no limit
+    double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
     CoreConfig core;
 };
 

@@ -24,7 +24,6 @@ constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 
-constexpr uint64_t kAddressSource = uint64_t{1} << 62;  // log budgets of addresses, beside connection ids
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
 std::string addressText(const sockaddr_in& a) {
@@ -36,6 +35,8 @@ std::string addressText(const sockaddr_in& a) {
 std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::to_string(ntohs(a.sin_port)); }
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
+
+constexpr size_t kMinAcceptBurst = 64;
 }  // namespace
 
 void blockStopSignals() {
@@ -239,15 +240,20 @@ void EventLoop::acceptClients() {
             }
             return;
         }
+        std::string address = addressText(a);
+        LogSource source(0, address);  // a flood of tries, a few lines
+        if (!admitFrom(address, Clock::now())) {
+            ::close(fd);
+            countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
+            continue;
+        }
         if (conns_.size() >= config_.maxClients) {
             ::close(fd);
             logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
             continue;
         }
-        std::string address = addressText(a);
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
             ::close(fd);
-            LogSource source(kAddressSource | ntohl(a.sin_addr.s_addr));  // a flood of tries, a few lines
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
@@ -255,10 +261,32 @@ void EventLoop::acceptClients() {
     }
 }
 
+// A token bucket per address: as many connections at once as it may hold, then the rate.
+bool EventLoop::admitFrom(const std::string& address, TimePoint now) {
+    if (config_.acceptRate <= 0) return true;
+    const double burst = static_cast<double>(std::max(config_.maxPerAddress, kMinAcceptBurst));
+    AcceptAllowance& a = accepts_.try_emplace(address, AcceptAllowance{burst, now}).first->second;
+    a.connections = std::min(burst, a.connections + std::chrono::duration<double>(now - a.refilled).count() * config_.acceptRate);
+    a.refilled = now;
+    if (a.connections < 1.0) return false;
+    a.connections -= 1.0;
+    return true;
+}
+
+// An address whose allowance is back to full needs no entry: a new one starts full.
+void EventLoop::forgetCalmAddresses(TimePoint now) {
+    const double burst = static_cast<double>(std::max(config_.maxPerAddress, kMinAcceptBurst));
+    std::erase_if(accepts_, [&](const auto& entry) {
+        const AcceptAllowance& a = entry.second;
+        return a.connections + std::chrono::duration<double>(now - a.refilled).count() * config_.acceptRate >= burst;
+    });
+}
+
 void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     ConnId id = nextId_++;
+    LogSource source(id, address);
     std::string error;
     if (!addToEpoll(fd, id, error)) {
         ::close(fd);
@@ -296,7 +324,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
 void EventLoop::drainFrames(ConnId id, Connection& c) {
     Frame frame;
     TimePoint now = Clock::now();
-    LogSource source(id);
+    LogSource source(id, c.address);
     while (!c.closing && !c.paused) {
         FrameReader::Result r = c.reader.next(frame);
         if (r == FrameReader::Result::Incomplete) break;
@@ -436,14 +464,16 @@ void EventLoop::closeMarked() {
         ConnId id = toClose_[i];
         auto it = conns_.find(id);
         if (it == conns_.end()) continue;
+        // The close and what it sets off are lines the connection's address caused.
+        LogSource source(id, it->second.address);
         epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
         ::close(it->second.fd);
         logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
-        forgetLogSource(id);
         if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
         conns_.erase(it);
         runCore([&] { core_->onDisconnect(id, now); });
+        forgetLogSource(id);
     }
     toClose_.clear();
 }
@@ -462,6 +492,7 @@ void EventLoop::sweepIdle(TimePoint now) {
             markClosing(id, c, "silent without being logged in");  // e.g. after a refused login
     }
     flushLogSummaries();
+    forgetCalmAddresses(now);
     double period = std::min({config_.idleSeconds, config_.core.keepAliveFloorSeconds, 4.0}) / 4;
     nextSweep_ = now + seconds(period);
 }

@@ -87,6 +87,8 @@ private:
     void refillRequests(Connection& c, TimePoint now);
     void resumePaused(TimePoint now);
     bool addToEpoll(int fd, uint64_t tag, std::string& error);
+    bool admitFrom(const std::string& address, TimePoint now);
+    void forgetCalmAddresses(TimePoint now);
 
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
@@ -107,6 +109,11 @@ private:
     std::vector<ConnId> toClose_;
     std::vector<ConnId> paused_;
     std::unordered_map<std::string, size_t> perAddress_;
+    struct AcceptAllowance {
+        double connections;
+        TimePoint refilled;
+    };
+    std::unordered_map<std::string, AcceptAllowance> accepts_;  // addresses that opened some lately
     TimePoint nextSweep_{};
     bool stop_ = false;
 };

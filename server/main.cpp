@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
         return 1;
     }
+    setAddressLogRate(config->addressLogRate);
     raiseFileLimit();
     // Before any thread starts, so that SIGINT/SIGTERM reach only the loop's signalfd.
     blockStopSignals();

@@ -118,6 +118,9 @@ std::string liveRoomState(const Room& room, const PlayerOf& playerOf, TimePoint 
     j.raw("owner", matrix(Board::kRows, Board::kCols, [&](int r, int c) { return cJSON_CreateNumber(b.owner(r, c)); }));
     j.raw("boardh", matrix(Board::kRows + 1, Board::kCols, [&](int r, int c) { return cJSON_CreateBool(b.hline(r, c)); }));
     j.raw("boardv", matrix(Board::kRows, Board::kCols + 1, [&](int r, int c) { return cJSON_CreateBool(b.vline(r, c)); }));
+    // Who drew each line, so a device that rebuilds its board draws it in that seat's colour.
+    j.raw("boardhseat", matrix(Board::kRows + 1, Board::kCols, [&](int r, int c) { return cJSON_CreateNumber(b.hlineSeat(r, c)); }));
+    j.raw("boardvseat", matrix(Board::kRows, Board::kCols + 1, [&](int r, int c) { return cJSON_CreateNumber(b.vlineSeat(r, c)); }));
     return j.print();
 }
 

@@ -1,6 +1,6 @@
 // The painted wheel must agree with the prize the menu pays: after any clockwise
 // turn, the segment under the 12 o'clock pointer is the segment paid.
-#include "WheelGeometry.h"
+#include "tools/assetgen/WheelGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,15 +8,15 @@
 
 #include "board/Board.h"
 #include "board/Cascade.h"
-#include "tools/position/PositionText.h"
+#include "board/PositionText.h"
 
 using Lines = std::vector<std::string>;
 
 // The position with seat 0 on move and the scores as given. Fails the test on a bad position.
 inline board::Board boardFrom(const std::string& text, int score0 = 0, int score1 = 0) {
     board::Board b;
-    PositionError error;
-    EXPECT_TRUE(parsePosition(text, b, error)) << error.describe() << "\n" << text;
+    board::PositionError error;
+    EXPECT_TRUE(board::parsePosition(text, b, error)) << error.describe() << "\n" << text;
     b.scores = {score0, score1};
     b.mover = 0;
     return b;

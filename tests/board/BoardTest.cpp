@@ -1,6 +1,6 @@
 // The plain board: applying a line, crediting the mover, keeping the turn, refusals, the
 // consistency check and line names.
-#include "tests/board/BoardFixture.h"
+#include "BoardFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // table runs through the match scene's computer seat in SceneCascadeTest.cpp.
 #include <cstdlib>
 
-#include "tests/board/BoardFixture.h"
-#include "tests/board/CascadeCases.h"
+#include "BoardFixture.h"
+#include "CascadeCases.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "BoardFixture.h"
 #include "board/ExpertPlayer.h"
 #include "board/SearchBoard.h"
-#include "tests/board/BoardFixture.h"
 
 namespace {
 

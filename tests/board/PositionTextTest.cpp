@@ -1,7 +1,10 @@
 // The position text format: what it accepts, and exactly how it refuses what it does not.
-#include "tests/board/BoardFixture.h"
+#include "BoardFixture.h"
 
 namespace {
+
+using board::BoardPosition;
+using board::PositionError;
 
 TEST(PositionText, ReadsLinesAndSizeFromTheText) {
     BoardPosition p;

@@ -106,6 +106,11 @@ void FaultProxy::setDelay(std::chrono::milliseconds d) {
     delay_ = d;
 }
 
+void FaultProxy::dropClientBytesAfterFirstRead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropAfterFirstRead_ = true;
+}
+
 void FaultProxy::setSplit(size_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     split_ = bytes;
@@ -132,7 +137,7 @@ void FaultProxy::acceptOne() {
     pairs_.push_back(std::move(p));
 }
 
-void FaultProxy::readInto(int from, Direction& d) {
+void FaultProxy::readInto(int from, Direction& d, bool fromClient) {
     char buffer[16384];
     ssize_t n = recv(from, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
@@ -141,10 +146,14 @@ void FaultProxy::readInto(int from, Direction& d) {
         return;
     }
     std::chrono::milliseconds delay;
+    bool drop;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         delay = delay_;
+        drop = fromClient && dropAfterFirstRead_ && d.reads > 0;
     }
+    ++d.reads;
+    if (drop) return;
     d.held.push_back(Chunk{Clock::now() + delay, std::string(buffer, static_cast<size_t>(n))});
     d.heldBytes += static_cast<size_t>(n);
 }
@@ -223,8 +232,8 @@ void FaultProxy::run() {
         now = Clock::now();
         for (size_t i = 0; i < pairs_.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
             Pair& p = pairs_[i];
-            if (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) readInto(p.client, p.up);
-            if (fds[3 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) readInto(p.server, p.down);
+            if (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) readInto(p.client, p.up, true);
+            if (fds[3 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) readInto(p.server, p.down, false);
         }
         for (Pair& p : pairs_) {
             bool alive = writeDue(p.server, p.up, now) && writeDue(p.client, p.down, now);

@@ -30,6 +30,9 @@ public:
     void cutAndRefuseFor(std::chrono::milliseconds d);
     void setDelay(std::chrono::milliseconds d);   // every chunk waits this long before it goes on
     void setSplit(size_t bytes);                  // 0: as read; else writes of at most this many bytes
+    // Each connection's first read from the client (the login) goes on; everything it sends
+    // after that is dropped: a server that logs the player in and then answers nothing.
+    void dropClientBytesAfterFirstRead();
     int connectionsAccepted() const { return accepted_.load(); }
 
     static constexpr size_t kMaxHeldBytes = 1u << 20;
@@ -44,6 +47,7 @@ private:
         std::deque<Chunk> held;
         size_t heldBytes = 0;
         bool readClosed = false;
+        int reads = 0;
     };
     struct Pair {
         int client = -1;
@@ -55,7 +59,7 @@ private:
     void run();
     bool openListener();
     void acceptOne();
-    void readInto(int from, Direction& d);
+    void readInto(int from, Direction& d, bool fromClient);
     bool writeDue(int to, Direction& d, Clock::time_point now);
     void closePair(Pair& p);
     void wake();
@@ -74,6 +78,7 @@ private:
     Clock::time_point refuseUntil_{};
     std::chrono::milliseconds delay_{0};
     size_t split_ = 0;
+    bool dropAfterFirstRead_ = false;
 
     std::thread thread_;
 };

@@ -135,6 +135,17 @@ TEST_F(Proxy, ADelayHoldsTheBytesBack) {
     close(fd);
 }
 
+TEST_F(Proxy, AfterTheFirstReadTheClientIsNoLongerHeard) {
+    proxy.dropClientBytesAfterFirstRead();
+    int fd = connectTo(proxy.port());
+    ASSERT_GE(fd, 0);
+    send(fd, "login", 5, MSG_NOSIGNAL);
+    EXPECT_EQ(readBytes(fd, 5), "login");
+    send(fd, "join", 4, MSG_NOSIGNAL);
+    EXPECT_EQ(readBytes(fd, 1).size(), 0u) << "dropped on its way to the server";
+    close(fd);
+}
+
 TEST_F(Proxy, ACutClosesAndRefusingTurnsConnectsAwayUntilTheTimeIsUp) {
     int fd = connectTo(proxy.port());
     ASSERT_GE(fd, 0);

@@ -1,11 +1,14 @@
 #include "Fleet.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 
 namespace e2etest {
+
+using namespace std::chrono_literals;
 
 std::string serverProgram() { return GRIDLARK_E2E_SERVER; }
 std::string deviceProgram() { return GRIDLARK_E2E_DEVICE; }

@@ -16,6 +16,8 @@
 
 namespace e2etest {
 
+// RecoveryTest.cpp still takes the duration literals from here; every other file names them
+// itself, and this line goes once that one does too.
 using namespace std::chrono_literals;
 
 // A temporary folder, removed with everything in it.
@@ -82,7 +84,7 @@ public:
     const std::string& log() const { return process_->errorText(); }
 
     // Ends the script (quit), waits for the exit; -1 when it had to be killed.
-    int quit(std::chrono::milliseconds timeout = 10s);
+    int quit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     int status() const { return status_; }
 
     // The stored settings (key -> value) as `--print-settings` prints them; call after quit().

@@ -3,10 +3,14 @@
 // event lines are read as they come.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Fleet.h"
 
 namespace e2etest {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(Harness, ServerListensOnAFreeLoopbackPort) {
     RoomServer server(2);

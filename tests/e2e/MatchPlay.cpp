@@ -1,10 +1,13 @@
 #include "MatchPlay.h"
 
+#include <chrono>
 #include <set>
 
 #include "match/MatchEvents.h"
 
 namespace e2etest {
+
+using namespace std::chrono_literals;
 
 namespace events = gridlark::events;
 

@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
 
+#include "FaultProxy.h"
 #include "Fleet.h"
 #include "MatchPlay.h"
 #include "match/MatchEvents.h"
 
 namespace e2etest {
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
 
@@ -289,35 +289,19 @@ TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     EXPECT_EQ(count, 1u) << text;  // the history line, once (the bubble shows the later message)
 }
 
-// A port that takes connections and never answers: a server that has stopped working.
-class SilentPort {
-public:
-    SilentPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 8) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~SilentPort() { close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
-    // The server takes the connection and never answers: no room, so no system player either.
-    SilentPort silent;
-    ASSERT_GT(silent.port(), 0);
-    Device ana(silent.port(), guest(0, 2), dirs[0].path());
+    // The server logs the player in, then hears none of its room requests: the copy is never
+    // seated, so no system player comes either, and the search runs out.
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    FaultProxy proxy(server.port());
+    ASSERT_TRUE(proxy.ok());
+    proxy.dropClientBytesAfterFirstRead();
+    Device ana(proxy.port(), guest(0, 2), dirs[0].path());
     ASSERT_TRUE(ana.waitForEvent(events::kSearchStarted, 20s, {{"seats", "2"}})) << story(ana);
     ana.send("wait 44");
     ana.send("expect-no-text No Player Found");
+    ana.send("expect-no-text Connection to the server is failed.");  // the login was answered
     ana.send("wait 1.5");
     ana.send("expect-text No Player Found");
     ASSERT_TRUE(ana.waitForEvent(events::kMenuShown, 70s)) << story(ana);
@@ -335,8 +319,8 @@ TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     ASSERT_TRUE(startedAndPaid(ana, 1000));
     ASSERT_TRUE(startedAndPaid(ben, 1000));
     server.stop();
-    EXPECT_TRUE(ana.waitForEvent(events::kNoticeShown, 40s, {{"tag", "168"}})) << story(ana);
-    EXPECT_TRUE(ben.waitForEvent(events::kNoticeShown, 40s, {{"tag", "168"}})) << story(ben);
+    EXPECT_TRUE(ana.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ana);
+    EXPECT_TRUE(ben.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ben);
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
 }

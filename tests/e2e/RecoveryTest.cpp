@@ -242,7 +242,7 @@ TEST_F(Recovery, ACutThatOutlastsTheRecoveryEndsInTheConnectionLostNotice) {
     ASSERT_TRUE(bothPlaying(ana, ben));
     proxy.cutAndRefuseFor(60s);
     ASSERT_TRUE(ana.waitForEvent(events::kReconnecting, 10s)) << story(ana);
-    ASSERT_TRUE(ana.waitForEvent(events::kConnectionLost, 40s)) << story(ana);
+    ASSERT_TRUE(ana.waitForEvent(events::kConnectionLost, 60s)) << story(ana);  // tries at 2, 6 and 38 s
     ana.send("wait 0.5");
     ana.send("shot " + kShots + "/connection-lost-notice.png");
     ana.send("expect-text was lost.");

@@ -167,6 +167,28 @@ TEST_F(Dispatch, ALiveRoomTimeLeftThatIsNoTimeIsIgnored) {
     }
 }
 
+// Who drew each line: read as far as it goes, and a cell that is no whole number names no seat.
+TEST_F(Dispatch, LiveRoomLineSeatsAreReadAsFarAsTheyGo) {
+    using Matrix = std::vector<std::vector<int>>;
+    struct Case { const char* id; std::string members; Matrix h, v; } cases[] = {
+        {"both", R"("boardhseat":[[0,-1],[1,3]],"boardvseat":[[-1],[2]])", {{0, -1}, {1, 3}}, {{-1}, {2}}},
+        {"absent (an older server)", "", {}, {}},
+        {"short rows are kept short", R"("boardhseat":[[1],[]],"boardvseat":[[0,1,0]])", {{1}, {}}, {{0, 1, 0}}},
+        {"not numbers name no seat", R"("boardhseat":[["1",true,null,{}]],"boardvseat":[[false,[0]]])",
+         {{-1, -1, -1, -1}}, {{-1, -1}}},
+        {"fractions and huge numbers name no seat", R"("boardhseat":[[1.5,1e12,-1e12,2.0]])", {{-1, -1, -1, 2}}, {}},
+        {"a row that is no array is empty", R"("boardhseat":[1,[0]],"boardvseat":[{"a":1}])", {{}, {0}}, {{}}},
+        {"a matrix that is no array is absent", R"("boardhseat":{"a":[1]},"boardvseat":7)", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string sep = c.members.empty() ? "" : ",";
+        callsFor(R"(250?{"roomid":"r1","boardh":[[true,true]],"boardv":[[true]])" + sep + c.members + "}");
+        EXPECT_EQ(listener.liveRoom.boardHSeat, c.h) << c.id;
+        EXPECT_EQ(listener.liveRoom.boardVSeat, c.v) << c.id;
+        EXPECT_EQ(listener.liveRoom.boardH, (std::vector<std::vector<bool>>{{true, true}})) << c.id;
+    }
+}
+
 TEST_F(Dispatch, LiveRoomAnswerCarriesSeatsButNoMatrices) {
     callsFor(R"(1:0?{"roomid":"r1","players":[{"playerid":"p1","playervirtual":1}],"box":[[1]]})");
     ASSERT_EQ(listener.liveRoom.players.size(), 1u);

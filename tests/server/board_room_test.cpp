@@ -156,6 +156,35 @@ TEST(Board, RemovedSeatLosesItsBoxesAndLaterSeatsMoveDown) {
     EXPECT_EQ(b.owner(0, 2), 1);
 }
 
+TEST(Board, EachLineKeepsTheSeatThatDrewItThroughADeparture) {
+    Board b;
+    int done = 0;
+    b.apply(true, 0, 0, 0, done);
+    b.apply(true, 4, 6, 1, done);
+    b.apply(false, 0, 0, 2, done);
+    b.apply(false, 3, 7, 3, done);
+    EXPECT_EQ(b.apply(true, 0, 0, 3, done), Board::Outcome::Taken);
+    struct Case { const char* id; bool h; int r, c; int drawn, afterSeat1Left; };
+    const Case cases[] = {
+        {"seat 0 below the leaver keeps its number", true, 0, 0, 0, 0},
+        {"the leaver's line stays drawn with no seat", true, 4, 6, 1, -1},
+        {"seat 2 moves down", false, 0, 0, 2, 1},
+        {"seat 3 moves down", false, 3, 7, 3, 2},
+        {"not drawn", true, 2, 3, -1, -1},
+        {"not drawn V", false, 1, 4, -1, -1},
+    };
+    auto seatOf = [&](const Case& c) { return c.h ? b.hlineSeat(c.r, c.c) : b.vlineSeat(c.r, c.c); };
+    for (const auto& c : cases) EXPECT_EQ(seatOf(c), c.drawn) << c.id << ": a taken line keeps its first drawer";
+    b.removeSeat(1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(seatOf(c), c.afterSeat1Left) << c.id;
+        EXPECT_EQ(c.h ? b.hline(c.r, c.c) : b.vline(c.r, c.c), c.drawn >= 0) << c.id;
+    }
+    b.clear();
+    EXPECT_EQ(b.hlineSeat(0, 0), -1);
+    EXPECT_EQ(b.vlineSeat(0, 0), -1);
+}
+
 TEST(MoveData, ParsesOnlyTheStrictLineForm) {
     struct Case { const char* text; bool ok; bool h; int r, c; };
     const Case cases[] = {

@@ -137,6 +137,41 @@ TEST_F(GameTest, TwoSeatGameFromLoginToGameOverWithWinnerAndStoredCounts) {
     }
 }
 
+namespace {
+int cell(const cJSON* matrix, int r, int c) {
+    const cJSON* v = cJSON_GetArrayItem(cJSON_GetArrayItem(matrix, r), c);
+    return cJSON_IsNumber(v) ? v->valueint : -999;
+}
+}  // namespace
+
+TEST_F(GameTest, LiveRoomNamesTheSeatThatDrewEachLine) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+    // Seat 0 draws H-0-0 and passes the turn; seat 1 draws V-1-4.
+    for (auto [seat, line] : {std::pair{0, "H-0-0"}, {1, "V-1-4"}}) {
+        ps[seat]->sendHeaded(8, moveJson(roomId, line, ps[seat]->playerId));
+        for (auto& p : ps) ASSERT_TRUE(p->waitFor('2', 8)) << line;
+    }
+    ps[0]->sendHeaded(10, roomJson(roomId));
+    auto live = ps[0]->waitFor('2', 5);
+    ASSERT_TRUE(live);
+    const cJSON* h = live->item("boardhseat");
+    const cJSON* v = live->item("boardvseat");
+    ASSERT_EQ(cJSON_GetArraySize(h), Board::kRows + 1);
+    ASSERT_EQ(cJSON_GetArraySize(v), Board::kRows);
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetArrayItem(h, 0)), Board::kCols);
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetArrayItem(v, 0)), Board::kCols + 1);
+    EXPECT_EQ(cell(h, 0, 0), 0);
+    EXPECT_EQ(cell(v, 1, 4), 1);
+    EXPECT_EQ(cell(h, 4, 6), -1) << "a line nobody drew";
+    EXPECT_EQ(cell(v, 0, 0), -1) << "a line nobody drew";
+    EXPECT_TRUE(cJSON_IsTrue(cJSON_GetArrayItem(cJSON_GetArrayItem(live->item("boardv"), 1), 4)))
+        << "the drawn-line matrices stay as they were";
+}
+
 TEST_F(GameTest, FourSeatGameRunsToTheEnd) {
     std::vector<Player> ps;
     for (const char* n : {"A", "B", "C", "D"}) ps.push_back(registerPlayer(server.port(), n));

@@ -60,6 +60,10 @@ private:
     std::thread thread_;
 };
 
+std::string createJson(int table) {
+    return "{\"roomowner\":\"R\",\"maxuser\":2,\"goldenroom\":" + std::to_string(table) + "}";
+}
+
 std::string headedFrame(int code, int session, const std::string& json) {
     std::string f{static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10), '0', '0'};
     std::string digits = std::to_string(session);
@@ -99,33 +103,36 @@ TEST(GameAuthorityTest, ASeatedPlayerCannotStopARunningGame) {
     }
 }
 
-TEST(MemoryTest, StartStopPairsLeaveTheMemoryWhereItWas) {
+// Every creation arms a room timer; the creator's next one, for the other table, closes the
+// room it left empty, so that timer goes stale. Kept stale timers would grow the heap by one
+// entry per creation.
+TEST(MemoryTest, ManyRoomCreationsLeaveTheMemoryWhereItWas) {
     if (underSanitizer()) GTEST_SKIP() << "the sanitizer's own allocator makes RSS no measure of the server's";
-    ServerProcess server{{"--turn-time", "10", "--request-rate", "0"}};
+    ServerProcess server{{"--request-rate", "0"}};
     ASSERT_TRUE(server.start()) << server.log();
-    std::vector<Player> ps;
-    ps.push_back(registerPlayer(server.port(), "Ann"));
-    ps.push_back(registerPlayer(server.port(), "Bob"));
-    std::string roomId = seatPlayers(raw(ps), 2);
-    startGame(raw(ps), roomId);
+    Player maker = registerPlayer(server.port(), "Maker");
     Player probe = registerPlayer(server.port(), "Probe");
+    std::string warmUp;
+    for (int table : {1, 2}) warmUp += headedFrame(6, maker->session, createJson(table));
+    maker->sendRaw(warmUp);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(maker->waitFor('2', 1)) << "a room is created";
     const long before = rssKiB(server.pid());
     ASSERT_GT(before, 0);
-    std::string pairs;
-    for (int i = 0; i < 1000; ++i)
-        pairs += headedFrame(9, ps[0]->session, roomJson(roomId)) + headedFrame(15, ps[0]->session, roomJson(roomId));
+    std::string creations;
+    for (int i = 0; i < 1000; ++i) creations += headedFrame(6, maker->session, createJson(1 + i % 2));
     {
-        Drain sender(ps[0]->fd()), mate(ps[1]->fd());  // both hear of what the pairs do
-        for (int i = 0; i < 400 && ps[0]->connected(); ++i) ps[0]->sendRaw(pairs);  // 400k pairs
-        // Handled once the answers stop coming.
+        Drain notices(maker->fd());
+        for (int i = 0; i < 200 && maker->connected(); ++i) maker->sendRaw(creations);  // 200k rooms
+        // Handled once the notices stop coming.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         size_t seen = 0;
         while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            size_t now = sender.bytes() + mate.bytes();
+            size_t now = notices.bytes();
             if (now == seen) break;
             seen = now;
         }
+        EXPECT_GT(notices.bytes(), 200000u * 100) << "every creation is answered";
     }
     probe->sendHeaded(7, "{}");
     ASSERT_TRUE(probe->waitFor('1', 7)) << "the server keeps serving";
@@ -136,8 +143,8 @@ TEST(MemoryTest, StartStopPairsLeaveTheMemoryWhereItWas) {
 
 TEST(KeepAliveTest, SilentLoggedInConnectionsAreClosedAfterTheirKeepAlive) {
     raiseFileLimit();
-    ServerProcess server{{"--keepalive-floor", "0.5", "--max-per-address", "2100",
-                          "--registrations-per-minute", "0", "--idle-timeout", "30"}};
+    ServerProcess server{{"--keepalive-floor", "0.5", "--max-per-address", "2100", "--registrations-per-minute", "0",
+                          "--idle-timeout", "30", "--address-log-rate", "0"}};  // the test reads the close reason
     ASSERT_TRUE(server.start()) << server.log();
     const std::string keeperToken = "keeper-device";
     auto login = [&](int recovery, const std::string* token = nullptr) {

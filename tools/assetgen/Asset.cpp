@@ -1,4 +1,4 @@
-#include "Asset.h"
+#include "tools/assetgen/Asset.h"
 
 #include <cmath>
 

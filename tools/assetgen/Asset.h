@@ -2,11 +2,11 @@
 // design size it is drawn for, what it shows, and the code that draws it.
 #pragma once
 
-#include <cairo.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
 
 namespace gridlark::assetgen {
 

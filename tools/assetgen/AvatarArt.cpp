@@ -1,11 +1,11 @@
 // The 28 built-in avatars (14 animals, 14 people), the default and empty seat
 // pictures, the twenty "searching" pictures, and the search screen's frame and
 // versus badge. Faces are drawn in a 0..100 square.
-#include "Asset.h"
-#include "Canvas.h"
-
 #include <cmath>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

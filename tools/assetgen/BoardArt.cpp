@@ -1,7 +1,7 @@
 // The board's pieces: the dot at every grid point, the line bar, and the turn
 // clock ring that sweeps around the seat on move.
-#include "Asset.h"
-#include "Canvas.h"
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

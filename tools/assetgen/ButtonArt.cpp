@@ -1,10 +1,10 @@
 // Buttons, bars, ribbons, the on/off switch and the radio choice. Every body is
 // a glossy rounded shape whose middle third is flat, so nine-slice stretching
 // keeps the corners.
-#include "Asset.h"
-#include "Canvas.h"
-
 #include <cmath>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

@@ -1,9 +1,9 @@
-#include "Canvas.h"
-
-#include <pango/pangocairo.h>
+#include "tools/assetgen/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <pango/pangocairo.h>
 
 namespace gridlark::assetgen {
 

@@ -2,9 +2,9 @@
 // gradients and text, all on top of Cairo and PangoCairo.
 #pragma once
 
-#include <cairo.h>
-
 #include <string>
+
+#include <cairo.h>
 
 namespace gridlark::assetgen {
 

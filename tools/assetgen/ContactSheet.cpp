@@ -1,13 +1,13 @@
 // A single picture of every generated image with its file name, on a checker
 // board so transparency shows, plus a line set in the bitmap font.
-#include "Canvas.h"
-#include "Preview.h"
-#include "Writers.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/Preview.h"
+#include "tools/assetgen/Writers.h"
 
 namespace gridlark::assetgen {
 namespace {

@@ -1,11 +1,11 @@
 // The bitmap font "fonts/font.fnt": Liberation Sans Bold, ASCII 32..126,
 // white glyphs with a soft dark outline, in the AngelCode BMFont text format.
-#include "Writers.h"
-
-#include <pango/pangocairo.h>
+#include "tools/assetgen/Writers.h"
 
 #include <cstdio>
 #include <fstream>
+
+#include <pango/pangocairo.h>
 
 namespace gridlark::assetgen {
 namespace {

@@ -1,9 +1,9 @@
 // Coins, the 1000 chip, white glyph icons for the red icon buttons, the chat
 // pieces and the no-internet picture. Icons are drawn in a 0..100 square.
-#include "Asset.h"
-#include "Canvas.h"
-
 #include <cmath>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

@@ -1,11 +1,11 @@
 // Writing images and the spinner sheet, and the run over every asset.
-#include "Writers.h"
-
-#include "PngFile.h"
+#include "tools/assetgen/Writers.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "tools/assetgen/PngFile.h"
 
 namespace gridlark::assetgen {
 

@@ -1,10 +1,10 @@
 // The eight frames of the loading spinner: a ring of eight rounded spokes whose
 // bright head steps one spoke clockwise per frame.
-#include "Asset.h"
-#include "Canvas.h"
-
 #include <cmath>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

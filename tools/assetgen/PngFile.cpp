@@ -1,10 +1,10 @@
-#include "PngFile.h"
-
-#include <png.h>
+#include "tools/assetgen/PngFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include <png.h>
 
 namespace gridlark::assetgen {
 namespace {

@@ -3,9 +3,9 @@
 // expects RGBA in every file.
 #pragma once
 
-#include <cairo.h>
-
 #include <string>
+
+#include <cairo.h>
 
 namespace gridlark::assetgen {
 

@@ -1,14 +1,14 @@
 // Two small mock-ups for the contact sheet that put the pieces together the way
 // the scenes do, so a reviewer can check that they fit: the spin layer with the
 // wheel turned by a known angle, and a corner of the board.
-#include "Preview.h"
-
-#include "Asset.h"
-#include "Canvas.h"
-#include "WheelGeometry.h"
+#include "tools/assetgen/Preview.h"
 
 #include <cmath>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/WheelGeometry.h"
 
 namespace gridlark::assetgen {
 namespace {

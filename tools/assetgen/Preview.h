@@ -1,9 +1,9 @@
 // Mock-ups of assembled scenes for the contact sheet, drawn from the files in folder.
 #pragma once
 
-#include <cairo.h>
-
 #include <string>
+
+#include <cairo.h>
 
 namespace gridlark::assetgen {
 

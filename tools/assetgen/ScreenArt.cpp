@@ -1,9 +1,9 @@
 // Full-screen backgrounds, the splash, the login board, the alert box and the
 // app icon.
-#include "Asset.h"
-#include "Canvas.h"
-
 #include <cmath>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

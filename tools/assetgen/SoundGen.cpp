@@ -1,5 +1,5 @@
 // The three sound effects, synthesised: 16-bit PCM, 44.1 kHz, mono WAV.
-#include "Writers.h"
+#include "tools/assetgen/Writers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The four table cards of the menu: the computer table and the three online
 // tables with their entry fees. The top 16% is left plain for the caption strip.
-#include "Asset.h"
-#include "Canvas.h"
-
 #include <cmath>
 #include <functional>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace gridlark::assetgen {
 namespace {

@@ -1,11 +1,11 @@
 // The daily wheel: the prize disc, the ring of lights, the stand, the pointer,
 // the SPIN hub and the small wheel icon of the DAILY BONUS button.
-#include "Asset.h"
-#include "Canvas.h"
-#include "WheelGeometry.h"
-
 #include <cmath>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/WheelGeometry.h"
 
 namespace gridlark::assetgen {
 namespace {

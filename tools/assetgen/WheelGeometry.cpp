@@ -1,4 +1,4 @@
-#include "WheelGeometry.h"
+#include "tools/assetgen/WheelGeometry.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 // sounds, and the contact sheet that shows everything at a glance.
 #pragma once
 
-#include "Asset.h"
-
 #include <map>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
 
 namespace gridlark::assetgen {
 

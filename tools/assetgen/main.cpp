@@ -4,12 +4,12 @@
 //                                    write the assets, and optionally a contact sheet of every
 //                                    image and mock-ups of the wheel and the board built from them
 //   gridlark-assetgen --catalogue                      print the image catalogue as a Markdown table
-#include "Asset.h"
-#include "Writers.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "tools/assetgen/Asset.h"
+#include "tools/assetgen/Writers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "board/Cascade.h"
 #include "board/ExpertPlayer.h"
-#include "tools/position/PositionText.h"
+#include "board/PositionText.h"
 
 namespace {
 
@@ -140,10 +140,10 @@ int main(int argc, char** argv) {
     }
     std::string text;
     if (!readInput(text)) return refuse("the input is larger than any position (64 KiB)");
-    BoardPosition position;
-    PositionError where;
-    if (!parsePosition(text, position, where)) return refuse(where.describe());
-    const int complete = completeBoxes(position);
+    board::BoardPosition position;
+    board::PositionError where;
+    if (!board::parsePosition(text, position, where)) return refuse(where.describe());
+    const int complete = board::completeBoxes(position);
     if (options.score0 + options.score1 > complete)
         return refuse("--score " + std::to_string(options.score0) + " " + std::to_string(options.score1) +
                       " credits more boxes than the " + std::to_string(complete) + " already complete");

@@ -5,8 +5,9 @@
 #include <functional>
 
 #include "MenuFixture.h"
-#include "app/scenes/HomeScene.h"
+#include "app/kit/SettingsKeys.h"
 #include "app/kit/Utilities.h"
+#include "app/scenes/HomeScene.h"
 #include "engine/Label.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(MenuBackKeyTest, LeaderboardClosesAndTheMenuStays) {
 
 TEST_F(MenuBackKeyTest, RewardedVideoPlaysOnAndItsRewardIsKept) {
     install();
-    store().setIntegerForKey("availablechips", 50000);
+    store().set(SettingsKeys::availablechips, 50000);
     menuScene* m = startMenu();
     tap(m->getChildByName(menuScene::kFreeChipsName));  // caches the video
     step(1.1f);
@@ -156,10 +157,10 @@ TEST_F(MenuBackKeyTest, RewardedVideoPlaysOnAndItsRewardIsKept) {
     EXPECT_EQ(menu(), m);
     step(static_cast<float>(services::DesktopConfig::get().rewardedSeconds) + 0.5f);
     EXPECT_EQ(overlayNamed("advert:rewarded"), nullptr);
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50300);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50300);
     pressBack();  // the bare menu
     EXPECT_TRUE(onLoginScene());
-    EXPECT_EQ(store().getIntegerForKey("availablechips"), 50300);
+    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50300);
 }
 
 }  // namespace

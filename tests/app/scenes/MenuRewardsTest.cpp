@@ -4,31 +4,12 @@
 #include "MenuFixture.h"
 #include "engine/Label.h"
 #include "services/Adverts.h"
+#include "tests/services/ServiceFakes.h"
 
 namespace {
 
 // The desktop video loads (or fails to) 1 s after it is cached.
 constexpr float kVideoLoad = 1.1f;
-
-// The advert service plays the video and grants the amount; the menu adds what was granted.
-// (A recording service stands in for the desktop one, whose video overlay is shown elsewhere.)
-class GrantingAdverts : public services::Adverts {
-public:
-    void init() override {}
-    void setListener(services::AdvertListener* l) override { listener = l; }
-    void removeListener() override { listener = nullptr; }
-    void cache(const std::string&) override {}
-    bool isAvailable(const std::string&) const override { return true; }
-    void show(const std::string& name) override { shown = name; }
-    void hide(const std::string&) override {}
-    void finishVideo(double amount) {
-        ASSERT_NE(listener, nullptr);
-        listener->reward(shown, "chips", amount);
-        listener->adViewDidDismissScreen(shown);
-    }
-    services::AdvertListener* listener = nullptr;
-    std::string shown;
-};
 
 TEST_F(MenuTest, RewardedVideoAddsTheGrantedAmount) {
     struct {
@@ -40,14 +21,18 @@ TEST_F(MenuTest, RewardedVideoAddsTheGrantedAmount) {
         {1234.75, 51234, "51.2K"},  // the integer part of the new total
         {0, 50000, "50K"},
     };
-    GrantingAdverts adverts;
+    // The advert service plays the video and grants the amount; the menu adds what was granted.
+    // (A recording service stands in for the desktop one, whose video overlay is shown elsewhere.)
+    servicestest::RecordingAdverts adverts;
+    adverts.available = true;
     services::Adverts::setInstance(&adverts);
     for (const auto& c : cases) {
         install();
         store().set(SettingsKeys::availablechips, 50000);
         menuScene* m = startMenu();
+        adverts.shown.clear();
         tap(m->getChildByName(menuScene::kFreeChipsName));
-        EXPECT_EQ(adverts.shown, "rewarded");
+        EXPECT_EQ(adverts.shown, std::vector<std::string>{"rewarded"});
         adverts.finishVideo(c.granted);
         EXPECT_EQ(store().get(SettingsKeys::availablechips), c.wallet) << c.granted;
         EXPECT_EQ(m->headerChipsLabel->getString(), c.header) << c.granted;

@@ -7,6 +7,8 @@
 
 #include "MenuFixture.h"
 #include "services/Adverts.h"
+#include "services/Leaderboard.h"
+#include "tests/services/ServiceFakes.h"
 
 namespace {
 
@@ -53,27 +55,9 @@ TEST_F(MenuTest, LeavingBeforeTheCaptureIsSafe) {
     EXPECT_FALSE(fs::exists(dir + "/share/snapshot.jpg"));
 }
 
-// Records what the menu asks of the leaderboard plug-in.
-class RecordingLeaderboard : public services::Leaderboard {
-public:
-    void init() override {}
-    void setListener(services::LeaderboardListener* l) override { listener = l; }
-    void removeListener() override { listener = nullptr; }
-    bool isSignedIn() const override { return signedIn; }
-    void signin() override { calls.push_back("signin"); signedIn = true; }
-    void submitScore(const std::string&, long long) override { calls.push_back("submit"); }
-    void getPlayerCenteredScores(const std::string& name, int time, int collection, int count) override {
-        calls.push_back("scores " + name + " " + std::to_string(time) + " " + std::to_string(collection) + " " +
-                        std::to_string(count));
-    }
-    void showAllLeaderboards() override { calls.push_back("show"); }
-    services::LeaderboardListener* listener = nullptr;
-    bool signedIn = false;
-    std::vector<std::string> calls;
-};
-
 TEST_F(MenuTest, LeaderboardSignsInWhenNeededAndShowsTheScores) {
-    RecordingLeaderboard board;
+    servicestest::RecordingLeaderboard board;
+    board.signedIn = false;
     services::Leaderboard::setInstance(&board);
     menuScene* m = startMenu();
     for (bool signedIn : {false, true}) {
@@ -89,32 +73,18 @@ TEST_F(MenuTest, LeaderboardSignsInWhenNeededAndShowsTheScores) {
     services::Leaderboard::setInstance(nullptr);
 }
 
-// Records what the menu asks of the advert plug-in.
-class RecordingAdverts : public services::Adverts {
-public:
-    void init() override {}
-    void setListener(services::AdvertListener* l) override { listener = l; }
-    void removeListener() override { listener = nullptr; }
-    void cache(const std::string& name) override { cached.push_back(name); }
-    bool isAvailable(const std::string&) const override { return available; }
-    void show(const std::string& name) override { shown.push_back(name); }
-    void hide(const std::string& name) override { hidden.push_back(name); }
-    services::AdvertListener* listener = nullptr;
-    bool available = true;
-    std::vector<std::string> cached, shown, hidden;
-};
-
 class MenuAdvertsTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        adverts.available = true;
         services::Adverts::setInstance(&adverts);
     }
     void TearDown() override {
         MenuTest::TearDown();
         services::Adverts::setInstance(nullptr);
     }
-    RecordingAdverts adverts;
+    servicestest::RecordingAdverts adverts;
 };
 
 TEST_F(MenuAdvertsTest, MenuHidesTheBannerAndCachesTheVideo) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "MenuFixture.h"
+#include "app/kit/SettingsKeys.h"
 #include "engine/Device.h"
 #include "services/Share.h"
 
@@ -82,7 +83,7 @@ TEST_F(MenuToastTest, ShareSaysHowItWent) {
 
 TEST_F(MenuToastTest, ARewardedVideoShowsTheChipsItAdded) {
     install();
-    store().setIntegerForKey("availablechips", 50000);
+    store().set(SettingsKeys::availablechips, 50000);
     menuScene* m = startMenu();
     m->reward("rewarded", "chips", 300);
     EXPECT_EQ(m->toastText(), "+300 chips");
@@ -94,7 +95,7 @@ TEST_F(MenuToastTest, ARewardedVideoShowsTheChipsItAdded) {
 
 TEST_F(MenuToastTest, ARewardBeforeTheFirstRunSaysNothing) {
     menuScene* m = startMenu();
-    store().setBoolForKey("appInstalled", false);
+    store().set(SettingsKeys::appInstalled, false);
     m->reward("rewarded", "chips", 300);
     EXPECT_EQ(m->toastText(), "");
 }

@@ -4,16 +4,19 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
-#include "../Fleet.h"
+#include "Fleet.h"
 #include "match/MatchEvents.h"
 #include "test_services.h"
 
 namespace e2etest {
 namespace {
+
+using namespace std::chrono_literals;
 
 namespace events = gridlark::events;
 

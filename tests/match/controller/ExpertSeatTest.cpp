@@ -54,26 +54,20 @@ TEST_F(ExpertSeatTest, MovesWhenItsSearchIsDoneButNoSoonerThanASecondIntoItsTurn
     EXPECT_GT(scene->turnTimeLeft, 95) << "the player's clock restarted at the hand-back";
 }
 
-// Time spent inside each step of the main loop, over whole computer turns with a search long
-// enough to show if it ran on the main thread: no step may take more than a few milliseconds.
-// Waiting for the worker happens between steps and is not counted.
-TEST_F(ExpertSeatTest, ItsSearchNeverBlocksAFrame) {
-    gameScene::expertTurnBudget = std::chrono::milliseconds(300);
+// The search runs beside the main loop, never inside a frame: with a budget far longer than the
+// frames take, frame after frame goes by while the computer is still thinking. (A search on the
+// main thread would be over, and its move made, by the end of the first frame.)
+TEST_F(ExpertSeatTest, FramesGoOnWhileItsSearchRuns) {
+    gameScene::expertTurnBudget = std::chrono::seconds(3);
     startMatch();
-    double longestStep = 0;
-    int computerTurns = 0;
-    for (int step = 0; step < 400 && scene->gameRunning && computerTurns < 4; ++step) {
-        if (scene->turnIndex == 1) {
-            ++computerTurns;
-            tap(freeLine());
-        }
-        if (scene->turnIndex == 0) scene->waitForExpertSearch();
-        const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(scene->turnIndex, 0);
+    ASSERT_TRUE(scene->expertResultPending());
+    for (int i = 0; i < 20; ++i) {
         frame(kTick);
-        longestStep = std::max(longestStep, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ASSERT_TRUE(scene->expertResultPending()) << "frame " << i << " waited for the search";
+        ASSERT_EQ(drawnLines(), 0);
     }
-    EXPECT_EQ(computerTurns, 4) << "the computer did not take its turns";
-    EXPECT_LT(longestStep, 50.0) << "a frame waited for the search";
+    // Leaving mid-search cancels it: the scene goes without waiting out the budget.
 }
 
 // Loop time may outpace the worker (a headless run without the wall clock): the Expert's turn

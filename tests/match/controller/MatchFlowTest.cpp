@@ -1,10 +1,15 @@
 // A local match over stepped time: the count-down, the computer's first move and its hand-over,
 // the local player's time-out, a kept box, refused touches, the end of a match, a draw and the
 // restart.
+#include <map>
+#include <set>
+
 #include "harness/ComputerTable.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
+#include "engine/TestEvents.h"
+#include "match/MatchEvents.h"
 #include "engine/ui/Layout.h"
 
 namespace matchtest {
@@ -231,6 +236,13 @@ TEST_F(SceneTest, LevelScoresAreADrawWithoutReward) {
 }
 
 TEST_F(SceneTest, WholeMatchByTapsEndsWithTheWinnerRewardedOnScreenOnly) {
+    std::map<std::string, int> applied;  // line -> times its move-applied came
+    std::set<int> drawers;
+    engine::TestEventListening listening([&](const engine::TestEvent& e) {
+        if (e.name != gridlark::events::kMoveApplied) return;
+        ++applied[e.field("line")->valueText()];
+        drawers.insert(std::stoi(e.field("seat")->valueText()));
+    });
     startMatch();
     for (int guard = 0; guard < 4000 && scene->gameRunning; ++guard) {
         if (scene->turnIndex == 1) {
@@ -250,6 +262,10 @@ TEST_F(SceneTest, WholeMatchByTapsEndsWithTheWinnerRewardedOnScreenOnly) {
     ASSERT_FALSE(scene->gameRunning);
     EXPECT_EQ(scene->scores[0] + scene->scores[1], 28);
     EXPECT_EQ(drawnLines(), 67);
+    // Every line, the computer's and ours, reported once as it was applied.
+    EXPECT_EQ(applied.size(), 67u);
+    for (const auto& [name, times] : applied) EXPECT_EQ(times, 1) << name;
+    EXPECT_EQ(drawers, (std::set<int>{0, 1}));
     const int winner = scene->scores[0] > scene->scores[1] ? 0 : 1;
     if (scene->scores[0] != scene->scores[1]) {
         EXPECT_EQ(scene->players[static_cast<size_t>(winner)].chips, winner == 0 ? 5600 : 50000);

@@ -31,6 +31,15 @@ TEST_F(Departures, BeingLeftAloneShowsTheAlertAndLooksForASystemPlayer) {
     EXPECT_EQ(storage.get(SettingsKeys::availablechips), chipsBefore + 2000);  // a walk-over
 }
 
+// Guests all sign in as "Guest": the alert names the leaver as its seat did, with its tag.
+TEST_F(Departures, AGuestWhoLeavesIsNamedAsItsSeatShowedIt) {
+    open();
+    startGame({seat(kMe, "Ana"), seat(kBen, "Guest")});
+    scene->onSignOutFromRoomDone(after({seat(kMe, "Ana")}, 0), kBen, "Guest", 2);
+    EXPECT_TRUE(hasText(scene, gameScene::guestDisplayName("Guest", kBen) + " has left the game."));
+    EXPECT_NE(gameScene::guestDisplayName("Guest", kBen), "Guest");
+}
+
 TEST_F(Departures, APlayingSeatLeavingATwoPlayerGameOfThreeSeatsIsAWalkOverOnce) {
     open(4);
     startGame({seat(kMe, "Ana"), seat(kBen, "Ben"), seat(kCy, "Cy")});

@@ -31,6 +31,7 @@
 #include "services/Adverts.h"
 #include "services/Leaderboard.h"
 #include "services/Social.h"
+#include "tests/services/ServiceFakes.h"
 
 namespace matchtest {
 
@@ -228,9 +229,9 @@ protected:
 
     std::string dir;
     StorageWrapper storage;
-    RecordingAdverts adverts;
-    RecordingLeaderboard leaderboard;
-    SilentSocial social;
+    servicestest::RecordingAdverts adverts;
+    servicestest::RecordingLeaderboard leaderboard;
+    servicestest::SilentSocial social;
     std::vector<std::string> logLines;
     gameScene* scene = nullptr;
 };

@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot create %s: %s\n", argv[0], out.c_str(), error.message().c_str());
         return 2;
     }
-    matchtest::RecordingAdverts adverts;
-    matchtest::RecordingLeaderboard leaderboard;
-    matchtest::SilentSocial social;
+    servicestest::RecordingAdverts adverts;
+    servicestest::RecordingLeaderboard leaderboard;
+    servicestest::SilentSocial social;
     services::Adverts::setInstance(&adverts);
     services::Leaderboard::setInstance(&leaderboard);
     services::Social::setInstance(&social);

@@ -6,6 +6,8 @@
 
 #include "engine/Clock.h"
 
+#include <functional>
+
 namespace matchtest {
 namespace {
 
@@ -45,6 +47,10 @@ protected:
         lr.boardV.assign(4, std::vector<bool>(8, false));
         lr.boardH[2][3] = true;
         lr.boardV[1][4] = true;
+        lr.boardHSeat.assign(5, std::vector<int>(7, -1));
+        lr.boardVSeat.assign(4, std::vector<int>(8, -1));
+        lr.boardHSeat[2][3] = 1;
+        lr.boardVSeat[1][4] = 1;
         lr.box.assign(4, std::vector<int>(7, 0));
         lr.box[1][3] = 1;
         lr.box[1][4] = 1;
@@ -108,6 +114,31 @@ TEST_F(Recovery, TheLiveRoomRebuildsTheGameAfterTheLoginIsBack) {
     EXPECT_EQ(drawnLines(), 2);
     EXPECT_EQ(scene->boxSides[1][4], 1);
     EXPECT_EQ(scene->turnIndex, 1);
+}
+
+// Every line keeps the colour of the seat that drew it, as on the screens that stayed; a seat
+// the room does not name (an older server, a seat that left, a number past the seats) takes
+// seat 0's.
+TEST_F(Recovery, AfterTheResyncEachLineHasTheColourOfTheSeatThatDrewIt) {
+    using Matrix = std::vector<std::vector<int>>;
+    struct Case { const char* id; std::function<void(GridlarkGame::liveroom_struct&)> edit; int h23, v14; } cases[] = {
+        {"Ben drew both", [](auto&) {}, 1, 1},
+        {"one each", [](auto& lr) { lr.boardHSeat[2][3] = 0; }, 0, 1},
+        {"an older server names nobody", [](auto& lr) { lr.boardHSeat.clear(); lr.boardVSeat.clear(); }, 0, 0},
+        {"a seat that left", [](auto& lr) { lr.boardVSeat[1][4] = -1; }, 1, 0},
+        {"past the room's seats", [](auto& lr) { lr.boardHSeat[2][3] = 2; lr.boardVSeat[1][4] = 3; }, 0, 0},
+        {"short rows", [](auto& lr) { lr.boardHSeat = Matrix(3, {1, 1}); lr.boardVSeat = Matrix{{1}, {1, 1, 1, 1, 1}}; }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+        GridlarkGame::liveroom_struct lr = roomAfterAway(1);
+        c.edit(lr);
+        scene->onGetLiveRoomInfoDone(lr);
+        ASSERT_EQ(drawnLines(), 2) << c.id;
+        EXPECT_EQ(line("H-2-3")->getColor(), gameScene::seatColour(c.h23)) << c.id;
+        EXPECT_EQ(line("V-1-4")->getColor(), gameScene::seatColour(c.v14)) << c.id;
+    }
 }
 
 // The server's clock ran on while we were away: ours restarts with no more time than it allows,
@@ -242,7 +273,8 @@ TEST_F(Recovery, BackFromTheBackgroundPastTheAllowanceTellsThePlayer) {
 TEST_F(Recovery, LoginsAgainComeFurtherApart) {
     EXPECT_EQ(gameScene::recoveryDelay(0), 2);
     EXPECT_EQ(gameScene::recoveryDelay(1), 4);
-    EXPECT_EQ(gameScene::recoveryDelay(2), 8);
+    EXPECT_EQ(gameScene::recoveryDelay(2), 32) << "the last try comes late, for a longer cut";
+    EXPECT_LT(2 + 4 + 32, GridlarkGame::RECOVERY_ALLOWANCE_TIME) << "and still inside the allowance";
 }
 
 // Cut while waiting for players: the room started meanwhile, so the live room after the login

@@ -80,6 +80,17 @@ TEST_F(SceneTest, ASeatNameFitsItsPlateOnOneLine) {
     }
 }
 
+// The computer's picture is drawn at random, but never the one the player's own seat shows.
+TEST_F(SceneTest, TheComputerNeverWearsThePlayersPicture) {
+    storage.set(SettingsKeys::playerimage, "avtar.png");  // the login's default: a seat picture is chosen
+    const std::string mine = gameScene::defaultPictureForSeat("avtar.png", "0", 1);
+    for (int table = 0; table < 12; ++table) {
+        scene = openTable();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_NE(scene->virtualPlayer.image, mine) << "table " << table;
+    }
+}
+
 TEST_F(SceneTest, OneYouLabelUnderTheLocalPanelEvenWithoutAccountIds) {
     // A guest with no account id: both seats have empty ids, yet only seat 1 is "YOU".
     scene = openTable();

@@ -5,6 +5,7 @@
 
 #include "match/gameScene.h"
 
+namespace matchtest {
 namespace {
 
 struct RangeCase {
@@ -65,3 +66,4 @@ TEST(Split, AppendsToTheCallersList) {
 }
 
 }  // namespace
+}  // namespace matchtest

@@ -1,8 +1,9 @@
-#include "tools/position/PositionText.h"
+#include "board/PositionText.h"
 
 #include <cstdio>
 #include <vector>
 
+namespace board {
 namespace {
 
 constexpr int kCellWidth = 3;
@@ -162,3 +163,5 @@ int completeBoxes(const BoardPosition& p) {
     }
     return n;
 }
+
+}  // namespace board

@@ -1,4 +1,4 @@
-// The text form of a board position, shared by the gridlark-position tool and the tests:
+// The text form of a board position, read by the gridlark-position tool and the tests:
 //
 //   +--+--+  +     line 2r   (r = 0 .. rows): per column '+' then "--" (H(r, c) drawn) or "  ",
 //   |     |        then a final '+'
@@ -15,9 +15,11 @@
 
 #include "board/Board.h"
 
+namespace board {
+
 // A position is a plain board: the parser sets its size, lines and side counts (no owners, no
 // scores).
-using BoardPosition = board::Board;
+using BoardPosition = Board;
 
 struct PositionError {
     int line = 0;    // 1-based
@@ -37,3 +39,5 @@ void countSides(BoardPosition& position);
 
 // Number of boxes with all four sides drawn.
 int completeBoxes(const BoardPosition& position);
+
+}  // namespace board

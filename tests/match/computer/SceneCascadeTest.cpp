@@ -1,10 +1,16 @@
 // The match scene's computer seat plays the plain board's cascade: the same lines, drawn through
 // the scene's rules (view, crediting), with the scene's end-of-match and further-turn calls.
+#include <array>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "board/Board.h"
+#include "board/Cascade.h"
+#include "harness/BoardScene.h"
 #include "tests/board/CascadeCases.h"
-#include "tests/board/SceneBoardFixture.h"
 
+namespace matchtest {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -15,7 +21,7 @@ TEST_P(SceneComputerTurn, DrawsTheCascadesLinesAndEndsTheMatchAsBefore) {
     const TurnCase& k = GetParam();
     ScenePtr scene = sceneFrom(k.position, k.score0, k.score1);
     srand48(1);
-    scene->playComputerTurn();
+    playComputerTurn(*scene);
     EXPECT_EQ(scene->linesDrawn, k.expected);
     EXPECT_EQ(scene->gameOverCalls, k.gameOvers);
     EXPECT_TRUE(sideCountsConsistent(*scene));
@@ -44,7 +50,7 @@ board::TurnLines scenesTurn(board::Board& b) {
 TEST(SceneComputerTurn, MatchesThePlainCascadeThroughWholeGames) {
     for (long seed = 0; seed < 30; ++seed) {
         ScenePtr scene = bareScene(4, 7);
-        scene->addNamedBoard();
+        addNamedBoard(*scene);
         srand48(seed);
         while (!scene->isBoardFull()) {
             scene->sideToMove = 0;
@@ -55,7 +61,7 @@ TEST(SceneComputerTurn, MatchesThePlainCascadeThroughWholeGames) {
             for (int i = 0; i < 3; ++i) saved[i] = state[i];
             seed48(saved);                          // ... and put it back unchanged
             scene->linesDrawn.clear();
-            scene->playComputerTurn();
+            playComputerTurn(*scene);
             seed48(saved);
             board::TurnLines expected = scenesTurn(copy);
             Lines names;
@@ -112,3 +118,4 @@ TEST(SceneComputerTurn, StepsLeaveTheirChoiceInTheScratchMembers) {
 }
 
 }  // namespace
+}  // namespace matchtest

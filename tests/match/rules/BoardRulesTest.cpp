@@ -1,14 +1,18 @@
 // The rules that apply a line: side counts, crediting, the turn, the end of a local match, the
 // announcing family and the refusal of lines that are drawn or off the board.
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "tests/board/SceneBoardFixture.h"
+#include "harness/BoardScene.h"
 
+namespace matchtest {
 namespace {
 
 // A full 4 x 7 board but for the given lines.
 std::string full4x7Without(const std::vector<std::string>& missing) {
-    BoardPosition p;
+    board::BoardPosition p;
     p.rows = 4;
     p.cols = 7;
     for (auto& row : p.hedge) row.fill(1);
@@ -18,7 +22,7 @@ std::string full4x7Without(const std::vector<std::string>& missing) {
         const int r = std::stoi(f[1]), c = std::stoi(f[2]);
         (f[0] == "H" ? p.hedge[r][c] : p.vedge[r][c]) = 0;
     }
-    return formatPosition(p);
+    return board::formatPosition(p);
 }
 
 struct BorderCase {
@@ -218,7 +222,7 @@ TEST_P(RefusedLines, LeaveTheBoardTheTurnAndTheScoresAlone) {
     EXPECT_EQ(scene->sideToMove, 1);
     EXPECT_EQ(scene->scores[0] + scene->scores[1], 0);
     EXPECT_TRUE(scene->linesDrawn.empty());
-    EXPECT_TRUE(scene->sent.empty());
+    EXPECT_TRUE(scene->movesSent().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,7 +266,7 @@ TEST(NoBoardView, RulesKeepTheStateWithoutDrawing) {
     EXPECT_EQ(scene->boxSides[0][0], 4);
     EXPECT_TRUE(scene->linesDrawn.empty());
     EXPECT_TRUE(scene->boxesShown.empty());
-    EXPECT_TRUE(scene->sent.empty());
+    EXPECT_TRUE(scene->movesSent().empty());
 }
 
 TEST(Announcing, ShowsAndSendsWithoutCreditOrTurnChange) {
@@ -273,7 +277,7 @@ TEST(Announcing, ShowsAndSendsWithoutCreditOrTurnChange) {
     scene->sideToMove = 1;
     scene->setHorizontalEdge(1, 0);
     EXPECT_EQ(scene->linesDrawn, (std::vector<std::string>{"H-1-0"}));
-    EXPECT_EQ(scene->sent, (std::vector<std::string>{"H-1-0"}));
+    EXPECT_EQ(scene->movesSent(), (std::vector<std::string>{"H-1-0"}));
     EXPECT_EQ(scene->boxesShown, (std::vector<std::string>{"B-0-0"}));
     EXPECT_EQ(scene->scores[0] + scene->scores[1], 0);
     EXPECT_EQ(scene->sideToMove, 1);
@@ -316,3 +320,4 @@ TEST(NodeNames, LinesAndBoxes) {
 }
 
 }  // namespace
+}  // namespace matchtest

@@ -8,6 +8,7 @@
 #include "engine/Layer.h"
 #include "match/gameScene.h"
 
+namespace matchtest {
 namespace {
 
 int linesOn(const gameScene& scene) {
@@ -69,3 +70,4 @@ TEST_F(MoveSchedule, ComputerDrawsOnlyOnceItsDelayHasPassed) {
 }
 
 }  // namespace
+}  // namespace matchtest
