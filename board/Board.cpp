@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace board {
+namespace gridlark::board {
 
 std::string lineName(const Line& line) {
     char name[32];
@@ -162,4 +162,4 @@ std::string Board::check() const {
     return "";
 }
 
-}  // namespace board
+}  // namespace gridlark::board

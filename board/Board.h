@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace board {
+namespace gridlark::board {
 
 inline constexpr int kMaxRows = 9;
 inline constexpr int kMaxCols = 9;
@@ -93,4 +93,4 @@ private:
     Applied draw(const Line& line, bool credit);
 };
 
-}  // namespace board
+}  // namespace gridlark::board

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace board {
+namespace gridlark::board {
 
 namespace {
 
@@ -414,4 +414,4 @@ TurnLines turn(Board& board, RandomSource& random) {
     return all;
 }
 
-}  // namespace board
+}  // namespace gridlark::board

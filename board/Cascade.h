@@ -15,7 +15,7 @@
 
 #include "board/Board.h"
 
-namespace board {
+namespace gridlark::board {
 
 // Uniform draws in [0, 1). The game reads the C library's 48-bit generator; tests script them.
 class RandomSource {
@@ -108,4 +108,4 @@ private:
 // line closes nothing or the board is full. The board's mover is credited.
 TurnLines turn(Board& board, RandomSource& random);
 
-}  // namespace board
+}  // namespace gridlark::board

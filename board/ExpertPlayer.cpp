@@ -4,7 +4,7 @@
 
 #include "board/SearchBoard.h"
 
-namespace board {
+namespace gridlark::board {
 
 namespace {
 
@@ -465,4 +465,4 @@ TurnLines ExpertPlayer::turn(Board& board, std::chrono::nanoseconds budget, Turn
     return lines;
 }
 
-}  // namespace board
+}  // namespace gridlark::board

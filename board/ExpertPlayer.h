@@ -17,7 +17,7 @@
 #include "board/Cascade.h"
 #include "board/TranspositionTable.h"
 
-namespace board {
+namespace gridlark::board {
 
 struct SearchResult {
     Line line{};
@@ -70,4 +70,4 @@ private:
     std::atomic<bool> cancelled{false};
 };
 
-}  // namespace board
+}  // namespace gridlark::board

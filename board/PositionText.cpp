@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace board {
+namespace gridlark::board {
 namespace {
 
 constexpr int kCellWidth = 3;
@@ -106,15 +106,15 @@ bool parsePosition(std::string_view text, BoardPosition& position, PositionError
     if (count < 3 || count % 2 == 0)
         return in.fail(count, 1, "a position has 2 x rows + 1 lines (3 to 19); found " + std::to_string(count));
     p.rows = (count - 1) / 2;
-    if (p.rows > board::kMaxRows)
-        return in.fail(count, 1, "at most " + std::to_string(board::kMaxRows) + " rows of boxes; found " +
+    if (p.rows > gridlark::board::kMaxRows)
+        return in.fail(count, 1, "at most " + std::to_string(gridlark::board::kMaxRows) + " rows of boxes; found " +
                                      std::to_string(p.rows));
     const int width = static_cast<int>(trimRight(lines[0]).size());
     if (width < kCellWidth + 1 || (width - 1) % kCellWidth != 0)
         return in.fail(1, width + 1, "line 1 must be 3 x cols + 1 characters wide, ending in '+'");
     p.cols = (width - 1) / kCellWidth;
-    if (p.cols > board::kMaxCols)
-        return in.fail(1, width, "at most " + std::to_string(board::kMaxCols) + " columns of boxes; found " +
+    if (p.cols > gridlark::board::kMaxCols)
+        return in.fail(1, width, "at most " + std::to_string(gridlark::board::kMaxCols) + " columns of boxes; found " +
                                      std::to_string(p.cols));
     for (int i = 0; i < count; ++i) {
         const bool ok = i % 2 == 0 ? readDotLine(in, lines[static_cast<size_t>(i)], i + 1, i / 2, p)
@@ -164,4 +164,4 @@ int completeBoxes(const BoardPosition& p) {
     return n;
 }
 
-}  // namespace board
+}  // namespace gridlark::board

@@ -15,7 +15,7 @@
 
 #include "board/Board.h"
 
-namespace board {
+namespace gridlark::board {
 
 // A position is a plain board: the parser sets its size, lines and side counts (no owners, no
 // scores).
@@ -40,4 +40,4 @@ void countSides(BoardPosition& position);
 // Number of boxes with all four sides drawn.
 int completeBoxes(const BoardPosition& position);
 
-}  // namespace board
+}  // namespace gridlark::board

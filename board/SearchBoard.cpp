@@ -1,6 +1,6 @@
 #include "board/SearchBoard.h"
 
-namespace board {
+namespace gridlark::board {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool SearchBoard::isSafe(int line) const {
     return true;
 }
 
-}  // namespace board
+}  // namespace gridlark::board

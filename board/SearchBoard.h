@@ -8,7 +8,7 @@
 
 #include "board/Board.h"
 
-namespace board {
+namespace gridlark::board {
 
 inline constexpr int kMaxBoxes = kMaxRows * kMaxCols;
 inline constexpr int kMaxSymmetries = 8;
@@ -65,4 +65,4 @@ private:
     int open = 0;
 };
 
-}  // namespace board
+}  // namespace gridlark::board

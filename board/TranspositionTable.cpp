@@ -1,6 +1,6 @@
 #include "board/TranspositionTable.h"
 
-namespace board {
+namespace gridlark::board {
 
 TranspositionTable::TranspositionTable(int log2Entries) {
     if (log2Entries < 4) log2Entries = 4;
@@ -41,4 +41,4 @@ void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int
     e.age = age;
 }
 
-}  // namespace board
+}  // namespace gridlark::board

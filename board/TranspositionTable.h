@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace board {
+namespace gridlark::board {
 
 inline constexpr int kExactDepth = 255;
 
@@ -35,4 +35,4 @@ private:
     uint8_t age = 0;
 };
 
-}  // namespace board
+}  // namespace gridlark::board

@@ -77,10 +77,10 @@ void gameScene::creditBox(int r, int c) {
         engine::log("box B-%d-%d completed by seat %d, which has no score", r, c, turnIndex);
 }
 
-void gameScene::applyScoringLine(const board::Line& line) {
+void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     if (!(line.horizontal ? acceptHorizontalLine(line.r, line.c) : acceptVerticalLine(line.r, line.c))) return;
     const int drawnBy = sideToMove;
-    const board::Applied applied = boardState.apply(line);
+    const gridlark::board::Applied applied = boardState.apply(line);
     drawCommittedLine(line.r, line.c, line.horizontal);
     // At the computer table the rules are the authority, so a line counts once applied here;
     // online it counts once the server reports it (the move sync says so).
@@ -118,22 +118,22 @@ void gameScene::vmove(int r, int c) {
     afterPersonsLine();
 }
 
-void gameScene::sethedge(int r, int c) { applyScoringLine(board::Line{true, r, c}); }
+void gameScene::sethedge(int r, int c) { applyScoringLine(gridlark::board::Line{true, r, c}); }
 
-void gameScene::setvedge(int r, int c) { applyScoringLine(board::Line{false, r, c}); }
+void gameScene::setvedge(int r, int c) { applyScoringLine(gridlark::board::Line{false, r, c}); }
 
 // checkh/checkv credit what a line already on the board completed; sethedge/setvedge credit
 // through the board's own apply, so these only serve callers that marked a line themselves.
 void gameScene::checkh(int r, int c) {
     if (!isHorizontalLine(r, c)) return;
-    if (r > 0 && boxSides[r - 1][c] == 4 && boardState.owner[r - 1][c] == board::kNoOwner) creditMarkedBox(r - 1, c);
-    if (r < rows && boxSides[r][c] == 4 && boardState.owner[r][c] == board::kNoOwner) creditMarkedBox(r, c);
+    if (r > 0 && boxSides[r - 1][c] == 4 && boardState.owner[r - 1][c] == gridlark::board::kNoOwner) creditMarkedBox(r - 1, c);
+    if (r < rows && boxSides[r][c] == 4 && boardState.owner[r][c] == gridlark::board::kNoOwner) creditMarkedBox(r, c);
 }
 
 void gameScene::checkv(int r, int c) {
     if (!isVerticalLine(r, c)) return;
-    if (c > 0 && boxSides[r][c - 1] == 4 && boardState.owner[r][c - 1] == board::kNoOwner) creditMarkedBox(r, c - 1);
-    if (c < cols && boxSides[r][c] == 4 && boardState.owner[r][c] == board::kNoOwner) creditMarkedBox(r, c);
+    if (c > 0 && boxSides[r][c - 1] == 4 && boardState.owner[r][c - 1] == gridlark::board::kNoOwner) creditMarkedBox(r, c - 1);
+    if (c < cols && boxSides[r][c] == 4 && boardState.owner[r][c] == gridlark::board::kNoOwner) creditMarkedBox(r, c);
 }
 
 void gameScene::creditMarkedBox(int r, int c) {
@@ -162,7 +162,7 @@ void gameScene::checkforgameover() {
 
 void gameScene::setHorizontalEdge(int r, int c) {
     if (!acceptHorizontalLine(r, c)) return;
-    boardState.mark(board::Line{true, r, c});
+    boardState.mark(gridlark::board::Line{true, r, c});
     if (boardLayout) {
         if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, true))) {
             setLine(button, sideToMove);
@@ -174,7 +174,7 @@ void gameScene::setHorizontalEdge(int r, int c) {
 
 void gameScene::setVerticalEdge(int r, int c) {
     if (!acceptVerticalLine(r, c)) return;
-    boardState.mark(board::Line{false, r, c});
+    boardState.mark(gridlark::board::Line{false, r, c});
     if (boardLayout) {
         if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, false))) {
             setLine(button, sideToMove);
@@ -219,7 +219,7 @@ bool gameScene::checkMakeBox() {
 // ------------------------------------------------------------------ node names
 
 std::string gameScene::generateLineName(int r, int c, bool horizontal) {
-    return board::lineName(board::Line{horizontal, r, c});
+    return gridlark::board::lineName(gridlark::board::Line{horizontal, r, c});
 }
 
 std::string gameScene::generateBoxName(int r, int c) {

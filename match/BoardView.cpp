@@ -168,8 +168,8 @@ void gameScene::lineButtonsclicked(engine::Ref* sender, TouchType type) {
     playSound();
     // The line comes from the button's name ("H-r-c" / "V-r-c"), not from how it is drawn: the
     // view may rotate or size its buttons as it likes.
-    board::Line line;
-    const bool named = board::parseLineName(button->getName(), line);
+    gridlark::board::Line line;
+    const bool named = gridlark::board::parseLineName(button->getName(), line);
     if (named) line.horizontal ? hmove(line.r, line.c) : vmove(line.r, line.c);
     movePending = true;
 

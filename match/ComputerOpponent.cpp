@@ -7,8 +7,8 @@
 
 namespace {
 
-board::RandomSource& gameRandom() {
-    static board::Lrand48Source source;
+gridlark::board::RandomSource& gameRandom() {
+    static gridlark::board::Lrand48Source source;
     return source;
 }
 
@@ -17,23 +17,23 @@ board::RandomSource& gameRandom() {
 template <class Step>
 bool gameScene::runCascade(Step step) {
     if (!boardSizeValid()) return false;
-    board::Board copy = boardState;
-    board::Cascade cascade(copy, gameRandom(), cascadeScratch);
+    gridlark::board::Board copy = boardState;
+    gridlark::board::Cascade cascade(copy, gameRandom(), cascadeScratch);
     const bool result = step(cascade);
     replayLines(cascade.drawn);
     return result;
 }
 
-void gameScene::replayLines(const board::TurnLines& lines) {
+void gameScene::replayLines(const gridlark::board::TurnLines& lines) {
     for (int i = 0; i < lines.count; ++i) {
-        const board::Line& line = lines.lines[static_cast<size_t>(i)];
+        const gridlark::board::Line& line = lines.lines[static_cast<size_t>(i)];
         line.horizontal ? sethedge(line.r, line.c) : setvedge(line.r, line.c);
     }
 }
 
 void gameScene::makemove() {
     bool captureBranch = false, matchOver = false, anotherTurn = false;
-    runCascade([&](board::Cascade& k) {
+    runCascade([&](gridlark::board::Cascade& k) {
         k.makemove();
         captureBranch = k.captureBranchRan;
         matchOver = k.matchOverAfterCaptures;
@@ -52,88 +52,88 @@ void gameScene::makemove() {
 }
 
 void gameScene::takesafe3s() {
-    runCascade([](board::Cascade& k) { return k.takesafe3s(), true; });
+    runCascade([](gridlark::board::Cascade& k) { return k.takesafe3s(), true; });
 }
 
 bool gameScene::sides3() {
-    return runCascade([](board::Cascade& k) { return k.sides3(); });
+    return runCascade([](gridlark::board::Cascade& k) { return k.sides3(); });
 }
 
 bool gameScene::sides3not(int r, int c) {
-    return runCascade([=](board::Cascade& k) { return k.sides3not(r, c); });
+    return runCascade([=](gridlark::board::Cascade& k) { return k.sides3not(r, c); });
 }
 
 void gameScene::takeall3s() {
-    runCascade([](board::Cascade& k) { return k.takeall3s(), true; });
+    runCascade([](gridlark::board::Cascade& k) { return k.takeall3s(), true; });
 }
 
 void gameScene::takeallbut(int r, int c) {
-    runCascade([=](board::Cascade& k) { return k.takeallbut(r, c), true; });
+    runCascade([=](gridlark::board::Cascade& k) { return k.takeallbut(r, c), true; });
 }
 
 void gameScene::takebox(int r, int c) {
-    runCascade([=](board::Cascade& k) { return k.takebox(r, c), true; });
+    runCascade([=](gridlark::board::Cascade& k) { return k.takebox(r, c), true; });
 }
 
 bool gameScene::sides01() {
-    return runCascade([](board::Cascade& k) { return k.sides01(); });
+    return runCascade([](gridlark::board::Cascade& k) { return k.sides01(); });
 }
 
 bool gameScene::randhedge(int r, int c) {
-    return runCascade([=](board::Cascade& k) { return k.randhedge(r, c); });
+    return runCascade([=](gridlark::board::Cascade& k) { return k.randhedge(r, c); });
 }
 
 bool gameScene::randvedge(int r, int c) {
-    return runCascade([=](board::Cascade& k) { return k.randvedge(r, c); });
+    return runCascade([=](gridlark::board::Cascade& k) { return k.randvedge(r, c); });
 }
 
 bool gameScene::safehedge(int r, int c) const {
-    board::Board copy = boardState;
-    board::CascadeScratch scratch;
-    return board::Cascade(copy, gameRandom(), scratch).safehedge(r, c);
+    gridlark::board::Board copy = boardState;
+    gridlark::board::CascadeScratch scratch;
+    return gridlark::board::Cascade(copy, gameRandom(), scratch).safehedge(r, c);
 }
 
 bool gameScene::safevedge(int r, int c) const {
-    board::Board copy = boardState;
-    board::CascadeScratch scratch;
-    return board::Cascade(copy, gameRandom(), scratch).safevedge(r, c);
+    gridlark::board::Board copy = boardState;
+    gridlark::board::CascadeScratch scratch;
+    return gridlark::board::Cascade(copy, gameRandom(), scratch).safevedge(r, c);
 }
 
 bool gameScene::singleton() {
-    return runCascade([](board::Cascade& k) { return k.singleton(); });
+    return runCascade([](gridlark::board::Cascade& k) { return k.singleton(); });
 }
 
 bool gameScene::doubleton() {
-    return runCascade([](board::Cascade& k) { return k.doubleton(); });
+    return runCascade([](gridlark::board::Cascade& k) { return k.doubleton(); });
 }
 
-bool gameScene::ldub(int r, int c) const { return pairTest(r, c, &board::Cascade::ldub); }
-bool gameScene::rdub(int r, int c) const { return pairTest(r, c, &board::Cascade::rdub); }
-bool gameScene::udub(int r, int c) const { return pairTest(r, c, &board::Cascade::udub); }
-bool gameScene::ddub(int r, int c) const { return pairTest(r, c, &board::Cascade::ddub); }
+bool gameScene::ldub(int r, int c) const { return pairTest(r, c, &gridlark::board::Cascade::ldub); }
+bool gameScene::rdub(int r, int c) const { return pairTest(r, c, &gridlark::board::Cascade::rdub); }
+bool gameScene::udub(int r, int c) const { return pairTest(r, c, &gridlark::board::Cascade::udub); }
+bool gameScene::ddub(int r, int c) const { return pairTest(r, c, &gridlark::board::Cascade::ddub); }
 
-bool gameScene::pairTest(int r, int c, bool (board::Cascade::*test)(int, int) const) const {
-    board::Board copy = boardState;
-    board::CascadeScratch scratch;
-    board::Cascade cascade(copy, gameRandom(), scratch);
+bool gameScene::pairTest(int r, int c, bool (gridlark::board::Cascade::*test)(int, int) const) const {
+    gridlark::board::Board copy = boardState;
+    gridlark::board::CascadeScratch scratch;
+    gridlark::board::Cascade cascade(copy, gameRandom(), scratch);
     return (cascade.*test)(r, c);
 }
 
 void gameScene::sac(int r, int c) {
-    runCascade([=](board::Cascade& k) { return k.sac(r, c), true; });
+    runCascade([=](gridlark::board::Cascade& k) { return k.sac(r, c), true; });
 }
 
 void gameScene::incount(int from, int r, int c) {
-    runCascade([=](board::Cascade& k) { return k.incount(from, r, c), true; });
+    runCascade([=](gridlark::board::Cascade& k) { return k.incount(from, r, c), true; });
 }
 
 void gameScene::outcount(int from, int r, int c) {
-    runCascade([=](board::Cascade& k) { return k.outcount(from, r, c), true; });
+    runCascade([=](gridlark::board::Cascade& k) { return k.outcount(from, r, c), true; });
 }
 
 void gameScene::makeanymove() {
     bool anotherTurn = false;
-    runCascade([&](board::Cascade& k) {
+    runCascade([&](gridlark::board::Cascade& k) {
         k.makeanymove();
         anotherTurn = k.anotherTurn;
         return true;

@@ -17,24 +17,24 @@
 // Shared by the scene and its worker. The worker writes `lines` and the player; the main thread
 // reads them only after the worker's post (the queue's lock orders the two).
 struct ExpertSearchJob {
-    std::unique_ptr<board::ExpertPlayer> expert;  // made by the worker: its tables take a while
-    std::atomic<board::ExpertPlayer*> published{nullptr};  // the worker's player, for a cancel
+    std::unique_ptr<gridlark::board::ExpertPlayer> expert;  // made by the worker: its tables take a while
+    std::atomic<gridlark::board::ExpertPlayer*> published{nullptr};  // the worker's player, for a cancel
     std::atomic<bool> cancelRequested{false};
-    board::Board searched;                        // the board the search began from
-    board::TurnLines lines;                       // the turn it found
+    gridlark::board::Board searched;                        // the board the search began from
+    gridlark::board::TurnLines lines;                       // the turn it found
     int turn = 0;                                 // which computer turn it belongs to
     bool ready = false;                           // main thread: the result has arrived
     gameScene* scene = nullptr;                   // main thread: null once the scene has left
 };
 
-std::chrono::milliseconds gameScene::expertTurnBudget{board::ExpertPlayer::kDefaultBudget};
+std::chrono::milliseconds gameScene::expertTurnBudget{gridlark::board::ExpertPlayer::kDefaultBudget};
 
 namespace {
 
 constexpr float kExpertMinimumPause = 1.0f;  // seconds from the start of its turn
 constexpr int kExpertTableBits = 19;         // 8 MiB of transposition table
 
-bool sameLines(const board::Board& a, const board::Board& b) {
+bool sameLines(const gridlark::board::Board& a, const gridlark::board::Board& b) {
     return a.rows == b.rows && a.cols == b.cols && a.hedge == b.hedge && a.vedge == b.vedge;
 }
 
@@ -73,12 +73,12 @@ void gameScene::launchExpertSearch(int turn) {
     try {
         expertThread = std::thread([job = expertJob.get(), weak, scheduler, turn, budget = expertTurnBudget] {
             if (!job->expert) {
-                job->expert = std::make_unique<board::ExpertPlayer>(kExpertTableBits);
+                job->expert = std::make_unique<gridlark::board::ExpertPlayer>(kExpertTableBits);
                 job->published = job->expert.get();
             }
             // A cancel asked for before the player was published is seen here.
             if (job->cancelRequested) job->expert->cancel();
-            board::Board b = job->searched;
+            gridlark::board::Board b = job->searched;
             job->lines = job->expert->turn(b, budget);
             scheduler->performFunctionInMainThread([weak, turn] {
                 const std::shared_ptr<ExpertSearchJob> found = weak.lock();
@@ -90,10 +90,10 @@ void gameScene::launchExpertSearch(int turn) {
     } catch (const std::exception& e) {
         // No thread to search on: this turn is played by the cascade, when the pause is over.
         engine::log("expert search could not start (%s); the cascade plays this turn", e.what());
-        board::Board copy = boardState;
+        gridlark::board::Board copy = boardState;
         copy.mover = computerSide;
-        board::Lrand48Source random;
-        expertJob->lines = board::turn(copy, random);
+        gridlark::board::Lrand48Source random;
+        expertJob->lines = gridlark::board::turn(copy, random);
         expertJob->ready = true;
     }
 }
@@ -123,7 +123,7 @@ void gameScene::stopExpertSearch() {
     if (!expertThread.joinable()) return;
     // Either the worker sees the request once it has published its player, or we see the player.
     expertJob->cancelRequested = true;
-    if (board::ExpertPlayer* player = expertJob->published.load()) player->cancel();
+    if (gridlark::board::ExpertPlayer* player = expertJob->published.load()) player->cancel();
     expertThread.join();
 }
 

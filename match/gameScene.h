@@ -5,8 +5,9 @@
 // Seams: the rules call out of their own concern only through the five virtual members of the
 // "calls out of the rules" group (gameOver, sendData, setLine, enableSquareSprite,
 // makemovewrapper). The match scene's own files define them; a test or a tool with no controller
-// or no screen derives from gameScene and overrides them to record the calls (RecordingScene in
-// tests/board/RecordingScene.h does so for the scene's board tests).
+// or no screen derives from gameScene and overrides them to record the calls
+// (matchtest::RecordingScene in tests/match/harness/Fakes.h does so, with `boardOnly` for the
+// tests of the rules and the computer seat).
 //
 // No board view: with boardLayout null the rules skip setLine and enableSquareSprite (and the
 // announcing family skips sendData) and still update every member of the board state.
@@ -70,13 +71,13 @@ public:
     using TouchType = engine::ui::Widget::TouchEventType;
 
     // Fixed storage: the largest board any caller may ask for, and the seats of a room.
-    static constexpr int kMaxRows = board::kMaxRows;
-    static constexpr int kMaxCols = board::kMaxCols;
-    static constexpr int kMaxSeats = board::kMaxSeats;
+    static constexpr int kMaxRows = gridlark::board::kMaxRows;
+    static constexpr int kMaxCols = gridlark::board::kMaxCols;
+    static constexpr int kMaxSeats = gridlark::board::kMaxSeats;
 
     // Direction codes of the computer opponent (takeedge, moveDir).
-    static constexpr int kHorizontal = board::kHorizontal;
-    static constexpr int kVertical = board::kVertical;
+    static constexpr int kHorizontal = gridlark::board::kHorizontal;
+    static constexpr int kVertical = gridlark::board::kVertical;
 
     gameScene() = default;
 
@@ -84,15 +85,15 @@ public:
     // Defined in match/BoardRules.cpp, as thin calls into the plain board (board/Board.h), which
     // owns the lines, the side counts, the scores and the seat on move. The names below are
     // views of its members. Indices are zero-based; a value > 0 means drawn.
-    board::Board boardState{9, 9};
+    gridlark::board::Board boardState{9, 9};
     int& rows = boardState.rows;   // box rows, 1 .. kMaxRows ("Rows"); 9 until set up
     int& cols = boardState.cols;   // box columns, 1 .. kMaxCols ("Cols")
-    board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
-    board::Board::VerticalLines& vedge = boardState.vedge;    // V(r, c), r 0..rows-1, c 0..cols
+    gridlark::board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
+    gridlark::board::Board::VerticalLines& vedge = boardState.vedge;    // V(r, c), r 0..rows-1, c 0..cols
     // Online: the lines the server has reported drawn in this game (its notices, its live room).
-    board::Board::HorizontalLines serverHedge{};
-    board::Board::VerticalLines serverVedge{};
-    board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
+    gridlark::board::Board::HorizontalLines serverHedge{};
+    gridlark::board::Board::VerticalLines serverVedge{};
+    gridlark::board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
     std::array<int, kMaxSeats>& scores = boardState.scores;   // boxes per seat; a local match uses 0 and 1
     // The seat on move in `players`; completed boxes go to it. One owner: the board's mover,
     // set by the match controller and the online session, never by the rules.
@@ -142,7 +143,7 @@ public:
     // The cascade itself lives on the plain board (board/Cascade.h); these members run one of
     // its steps on a copy of the board and replay the lines it drew through sethedge/setvedge.
     // Scratch: a search leaves its result here for the takeedge that follows it in one turn.
-    board::CascadeScratch cascadeScratch;
+    gridlark::board::CascadeScratch cascadeScratch;
     int& moveRow = cascadeScratch.moveRow;
     int& moveCol = cascadeScratch.moveCol;
     int& moveDir = cascadeScratch.moveDir;        // kHorizontal or kVertical
@@ -649,7 +650,7 @@ private:
     void drawCommittedLine(int r, int c, bool horizontal);  // setLine on its button, if any
     void creditBox(int r, int c);            // show a completed box the board has credited
     void creditMarkedBox(int r, int c);      // credit and show a box closed without the board's apply
-    void applyScoringLine(const board::Line& line);  // sethedge/setvedge
+    void applyScoringLine(const gridlark::board::Line& line);  // sethedge/setvedge
     void showOwnedBox(int r, int c);         // show only (announcing family)
     const std::string& seatPicture() const;  // image of players[turnIndex], or ""
     const std::string& seatAccountId() const;
@@ -666,6 +667,6 @@ private:
     // Runs `step` on a copy of the board and replays the lines it drew; returns what step returned.
     template <class Step>
     bool runCascade(Step step);
-    void replayLines(const board::TurnLines& lines);
-    bool pairTest(int r, int c, bool (board::Cascade::*test)(int, int) const) const;
+    void replayLines(const gridlark::board::TurnLines& lines);
+    bool pairTest(int r, int c, bool (gridlark::board::Cascade::*test)(int, int) const) const;
 };

@@ -25,11 +25,20 @@ struct Account {
     std::string deviceTokenHash;
 };
 
+// One account read. `failed`: the database could not answer (its connection lost and not
+// regained, a statement that failed); that is not "no such account", so a caller refuses
+// rather than treat the player as unknown.
+struct AccountRead {
+    std::optional<Account> account;
+    bool failed = false;
+};
+
 class AccountStore {
 public:
     virtual ~AccountStore() = default;
 
-    virtual std::optional<Account> find(const std::string& playerId) = 0;
+    virtual AccountRead read(const std::string& playerId) = 0;
+    std::optional<Account> find(const std::string& playerId) { return read(playerId).account; }
     virtual std::vector<Account> topTen() = 0;  // best scores of real players, highest first
 
     // Writes; each false when the statement failed (the reason is logged).

@@ -15,8 +15,9 @@ constexpr auto kReconnectPause = std::chrono::milliseconds(500);
 constexpr int kReconnectTriesWhenStopping = 10;
 }  // namespace
 
-AccountWriter::AccountWriter(std::unique_ptr<AccountStore> reads, std::unique_ptr<AccountStore> writes)
-    : reads_(std::move(reads)), writes_(std::move(writes)) {
+AccountWriter::AccountWriter(std::unique_ptr<AccountStore> reads, std::unique_ptr<AccountStore> writes,
+                             std::chrono::milliseconds readWait)
+    : reads_(std::move(reads)), writes_(std::move(writes)), readWait_(readWait) {
     notifyFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     thread_ = std::thread([this] { run(); });
 }
@@ -110,14 +111,22 @@ void AccountWriter::waitCommitted(uint64_t round) {
     committedCv_.wait(lock, [&] { return committed() >= round; });
 }
 
-std::optional<Account> AccountWriter::find(const std::string& playerId) {
+bool AccountWriter::waitCommittedFor(uint64_t round, std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return committedCv_.wait_for(lock, most, [&] { return committed() >= round; });
+}
+
+AccountRead AccountWriter::read(const std::string& playerId) {
     auto it = pendingIds_.find(playerId);
     if (it != pendingIds_.end() && it->second > committed()) {
         uint64_t round = it->second;
         if (round > lastRound_) endRound();  // still in this round: hand it over first
-        waitCommitted(round);
+        if (!waitCommittedFor(round, readWait_)) {
+            logLine("database: the writes of player %s are not committed yet; its read fails", playerId.c_str());
+            return AccountRead{std::nullopt, true};
+        }
     }
-    return reads_->find(playerId);
+    return reads_->read(playerId);
 }
 
 std::vector<Account> AccountWriter::topTen() { return reads_->topTen(); }

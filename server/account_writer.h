@@ -6,6 +6,7 @@
 #include "server/account_store.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -18,13 +19,18 @@ namespace gridlark::server {
 
 class AccountWriter {
 public:
-    AccountWriter(std::unique_ptr<AccountStore> reads, std::unique_ptr<AccountStore> writes);
+    // `readWait`: how long a read waits for a queued write of its player to commit before it
+    // gives up as failed (the database may be out of reach, and the loop must not freeze).
+    AccountWriter(std::unique_ptr<AccountStore> reads, std::unique_ptr<AccountStore> writes,
+                  std::chrono::milliseconds readWait = std::chrono::seconds(2));
     ~AccountWriter();  // commits what is queued, then stops the thread
     AccountWriter(const AccountWriter&) = delete;
     AccountWriter& operator=(const AccountWriter&) = delete;
 
-    // Reads. A player with writes still on their way is read after they committed.
-    std::optional<Account> find(const std::string& playerId);
+    // Reads. A player with writes still on their way is read after they committed; when they
+    // do not commit within the read wait, the read fails.
+    AccountRead read(const std::string& playerId);
+    std::optional<Account> find(const std::string& playerId) { return read(playerId).account; }
     std::vector<Account> topTen();  // may miss the last uncommitted round
 
     // Writes, queued in this round; create() chooses the player id and writes it into `account`.
@@ -43,6 +49,7 @@ public:
     int notifyFd() const { return notifyFd_; }  // readable after each commit; drain with ackNotify()
     void ackNotify();
     void waitCommitted(uint64_t round);  // blocks; for reads that must see a queued write
+    bool waitCommittedFor(uint64_t round, std::chrono::milliseconds most);  // false: not in time
 
 private:
     struct Op {
@@ -64,6 +71,7 @@ private:
 
     std::unique_ptr<AccountStore> reads_;
     std::unique_ptr<AccountStore> writes_;
+    std::chrono::milliseconds readWait_;
 
     // loop thread only
     std::vector<Op> round_;

@@ -7,8 +7,8 @@
 namespace gridlark::server {
 
 // The key in `file` (its trailing line ends cut) when one is named, else the environment
-// variable `envName` when it is set and not empty, else none. A file that cannot be read sets
-// `error` ("cannot read the WHAT file PATH") and gives none.
+// variable `envName` when it is set and not empty, else none. A named file that is a directory,
+// cannot be read, or holds no key sets `error` (naming the file, never the key) and gives none.
 std::optional<std::string> loadKey(const std::optional<std::string>& file, const char* envName, const char* what,
                                    std::string& error);
 

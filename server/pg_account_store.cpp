@@ -47,6 +47,10 @@ std::vector<Statement> statements() {
     };
 }
 
+// A connection attempt gives up after this unless the URL sets its own connect_timeout, so an
+// unreachable database host cannot hold the loop for the system's TCP timeout.
+const char* kConnectTimeoutSeconds = "5";
+
 int64_t toInt(const char* text) { return text ? std::strtoll(text, nullptr, 10) : 0; }
 
 Account readRow(PGresult* r, int row) {
@@ -88,7 +92,10 @@ bool urlHoldsPassword(const std::string& url) {
 PgAccountStore::PgAccountStore(const std::string& url) {
     if (urlHoldsPassword(url))
         throw std::runtime_error("the accounts URL must not hold a password: set PGPASSWORD or use a password file");
-    conn_ = PQconnectdb(url.c_str());
+    // The URL's own settings come after the default, so they win.
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {kConnectTimeoutSeconds, url.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string why = PQerrorMessage(conn_);
         PQfinish(conn_);
@@ -141,20 +148,38 @@ bool PgAccountStore::run(const char* name, std::initializer_list<std::string> pa
     return ok;
 }
 
-std::optional<Account> PgAccountStore::find(const std::string& playerId) {
-    PGresult* r = execPrepared(conn_, "select", {playerId});
-    std::optional<Account> found;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) found = readRow(r, 0);
-    else if (PQresultStatus(r) != PGRES_TUPLES_OK) logLine("database: select failed: %s", PQresultErrorMessage(r));
+// Nothing else would notice that the database dropped this connection (a restart, an
+// administrator ending it): a query that finds it broken reconnects once and is sent again.
+PGresult* PgAccountStore::query(const char* name, const std::vector<std::string>& params) {
+    PGresult* r = execPrepared(conn_, name, params);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK || usable()) return r;
+    logLine("database: %s failed: %s", name, PQresultErrorMessage(r));
     PQclear(r);
-    return found;
+    if (!reconnect()) return nullptr;
+    logLine("database: reconnected");
+    return execPrepared(conn_, name, params);
+}
+
+AccountRead PgAccountStore::read(const std::string& playerId) {
+    PGresult* r = query("select", {playerId});
+    AccountRead got;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        if (PQntuples(r) > 0) got.account = readRow(r, 0);
+    } else {
+        got.failed = true;
+        logLine("database: select failed: %s", r ? PQresultErrorMessage(r) : "no connection");
+    }
+    PQclear(r);
+    return got;
 }
 
 std::vector<Account> PgAccountStore::topTen() {
-    PGresult* r = execPrepared(conn_, "top", {});
+    PGresult* r = query("top", {});
     std::vector<Account> out;
     if (PQresultStatus(r) == PGRES_TUPLES_OK)
         for (int i = 0; i < PQntuples(r); ++i) out.push_back(readRow(r, i));
+    else
+        logLine("database: top failed: %s", r ? PQresultErrorMessage(r) : "no connection");
     PQclear(r);
     return out;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace gridlark::server {
 
@@ -22,7 +23,7 @@ public:
     PgAccountStore(const PgAccountStore&) = delete;
     PgAccountStore& operator=(const PgAccountStore&) = delete;
 
-    std::optional<Account> find(const std::string& playerId) override;
+    AccountRead read(const std::string& playerId) override;
     std::vector<Account> topTen() override;
     bool create(const Account& account) override;
     bool updateProfile(const Account& account) override;
@@ -38,6 +39,7 @@ public:
 
 private:
     bool prepareAll();
+    pg_result* query(const char* name, const std::vector<std::string>& params);  // null: no connection
     bool exec(const char* sql);
     bool run(const char* name, std::initializer_list<std::string> params);
     bool sendPipeline();

@@ -182,7 +182,11 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         watchSilence(conn, j.num("playerkeepalive"));
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
     }
-    std::optional<Account> stored = playerId.empty() ? std::nullopt : store_.find(playerId);
+    AccountRead read = playerId.empty() ? AccountRead{} : store_.read(playerId);
+    // The account may well exist: the game answers this code by connecting again.
+    if (read.failed)
+        return refuseLogin(transport_, conn, result::kBadRequest, "accounts cannot be read just now: try again");
+    std::optional<Account>& stored = read.account;
     if (!stored) return refuseLogin(transport_, conn, result::kNotFound, "unknown playerid");
     if (stored->deviceTokenHash.empty()) {
         // Stored before accounts were bound: the first login with a token binds it.

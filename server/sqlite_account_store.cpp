@@ -137,13 +137,16 @@ bool SqliteAccountStore::create(const Account& a) {
     return stepDone(insert_);
 }
 
-std::optional<Account> SqliteAccountStore::find(const std::string& playerId) {
+AccountRead SqliteAccountStore::read(const std::string& playerId) {
     bindText(select_, 1, playerId);
-    std::optional<Account> found;
-    if (sqlite3_step(select_) == SQLITE_ROW) found = readRow(select_);
+    AccountRead got;
+    int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) got.account = readRow(select_);
+    else if (rc != SQLITE_DONE) got.failed = true;
+    if (got.failed) logLine("database: select failed: %s", sqlite3_errstr(rc));
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
-    return found;
+    return got;
 }
 
 bool SqliteAccountStore::updateProfile(const Account& a) {

@@ -16,7 +16,7 @@ public:
     SqliteAccountStore(const SqliteAccountStore&) = delete;
     SqliteAccountStore& operator=(const SqliteAccountStore&) = delete;
 
-    std::optional<Account> find(const std::string& playerId) override;
+    AccountRead read(const std::string& playerId) override;
     std::vector<Account> topTen() override;
     bool create(const Account& account) override;
     bool updateProfile(const Account& account) override;

@@ -19,7 +19,7 @@
 using engine::Sprite;
 using engine::Vec2;
 
-namespace SpinWheel {
+namespace spinwheel {
 
 float reduceAngle(float angle) {
     while (angle >= 360) angle -= 360;
@@ -35,7 +35,7 @@ int segmentForAngle(float angle) {
 
 int prizeForAngle(float angle) { return kPrizes[static_cast<size_t>(segmentForAngle(angle))]; }
 
-}  // namespace SpinWheel
+}  // namespace spinwheel
 
 namespace {
 constexpr int kSpinLayerZ = 4;
@@ -43,7 +43,7 @@ constexpr int kSpinLayerZ = 4;
 
 int menuScene::randomSpinAngle() {
     static std::mt19937 generator{std::random_device{}()};
-    return std::uniform_int_distribution<int>(SpinWheel::kMinSpin, SpinWheel::kMaxSpin)(generator);
+    return std::uniform_int_distribution<int>(spinwheel::kMinSpin, spinwheel::kMaxSpin)(generator);
 }
 
 std::function<int()> menuScene::spinAngleSource = &menuScene::randomSpinAngle;
@@ -151,12 +151,12 @@ void menuScene::spinButtonClicked(engine::Ref*, TouchType type) {
     playSpinSound();
     const int angle = spinAngleSource();
     wheelSprite->runAction(engine::Sequence::create(
-        engine::RotateBy::create(SpinWheel::kSpinSeconds, static_cast<float>(angle)),
+        engine::RotateBy::create(spinwheel::kSpinSeconds, static_cast<float>(angle)),
         engine::CallFunc::create([this] { spinEnded(); })));
     // The wheel ends turned by the accumulated angle, so the segment under the pointer is the
     // segment of that angle: the prize is known now and paid when the wheel stops.
-    wheelAngle = SpinWheel::reduceAngle(wheelAngle + static_cast<float>(angle));
-    prize = SpinWheel::prizeForAngle(wheelAngle);
+    wheelAngle = spinwheel::reduceAngle(wheelAngle + static_cast<float>(angle));
+    prize = spinwheel::prizeForAngle(wheelAngle);
 }
 
 void menuScene::playSpinSound() {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace SpinWheel {
+namespace spinwheel {
 
 inline constexpr int kSegments = 18;
 inline constexpr float kSegmentDegrees = 20;
@@ -23,4 +23,4 @@ float reduceAngle(float angle);     // subtract 360 until below 360 (a negative 
 int segmentForAngle(float angle);   // the angle already reduced: 0 .. 17
 int prizeForAngle(float angle);     // the prize of segmentForAngle
 
-}  // namespace SpinWheel
+}  // namespace spinwheel

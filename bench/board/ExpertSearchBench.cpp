@@ -23,7 +23,7 @@ constexpr int kCols = 7;
 constexpr int kPositionsPerSize = 12;
 constexpr auto kTurnBudget = std::chrono::seconds(1);
 
-int boxesWithThreeSides(const board::Board& b) {
+int boxesWithThreeSides(const gridlark::board::Board& b) {
     int n = 0;
     for (int r = 0; r < b.rows; ++r)
         for (int c = 0; c < b.cols; ++c) n += b.boxSides[r][c] == 3;
@@ -32,16 +32,16 @@ int boxesWithThreeSides(const board::Board& b) {
 
 // Positions with `freeLines` lines left and nothing to take, from cascade games stopped after a
 // whole turn: the side to move must choose a line, so the search has work to do.
-std::vector<board::Board> endgames(int freeLines) {
-    std::vector<board::Board> found;
-    board::Lrand48Source random;
+std::vector<gridlark::board::Board> endgames(int freeLines) {
+    std::vector<gridlark::board::Board> found;
+    gridlark::board::Lrand48Source random;
     for (long seed = 1; static_cast<int>(found.size()) < kPositionsPerSize && seed < 10000; ++seed) {
         srand48(seed);
-        board::Board b(kRows, kCols);
+        gridlark::board::Board b(kRows, kCols);
         bool taken = false;
         while (!b.isFull() && !taken) {
-            board::Board copy = b;
-            const board::TurnLines turn = board::turn(copy, random);
+            gridlark::board::Board copy = b;
+            const gridlark::board::TurnLines turn = gridlark::board::turn(copy, random);
             // Replay the turn line by line, looking at every position it passes through.
             for (int i = 0; i < turn.count && !taken; ++i) {
                 b.apply(turn.lines[static_cast<size_t>(i)]);
@@ -56,18 +56,18 @@ std::vector<board::Board> endgames(int freeLines) {
     return found;
 }
 
-void solvePositions(benchmark::State& state, const std::vector<board::Board>& positions) {
-    board::ExpertPlayer expert;
+void solvePositions(benchmark::State& state, const std::vector<gridlark::board::Board>& positions) {
+    gridlark::board::ExpertPlayer expert;
     std::vector<double> seconds;
     uint64_t nodes = 0, allocations = 0, searches = 0;
     int exact = 0;
     for (auto _ : state) {
-        for (const board::Board& b : positions) {
+        for (const gridlark::board::Board& b : positions) {
             expert.clearTable();  // cold: nothing learnt from the previous position
             const uint64_t heapBefore = heapAllocations();
-            const auto start = board::ExpertPlayer::Clock::now();
-            const board::SearchResult r = expert.bestLine(b, start + kTurnBudget);
-            const double took = std::chrono::duration<double>(board::ExpertPlayer::Clock::now() - start).count();
+            const auto start = gridlark::board::ExpertPlayer::Clock::now();
+            const gridlark::board::SearchResult r = expert.bestLine(b, start + kTurnBudget);
+            const double took = std::chrono::duration<double>(gridlark::board::ExpertPlayer::Clock::now() - start).count();
             allocations += heapAllocations() - heapBefore;
             seconds.push_back(took);
             ++searches;
@@ -104,9 +104,9 @@ void BM_ArenaAgainstCascade(benchmark::State& state) {
     std::vector<double> expertTimes, easyTimes;
     for (auto _ : state) {
         srand48(7);
-        arena::Player expert(arena::Level::Expert, budget), easy(arena::Level::Easy, budget);
+        gridlark::arena::Player expert(gridlark::arena::Level::Expert, budget), easy(gridlark::arena::Level::Easy, budget);
         for (int game = 0; game < games; ++game) {
-            const arena::GameResult r = arena::playGame(expert, easy, kRows, kCols, game % 2 == 0, expertTimes, easyTimes);
+            const gridlark::arena::GameResult r = gridlark::arena::playGame(expert, easy, kRows, kCols, game % 2 == 0, expertTimes, easyTimes);
             wins += r.scoreA > r.scoreB;
             draws += r.scoreA == r.scoreB;
             margin += r.scoreA - r.scoreB;
@@ -115,8 +115,8 @@ void BM_ArenaAgainstCascade(benchmark::State& state) {
     state.counters["win_rate"] = static_cast<double>(wins) / games;
     state.counters["draw_rate"] = static_cast<double>(draws) / games;
     state.counters["mean_margin"] = static_cast<double>(margin) / games;
-    state.counters["turn_p50_ms"] = 1000 * arena::percentile(expertTimes, 0.5);
-    state.counters["turn_max_ms"] = 1000 * arena::percentile(expertTimes, 1.0);
+    state.counters["turn_p50_ms"] = 1000 * gridlark::arena::percentile(expertTimes, 0.5);
+    state.counters["turn_max_ms"] = 1000 * gridlark::arena::percentile(expertTimes, 1.0);
 }
 BENCHMARK(BM_ArenaAgainstCascade)->Args({100, 200})->Args({800, 40})->Iterations(1)->Unit(benchmark::kSecond);
 

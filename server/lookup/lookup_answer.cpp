@@ -1,5 +1,7 @@
 #include "server/lookup/lookup_answer.h"
 
+#include <algorithm>
+
 namespace gridlark::lookup {
 
 namespace {
@@ -14,22 +16,50 @@ std::string jsonString(const std::string& text) {
 }
 
 LookupAnswer failure(int status, const char* why) { return {status, "{\"error\":" + jsonString(why) + "}"}; }
+
+bool fillingSomewhere(const std::vector<server::InstanceRecord>& live, const std::string& pool) {
+    return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) {
+        return std::find(r.pools.begin(), r.pools.end(), pool) != r.pools.end();
+    });
+}
+
+bool isLive(const std::vector<server::InstanceRecord>& live, const std::string& address) {
+    return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.address == address; });
+}
 }  // namespace
 
-void SentSinceHeartbeat::addTo(std::vector<server::InstanceRecord>& live) {
+void SentSinceHeartbeat::addTo(std::vector<server::InstanceRecord>& live, Clock::time_point now) {
     std::map<std::string, Entry> kept;
     for (server::InstanceRecord& r : live) {
         Entry e = entries_.count(r.address) ? entries_[r.address] : Entry{};
-        if (e.reported != r.sessions) e = Entry{r.sessions, 0};  // a new heartbeat counts them itself
+        if (e.reported != r.sessions) e = Entry{r.sessions, 0, nextHeartbeat_++};  // a new heartbeat counts them itself
         r.sessions += e.sent;
         kept[r.address] = e;
     }
     entries_.swap(kept);  // instances gone from the directory are forgotten
+    for (auto it = pools_.begin(); it != pools_.end();) {
+        bool keep = entries_.count(it->second.address) && recent(it->second, now);
+        it = keep ? std::next(it) : pools_.erase(it);
+    }
 }
 
-void SentSinceHeartbeat::count(const std::string& address) {
+void SentSinceHeartbeat::count(const std::string& address, const std::string& pool, Clock::time_point now) {
     auto it = entries_.find(address);
-    if (it != entries_.end()) ++it->second.sent;
+    if (it == entries_.end()) return;
+    ++it->second.sent;
+    if (!pool.empty()) pools_[pool] = PoolSend{address, it->second.heartbeat, now};
+}
+
+bool SentSinceHeartbeat::recent(const PoolSend& send, Clock::time_point now) const {
+    auto it = entries_.find(send.address);
+    if (it == entries_.end()) return false;
+    return it->second.heartbeat == send.heartbeat || now - send.at <= poolWindow_;
+}
+
+std::optional<std::string> SentSinceHeartbeat::lastSentFor(const std::string& pool, Clock::time_point now) const {
+    auto it = pools_.find(pool);
+    if (it == pools_.end() || !recent(it->second, now)) return std::nullopt;
+    return it->second.address;
 }
 
 std::string chosenAddress(const LookupAnswer& answer) {
@@ -44,12 +74,19 @@ bool sameKey(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
+std::string poolOfGeo(const char* geo) { return geo && server::isPoolName(geo) ? geo : ""; }
+
 LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* api, const char* geo,
-                          const std::optional<std::vector<server::InstanceRecord>>& live) {
+                          const std::optional<std::vector<server::InstanceRecord>>& live,
+                          const std::optional<std::string>& lastSentForPool) {
     if (apiKey && (!api || !sameKey(*apiKey, api))) return failure(403, "wrong API key");
     if (!live) return failure(503, "the instance directory cannot be reached");
-    std::string pool = geo && server::isPoolName(geo) ? geo : "";
-    std::optional<std::string> chosen = server::chooseInstance(*live, pool);
+    std::string pool = poolOfGeo(geo);
+    std::optional<std::string> chosen;
+    if (!pool.empty() && lastSentForPool && !fillingSomewhere(*live, pool) && isLive(*live, *lastSentForPool))
+        chosen = lastSentForPool;
+    else
+        chosen = server::chooseInstance(*live, pool);
     if (!chosen) return failure(503, "no live instance");
     return {200, "{\"address\":" + jsonString(*chosen) + "}"};
 }

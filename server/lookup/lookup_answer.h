@@ -2,6 +2,8 @@
 #pragma once
 #include "server/cluster_keys.h"
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,30 +11,55 @@
 
 namespace gridlark::lookup {
 
+using Clock = std::chrono::steady_clock;
+
 struct LookupAnswer {
     int status = 200;
     std::string body;  // JSON
 };
 
 // `apiKey` is the configured key (none: every key passes); `live` is nothing when Redis
-// could not be read. A geo that is no pool name counts as none.
+// could not be read. A geo that is no pool name counts as none. `lastSentForPool` is the
+// instance the look-up lately sent a player of that pool to: while no instance shows a filling
+// room of the pool, the next player of it goes there too, so players who arrive together meet
+// instead of each waiting alone on another instance.
 LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* api, const char* geo,
-                          const std::optional<std::vector<server::InstanceRecord>>& live);
+                          const std::optional<std::vector<server::InstanceRecord>>& live,
+                          const std::optional<std::string>& lastSentForPool = std::nullopt);
+
+// The pool a request's geo names, or "" for none.
+std::string poolOfGeo(const char* geo);
 
 // Players sent to each instance since its load last changed in the directory: a burst of
 // look-ups within one heartbeat spreads over the instances instead of all going to the one
-// that was least loaded at the last heartbeat.
+// that was least loaded at the last heartbeat. It also keeps, per pool, where the last player
+// went: that stays "recent" while the instance has published no new load since, or for
+// `poolWindow` (about two heartbeats: the player still has to connect and join).
 class SentSinceHeartbeat {
 public:
-    void addTo(std::vector<server::InstanceRecord>& live);  // sessions += those sent since
-    void count(const std::string& address);
+    explicit SentSinceHeartbeat(Clock::duration poolWindow = std::chrono::seconds(2)) : poolWindow_(poolWindow) {}
+
+    void addTo(std::vector<server::InstanceRecord>& live, Clock::time_point now);  // sessions += those sent since
+    void count(const std::string& address, const std::string& pool, Clock::time_point now);
+    std::optional<std::string> lastSentFor(const std::string& pool, Clock::time_point now) const;
 
 private:
     struct Entry {
         int64_t reported = -1;  // sessions in the directory when counting began
         int64_t sent = 0;
+        uint64_t heartbeat = 0;  // which load report this is; changes when `reported` does
     };
+    struct PoolSend {
+        std::string address;
+        uint64_t heartbeat = 0;
+        Clock::time_point at;
+    };
+    bool recent(const PoolSend& send, Clock::time_point now) const;
+
+    Clock::duration poolWindow_;
+    uint64_t nextHeartbeat_ = 1;
     std::map<std::string, Entry> entries_;
+    std::map<std::string, PoolSend> pools_;
 };
 
 std::string chosenAddress(const LookupAnswer& answer);

@@ -17,10 +17,14 @@ std::string usageText() {
            "  --bind ADDR         IPv4 address to listen on (default 127.0.0.1)\n"
            "  --api-key-file F    file holding the API key; without it the key comes from\n"
            "                      GRIDLARK_LOOKUP_API_KEY, and with neither every key is accepted\n"
+           "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
+           "                      sent to, until a heartbeat shows its filling room (default 2,\n"
+           "                      two heartbeats of the instances)\n"
            "  --help              show this text\n"
            "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\"}: an instance with a\n"
-           "filling room of that pool, else the least loaded one; 403 for a wrong key, 503 when\n"
-           "no instance is alive. Prints \"listening on HOST:PORT\" when ready.\n";
+           "filling room of that pool, else the one the last player of that pool was just sent\n"
+           "to, else the least loaded one; 403 for a wrong key, 503 when no instance is alive.\n"
+           "Prints \"listening on HOST:PORT\" when ready.\n";
 }
 }  // namespace
 
@@ -50,6 +54,11 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
             ok = ec == std::errc() && end == value.data() + value.size() && c.port >= 0 && c.port <= 65535;
         } else if (arg == "--bind") {
             c.bind = value;
+        } else if (arg == "--pool-window") {
+            char* end = nullptr;
+            c.poolWindowSeconds = std::strtod(value.c_str(), &end);
+            ok = !value.empty() && end == value.c_str() + value.size() && c.poolWindowSeconds >= 0 &&
+                 c.poolWindowSeconds <= 3600;
         } else if (arg == "--api-key-file") {
             c.apiKeyFile = value;
         } else {

@@ -12,6 +12,9 @@ struct LookupConfig {
     std::string bind = "127.0.0.1";
     int port = 8080;
     std::optional<std::string> apiKeyFile;
+    // How long a pool keeps going to the instance its last player was sent to while no
+    // instance shows its filling room yet: about two of the instances' heartbeats.
+    double poolWindowSeconds = 2.0;
 };
 
 // Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).

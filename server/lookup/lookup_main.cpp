@@ -52,9 +52,11 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
     if (service->apiKey && (!api || !sameKey(*service->apiKey, api)))
         return reply(connection, answerLookup(service->apiKey, api, geo, std::nullopt));
     auto live = service->directory.live();
-    if (live) service->sent.addTo(*live);
-    LookupAnswer answer = answerLookup(service->apiKey, api, geo, live);
-    if (answer.status == 200) service->sent.count(chosenAddress(answer));
+    Clock::time_point now = Clock::now();
+    if (live) service->sent.addTo(*live, now);
+    std::string pool = poolOfGeo(geo);
+    LookupAnswer answer = answerLookup(service->apiKey, api, geo, live, service->sent.lastSentFor(pool, now));
+    if (answer.status == 200) service->sent.count(chosenAddress(answer), pool, now);
     return reply(connection, answer);
 }
 
@@ -99,7 +101,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Service service{key, InstanceDirectory(config->redis), {}};
+    Service service{key, InstanceDirectory(config->redis),
+                    SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(config->poolWindowSeconds)))};
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &onRequest, &service,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_CONNECTION_LIMIT, 4096u,

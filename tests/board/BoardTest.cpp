@@ -4,7 +4,7 @@
 
 namespace {
 
-using board::Line;
+using gridlark::board::Line;
 
 struct BorderCase {
     const char* id;
@@ -16,8 +16,8 @@ class LineBorders : public ::testing::TestWithParam<BorderCase> {};
 
 TEST_P(LineBorders, AddsOneSideToEachBorderedBoxOnly) {
     const BorderCase& k = GetParam();
-    board::Board b(4, 7);
-    const board::Applied applied = b.apply(k.line);
+    gridlark::board::Board b(4, 7);
+    const gridlark::board::Applied applied = b.apply(k.line);
     EXPECT_TRUE(applied.applied);
     EXPECT_FALSE(applied.keepsTurn());
     int total = 0;
@@ -50,9 +50,9 @@ class Closing : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(Closing, CreditsTheMoverWhoKeepsTheTurn) {
     const CloseCase& k = GetParam();
-    board::Board b = boardFrom(k.position);
+    gridlark::board::Board b = boardFrom(k.position);
     b.mover = k.mover;
-    const board::Applied applied = b.apply(k.line);
+    const gridlark::board::Applied applied = b.apply(k.line);
     ASSERT_EQ(applied.closed, static_cast<int>(k.closed.size()));
     EXPECT_TRUE(applied.keepsTurn());
     EXPECT_EQ(b.mover, k.mover) << "the board never passes the turn itself";
@@ -82,8 +82,8 @@ struct RefusedCase {
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, ChangesNothing) {
-    board::Board b = boardFrom("+--+  +\n|\n+  +  +\n");
-    const board::Board before = b;
+    gridlark::board::Board b = boardFrom("+--+  +\n|\n+  +  +\n");
+    const gridlark::board::Board before = b;
     EXPECT_FALSE(b.apply(GetParam().line).applied);
     EXPECT_FALSE(b.mark(GetParam().line).applied);
     EXPECT_EQ(b.hedge, before.hedge);
@@ -102,37 +102,37 @@ INSTANTIATE_TEST_SUITE_P(Lines, Refused,
                          [](const auto& info) { return std::string(info.param.id); });
 
 TEST(Board, MarkCountsClosedBoxesWithoutCrediting) {
-    board::Board b = boardFrom("+--+\n|  |\n+  +\n");
-    const board::Applied applied = b.mark(Line{true, 1, 0});
+    gridlark::board::Board b = boardFrom("+--+\n|  |\n+  +\n");
+    const gridlark::board::Applied applied = b.mark(Line{true, 1, 0});
     EXPECT_EQ(applied.closed, 1);
     EXPECT_EQ(b.scores[0], 0);
-    EXPECT_EQ(b.owner[0][0], board::kNoOwner);
+    EXPECT_EQ(b.owner[0][0], gridlark::board::kNoOwner);
     EXPECT_EQ(b.check(), "");
 }
 
 TEST(Board, SeatWithoutAScoreSlotClosesABoxSafely) {
-    board::Board b = boardFrom("+--+\n|  |\n+  +\n");
+    gridlark::board::Board b = boardFrom("+--+\n|  |\n+  +\n");
     b.mover = 7;
     EXPECT_EQ(b.apply(Line{true, 1, 0}).closed, 1);
-    EXPECT_EQ(b.scores, (std::array<int, board::kMaxSeats>{}));
-    EXPECT_EQ(b.owner[0][0], board::kNoOwner);
+    EXPECT_EQ(b.scores, (std::array<int, gridlark::board::kMaxSeats>{}));
+    EXPECT_EQ(b.owner[0][0], gridlark::board::kNoOwner);
 }
 
 TEST(Board, ResetClampsTheSizeAndKeepsTheMover) {
-    board::Board b(4, 7);
+    gridlark::board::Board b(4, 7);
     b.mover = 1;
     b.apply(Line{true, 0, 0});
     b.reset(12, 0);
-    EXPECT_EQ(b.rows, board::kMaxRows);
+    EXPECT_EQ(b.rows, gridlark::board::kMaxRows);
     EXPECT_EQ(b.cols, 1);
     EXPECT_EQ(b.freeLineCount(), b.lineCount());
     EXPECT_EQ(b.mover, 1);
 }
 
 TEST(Board, FullBoardAfterEveryLine) {
-    board::Board b(4, 7);
+    gridlark::board::Board b(4, 7);
     EXPECT_EQ(b.lineCount(), 67);
-    std::array<Line, board::kMaxLines> free;
+    std::array<Line, gridlark::board::kMaxLines> free;
     const int n = b.freeLines(free);
     ASSERT_EQ(n, 67);
     for (int i = 0; i < n; ++i) {
@@ -148,14 +148,14 @@ TEST(Board, FullBoardAfterEveryLine) {
 
 struct BreachCase {
     const char* id;
-    void (*spoil)(board::Board&);
+    void (*spoil)(gridlark::board::Board&);
     const char* message;
 };
 
 class Check : public ::testing::TestWithParam<BreachCase> {};
 
 TEST_P(Check, NamesTheBreach) {
-    board::Board b = boardFrom("+--+  +\n|  |\n+--+  +\n");
+    gridlark::board::Board b = boardFrom("+--+  +\n|  |\n+--+  +\n");
     b.mover = 0;
     ASSERT_EQ(b.check(), "");
     GetParam().spoil(b);
@@ -165,11 +165,11 @@ TEST_P(Check, NamesTheBreach) {
 INSTANTIATE_TEST_SUITE_P(
     Breaches, Check,
     ::testing::Values(
-        BreachCase{"SideCountOff", [](board::Board& b) { b.boxSides[0][1] = 3; }, "box 0,1 counts 3 sides, 1 drawn"},
-        BreachCase{"OwnerOfAnOpenBox", [](board::Board& b) { b.owner[0][1] = 0; }, "box 0,1 is owned but not closed"},
-        BreachCase{"OwnerOutOfRange", [](board::Board& b) { b.owner[0][0] = 9; }, "box 0,0 has owner 9"},
-        BreachCase{"OwnedBeyondTheScore", [](board::Board& b) { b.owner[0][0] = 1; }, "seat 1 owns 1 boxes but scores 0"},
-        BreachCase{"ScoresBeyondTheClosedBoxes", [](board::Board& b) { b.scores[1] = 2; },
+        BreachCase{"SideCountOff", [](gridlark::board::Board& b) { b.boxSides[0][1] = 3; }, "box 0,1 counts 3 sides, 1 drawn"},
+        BreachCase{"OwnerOfAnOpenBox", [](gridlark::board::Board& b) { b.owner[0][1] = 0; }, "box 0,1 is owned but not closed"},
+        BreachCase{"OwnerOutOfRange", [](gridlark::board::Board& b) { b.owner[0][0] = 9; }, "box 0,0 has owner 9"},
+        BreachCase{"OwnedBeyondTheScore", [](gridlark::board::Board& b) { b.owner[0][0] = 1; }, "seat 1 owns 1 boxes but scores 0"},
+        BreachCase{"ScoresBeyondTheClosedBoxes", [](gridlark::board::Board& b) { b.scores[1] = 2; },
                    "scores add up to 2, more than the 1 closed boxes"}),
     [](const auto& info) { return std::string(info.param.id); });
 
@@ -183,10 +183,10 @@ class LineNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(LineNames, ReadBackWhatTheyName) {
     Line line;
-    EXPECT_EQ(board::parseLineName(GetParam().text, line), GetParam().valid) << GetParam().text;
+    EXPECT_EQ(gridlark::board::parseLineName(GetParam().text, line), GetParam().valid) << GetParam().text;
     if (!GetParam().valid) return;
     EXPECT_EQ(line, GetParam().line);
-    EXPECT_EQ(board::lineName(line), GetParam().text);
+    EXPECT_EQ(gridlark::board::lineName(line), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LineNames,

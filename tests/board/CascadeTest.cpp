@@ -12,10 +12,10 @@ class ComputerTurn : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(ComputerTurn, DrawsExactlyTheseLines) {
     const TurnCase& k = GetParam();
-    board::Board b = boardFrom(k.position, k.score0, k.score1);
+    gridlark::board::Board b = boardFrom(k.position, k.score0, k.score1);
     srand48(1);
-    board::Lrand48Source random;
-    EXPECT_EQ(namesOf(board::turn(b, random)), k.expected);
+    gridlark::board::Lrand48Source random;
+    EXPECT_EQ(namesOf(gridlark::board::turn(b, random)), k.expected);
     EXPECT_EQ(b.check(), "");
 }
 
@@ -31,10 +31,10 @@ struct SafeCaptureCase {
 class TakeSafe3s : public ::testing::TestWithParam<SafeCaptureCase> {};
 
 TEST_P(TakeSafe3s, TakesBoxesWhoseLastSideOpensNothing) {
-    board::Board b = boardFrom(GetParam().position);
+    gridlark::board::Board b = boardFrom(GetParam().position);
     ScriptedRandom random({});
-    board::CascadeScratch scratch;
-    board::Cascade cascade(b, random, scratch);
+    gridlark::board::CascadeScratch scratch;
+    gridlark::board::Cascade cascade(b, random, scratch);
     cascade.takesafe3s();
     EXPECT_EQ(namesOf(cascade.drawn), GetParam().taken);
 }
@@ -63,9 +63,9 @@ struct FirstLineCase {
 class FirstLine : public ::testing::TestWithParam<FirstLineCase> {};
 
 TEST_P(FirstLine, IsTheLineAtTheRandomStart) {
-    board::Board b(4, 7);
+    gridlark::board::Board b(4, 7);
     ScriptedRandom random(GetParam().draws);
-    EXPECT_EQ(namesOf(board::turn(b, random)), Lines{GetParam().line});
+    EXPECT_EQ(namesOf(gridlark::board::turn(b, random)), Lines{GetParam().line});
     EXPECT_EQ(random.used, 3u);
 }
 
@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FirstLine, ScanFromTheStartSkipsUnsafeLinesAndWraps) {
     // 2 x 1 boxes, box (1, 0) has two sides: H(1, 0) and H(2, 0) are unsafe. From H(1, 0),
     // the horizontal scan wraps to H(0, 0).
-    board::Board b = boardFrom("+  +\n\n+  +\n|  |\n+  +\n");
+    gridlark::board::Board b = boardFrom("+  +\n\n+  +\n|  |\n+  +\n");
     ScriptedRandom random({0.0, 0.5, 0.0});
-    EXPECT_EQ(namesOf(board::turn(b, random)), Lines{"H-0-0"});
+    EXPECT_EQ(namesOf(gridlark::board::turn(b, random)), Lines{"H-0-0"});
 }
 
 TEST(ComputerTurn, CapturesEveryThreeSidedBoxThenPlaysASafeLine) {
@@ -97,10 +97,10 @@ TEST(ComputerTurn, CapturesEveryThreeSidedBoxThenPlaysASafeLine) {
         "\n"
         "+  +  +  +  +  +\n";
     for (long seed = 0; seed < 16; ++seed) {
-        board::Board b = boardFrom(position);
+        gridlark::board::Board b = boardFrom(position);
         srand48(seed);
-        board::Lrand48Source random;
-        const Lines lines = namesOf(board::turn(b, random));
+        gridlark::board::Lrand48Source random;
+        const Lines lines = namesOf(gridlark::board::turn(b, random));
         ASSERT_EQ(lines.size(), 6u) << "seed " << seed;
         EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5), (Lines{"V-0-1", "V-0-2", "V-0-3", "V-0-4", "V-0-5"}));
         EXPECT_EQ(b.scores[0], 5);
@@ -111,7 +111,7 @@ TEST(ComputerTurn, CapturesEveryThreeSidedBoxThenPlaysASafeLine) {
 // Fault mended: the captures spoil the chosen safe line (box (0, 3) gets a second side), so the
 // computer searches again instead of handing (0, 3) over.
 TEST(ComputerTurn, SafeLineSpoiledByTheCapturesIsReplacedBySafeOne) {
-    board::Board b = boardFrom(
+    gridlark::board::Board b = boardFrom(
         "+--+--+--+--+\n"
         "|\n"
         "+--+--+--+  +\n"
@@ -121,7 +121,7 @@ TEST(ComputerTurn, SafeLineSpoiledByTheCapturesIsReplacedBySafeOne) {
     // and gives (0, 3) its third side after them. The second search, horizontal from (0, 0),
     // finds H(2, 0).
     ScriptedRandom random({0.0, 0.5, 0.75, 0.0, 0.0, 0.0});
-    const Lines lines = namesOf(board::turn(b, random));
+    const Lines lines = namesOf(gridlark::board::turn(b, random));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"V-0-1", "V-0-2", "V-0-3"}));
     EXPECT_EQ(lines.back(), "H-2-0");
@@ -134,14 +134,14 @@ TEST(ComputerTurn, SafeLineSpoiledByTheCapturesIsReplacedBySafeOne) {
 TEST(ComputerTurn, NeverGivesAThirdSideWhileASafeLineExists) {
     for (long seed = 0; seed < 40; ++seed) {
         srand48(seed);
-        board::Lrand48Source random;
-        board::Board b(4, 7);
+        gridlark::board::Lrand48Source random;
+        gridlark::board::Board b(4, 7);
         while (!b.isFull()) {
             b.mover = 0;
-            board::turn(b, random);
+            gridlark::board::turn(b, random);
             if (b.isFull()) break;
-            board::CascadeScratch scratch;
-            board::Cascade probe(b, random, scratch);
+            gridlark::board::CascadeScratch scratch;
+            gridlark::board::Cascade probe(b, random, scratch);
             bool safeLineLeft = false;
             for (int r = 0; r <= 4 && !safeLineLeft; ++r)
                 for (int c = 0; c <= 7 && !safeLineLeft; ++c)
@@ -152,7 +152,7 @@ TEST(ComputerTurn, NeverGivesAThirdSideWhileASafeLineExists) {
             // The opponent: random free lines for its whole turn.
             b.mover = 1;
             for (;;) {
-                std::array<board::Line, board::kMaxLines> free;
+                std::array<gridlark::board::Line, gridlark::board::kMaxLines> free;
                 const int n = b.freeLines(free);
                 if (n == 0 || !b.apply(free[static_cast<size_t>(lrand48() % n)]).keepsTurn()) break;
             }
@@ -172,10 +172,10 @@ struct LastResortCase {
 class LastResort : public ::testing::TestWithParam<LastResortCase> {};
 
 TEST_P(LastResort, DrawsTheFirstFreeLineAndAsksAgainOnlyAfterAClosedBox) {
-    board::Board b = boardFrom(GetParam().position);
+    gridlark::board::Board b = boardFrom(GetParam().position);
     ScriptedRandom random({});
-    board::CascadeScratch scratch;
-    board::Cascade cascade(b, random, scratch);
+    gridlark::board::CascadeScratch scratch;
+    gridlark::board::Cascade cascade(b, random, scratch);
     cascade.makeanymove();
     EXPECT_EQ(namesOf(cascade.drawn), GetParam().drawn);
     EXPECT_EQ(cascade.anotherTurn, GetParam().anotherTurn);

@@ -11,15 +11,15 @@
 
 namespace {
 
-using board::ExpertPlayer;
-using board::Line;
+using gridlark::board::ExpertPlayer;
+using gridlark::board::Line;
 
 // Plain negamax over every free line, memoised on the set of drawn lines: the oracle.
 class BruteForce {
 public:
-    explicit BruteForce(const board::Board& b) : geometry(b.rows, b.cols) {}
+    explicit BruteForce(const gridlark::board::Board& b) : geometry(b.rows, b.cols) {}
 
-    int value(const board::Board& b) {
+    int value(const gridlark::board::Board& b) {
         uint64_t key = 0;
         for (int id = 0; id < geometry.lines; ++id)
             if (b.isDrawn(geometry.line(id))) key |= uint64_t{1} << id;
@@ -28,7 +28,7 @@ public:
         int best = b.isFull() ? 0 : -1000;
         for (int id = 0; id < geometry.lines; ++id) {
             if (key >> id & 1) continue;
-            board::Board next = b;
+            gridlark::board::Board next = b;
             const int closed = next.apply(geometry.line(id)).closed;
             best = std::max(best, closed > 0 ? closed + value(next) : -value(next));
         }
@@ -37,14 +37,14 @@ public:
     }
 
 private:
-    board::Geometry geometry;
+    gridlark::board::Geometry geometry;
     std::unordered_map<uint64_t, int> memo;
 };
 
-board::Board randomPosition(int rows, int cols, int drawn, unsigned seed) {
-    board::Board b(rows, cols);
+gridlark::board::Board randomPosition(int rows, int cols, int drawn, unsigned seed) {
+    gridlark::board::Board b(rows, cols);
     std::srand(seed);
-    std::array<Line, board::kMaxLines> free;
+    std::array<Line, gridlark::board::kMaxLines> free;
     for (int i = 0; i < drawn; ++i) {
         const int n = b.freeLines(free);
         if (n == 0) break;
@@ -65,22 +65,22 @@ class AgainstBruteForce : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(AgainstBruteForce, ValuesAndLinesAreExact) {
     const auto [id, rows, cols] = GetParam();
     ExpertPlayer expert(14);
-    const int lines = board::Board(rows, cols).lineCount();
-    BruteForce oracle(board::Board(rows, cols));  // values depend on the lines only: one memo serves all
+    const int lines = gridlark::board::Board(rows, cols).lineCount();
+    BruteForce oracle(gridlark::board::Board(rows, cols));  // values depend on the lines only: one memo serves all
     for (unsigned seed = 1; seed <= 20; ++seed) {
         for (int drawn = 0; drawn < lines; drawn += 3) {
-            const board::Board b = randomPosition(rows, cols, drawn, seed * 131 + static_cast<unsigned>(drawn));
+            const gridlark::board::Board b = randomPosition(rows, cols, drawn, seed * 131 + static_cast<unsigned>(drawn));
             const int truth = oracle.value(b);
             ASSERT_EQ(expert.solve(b), truth) << id << " seed " << seed << " drawn " << drawn << "\n"
                                               << formatPosition(b);
-            const board::SearchResult best = expert.bestLine(b, ExpertPlayer::Clock::now() + std::chrono::seconds(5));
+            const gridlark::board::SearchResult best = expert.bestLine(b, ExpertPlayer::Clock::now() + std::chrono::seconds(5));
             if (b.isFull()) continue;
             ASSERT_TRUE(best.found);
-            board::Board after = b;
+            gridlark::board::Board after = b;
             const int closed = after.apply(best.line).closed;
             const int reached = closed > 0 ? closed + oracle.value(after) : -oracle.value(after);
             ASSERT_EQ(reached, truth) << id << " seed " << seed << " drawn " << drawn << ": "
-                                      << board::lineName(best.line) << " gives " << reached << "\n"
+                                      << gridlark::board::lineName(best.line) << " gives " << reached << "\n"
                                       << formatPosition(b);
         }
     }
@@ -103,7 +103,7 @@ class HandWorked : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(HandWorked, ValueAndTurn) {
     const TurnCase& k = GetParam();
-    board::Board b = boardFrom(k.position);
+    gridlark::board::Board b = boardFrom(k.position);
     ExpertPlayer expert(16);
     EXPECT_EQ(expert.solve(b), k.value);
     const Lines turn = namesOf(expert.turn(b, std::chrono::seconds(5)));
@@ -152,17 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Symmetry, ImagesOfAPositionHaveOneValueAndOneKey) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         for (auto [rows, cols] : {std::pair{3, 3}, std::pair{2, 4}}) {
-            const board::Board b = randomPosition(rows, cols, 10, seed);
-            const board::Geometry g(rows, cols);
-            board::SearchBoard original(g);
+            const gridlark::board::Board b = randomPosition(rows, cols, 10, seed);
+            const gridlark::board::Geometry g(rows, cols);
+            gridlark::board::SearchBoard original(g);
             original.load(b);
             ExpertPlayer expert(16);
             const int value = expert.solve(b);
             for (int s = 1; s < g.symmetries; ++s) {
-                board::Board image(rows, cols);
+                gridlark::board::Board image(rows, cols);
                 for (int id = 0; id < g.lines; ++id)
                     if (b.isDrawn(g.line(id))) image.apply(g.line(g.symmetry[s][id]));
-                board::SearchBoard mapped(g);
+                gridlark::board::SearchBoard mapped(g);
                 mapped.load(image);
                 EXPECT_EQ(mapped.key(), original.key()) << "symmetry " << s << "\n" << formatPosition(image);
                 ExpertPlayer fresh(16);
@@ -175,18 +175,18 @@ TEST(Symmetry, ImagesOfAPositionHaveOneValueAndOneKey) {
 // A full 4 x 7 game against the cascade with a tight budget: every turn is legal and whole, and
 // the board ends consistent.
 TEST(ExpertTurn, PlaysWholeLegalTurnsOnTheFullBoardUnderATightBudget) {
-    board::Board b(4, 7);
+    gridlark::board::Board b(4, 7);
     ExpertPlayer expert(16);
     srand48(5);
-    board::Lrand48Source random;
+    gridlark::board::Lrand48Source random;
     while (!b.isFull()) {
         b.mover = 0;
-        const board::TurnLines turn = expert.turn(b, std::chrono::milliseconds(20));
+        const gridlark::board::TurnLines turn = expert.turn(b, std::chrono::milliseconds(20));
         ASSERT_GT(turn.count, 0);
         if (b.isFull()) break;
-        ASSERT_EQ(b.boxSides[0].size(), board::Board::BoxGrid::value_type().size());
+        ASSERT_EQ(b.boxSides[0].size(), gridlark::board::Board::BoxGrid::value_type().size());
         b.mover = 1;
-        board::turn(b, random);
+        gridlark::board::turn(b, random);
     }
     EXPECT_EQ(b.scores[0] + b.scores[1], 28);
     EXPECT_EQ(b.check(), "");
@@ -194,11 +194,11 @@ TEST(ExpertTurn, PlaysWholeLegalTurnsOnTheFullBoardUnderATightBudget) {
 
 // A cancel from another thread ends the search early; the turn still ends in a legal line.
 TEST(ExpertTurn, CancelFromAnotherThreadStillGivesALegalLine) {
-    board::Board b(4, 7);
+    gridlark::board::Board b(4, 7);
     ExpertPlayer expert(16);
     std::thread canceller([&] { expert.cancel(); });
     canceller.join();
-    const board::TurnLines turn = expert.turn(b, std::chrono::seconds(30));
+    const gridlark::board::TurnLines turn = expert.turn(b, std::chrono::seconds(30));
     ASSERT_EQ(turn.count, 1);
     EXPECT_TRUE(b.isDrawn(turn.lines[0]));
     expert.clearCancel();

@@ -3,8 +3,8 @@
 
 namespace {
 
-using board::BoardPosition;
-using board::PositionError;
+using gridlark::board::BoardPosition;
+using gridlark::board::PositionError;
 
 TEST(PositionText, ReadsLinesAndSizeFromTheText) {
     BoardPosition p;
@@ -47,7 +47,7 @@ TEST(PositionText, LargestBoardRoundTrips) {
 }
 
 TEST(PositionText, SetsSideCountsFromTheLines) {
-    board::Board b = boardFrom("+--+--+\n|  |\n+  +--+\n");
+    gridlark::board::Board b = boardFrom("+--+--+\n|  |\n+  +--+\n");
     EXPECT_EQ(b.boxSides[0][0], 3);
     EXPECT_EQ(b.boxSides[0][1], 3);
     EXPECT_EQ(b.check(), "");

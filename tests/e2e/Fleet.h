@@ -16,10 +16,6 @@
 
 namespace e2etest {
 
-// RecoveryTest.cpp still takes the duration literals from here; every other file names them
-// itself, and this line goes once that one does too.
-using namespace std::chrono_literals;
-
 // A temporary folder, removed with everything in it.
 class TempDir {
 public:

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,8 @@
 
 namespace e2etest {
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
 

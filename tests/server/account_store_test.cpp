@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -265,7 +266,7 @@ class RefusingStore : public AccountStore {
 public:
     RefusingStore(std::unique_ptr<AccountStore> real, std::string refused)
         : real_(std::move(real)), refused_(std::move(refused)) {}
-    std::optional<Account> find(const std::string& id) override { return real_->find(id); }
+    AccountRead read(const std::string& id) override { return real_->read(id); }
     std::vector<Account> topTen() override { return real_->topTen(); }
     bool create(const Account& a) override { return real_->create(a); }
     bool updateProfile(const Account& a) override { return real_->updateProfile(a); }
@@ -318,6 +319,77 @@ TEST_P(AccountWriterTest, StoppingCommitsWhatIsQueued) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, AccountWriterTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
+
+// ---- PostgreSQL going away under a running store ----------------------------
+
+// What a database restart does to the connections of a running instance: the server ends
+// them, and for a while no new one is let in.
+class PgConnectionLossTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogQuiet(true);
+        if (auto url = testPostgresUrl()) db = std::make_unique<ScratchDatabase>(*url);
+        GRIDLARK_NEED_SERVICE(db && db->ok(), "PostgreSQL");
+        store = std::make_unique<PgAccountStore>(db->url());
+        ASSERT_TRUE(committed(*store, [](AccountStore& s) { return s.create(account("kept", "Ann", 700)); }));
+    }
+    void TearDown() override {
+        if (db && db->ok()) db->letConnectionsIn(true);
+        setLogQuiet(false);
+    }
+    void endConnections() { ASSERT_TRUE(db->endConnections()); }
+    void letIn(bool allowed) { ASSERT_TRUE(db->letConnectionsIn(allowed)); }
+    std::unique_ptr<ScratchDatabase> db;
+    std::unique_ptr<PgAccountStore> store;
+};
+
+TEST_F(PgConnectionLossTest, TheNextReadAfterTheConnectionWasEndedReconnectsAndAnswers) {
+    endConnections();
+    AccountRead got = store->read("kept");
+    EXPECT_FALSE(got.failed);
+    ASSERT_TRUE(got.account) << "the account was lost with the connection";
+    EXPECT_EQ(got.account->score, 700);
+    EXPECT_FALSE(store->read("never-stored").failed);
+    endConnections();
+    EXPECT_EQ(store->topTen().size(), 1u);
+}
+
+TEST_F(PgConnectionLossTest, AReadTheDatabaseCannotAnswerFailsRatherThanFindingNoAccount) {
+    letIn(false);
+    endConnections();
+    for (const char* id : {"kept", "never-stored"}) {
+        AccountRead got = store->read(id);
+        EXPECT_TRUE(got.failed) << id << ": taken as an answer of the database";
+        EXPECT_FALSE(got.account) << id;
+    }
+    letIn(true);
+    AccountRead back = store->read("kept");
+    EXPECT_FALSE(back.failed);
+    ASSERT_TRUE(back.account);
+    EXPECT_EQ(back.account->score, 700) << "the failed reads changed what is stored";
+}
+
+TEST_F(PgConnectionLossTest, AReadWaitingForAQueuedWriteGivesUpInsteadOfFreezingTheLoop) {
+    AccountWriter writer(std::make_unique<PgAccountStore>(db->url()), std::make_unique<PgAccountStore>(db->url()),
+                         std::chrono::milliseconds(300));
+    letIn(false);
+    endConnections();
+    writer.setScore("kept", 900);
+    writer.endRound();
+    auto asked = std::chrono::steady_clock::now();
+    AccountRead got = writer.read("kept");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_TRUE(got.failed) << "answered from the store ahead of its queued write";
+    letIn(true);
+    pollfd p{writer.notifyFd(), POLLIN, 0};
+    while (writer.committed() < 1) {
+        ASSERT_EQ(poll(&p, 1, 10000), 1) << "the queued write never committed once the database was back";
+        writer.ackNotify();
+    }
+    got = writer.read("kept");
+    ASSERT_TRUE(got.account);
+    EXPECT_EQ(got.account->score, 900);
+}
 
 TEST(AccountsUrlTest, APasswordInTheUrlIsRefusedBeforeAnyConnection) {
     struct Case {

@@ -73,13 +73,14 @@ TEST(ClusterKeys, APlayerGoesWhereItsPoolIsFillingElseToTheLeastLoaded) {
 
 TEST(LookupSpread, ABurstWithinOneHeartbeatSpreadsOverTheInstances) {
     gridlark::lookup::SentSinceHeartbeat sent;
+    const auto now = gridlark::lookup::Clock::now();
     std::vector<InstanceRecord> directory = {{"10.0.0.1", 0, 0, {}}, {"10.0.0.2", 0, 0, {}}, {"10.0.0.3", 4, 0, {}}};
     std::map<std::string, int> got;
     for (int i = 0; i < 11; ++i) {
         std::vector<InstanceRecord> live = directory;  // the directory still shows the last heartbeat
-        sent.addTo(live);
+        sent.addTo(live, now);
         std::string a = chooseInstance(live, "").value();
-        sent.count(a);
+        sent.count(a, "", now);
         ++got[a];
     }
     // The two idle ones take turns until they reach the third's load, then all three do.
@@ -89,7 +90,7 @@ TEST(LookupSpread, ABurstWithinOneHeartbeatSpreadsOverTheInstances) {
     // A heartbeat that reports the new load replaces the count.
     directory[0].sessions = 5;
     std::vector<InstanceRecord> live = directory;
-    sent.addTo(live);
+    sent.addTo(live, now);
     EXPECT_EQ(live[0].sessions, 5);
     EXPECT_EQ(live[1].sessions, 5);
     EXPECT_EQ(live[2].sessions, 5);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 using namespace servertest;
 using gridlark::server::instanceKey;
@@ -86,6 +87,10 @@ int redisDatabaseOfThisTest() {
         "ChipsWonOnOneInstanceAreThereOnAnother",
         "PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet",
         "TheLookUpNeverSendsAnyoneToAnInstanceWhoseHeartbeatExpired",
+        "PlayersOfOnePoolAskingTogetherAreSentToOneInstanceOtherPoolsSpread",
+        "AKeyFileThatGivesNoKeyStopsTheStart",
+        "TwoPlayersAskingForOneTableAtOnceAreSentToOneInstanceAndMeet",
+        "AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown",
     };
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (size_t i = 0; i < std::size(order); ++i)
@@ -294,6 +299,34 @@ TEST_F(LookupTest, TheKeyMayComeFromTheEnvironmentButNeverFromTheCommandLine) {
     EXPECT_FALSE(onLine->start()) << "a key option on the command line was taken";
 }
 
+TEST_F(LookupTest, PlayersOfOnePoolAskingTogetherAreSentToOneInstanceOtherPoolsSpread) {
+    auto lookupOwner = lookupProcess(url);
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    // Records that never change: every request comes before a heartbeat could show a filling room.
+    for (const char* a : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) addInstance(a, 0, "");
+    std::string first = addressIn(httpGet(lookupUrl(lookup, "?geo=2000x2")).body);
+    ASSERT_FALSE(first.empty());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(addressIn(httpGet(lookupUrl(lookup, "?geo=2000x2")).body), first) << i;
+    std::set<std::string> others;
+    for (const char* q : {"?geo=1000x2", "?geo=500x2", "?geo=10000x4", "?geo=1000x4"})
+        others.insert(addressIn(httpGet(lookupUrl(lookup, q)).body));
+    EXPECT_EQ(others.size(), 2u) << "other pools no longer spread";
+    EXPECT_EQ(others.count(first), 0u) << "other pools went to the instance that took four players";
+}
+
+TEST_F(LookupTest, AKeyFileThatGivesNoKeyStopsTheStart) {
+    char tmpl[] = "/tmp/gridlark-lookup-key-XXXXXX";
+    std::string keyDir = mkdtemp(tmpl);
+    std::ofstream(keyDir + "/empty") << "\n";
+    for (const std::string& file : {keyDir, keyDir + "/empty", keyDir + "/missing"}) {
+        auto lookup = lookupProcess(url, {"GRIDLARK_LOOKUP_API_KEY=from-env"}, {"--api-key-file", file});
+        EXPECT_FALSE(lookup->start()) << file << " gave a key: " << lookup->log();
+        EXPECT_NE(lookup->log().find("API key file " + file), std::string::npos) << lookup->log();
+    }
+    std::filesystem::remove_all(keyDir);
+}
+
 // ---- three instances, one PostgreSQL, the look-up ---------------------------
 
 class ClusterTest : public ::testing::Test {
@@ -357,6 +390,33 @@ TEST_F(ClusterTest, PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet) {
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->result, 0);
     EXPECT_EQ(joined->str("roomid"), room);
+}
+
+TEST_F(ClusterTest, TwoPlayersAskingForOneTableAtOnceAreSentToOneInstanceAndMeet) {
+    // Both ask before either has connected, so no heartbeat can show a filling room yet.
+    std::string first = addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=2000x2")).body);
+    std::string second = addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=2000x2")).body);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(second, first) << "split over two instances: each would wait alone";
+    Player ann = registerPlayerOn(first, portOf(first), "Ann");
+    Player bob = registerPlayerOn(second, portOf(second), "Bob");
+    EXPECT_FALSE(seatPlayers({ann.get(), bob.get()}, 2, 1).empty());  // table 1: 2000 chips
+}
+
+TEST_F(ClusterTest, AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown) {
+    Player ann = registerPlayerOn("127.0.0.2", portOf("127.0.0.2"), "Ann");
+    Message stored = loginWithoutScore(portOf("127.0.0.3"), ann->playerId, "127.0.0.3");
+    ASSERT_EQ(stored.result, 0);
+    // As a restart of PostgreSQL: every instance's connections end, and for a while none is let in.
+    ASSERT_TRUE(db->letConnectionsIn(false));
+    ASSERT_TRUE(db->endConnections());
+    Message refused = loginWithoutScore(portOf("127.0.0.4"), ann->playerId, "127.0.0.4");
+    EXPECT_EQ(refused.result, 4) << refused.json;
+    EXPECT_NE(refused.json.find("try again"), std::string::npos) << refused.json;
+    ASSERT_TRUE(db->letConnectionsIn(true));
+    Message back = loginWithoutScore(portOf("127.0.0.4"), ann->playerId, "127.0.0.4");
+    EXPECT_EQ(back.result, 0) << back.json << "\n" << instances[2]->log();
+    EXPECT_EQ(back.num("playerscore"), stored.num("playerscore"));
 }
 
 TEST_F(ClusterTest, TheLookUpNeverSendsAnyoneToAnInstanceWhoseHeartbeatExpired) {

@@ -24,7 +24,7 @@ bool runAdmin(const std::string& adminUrl, const std::string& sql) {
     bool ok = PQstatus(c) == CONNECTION_OK;
     if (ok) {
         PGresult* r = PQexec(c, sql.c_str());
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
         if (!ok) ADD_FAILURE() << sql << ": " << PQresultErrorMessage(r);
         PQclear(r);
     }
@@ -55,6 +55,15 @@ bool servicesRequired() {
 ScratchDatabase::ScratchDatabase(const std::string& adminUrl) : admin_(adminUrl) {
     name_ = "gridlark_test_" + gridlark::server::newRandomId();
     if (runAdmin(admin_, "CREATE DATABASE " + name_)) url_ = withDatabase(admin_, name_);
+}
+
+bool ScratchDatabase::endConnections() {
+    return runAdmin(admin_, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name_ +
+                                "' AND pid <> pg_backend_pid()");
+}
+
+bool ScratchDatabase::letConnectionsIn(bool allowed) {
+    return runAdmin(admin_, "ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS " + (allowed ? "true" : "false"));
 }
 
 ScratchDatabase::~ScratchDatabase() {

@@ -22,6 +22,10 @@ public:
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
     bool ok() const { return !url_.empty(); }
     const std::string& url() const { return url_; }
+    // What a restart of PostgreSQL does to its clients: every connection to this database is
+    // ended, and while connections are not let in, none can be made again.
+    bool endConnections();
+    bool letConnectionsIn(bool allowed);
 
 private:
     std::string admin_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace arena {
+namespace gridlark::arena {
 
 bool parseLevel(const std::string& text, Level& level) {
     if (text == "easy") {
@@ -18,22 +18,22 @@ bool parseLevel(const std::string& text, Level& level) {
 const char* levelName(Level level) { return level == Level::Easy ? "easy" : "expert"; }
 
 Player::Player(Level level, std::chrono::nanoseconds turnBudget) : kind(level), budget(turnBudget) {
-    if (kind == Level::Expert) expert = std::make_unique<board::ExpertPlayer>();
+    if (kind == Level::Expert) expert = std::make_unique<gridlark::board::ExpertPlayer>();
 }
 
-double Player::playTurn(board::Board& b) {
+double Player::playTurn(gridlark::board::Board& b) {
     const auto start = std::chrono::steady_clock::now();
     if (expert) {
         expert->turn(b, budget);
     } else {
-        board::turn(b, random);
+        gridlark::board::turn(b, random);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 GameResult playGame(Player& a, Player& b, int rows, int cols, bool aFirst, std::vector<double>& turnSecondsA,
                     std::vector<double>& turnSecondsB) {
-    board::Board game(rows, cols);
+    gridlark::board::Board game(rows, cols);
     const int seatA = aFirst ? 0 : 1;
     game.mover = 0;
     while (!game.isFull()) {
@@ -52,4 +52,4 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(at, values.size() - 1)];
 }
 
-}  // namespace arena
+}  // namespace gridlark::arena

@@ -11,7 +11,7 @@
 #include "board/Cascade.h"
 #include "board/ExpertPlayer.h"
 
-namespace arena {
+namespace gridlark::arena {
 
 enum class Level { Easy, Expert };
 
@@ -23,14 +23,14 @@ class Player {
 public:
     Player(Level level, std::chrono::nanoseconds budget);
     // Plays the board's mover's whole turn; returns the seconds it took.
-    double playTurn(board::Board& board);
+    double playTurn(gridlark::board::Board& board);
     Level level() const { return kind; }
 
 private:
     Level kind;
     std::chrono::nanoseconds budget;
-    board::Lrand48Source random;
-    std::unique_ptr<board::ExpertPlayer> expert;
+    gridlark::board::Lrand48Source random;
+    std::unique_ptr<gridlark::board::ExpertPlayer> expert;
 };
 
 struct GameResult {
@@ -45,4 +45,4 @@ GameResult playGame(Player& a, Player& b, int rows, int cols, bool aFirst, std::
 // The value at a fraction (0..1) of sorted `values`; 0 for none.
 double percentile(std::vector<double> values, double fraction);
 
-}  // namespace arena
+}  // namespace gridlark::arena

@@ -38,7 +38,7 @@ bool readInt(const char* text, long min, long max, long& value) {
 struct Options {
     long games = 0;
     std::string first;
-    arena::Level a = arena::Level::Easy, b = arena::Level::Easy;
+    gridlark::arena::Level a = gridlark::arena::Level::Easy, b = gridlark::arena::Level::Easy;
     bool haveA = false, haveB = false;
     long rows = 4, cols = 7, budgetMs = 800, seed = 1;
     bool help = false;
@@ -61,9 +61,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--games") {
             if (!number(1, 100000, o.games)) return false;
         } else if (arg == "--rows") {
-            if (!number(1, board::kMaxRows, o.rows)) return false;
+            if (!number(1, gridlark::board::kMaxRows, o.rows)) return false;
         } else if (arg == "--cols") {
-            if (!number(1, board::kMaxCols, o.cols)) return false;
+            if (!number(1, gridlark::board::kMaxCols, o.cols)) return false;
         } else if (arg == "--budget-ms") {
             if (!number(1, 60000, o.budgetMs)) return false;
         } else if (arg == "--seed") {
@@ -76,8 +76,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             }
             ++i;
         } else if (arg == "--a" || arg == "--b") {
-            arena::Level level;
-            if (!value || !arena::parseLevel(value, level)) {
+            gridlark::arena::Level level;
+            if (!value || !gridlark::arena::parseLevel(value, level)) {
                 error = arg + " needs easy or expert";
                 return false;
             }
@@ -97,10 +97,10 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-void printTimes(const char* who, arena::Level level, const std::vector<double>& seconds) {
-    std::printf("%s (%s) turn ms: p50 %.1f  p90 %.1f  p99 %.1f  max %.1f  (%zu turns)\n", who, arena::levelName(level),
-                1000 * arena::percentile(seconds, 0.5), 1000 * arena::percentile(seconds, 0.9),
-                1000 * arena::percentile(seconds, 0.99), 1000 * arena::percentile(seconds, 1.0), seconds.size());
+void printTimes(const char* who, gridlark::arena::Level level, const std::vector<double>& seconds) {
+    std::printf("%s (%s) turn ms: p50 %.1f  p90 %.1f  p99 %.1f  max %.1f  (%zu turns)\n", who, gridlark::arena::levelName(level),
+                1000 * gridlark::arena::percentile(seconds, 0.5), 1000 * gridlark::arena::percentile(seconds, 0.9),
+                1000 * gridlark::arena::percentile(seconds, 0.99), 1000 * gridlark::arena::percentile(seconds, 1.0), seconds.size());
 }
 
 }  // namespace
@@ -118,14 +118,14 @@ int main(int argc, char** argv) {
     }
     srand48(o.seed);
     const auto budget = std::chrono::milliseconds(o.budgetMs);
-    arena::Player a(o.a, budget), b(o.b, budget);
+    gridlark::arena::Player a(o.a, budget), b(o.b, budget);
     int wins = 0, draws = 0, losses = 0;
     long margin = 0;
     std::vector<double> timesA, timesB;
     for (long game = 1; game <= o.games; ++game) {
         const bool aFirst = o.first == "a" || (o.first == "alternate" && game % 2 == 1);
-        const arena::GameResult r =
-            arena::playGame(a, b, static_cast<int>(o.rows), static_cast<int>(o.cols), aFirst, timesA, timesB);
+        const gridlark::arena::GameResult r =
+            gridlark::arena::playGame(a, b, static_cast<int>(o.rows), static_cast<int>(o.cols), aFirst, timesA, timesB);
         wins += r.scoreA > r.scoreB;
         draws += r.scoreA == r.scoreB;
         losses += r.scoreA < r.scoreB;
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         if (o.games >= 20 && game % (o.games / 10) == 0)
             std::fprintf(stderr, "%ld of %ld games played\n", game, o.games);
     }
-    std::printf("games %ld  a (%s) wins %d  draws %d  losses %d  mean margin %+.2f\n", o.games, arena::levelName(o.a),
+    std::printf("games %ld  a (%s) wins %d  draws %d  losses %d  mean margin %+.2f\n", o.games, gridlark::arena::levelName(o.a),
                 wins, draws, losses, static_cast<double>(margin) / static_cast<double>(o.games));
     printTimes("a", o.a, timesA);
     printTimes("b", o.b, timesB);

@@ -1,5 +1,6 @@
 // Settings of one load run.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace gridlark::loadgen {
@@ -19,6 +20,8 @@ struct LoadOptions {
     std::string spawn;           // start this server binary on a free port first
     std::string lookup;          // ask this look-up service where each room plays (all seats of a
                                  // room go where its first seat was sent); the port stays --port
+    std::optional<std::string> lookupKeyFile;  // the look-up's API key; else GRIDLARK_LOOKUP_API_KEY
+    std::string lookupKey;       // as loaded from there; never taken from the command line
 };
 
 }  // namespace gridlark::loadgen

@@ -4,6 +4,7 @@
 
 #include <sys/random.h>
 
+#include "server/cluster_keys.h"
 #include "server/json_scan.h"
 
 #include <arpa/inet.h>
@@ -58,8 +59,12 @@ LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::at
     rooms_.resize(static_cast<size_t>(rooms));
     for (int r = 0; r < rooms; ++r) {
         rooms_[r].table = tableBase + r;
-        // Matched seats arrive together, so the look-up is asked once per room, without a pool.
-        rooms_[r].host = options.lookup.empty() ? options.host : lookUpInstance(options.lookup, "", "");
+        // Matched seats arrive together, so the look-up is asked once per room, for the pool of
+        // its table as the game names it.
+        rooms_[r].host = options.lookup.empty()
+                             ? options.host
+                             : lookUpInstance(options.lookup, options.lookupKey,
+                                              server::poolName(server::tableFee(rooms_[r].table), options.seats));
         for (int s = 0; s < options.seats; ++s) {
             Conn c;
             c.room = r;

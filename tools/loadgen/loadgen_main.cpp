@@ -1,6 +1,7 @@
 // gridlark-loadgen: opens many client connections to a room server, pairs them
 // into rooms, plays random legal games at a fixed rate and reports the relay
 // latency, the move rate, refused or lost moves and the server's CPU and memory.
+#include "server/key_source.h"
 #include "tools/loadgen/load_options.h"
 #include "tools/loadgen/load_worker.h"
 #include "tools/loadgen/proc_stats.h"
@@ -40,6 +41,7 @@ const char* kUsage =
     "  --server-pid PID    report this process's CPU and memory\n"
     "  --spawn PATH        start the server PATH on a free port (and measure it)\n"
     "  --lookup URL        ask this gridlark-lookup where each room plays (port: --port)\n"
+    "  --lookup-key-file F the look-up's API key, read from F (else GRIDLARK_LOOKUP_API_KEY)\n"
     "Exits 0 when every room played and no move was refused or lost.\n";
 
 bool parse(int argc, char** argv, LoadOptions& o) {
@@ -61,6 +63,7 @@ bool parse(int argc, char** argv, LoadOptions& o) {
         else if (a == "--server-pid") o.serverPid = std::atoi(v.c_str());
         else if (a == "--spawn") o.spawn = v;
         else if (a == "--lookup") o.lookup = v;
+        else if (a == "--lookup-key-file") o.lookupKeyFile = v;
         else return false;
     }
     return o.connections >= o.seats && (o.seats == 2 || o.seats == 4) && o.movesPerRoom > 0 && o.threads > 0;
@@ -121,6 +124,13 @@ int main(int argc, char** argv) {
     LoadOptions o;
     if (!parse(argc, argv, o)) {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string keyError;
+    o.lookupKey = gridlark::server::loadKey(o.lookupKeyFile, "GRIDLARK_LOOKUP_API_KEY", "look-up key", keyError)
+                      .value_or("");
+    if (!keyError.empty()) {
+        std::fprintf(stderr, "loadgen: %s\n", keyError.c_str());
         return 2;
     }
     raiseFileLimit();

@@ -140,25 +140,25 @@ int main(int argc, char** argv) {
     }
     std::string text;
     if (!readInput(text)) return refuse("the input is larger than any position (64 KiB)");
-    board::BoardPosition position;
-    board::PositionError where;
-    if (!board::parsePosition(text, position, where)) return refuse(where.describe());
-    const int complete = board::completeBoxes(position);
+    gridlark::board::BoardPosition position;
+    gridlark::board::PositionError where;
+    if (!gridlark::board::parsePosition(text, position, where)) return refuse(where.describe());
+    const int complete = gridlark::board::completeBoxes(position);
     if (options.score0 + options.score1 > complete)
         return refuse("--score " + std::to_string(options.score0) + " " + std::to_string(options.score1) +
                       " credits more boxes than the " + std::to_string(complete) + " already complete");
 
     position.scores = {options.score0, options.score1};
     position.mover = 0;
-    board::TurnLines lines;
+    gridlark::board::TurnLines lines;
     if (options.expert) {
-        board::ExpertPlayer expert;
+        gridlark::board::ExpertPlayer expert;
         lines = expert.turn(position, std::chrono::milliseconds(options.budgetMs));
     } else {
         if (options.seeded) srand48(options.seed);
-        board::Lrand48Source random;
-        lines = board::turn(position, random);
+        gridlark::board::Lrand48Source random;
+        lines = gridlark::board::turn(position, random);
     }
-    for (int i = 0; i < lines.count; ++i) std::cout << board::lineName(lines.lines[static_cast<size_t>(i)]) << "\n";
+    for (int i = 0; i < lines.count; ++i) std::cout << gridlark::board::lineName(lines.lines[static_cast<size_t>(i)]) << "\n";
     return 0;
 }

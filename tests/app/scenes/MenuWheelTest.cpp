@@ -51,14 +51,14 @@ TEST(SpinWheelPrizes, SegmentBoundaries) {
         {0, 5500},    {20, 5500},   {20.5f, 3200}, {40, 3200},   {40.5f, 5000}, {154, 2200}, {180, 4800},
         {180.5f, 1200}, {200, 1200}, {200.5f, 4200}, {340, 3600}, {340.5f, 3000}, {359.5f, 3000},
     };
-    for (const auto& c : cases) EXPECT_EQ(SpinWheel::prizeForAngle(c.angle), c.prize) << c.angle;
+    for (const auto& c : cases) EXPECT_EQ(spinwheel::prizeForAngle(c.angle), c.prize) << c.angle;
 }
 
 TEST(SpinWheelPrizes, AngleIsReducedBelow360) {
     struct {
         float in, out;
     } cases[] = {{0, 0}, {359, 359}, {360, 0}, {380, 20}, {1234, 154}, {2000 + 359, 199}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(SpinWheel::reduceAngle(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(spinwheel::reduceAngle(c.in), c.out) << c.in;
 }
 
 TEST_F(MenuWheelTest, FirstSpinOnInstallDayPaysThePrize) {
@@ -185,10 +185,10 @@ TEST_F(WheelPictureTest, ThePrizeIsTheSegmentUnderThePointer) {
     const int spins[] = {1234, 416, 1500, 777, 1999, 624};
     menuScene* m = openWheel();
     engine::CairoRenderer renderer;
-    engine::Color4B unturned[SpinWheel::kSegments];
-    for (int i = 0; i < SpinWheel::kSegments; ++i) unturned[i] = sample(renderer, m, kRadius, 350.0f - 20.0f * i);
-    for (int i = 0; i < SpinWheel::kSegments; ++i)
-        ASSERT_GT(distance(unturned[i], unturned[(i + 1) % SpinWheel::kSegments]), 60) << "neighbours look alike";
+    engine::Color4B unturned[spinwheel::kSegments];
+    for (int i = 0; i < spinwheel::kSegments; ++i) unturned[i] = sample(renderer, m, kRadius, 350.0f - 20.0f * i);
+    for (int i = 0; i < spinwheel::kSegments; ++i)
+        ASSERT_GT(distance(unturned[i], unturned[(i + 1) % spinwheel::kSegments]), 60) << "neighbours look alike";
 
     float total = 0;
     for (int spin : spins) {
@@ -199,8 +199,8 @@ TEST_F(WheelPictureTest, ThePrizeIsTheSegmentUnderThePointer) {
         closeWheelAlert(m);
         EXPECT_FLOAT_EQ(std::fmod(m->wheelSprite->getRotation(), 360.0f), std::fmod(total, 360.0f)) << spin;
         EXPECT_FLOAT_EQ(m->wheelAngle, std::fmod(total, 360.0f)) << spin;
-        const int segment = SpinWheel::segmentForAngle(m->wheelAngle);
-        EXPECT_EQ(m->prize, SpinWheel::kPrizes[static_cast<size_t>(segment)]) << spin;
+        const int segment = spinwheel::segmentForAngle(m->wheelAngle);
+        EXPECT_EQ(m->prize, spinwheel::kPrizes[static_cast<size_t>(segment)]) << spin;
         const engine::Color4B under = sample(renderer, m, kRadius, 0);
         EXPECT_LT(distance(under, unturned[segment]), 40)
             << "spin " << spin << ": the pointer is not over the paid segment " << segment;

@@ -32,12 +32,12 @@ INSTANTIATE_TEST_SUITE_P(Positions, SceneComputerTurn, ::testing::ValuesIn(kCasc
 
 // The scene's turn: one cascade, again only when its last resort asked for another turn (the
 // scene schedules that one after a new pause).
-board::TurnLines scenesTurn(board::Board& b) {
-    board::Lrand48Source random;
-    board::TurnLines all;
+gridlark::board::TurnLines scenesTurn(gridlark::board::Board& b) {
+    gridlark::board::Lrand48Source random;
+    gridlark::board::TurnLines all;
     for (int run = 0; run <= b.boxCount(); ++run) {
-        board::CascadeScratch scratch;
-        board::Cascade cascade(b, random, scratch);
+        gridlark::board::CascadeScratch scratch;
+        gridlark::board::Cascade cascade(b, random, scratch);
         cascade.makemove();
         for (int i = 0; i < cascade.drawn.count; ++i) all.add(cascade.drawn.lines[i]);
         if (!cascade.anotherTurn || b.isFull()) break;
@@ -55,7 +55,7 @@ TEST(SceneComputerTurn, MatchesThePlainCascadeThroughWholeGames) {
         while (!scene->isBoardFull()) {
             scene->sideToMove = 0;
             scene->turnIndex = 0;
-            board::Board copy = scene->boardState;
+            gridlark::board::Board copy = scene->boardState;
             unsigned short saved[3] = {0, 0, 0};
             unsigned short* state = seed48(saved);  // read the generator's state ...
             for (int i = 0; i < 3; ++i) saved[i] = state[i];
@@ -63,16 +63,16 @@ TEST(SceneComputerTurn, MatchesThePlainCascadeThroughWholeGames) {
             scene->linesDrawn.clear();
             playComputerTurn(*scene);
             seed48(saved);
-            board::TurnLines expected = scenesTurn(copy);
+            gridlark::board::TurnLines expected = scenesTurn(copy);
             Lines names;
-            for (int i = 0; i < expected.count; ++i) names.push_back(board::lineName(expected.lines[i]));
+            for (int i = 0; i < expected.count; ++i) names.push_back(gridlark::board::lineName(expected.lines[i]));
             ASSERT_EQ(scene->linesDrawn, names) << "seed " << seed;
             ASSERT_EQ(scene->scores, copy.scores) << "seed " << seed;
             if (scene->isBoardFull()) break;
             // The opponent: one random free line per turn.
-            std::array<board::Line, board::kMaxLines> free;
+            std::array<gridlark::board::Line, gridlark::board::kMaxLines> free;
             const int n = scene->boardState.freeLines(free);
-            const board::Line line = free[static_cast<size_t>(lrand48() % n)];
+            const gridlark::board::Line line = free[static_cast<size_t>(lrand48() % n)];
             scene->turnIndex = 1;
             scene->sideToMove = 1;
             line.horizontal ? scene->hmove(line.r, line.c) : scene->vmove(line.r, line.c);

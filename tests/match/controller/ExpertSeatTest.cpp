@@ -26,9 +26,9 @@ protected:
 
     // The first free line in scan order, as a button.
     engine::ui::Button* freeLine() const {
-        std::array<board::Line, board::kMaxLines> free;
+        std::array<gridlark::board::Line, gridlark::board::kMaxLines> free;
         if (scene->boardState.freeLines(free) == 0) return nullptr;
-        return line(board::lineName(free[0]));
+        return line(gridlark::board::lineName(free[0]));
     }
 
     std::string levelShown() const {

@@ -17,7 +17,7 @@
 namespace matchtest {
 
 // Puts a position on a scene: size, lines and side counts; scores and turn are left alone.
-inline void loadPosition(const board::BoardPosition& p, gameScene& scene) {
+inline void loadPosition(const gridlark::board::BoardPosition& p, gameScene& scene) {
     scene.rows = p.rows;
     scene.cols = p.cols;
     scene.clearBoardState();
@@ -73,9 +73,9 @@ inline ScenePtr boardOnlyScene() {
 // and box nodes so the scene records every line it draws. Fails the test on a bad position.
 inline ScenePtr sceneFrom(const std::string& text, int score0 = 0, int score1 = 0) {
     ScenePtr scene = boardOnlyScene();
-    board::BoardPosition position;
-    board::PositionError error;
-    EXPECT_TRUE(board::parsePosition(text, position, error)) << error.describe() << "\n" << text;
+    gridlark::board::BoardPosition position;
+    gridlark::board::PositionError error;
+    EXPECT_TRUE(gridlark::board::parsePosition(text, position, error)) << error.describe() << "\n" << text;
     loadPosition(position, *scene);
     scene->scores = {score0, score1};
     scene->hasVirtualPlayer = true;

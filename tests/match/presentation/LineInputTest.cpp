@@ -22,7 +22,7 @@ TEST_P(LineInput, TheNameNotTheRotationSaysWhichLine) {
     startMatch();
     waitForLocalTurn();
     ASSERT_EQ(scene->turnIndex, 1);
-    const board::Line wanted{k.horizontal, k.r, k.c};
+    const gridlark::board::Line wanted{k.horizontal, k.r, k.c};
     ASSERT_FALSE(scene->boardState.isDrawn(wanted)) << "the computer took the case's line; pick another";
     engine::ui::Button* button = line(k.name);
     ASSERT_NE(button, nullptr);

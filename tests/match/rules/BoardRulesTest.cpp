@@ -12,7 +12,7 @@ namespace {
 
 // A full 4 x 7 board but for the given lines.
 std::string full4x7Without(const std::vector<std::string>& missing) {
-    board::BoardPosition p;
+    gridlark::board::BoardPosition p;
     p.rows = 4;
     p.cols = 7;
     for (auto& row : p.hedge) row.fill(1);
@@ -22,7 +22,7 @@ std::string full4x7Without(const std::vector<std::string>& missing) {
         const int r = std::stoi(f[1]), c = std::stoi(f[2]);
         (f[0] == "H" ? p.hedge[r][c] : p.vedge[r][c]) = 0;
     }
-    return board::formatPosition(p);
+    return gridlark::board::formatPosition(p);
 }
 
 struct BorderCase {
@@ -115,7 +115,7 @@ struct FourSeatCase {
     const char* id;
     int seat;
     const char* position;
-    board::Line line;
+    gridlark::board::Line line;
     int closed;
 };
 
