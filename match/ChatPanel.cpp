@@ -2,6 +2,7 @@
 // its "SEND" button at the bottom, and the close button. Built hidden with the scene; the top
 // bar's chat button opens it and the close button hides it again.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/kit/Utilities.h"
@@ -27,9 +28,13 @@ const engine::Color3B kTemplateColumnColour(5, 51, 114);
 constexpr float kChatFontSize = 14;
 constexpr float kCloseIconSize = 15;
 constexpr float kSendGap = 6;  // between the field's background and the "SEND" button
+constexpr float kSendScale = 0.9f;
+constexpr float kEdgeMargin = 6;   // of the input row to the templates and to the screen's edge
+constexpr float kRowCentreY = 20;
 constexpr float kWellPadding = 6;  // of the well beyond the field's left edge
-constexpr float kWellCentreShare = 0.525f;  // of the visible width: the input row's well
-constexpr float kFieldWidthShare = 0.5f;    // the field inside it, from 0.275 to 0.775
+constexpr float kTemplateColumnShare = 0.25f;  // of the visible width
+constexpr float kPhraseTextInset = 9;          // of a phrase's text from its button's ends
+constexpr float kSmallestPhraseFontSize = 9;
 constexpr float kCharsLeftFontSize = 9;
 constexpr float kCharsLeftWidth = 44;  // of the well's right end: "40 left" and a gap
 // btn_bg_img.png in points: 99.8 x 30, caps of 30 pixels left and right and 20 top and bottom.
@@ -80,39 +85,52 @@ Button* makeCloseButton(const engine::Vec2& position) {
     return close;
 }
 
-// The well behind the field, nine-sliced wide enough about its own centre to hold the field's
-// left edge (the picture alone is narrower than the field).
-engine::ui::Scale9Image* makeFieldWell(const engine::Vec2& centre, float fieldLeft) {
+// The well behind the field, nine-sliced to span the row from `left` to `right`.
+engine::ui::Scale9Image* makeFieldWell(float left, float right, float centreY) {
     auto* well = engine::ui::Scale9Image::create();
     well->loadTexture("text_chat1.png");
     well->setScale9Enabled(true);
     const engine::Size own = well->getOriginalSize();
-    well->setContentSize(engine::Size(std::max(own.width, 2 * (centre.x - fieldLeft + kWellPadding)), own.height));
+    well->setContentSize(engine::Size(right - left, own.height));
     well->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    well->setPosition(centre);
+    well->setPosition(engine::Vec2((left + right) / 2, centreY));
     return well;
 }
 
-// The text field, its well and the "SEND" button along the bottom of the panel.
-void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Vec2& /*origin*/, const Utilities* factory) {
+// The text field, its well and the "SEND" button along the bottom of the panel, from just right
+// of the templates to the right edge: "SEND" keeps to the edge and the well takes what is left,
+// so the row fits a 4:3 tablet as well as a wide phone.
+void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory) {
     engine::ui::Layout* panel = scene->chatLayer;
+    auto* send = Button::create("btn_bg_img.png");
+    setChatTitle(send, "SEND", factory, kChatFontSize);
+    send->setScale(kSendScale);
+    send->setAnchorPoint(engine::Vec2(1, 0));  // y 5 is its lower edge
+    const float rowRight = origin.x + visible.width - kEdgeMargin;
+    send->setPosition(engine::Vec2(rowRight, 5));
+    send->setName("SEND");
+    send->addTouchEventListener(scene, &gameScene::send_ButtonsClicked);
+    panel->addChild(send, 6);
+    scene->chatSendButton = send;
+
+    const float rowLeft = origin.x + kTemplateColumnShare * visible.width + kEdgeMargin;
+    const float wellRight = rowRight - kSendScale * send->getContentSize().width - kSendGap;
+    engine::ui::Scale9Image* well = makeFieldWell(rowLeft, wellRight, kRowCentreY);
+    panel->addChild(well, 6);
+    scene->chatFieldBackground = well;
+
+    // The field fills its well but for the room at the right end for the count of characters left.
     auto* field = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
     field->setTextColor(engine::Color4B::WHITE);
-    // The field fills its well, from just right of the templates to just left of "SEND", so the
-    // typed text has the whole row.
-    // The right end of the well keeps room for the count of characters left.
-    field->setPosition(engine::Vec2(kWellCentreShare * visible.width - kCharsLeftWidth / 2, 20));
-    field->setTextAreaSize(engine::Size(kFieldWidthShare * visible.width - kCharsLeftWidth, 30));
+    const float fieldLeft = rowLeft + kWellPadding;
+    const float fieldRight = wellRight - kCharsLeftWidth;
+    field->setTextAreaSize(engine::Size(std::max(0.0f, fieldRight - fieldLeft), 30));
+    field->setPosition(engine::Vec2((fieldLeft + fieldRight) / 2, kRowCentreY));
     field->setMaxLength(gameScene::kChatMaxCharacters);
     field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
     field->addEventListener(scene, &gameScene::textFieldEvent);
     panel->addChild(field, 7);
     scene->chatTextField = field;
-
-    const float fieldLeft = field->getPositionX() - field->getContentSize().width / 2;
-    engine::Node* well = makeFieldWell(engine::Vec2(kWellCentreShare * visible.width, 20), fieldLeft);
-    panel->addChild(well, 6);
-    scene->chatFieldBackground = well;
 
     // How much more the field takes, at the right end of the well, beside the field's text.
     engine::Label* left = engine::Label::createWithTTF("", factory->fontName, kCharsLeftFontSize);
@@ -122,17 +140,20 @@ void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Ve
     well->addChild(left, 1);
     scene->chatCharsLeftLabel = left;
     scene->updateChatCharsLeft();
+}
 
-    auto* send = Button::create("btn_bg_img.png");
-    setChatTitle(send, "SEND", factory, kChatFontSize);
-    send->setScale(0.9f);
-    send->setAnchorPoint(engine::Vec2::ZERO);  // y 5 is its lower edge
-    const float wellRight = well->getPositionX() + well->getContentSize().width / 2;
-    send->setPosition(engine::Vec2(wellRight + kSendGap, 5));
-    send->setName("SEND");
-    send->addTouchEventListener(scene, &gameScene::send_ButtonsClicked);
-    panel->addChild(send, 6);
-    scene->chatSendButton = send;
+// One font size for every phrase, the largest at which the longest fits its button between the
+// picture's rounded ends.
+float phraseFontSize(const std::string& font, float buttonWidth) {
+    const float room = buttonWidth - 2 * kPhraseTextInset;
+    float widest = 0;
+    for (const char* phrase : kTemplatePhrases) {
+        if (!*phrase) continue;
+        if (engine::Label* probe = engine::Label::createWithTTF(phrase, font, kChatFontSize))
+            widest = std::max(widest, probe->getContentSize().width);
+    }
+    if (widest <= room || widest <= 0) return kChatFontSize;
+    return std::max(kSmallestPhraseFontSize, std::floor(kChatFontSize * room / widest * 2) / 2);
 }
 
 }  // namespace
@@ -147,7 +168,7 @@ void gameScene::renderchatLayout(const engine::Size& visible, const engine::Vec2
     addChild(chatLayer, 5);
     if (auto* watch = engine::createWithInit<ChatKeyboardWatch>(this)) chatLayer->addChild(watch);
 
-    const engine::Size columnSize(origin.x + 0.25f * visible.width, visible.height);
+    const engine::Size columnSize(origin.x + kTemplateColumnShare * visible.width, visible.height);
     Layout* column = solidLayout(columnSize, kTemplateColumnColour, 250);
     column->setAnchorPoint(engine::Vec2::ZERO);
     ListView* templates = renderchatTepmlateList(visible, origin, factory);
@@ -176,15 +197,17 @@ ListView* gameScene::renderchatTepmlateList(const engine::Size& visible, const e
     list->setContentSize(engine::Size(origin.x + 0.25f * visible.width, visible.height));
     list->setInnerContainerSize(engine::Size(origin.x + 0.3f * visible.width, visible.height - 50));
     list->setItemsMargin(5);
+    const float buttonWidth = origin.x + 0.2f * visible.width;
+    const float fontSize = phraseFontSize(factory->fontName, buttonWidth);
     for (const char* phrase : kTemplatePhrases) {
         const std::string text = phrase;
         Button* item = text.empty() ? Button::create() : Button::create("btn_bg_img.png");
         if (!text.empty()) {
             item->setScale9Enabled(true);
             item->setCapInsets(kPhraseButtonCentre);
-            item->setContentSize(engine::Size(origin.x + 0.2f * visible.width, 30));
+            item->setContentSize(engine::Size(buttonWidth, 30));
         }
-        setChatTitle(item, text, factory, kChatFontSize);
+        setChatTitle(item, text, factory, fontSize);
         item->setName(text);
         item->setOpacity(200);
         item->addTouchEventListener(this, &gameScene::chatTemplateclicked);

@@ -45,7 +45,13 @@ void gameScene::backButtonclicked(engine::Ref* /*sender*/, TouchType type) {
 }
 
 void gameScene::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* /*event*/) {
-    if (code != engine::EventKeyboard::KeyCode::KEY_BACK || askBeforeLeaving()) return;
+    if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+    // The back key steps back one level: an open chat panel closes before the match is left.
+    if (chatLayer && chatLayer->isVisible()) {
+        chatCloseButtonclicked(nullptr, TouchType::ENDED);
+        return;
+    }
+    if (askBeforeLeaving()) return;
     engine::log("on key pressed");
     leaveMatch();
 }

@@ -1,5 +1,6 @@
 // One match in the scene: the start count-down, the start, the ten-second turn clock, the
 // computer's hand-over in a local match and the turn changes the room server announces online.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -22,6 +23,9 @@ namespace {
 constexpr float kTurnTick = 0.1f;
 constexpr float kIdleCheckInterval = 15;
 constexpr int kCountdownFrom = 3;
+constexpr float kCountdownPeakScale = 3;
+constexpr float kCountdownRoomShare = 0.9f;  // of the board's width and height
+constexpr float kStartMessageFirstScale = 0.8f;
 constexpr double kIdleReportSeconds = 13;
 constexpr double kIdleMoveSeconds = 50;
 
@@ -29,6 +33,15 @@ double nowSeconds() { return engine::Clock::nowMillis() / 1000.0; }
 
 void vibrateIfOn(StorageWrapper& storage) {
     if (storage.get(SettingsKeys::vibration)) engine::Device::vibrate(0.5f);
+}
+
+// The largest scale, up to `most`, at which the label keeps inside `room` (with a margin).
+float fittingScale(const engine::Label* label, const engine::Size& room, float most) {
+    const engine::Size own = label->getContentSize();
+    float scale = most;
+    if (own.width > 0) scale = std::min(scale, kCountdownRoomShare * room.width / own.width);
+    if (own.height > 0) scale = std::min(scale, kCountdownRoomShare * room.height / own.height);
+    return scale;
 }
 
 }  // namespace
@@ -48,11 +61,13 @@ void gameScene::playCountDown() {
                                                           engine::Vec2(size.width / 2, size.height / 2),
                                                           engine::Color4B(255, 255, 0, 255), layout, 4);
         countdownLabel->setTag(kTagCountdown);
-        auto* pulse = engine::Sequence::create({engine::ScaleTo::create(0.2f, 1), engine::FadeIn::create(0.2f),
-                                                engine::ScaleTo::create(0.2f, 3), engine::FadeOut::create(0.2f),
-                                                engine::ScaleTo::create(0.2f, 3)});
-        // One pulse for each number and one for the start message.
-        countdownLabel->runAction(engine::Repeat::create(pulse, kCountdownFrom + 1));
+        // The digits pulse as large as the board holds them, at most three times their size.
+        const float peak = fittingScale(countdownLabel, size, kCountdownPeakScale);
+        auto* pulse = engine::Sequence::create({engine::ScaleTo::create(0.2f, std::min(1.0f, peak)), engine::FadeIn::create(0.2f),
+                                                engine::ScaleTo::create(0.2f, peak), engine::FadeOut::create(0.2f),
+                                                engine::ScaleTo::create(0.2f, peak)});
+        // One pulse for each number; the start message has its own.
+        countdownLabel->runAction(engine::Repeat::create(pulse, kCountdownFrom));
     }
     countdownValue = kCountdownFrom;
     clockPaused = true;
@@ -60,9 +75,23 @@ void gameScene::playCountDown() {
     if (hasVirtualPlayer) showYouLabel(1);
 }
 
+// The start message is far wider than a digit: it shows at the largest size the board's width
+// holds, without the digits' pulse, and fades as the match starts.
+void gameScene::showStartMessage() {
+    if (!countdownLabel) return;
+    countdownLabel->stopAllActions();
+    countdownLabel->setScale(1);
+    countdownLabel->setString("Game Start now");
+    auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout);
+    const float fit = layout ? fittingScale(countdownLabel, layout->getContentSize(), 1) : 1;
+    countdownLabel->setScale(kStartMessageFirstScale * fit);
+    countdownLabel->setOpacity(255);
+    countdownLabel->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.2f, fit), engine::DelayTime::create(0.6f), engine::FadeOut::create(0.2f)}));
+}
+
 void gameScene::countDownClock(float /*dt*/) {
     if (countdownValue == 0) {
-        if (countdownLabel) countdownLabel->setString("Game Start now");
         countdownValue = kCountdownFrom;
         unschedule(&gameScene::countDownClock);
         clockPaused = false;
@@ -71,8 +100,11 @@ void gameScene::countDownClock(float /*dt*/) {
     }
     --countdownValue;
     // The last second shows the start message, not a 0; the match starts when it ends.
-    if (countdownLabel)
-        countdownLabel->setString(countdownValue == 0 ? "Game Start now" : std::to_string(countdownValue));
+    if (countdownValue == 0) {
+        showStartMessage();
+    } else if (countdownLabel) {
+        countdownLabel->setString(std::to_string(countdownValue));
+    }
 }
 
 void gameScene::startGame() {

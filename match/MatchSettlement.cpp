@@ -266,6 +266,7 @@ void gameScene::restartGame() {
     clockPaused = true;
 
     rebuildBoard();
+    updateSeatBoxCounts();  // the fresh board has no boxes: the badges say so through the count-down
     if (hasVirtualPlayer) {
         playCountDown();
     } else if (verifyPlayerScore()) {

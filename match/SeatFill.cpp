@@ -1,5 +1,8 @@
 // Filling a seat panel from its seat record: name, picture (a downloaded one for social
 // accounts), chips, and the "YOU" label under the local player's own panel.
+#include <algorithm>
+#include <cmath>
+
 #include "app/kit/RemoteSprite.h"
 #include "app/kit/Utilities.h"
 #include "engine/Label.h"
@@ -65,14 +68,26 @@ void gameScene::replaceSeatPicture(Layout* panel, const std::string& image) {
 
 namespace {
 
-// The name as it fits on one line of the seat's name plate: cut between whole characters and
-// marked with "..", instead of wrapping out of the plate.
-std::string fittedPlateName(const std::string& name, const Button* plate) {
+// The name on one line of the seat's name plate: a long one first takes a smaller font, down to
+// the smallest that still reads, and only then is cut between whole characters and marked with
+// "..", so a guest keeps the number that tells guests apart.
+void fitPlateName(Button* plate, const std::string& name) {
     constexpr float kPlatePadding = 4;
-    engine::Label* probe = engine::Label::createWithTTF("", plate->getTitleFontName(), plate->getTitleFontSize());
-    if (!probe) return name;
-    playersearch::setFittedText(probe, name, plate->getContentSize().width - 2 * kPlatePadding);
-    return probe->getString();
+    constexpr float kPlateFontSize = 9;
+    constexpr float kSmallestPlateFontSize = 6;
+    const float room = plate->getContentSize().width - 2 * kPlatePadding;
+    float fontSize = kPlateFontSize;
+    engine::Label* probe = engine::Label::createWithTTF(name, plate->getTitleFontName(), kPlateFontSize);
+    if (probe && probe->getContentSize().width > room)
+        fontSize = std::max(kSmallestPlateFontSize, std::floor(kPlateFontSize * room / probe->getContentSize().width * 4) / 4);
+    plate->setTitleFontSize(fontSize);
+    probe = engine::Label::createWithTTF("", plate->getTitleFontName(), fontSize);
+    if (!probe) {
+        plate->setTitleText(name);
+        return;
+    }
+    playersearch::setFittedText(probe, name, room);
+    plate->setTitleText(probe->getString());
 }
 
 }  // namespace
@@ -102,7 +117,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
         name->setTitleColor(kSeatTitleColour);
         if (isSearchScreenUp() && index < storage.get(SettingsKeys::maximamPlayer)) setSearchPlayerImage(index);
     }
-    if (name) name->setTitleText(fittedPlateName(seat.name, name));
+    if (name) fitPlateName(name, seat.name);
 
     seat.image = defaultPictureForSeat(seat.image, seat.facebookId, index);
     std::string picture = seat.image;

@@ -300,6 +300,7 @@ public:
 
     void playCountDown();
     void countDownClock(float dt);
+    void showStartMessage();  // the count-down's last second, fitted to the board
     void startGame();
     void movetonextturn();                 // local: the next seat
     void movetonextturnwithindex(int index);  // online: the seat the server names
@@ -376,6 +377,11 @@ public:
     MatchResult matchResult(int winner, int potTaken, bool feePaid, bool walkOver = false) const;
     void showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver = false);
     void removeResultBanner();
+    engine::Rect resultBannerPlace() const;  // under the board, clear of its lines and boxes
+    void layOutFullBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
+                          engine::ui::Button* leave);
+    void layOutCompactBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
+                             engine::ui::Button* leave);
 
     // ------------------------------------------------------------------ alerts and toast
     // Defined in match/AlertsAndToast.cpp.

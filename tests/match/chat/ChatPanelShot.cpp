@@ -1,7 +1,8 @@
 // Writes two pictures of the chat at an online two-seat table: the panel open over the match
 // with a history of sent and received lines, and the bubble above the local seat after closing.
 //
-//   gridlark-chat-shot OUTPUT_FOLDER   (chat-panel.png and chat-panel-bubble.png)
+//   gridlark-chat-shot OUTPUT_FOLDER   (chat-panel.png, chat-panel-bubble.png, and the panel as
+//   chat-panel-2400x1080.png and chat-panel-2048x1536.png)
 #include <string>
 
 #include "ChatFixture.h"
@@ -22,10 +23,12 @@ GridlarkGame::chat_struct received(const std::string& text, const std::string& n
 
 void chatStep(float seconds) { matchtest::step(seconds, 0.05f); }
 
-}  // namespace
-
-int matchtest::runShots(const std::string& out) {
+// The open panel with its history at one screen shape, into `picture`; with `bubbleToo` the
+// bubble after closing it as well.
+int shootShape(const std::string& out, float w, float h, const std::string& picture, bool bubbleToo) {
+    using namespace matchtest;
     freshEngine(out + "/chat-shot-data");
+    setScreen(w, h);
     {
         StorageWrapper storage;
         storage.setshareInstance();
@@ -54,10 +57,20 @@ int matchtest::runShots(const std::string& out) {
     chatStep(0.1f);
 
     engine::CairoRenderer renderer;
-    if (!shoot(renderer, out + "/chat-panel.png")) return 1;
+    if (!shoot(renderer, out + "/" + picture)) return 1;
+    if (!bubbleToo) return 0;
     scene->chatLayer->setVisible(false);
     scene->appendChat("Sorry", scene->currentPlayer.name);
     chatStep(0.1f);
     if (!shoot(renderer, out + "/chat-panel-bubble.png")) return 1;
     return 0;
+}
+
+}  // namespace
+
+int matchtest::runShots(const std::string& out) {
+    // A wide phone and a 4:3 tablet besides the 3:2 phone: the row of "SEND" keeps to each edge.
+    return shootShape(out, 2400, 1080, "chat-panel-2400x1080.png", false) ||
+           shootShape(out, 2048, 1536, "chat-panel-2048x1536.png", false) ||
+           shootShape(out, 960, 640, "chat-panel.png", true);
 }

@@ -1,5 +1,8 @@
 // Opening and closing the chat panel from the top bar, and where the chat is offered at all.
 #include "ChatFixture.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
 namespace matchtest {
@@ -70,6 +73,75 @@ TEST_F(ChatSceneTest, OpenPanelKeepsTouchesFromTheBoard) {
     tap(line);
     EXPECT_GT(scene->hedge[0][3], 0) << "the same tap with the panel closed draws the line";
 }
+
+// The back key steps back one level: with the panel open it closes the panel and leaves the
+// match alone; the next back key asks about leaving as before.
+TEST_F(ChatSceneTest, TheBackKeyClosesAnOpenPanelBeforeAskingToLeave) {
+    scene->gameRunning = true;  // a running match asks before it is left
+    scene->entryFeeHeld = true;
+    tap(scene->chatButton);
+    ASSERT_TRUE(scene->chatLayer->isVisible());
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    auto backKey = [events] {
+        events->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, true);
+        events->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, false);
+        frame(0);
+    };
+    backKey();
+    EXPECT_FALSE(scene->chatLayer->isVisible());
+    EXPECT_EQ(scene->getChildByTag(gameScene::kTagLeaveConfirm), nullptr);
+    EXPECT_TRUE(scene->gameRunning);
+    backKey();
+    EXPECT_NE(scene->getChildByTag(gameScene::kTagLeaveConfirm), nullptr) << "the panel closed, the key asks as before";
+}
+
+// Every button of the open panel lies inside the visible area, and every phrase's text inside its
+// button with room to spare, from a 3:2 phone to the widest phone and a 4:3 tablet.
+class ChatPanelShapes : public ChatSceneTest, public ::testing::WithParamInterface<engine::Size> {
+protected:
+    void SetUp() override {
+        MatchSceneTest::SetUp();
+        setScreen(GetParam().width, GetParam().height);
+        openTable(kOnlineTableCode);
+    }
+};
+
+TEST_P(ChatPanelShapes, EveryButtonAndItsTextFitTheScreen) {
+    tap(scene->chatButton);
+    ASSERT_TRUE(scene->chatLayer->isVisible());
+    const engine::Rect screen(scene->visibleOrigin.x, scene->visibleOrigin.y, scene->visibleSize.width,
+                              scene->visibleSize.height);
+    auto onScreen = [&screen](const engine::Rect& r) {
+        return r.getMinX() >= screen.getMinX() - 0.5f && r.getMaxX() <= screen.getMaxX() + 0.5f &&
+               r.getMinY() >= screen.getMinY() - 0.5f && r.getMaxY() <= screen.getMaxY() + 0.5f;
+    };
+    const std::vector<const engine::Node*> parts = {scene->chatSendButton, scene->chatFieldBackground, scene->chatTextField,
+                                                    findNamed(scene->chatLayer, "chatClose")};
+    for (const engine::Node* node : parts) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(onScreen(node->getWorldBoundingBox())) << node->getName();
+    }
+    const engine::Rect well = scene->chatFieldBackground->getWorldBoundingBox();
+    EXPECT_LT(well.getMaxX(), scene->chatSendButton->getWorldBoundingBox().getMinX());
+    EXPECT_GE(scene->chatTextField->getWorldBoundingBox().size.width, 100.0f) << "room to type";
+    for (const char* phrase : {"Nice hand", "Well played", "Got Lucky", "Good Luck"}) {
+        engine::ui::Button* button = templateButton(phrase);
+        ASSERT_NE(button, nullptr) << phrase;
+        engine::Label* text =
+            engine::Label::createWithTTF(button->getTitleText(), button->getTitleFontName(), button->getTitleFontSize());
+        ASSERT_NE(text, nullptr) << phrase;
+        const float buttonWidth = button->getContentSize().width;
+        EXPECT_LE(text->getContentSize().width, buttonWidth - 16) << phrase << ": its text keeps off the rounded ends";
+        EXPECT_TRUE(onScreen(button->getWorldBoundingBox())) << phrase;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ChatPanelShapes,
+                         ::testing::Values(engine::Size(960, 640), engine::Size(1280, 720), engine::Size(2400, 1080),
+                                           engine::Size(2048, 1536)),
+                         [](const ::testing::TestParamInfo<engine::Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" + std::to_string(int(info.param.height));
+                         });
 
 class ComputerTableChatTest : public ChatSceneTest {
 protected:

@@ -15,8 +15,6 @@ std::string bannerText(gameScene* scene, const char* name) {
     return label ? label->getString() : "<none>";
 }
 
-}  // namespace
-
 TEST_F(SceneTest, TheBannerSaysWhoWonTheLocalMatch) {
     struct {
         const char* id;
@@ -124,12 +122,23 @@ TEST_F(SceneTest, TheCountdownEndsOnTheStartMessage) {
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "Game Start now"}));
 }
 
-TEST_F(SceneTest, TheBannerAndItsTextsStayOnScreenAtEveryShape) {
-    struct {
-        float w, h;
-    } screens[] = {{960, 640}, {2400, 1080}, {2048, 1536}};
-    for (const auto& s : screens) {
-        setScreen(s.w, s.h, 480, 320);
+// Phone, wide phones and a tablet.
+const engine::Size kScreens[] = {{960, 640}, {1280, 720}, {1920, 1080}, {2340, 1080}, {2400, 1080}, {2048, 1536}};
+
+std::string shapeName(const engine::Size& s) { return std::to_string(int(s.width)) + "x" + std::to_string(int(s.height)); }
+
+bool inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.5f) {
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+           inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+}
+
+}  // namespace
+
+// The finished board tells who won: the banner leaves every line, dot and box of it in sight,
+// stays on screen with its texts and Leave button inside it, at every shape.
+TEST_F(SceneTest, TheBannerKeepsTheBoardInSightAndStaysOnScreenAtEveryShape) {
+    for (const engine::Size& s : kScreens) {
+        setScreen(s.width, s.height, 480, 320);
         scene = openTable();
         ASSERT_NE(scene, nullptr);
         scene->players[0].name = "Wolfgang Amadeus";
@@ -139,17 +148,53 @@ TEST_F(SceneTest, TheBannerAndItsTextsStayOnScreenAtEveryShape) {
         seconds(0.3f);  // its pop-in
         engine::Node* banner = scene->getChildByTag(gameScene::kTagResultBanner);
         ASSERT_NE(banner, nullptr);
+        const std::string at = shapeName(s);
         const engine::Rect screen(scene->visibleOrigin.x, scene->visibleOrigin.y, scene->visibleSize.width,
                                   scene->visibleSize.height);
         const engine::Rect outer = banner->getWorldBoundingBox();
-        EXPECT_TRUE(screen.containsPoint(outer.origin) &&
-                    screen.containsPoint(engine::Vec2(outer.getMaxX(), outer.getMaxY())))
-            << s.w << "x" << s.h;
+        EXPECT_TRUE(inside(outer, screen)) << at;
         for (const char* name : {"resultTitle", "resultChips", "resultLeave"}) {
             const engine::Rect inner = banner->getChildByName(name)->getWorldBoundingBox();
-            EXPECT_GE(inner.getMinX(), outer.getMinX()) << name << " " << s.w << "x" << s.h;
-            EXPECT_LE(inner.getMaxX(), outer.getMaxX()) << name << " " << s.w << "x" << s.h;
+            EXPECT_TRUE(inside(inner, outer)) << name << " " << at;
         }
+        const engine::Rect title = banner->getChildByName("resultTitle")->getWorldBoundingBox();
+        const engine::Rect leave = banner->getChildByName("resultLeave")->getWorldBoundingBox();
+        EXPECT_FALSE(title.intersectsRect(leave)) << at;
+        EXPECT_GE(leave.size.height, 18.0f) << at << ": the Leave button stays a fair target";
+        int covered = 0;
+        for (const engine::Node* part : scene->boardLayout->getChildren())
+            if (part->isVisible() && part->getTag() != gameScene::kTagCountdown)
+                covered += part->getWorldBoundingBox().intersectsRect(outer);
+        EXPECT_EQ(covered, 0) << at << ": parts of the board under the banner";
+        TearDown();
+        SetUp();
+    }
+}
+
+// "Game Start now" is far wider than a digit: it and every digit stay inside the board's width
+// at every moment of the count-down, at every shape.
+TEST_F(SceneTest, TheCountdownStaysInsideTheBoardAtEveryShape) {
+    for (const engine::Size& s : kScreens) {
+        setScreen(s.width, s.height, 480, 320);
+        scene = openTable();
+        ASSERT_NE(scene, nullptr);
+        const std::string at = shapeName(s);
+        bool sawStart = false;
+        for (int i = 0; i < 120 && !scene->gameRunning; ++i) {
+            frame(0.05f);
+            auto* label = dynamic_cast<engine::Label*>(scene->boardLayout->getChildByTag(gameScene::kTagCountdown));
+            if (!label) continue;
+            sawStart = sawStart || label->getString() == "Game Start now";
+            const engine::Rect board = scene->boardLayout->getWorldBoundingBox();
+            const engine::Rect shown = label->getWorldBoundingBox();
+            EXPECT_GE(shown.getMinX(), board.getMinX()) << at << " " << label->getString() << " at step " << i;
+            EXPECT_LE(shown.getMaxX(), board.getMaxX()) << at << " " << label->getString() << " at step " << i;
+            EXPECT_GE(shown.getMinY(), board.getMinY()) << at << " " << label->getString() << " at step " << i;
+            EXPECT_LE(shown.getMaxY(), board.getMaxY()) << at << " " << label->getString() << " at step " << i;
+            if (HasFailure()) return;
+        }
+        EXPECT_TRUE(sawStart) << at;
+        EXPECT_TRUE(scene->gameRunning) << at;
         TearDown();
         SetUp();
     }

@@ -72,6 +72,48 @@ TEST_F(SeatIdentity, LinesAndBoxesTakeTheColourOfTheSeatThatDrewThem) {
     EXPECT_EQ(boxCount(0), "0");
 }
 
+// The badges count the boxes of the board on screen: a restarted match's empty board shows
+// 0 from its count-down on, not the last game's count.
+TEST_F(SeatIdentity, TheBadgesStartAgainFromZeroWithTheNextBoard) {
+    open();
+    startGame({seat(kMe, "Ana"), seat(kBen, "Ben")});
+    scene->scores[0] = 28;
+    scene->scores[1] = 0;
+    scene->updateSeatBoxCounts();
+    ASSERT_EQ(boxCount(0), "28");
+    scene->gameRunning = false;
+    scene->restartGame();
+    EXPECT_EQ(boxCount(0), "0");
+    EXPECT_EQ(boxCount(1), "0");
+}
+
+// A guest's name keeps its tag on the plate at every screen shape: the plate's font gives way
+// first, and a name too long even for the smallest font is still cut within the plate.
+TEST_F(SeatIdentity, TheNamePlateShowsAGuestsWholeNameAtEveryShape) {
+    struct {
+        float w, h;
+    } screens[] = {{960, 640}, {2400, 1080}, {2048, 1536}};
+    for (const auto& s : screens) {
+        setScreen(s.w, s.h);
+        open();
+        seatPlayers({guest(kMe), seat(kBen, "WWWWWWWWWWWWWWWW")});  // too wide even in the smallest font
+        const std::string at = std::to_string(int(s.w)) + "x" + std::to_string(int(s.h));
+        EXPECT_EQ(panelTitle(0, gameScene::kTagSeatName), "Guest F6") << at;
+        EXPECT_NE(panelTitle(1, gameScene::kTagSeatName).find(".."), std::string::npos)
+            << at << ": " << panelTitle(1, gameScene::kTagSeatName);
+        for (int i = 0; i < 2; ++i) {
+            auto* plate = dynamic_cast<engine::ui::Button*>(panel(i)->getChildByTag(gameScene::kTagSeatName));
+            ASSERT_NE(plate, nullptr);
+            engine::Label* probe =
+                engine::Label::createWithTTF(plate->getTitleText(), plate->getTitleFontName(), plate->getTitleFontSize());
+            EXPECT_LE(probe->getContentSize().width, plate->getContentSize().width) << at << " seat " << i;
+            EXPECT_GE(plate->getTitleFontSize(), 6.0f) << at << " seat " << i << ": still readable";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SeatIdentity, SeatColoursStayApartForColourBlindPlayers) {
     // No two seats in the red-green confusion: under a deuteranope's view (red and green merged)
     // every pair still differs clearly in blue or in lightness.

@@ -49,7 +49,7 @@ TEST_F(SceneTest, ComputerTableSeatsTheComputerFirstAndThePlayerSecond) {
     EXPECT_FALSE(scene->seatPanels[3]->isVisible());
 }
 
-// A name wider than the seat's plate is cut between whole characters and marked, on one line,
+// A name wider than the seat's plate even in its smallest font is cut between whole characters and marked, on one line,
 // instead of wrapping out of the plate; a name that fits is shown whole.
 TEST_F(SceneTest, ASeatNameFitsItsPlateOnOneLine) {
     struct Case {
@@ -62,7 +62,7 @@ TEST_F(SceneTest, ASeatNameFitsItsPlateOnOneLine) {
     const Case cases[] = {
         {"short", "Ana", "Ana", false},
         {"chinese, an emoji and latin", li + li + li + dragon + "Alexan", li, true},
-        {"long latin", "Maximiliana", "Max", true},
+        {"long latin", "Maximiliana Theodora", "Max", true},
     };
     for (const Case& c : cases) {
         storage.set(SettingsKeys::playername, c.stored.c_str());
