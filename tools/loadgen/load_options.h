@@ -22,6 +22,7 @@ struct LoadOptions {
                                  // room go where its first seat was sent); the port stays --port
     std::optional<std::string> lookupKeyFile;  // the look-up's API key; else GRIDLARK_LOOKUP_API_KEY
     std::string lookupKey;       // as loaded from there; never taken from the command line
+    bool lookupNamesPool = true; // false: ask without a pool, so rooms spread over the least loaded
 };
 
 }  // namespace gridlark::loadgen

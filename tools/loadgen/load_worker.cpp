@@ -60,11 +60,10 @@ LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::at
     for (int r = 0; r < rooms; ++r) {
         rooms_[r].table = tableBase + r;
         // Matched seats arrive together, so the look-up is asked once per room, for the pool of
-        // its table as the game names it.
-        rooms_[r].host = options.lookup.empty()
-                             ? options.host
-                             : lookUpInstance(options.lookup, options.lookupKey,
-                                              server::poolName(server::tableFee(rooms_[r].table), options.seats));
+        // its table as the game names it (or for none, to spread the rooms by load).
+        const std::string pool =
+            options.lookupNamesPool ? server::poolName(server::tableFee(rooms_[r].table), options.seats) : "";
+        rooms_[r].host = options.lookup.empty() ? options.host : lookUpInstance(options.lookup, options.lookupKey, pool);
         for (int s = 0; s < options.seats; ++s) {
             Conn c;
             c.room = r;

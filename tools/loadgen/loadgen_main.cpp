@@ -42,6 +42,8 @@ const char* kUsage =
     "  --spawn PATH        start the server PATH on a free port (and measure it)\n"
     "  --lookup URL        ask this gridlark-lookup where each room plays (port: --port)\n"
     "  --lookup-key-file F the look-up's API key, read from F (else GRIDLARK_LOOKUP_API_KEY)\n"
+    "  --lookup-pool table|none  name each room's pool as the game does (default; rooms of one\n"
+    "                      pool meet on one instance), or none (each goes to the least loaded)\n"
     "Exits 0 when every room played and no move was refused or lost.\n";
 
 bool parse(int argc, char** argv, LoadOptions& o) {
@@ -64,6 +66,7 @@ bool parse(int argc, char** argv, LoadOptions& o) {
         else if (a == "--spawn") o.spawn = v;
         else if (a == "--lookup") o.lookup = v;
         else if (a == "--lookup-key-file") o.lookupKeyFile = v;
+        else if (a == "--lookup-pool" && (v == "table" || v == "none")) o.lookupNamesPool = v == "table";
         else return false;
     }
     return o.connections >= o.seats && (o.seats == 2 || o.seats == 4) && o.movesPerRoom > 0 && o.threads > 0;
