@@ -22,7 +22,8 @@ namespace gridlark::board {
 struct SearchResult {
     Line line{};
     bool found = false;    // false only on a full board
-    int value = 0;         // net boxes of those still open, for the side to move
+    int value = 0;         // net boxes of those still open, for the side to move (0 for a forced
+                           // capture, which is taken without a search)
     bool exact = false;    // value and line are proven
     int depth = 0;         // deepest completed depth of the heuristic search (0: exact or forced)
     uint64_t nodes = 0;

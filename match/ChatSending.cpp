@@ -21,6 +21,7 @@ using engine::ui::TextField;
 namespace {
 
 constexpr float kKeyboardMoveSeconds = 0.2f;
+constexpr const char* kChatNotSent = "Reconnecting... not sent.";
 constexpr float kFieldRestY = 20;
 constexpr float kSendRestY = 5;
 
@@ -37,6 +38,14 @@ void gameScene::sendChatMessage(const std::string& text) {
     postChat(chattext::cutToBytes(text, GridlarkGame::kMaxChatBytes));
 }
 
+// While the connection is being restored a chat would be lost without a word: the player is
+// told, and a typed text stays in the field to be sent once the room is back.
+bool gameScene::chatHeldWhileAway() {
+    if (!reconnecting) return false;
+    showToast(kChatNotSent);
+    return true;
+}
+
 void gameScene::postChat(const std::string& text) {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->sendChat(text);
 }
@@ -44,7 +53,7 @@ void gameScene::postChat(const std::string& text) {
 void gameScene::chatTemplateclicked(engine::Ref* sender, TouchType type) {
     if (type != TouchType::ENDED) return;
     auto* phrase = dynamic_cast<engine::ui::Button*>(sender);
-    if (!phrase) return;
+    if (!phrase || chatHeldWhileAway()) return;
     try {
         const std::string text = phrase->getTitleText();
         sendChatMessage(text);
@@ -59,7 +68,7 @@ void gameScene::chatTemplateclicked(engine::Ref* sender, TouchType type) {
 }
 
 void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
-    if (type != TouchType::ENDED || !chatTextField) return;
+    if (type != TouchType::ENDED || !chatTextField || chatHeldWhileAway()) return;
     try {
         const std::string text = chatTextField->getString();
         if (!text.empty()) {
@@ -83,7 +92,7 @@ void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType typ
     if (type != TextField::EventType::DETACH_WITH_IME) return;
     try {
         const std::string text = chatTextField->getString();
-        if (text.empty()) return;
+        if (text.empty() || chatHeldWhileAway()) return;
         sendChatMessage(text);
         appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
         chatTextField->setString("");

@@ -192,7 +192,8 @@ public:
     void leaveExpertSeat();          // the scene leaves: stop, and drop whatever is still to come
     void handTurnBackFromComputer(); // the computer's turn is over: the local player's turn
     bool expertOnMove() const;       // the Expert holds the turn of a running match
-    bool expertResultPending() const;  // a search has been launched and its result is not in yet
+    bool expertResultPending() const;
+    bool chatHeldWhileAway();  // reconnecting: a chat is not sent, and the player is told  // a search has been launched and its result is not in yet
     void showComputerLevel();        // the level on the computer's seat panel
 
     // ------------------------------------------------------------------ roster and helpers

@@ -21,6 +21,22 @@ TEST_F(ChatSceneTest, TemplateIsSentAddedToOwnHistoryAndShownInTheBubble) {
     EXPECT_EQ(adverts.calls, std::vector<std::string>{"show home"});
 }
 
+// While the connection is being restored nothing is sent and nothing is added to the history:
+// the player is told, and a typed text stays in the field.
+TEST_F(ChatSceneTest, NothingIsSentWhileReconnecting) {
+    scene->reconnecting = true;
+    tap(scene->chatButton);
+    tap(templateButton("Thanks"));
+    tap(scene->chatTextField);
+    IMEDispatcher::getInstance()->dispatchInsertText("see you");
+    tap(findNamed(scene->chatLayer, "SEND"));
+    EXPECT_TRUE(scene->sent.empty());
+    EXPECT_TRUE(history().empty());
+    EXPECT_EQ(scene->chatTextField->getString(), "see you");
+    ASSERT_NE(scene->toastLabel, nullptr);
+    EXPECT_EQ(scene->toastLabel->getString(), "Reconnecting... not sent.");
+}
+
 struct TypedCase {
     const char* id;
     const char* typed;
