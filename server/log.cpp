@@ -121,15 +121,26 @@ void summarise(const std::string& address, Budget& b) {
 
 std::string escapeLogText(const char* text) {
     std::string out;
+    auto escape = [&out](unsigned char c) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    };
     for (const char* p = text; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
+        // The C1 controls in UTF-8 (U+0080..U+009F, bytes C2 80..C2 9F): some terminals obey them.
+        const unsigned char next = static_cast<unsigned char>(p[1]);
+        if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            escape(c);
+            escape(next);
+            ++p;
+            continue;
+        }
         if (c >= 0x20 && c != 0x7f && c != '\\') {
             out += static_cast<char>(c);
             continue;
         }
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        out += hex;
+        escape(c);
     }
     return out;
 }

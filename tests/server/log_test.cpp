@@ -63,6 +63,8 @@ TEST(LogEscapeTest, ControlBytesDelAndTheBackslashAreWrittenAsHex) {
         {"DEL", "a\x7f", "a\\x7f"},
         {"backslash, so an escape cannot be faked", "\\x0a", "\\x5cx0a"},
         {"UTF-8 text passes", "Zo\xc3\xab \xf0\x9f\x8e\xb2", "Zo\xc3\xab \xf0\x9f\x8e\xb2"},
+        {"a C1 control in UTF-8 (CSI)", "a\xc2\x9b" "2Jb", "a\\xc2\\x9b2Jb"},
+        {"U+00A0 is text, not a control", "a\xc2\xa0" "b", "a\xc2\xa0" "b"},
     };
     for (const Case& c : cases) EXPECT_EQ(gridlark::server::escapeLogText(c.in), c.out) << c.what;
 }
