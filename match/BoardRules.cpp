@@ -84,11 +84,8 @@ void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     drawCommittedLine(line.r, line.c, line.horizontal);
     // At the computer table the rules are the authority, so a line counts once applied here;
     // online it counts once the server reports it (the move sync says so).
-    if (hasVirtualPlayer)
-        engine::emitTestEvent(gridlark::events::kMoveApplied,
-                              {{"line", std::string(line.horizontal ? "H-" : "V-") + std::to_string(line.r) + "-" +
-                                            std::to_string(line.c)},
-                               {"seat", drawnBy}});
+    if (hasVirtualPlayer && engine::testEventsListened())
+        engine::emitTestEvent(gridlark::events::kMoveApplied, {{"line", gridlark::board::lineName(line)}, {"seat", drawnBy}});
     for (int i = 0; i < applied.closed; ++i) creditBox(applied.boxRow[i], applied.boxCol[i]);
     // A line that closes a box keeps the turn. Only the local match's two sides are passed here;
     // online the server names the next of up to four seats, and the controller sets both.

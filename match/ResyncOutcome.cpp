@@ -10,12 +10,6 @@
 #include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
-namespace {
-
-constexpr int kBoxes = 28;  // a 4 x 7 board
-
-}  // namespace
-
 void gameScene::announceDeparturesWhileAway(const std::vector<Player_C>& before) {
     for (size_t i = 0; i < before.size(); ++i) {
         const bool stayed = std::any_of(players.begin(), players.end(),
@@ -37,7 +31,7 @@ int gameScene::winnerOfFullBoard(const GridlarkGame::liveroom_struct& lr) const 
                 ++boxes[static_cast<size_t>(owner)];
                 ++taken;
             }
-    if (taken != kBoxes || boxes.empty()) return -1;
+    if (taken != rows * cols || boxes.empty()) return -1;
     const auto best = std::max_element(boxes.begin(), boxes.end());
     if (std::count(boxes.begin(), boxes.end(), *best) > 1) return -1;
     return static_cast<int>(best - boxes.begin());

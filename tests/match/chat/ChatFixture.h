@@ -29,6 +29,15 @@ inline SettingsTable chatTable(int goldenroom) {
             {SettingsKeys::maximamPlayer, 2}};
 }
 
+// A chat notice as the room client hands it over.
+inline GridlarkGame::chat_struct chat(const std::string& text, const std::string& sender, const std::string& name) {
+    GridlarkGame::chat_struct c;
+    c.chat = text;
+    c.sender = sender;
+    c.senderName = name;
+    return c;
+}
+
 class ChatSceneTest : public MatchSceneTest {
 protected:
     void SetUp() override {

@@ -7,14 +7,6 @@
 namespace matchtest {
 namespace {
 
-GridlarkGame::chat_struct chat(const std::string& text, const std::string& sender, const std::string& name) {
-    GridlarkGame::chat_struct c;
-    c.chat = text;
-    c.sender = sender;
-    c.senderName = name;
-    return c;
-}
-
 Player_C seatOf(const std::string& id, const std::string& name) {
     Player_C p;
     p.accountId = id;

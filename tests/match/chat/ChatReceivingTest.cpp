@@ -7,14 +7,6 @@
 namespace matchtest {
 namespace {
 
-GridlarkGame::chat_struct chat(const std::string& text, const std::string& sender, const std::string& name) {
-    GridlarkGame::chat_struct c;
-    c.chat = text;
-    c.sender = sender;
-    c.senderName = name;
-    return c;
-}
-
 TEST_F(ChatSceneTest, OtherPlayersMessageReachesHistoryAndBubbleOverTheLocalSeat) {
     scene->onChatReceived(chat("Good Luck", "peer", "Bob"));
     EXPECT_EQ(history(), std::vector<std::string>{"Bob: Good Luck"});

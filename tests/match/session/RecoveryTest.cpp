@@ -176,40 +176,53 @@ TEST_F(Recovery, ARoomWhoseGameEndedWhileWeWereAwayWaitsForTheNextStart) {
 
 // Our game ended while we were away and its end notice was lost: the live room shows how, and
 // the device settles as it would have. Only a result the room cannot show pays nobody.
-TEST_F(Recovery, AGameThatEndedWhileWeWereAwayIsSettledFromTheRoom) {
-    auto fullBoard = [this](int ours) {
+struct EndedCase {
+    const char* id;
+    int ours;    // our boxes on a full board; -1: Ben left, we are the last seat
+    int gained;
+    int winner;  // -1: not checked
+    bool toast;
+};
+
+void PrintTo(const EndedCase& c, std::ostream* out) { *out << c.id; }
+
+std::string endedCaseName(const ::testing::TestParamInfo<EndedCase>& info) {
+    static const char* const names[] = {"Walkover", "OursOnAFullBoard", "BensOnAFullBoard", "ATie"};
+    return names[info.index];
+}
+
+class EndedWhileAway : public Recovery, public ::testing::WithParamInterface<EndedCase> {
+protected:
+    GridlarkGame::liveroom_struct roomOfCase(const EndedCase& c) {
+        if (c.ours < 0) return liveRoom({seat(kMe, "Ana")}, false);
         GridlarkGame::liveroom_struct lr = roomAfterAway(0);
         lr.room.isActive = 0;
-        for (int b = 0; b < 28; ++b) lr.owner[static_cast<size_t>(b / 7)][static_cast<size_t>(b % 7)] = b < ours ? 0 : 1;
+        for (int b = 0; b < 28; ++b) lr.owner[static_cast<size_t>(b / 7)][static_cast<size_t>(b % 7)] = b < c.ours ? 0 : 1;
         return lr;
-    };
-    GridlarkGame::liveroom_struct alone = liveRoom({seat(kMe, "Ana")}, false);
-    struct Case { const char* id; GridlarkGame::liveroom_struct room; int gained; int winner; bool toast; } cases[] = {
-        {"Ben left: our walk-over", alone, 2000, 0, false},
-        {"full board, ours 15-13", fullBoard(15), 2000, 0, false},
-        {"full board, Ben's 17-11", fullBoard(11), 0, 1, false},
-        {"full board, 14-14: the room cannot say", fullBoard(14), 0, -1, true},
-    };
-    bool first = true;
-    for (const auto& c : cases) {
-        if (!first) {  // a running game again, our fee in the pot
-            TearDown();
-            SetUp();
-        }
-        first = false;
-        const int chips = storage.get(SettingsKeys::availablechips);
-        scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
-        scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
-        scene->onGetLiveRoomInfoDone(c.room);
-        EXPECT_FALSE(scene->gameRunning) << c.id;
-        EXPECT_FALSE(scene->entryFeeHeld) << c.id;
-        EXPECT_EQ(storage.get(SettingsKeys::availablechips), chips + c.gained) << c.id;
-        if (c.winner >= 0) {
-            EXPECT_EQ(scene->winnerIndex, c.winner) << c.id;
-        }
-        EXPECT_EQ(toastText() == "The game ended while you were away.", c.toast) << c.id;
     }
+};
+
+TEST_P(EndedWhileAway, IsSettledFromTheRoom) {
+    const EndedCase& c = GetParam();
+    const int chips = storage.get(SettingsKeys::availablechips);
+    scene->onConnectDone(GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE);
+    scene->onConnectDone(GridlarkGame::RESULT_SUCCESS_RECOVERED);
+    scene->onGetLiveRoomInfoDone(roomOfCase(c));
+    EXPECT_FALSE(scene->gameRunning) << c.id;
+    EXPECT_FALSE(scene->entryFeeHeld) << c.id;
+    EXPECT_EQ(storage.get(SettingsKeys::availablechips), chips + c.gained) << c.id;
+    if (c.winner >= 0) {
+        EXPECT_EQ(scene->winnerIndex, c.winner) << c.id;
+    }
+    EXPECT_EQ(toastText() == "The game ended while you were away.", c.toast) << c.id;
 }
+
+INSTANTIATE_TEST_SUITE_P(Recovery, EndedWhileAway,
+                         ::testing::Values(EndedCase{"Ben left: our walk-over", -1, 2000, 0, false},
+                                           EndedCase{"full board, ours 15-13", 15, 2000, 0, false},
+                                           EndedCase{"full board, Ben's 17-11", 11, 0, 1, false},
+                                           EndedCase{"full board, 14-14: the room cannot say", 14, 0, -1, true}),
+                         endedCaseName);
 
 TEST_F(Recovery, ASeatThatCannotBeHadBackEndsInTheNotice) {
     struct Case { const char* id; std::function<void(gameScene*)> steps; } cases[] = {
