@@ -1,6 +1,6 @@
 #include "raw_client.h"
 
-#include "server/json_scan.h"
+#include "protocol/JsonEnd.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -88,9 +88,9 @@ bool RawClient::pump(int timeoutMs) {
 
 void RawClient::parseFrames() {
     while (in_.size() > 4) {
-        gridlark::server::JsonScanner scanner;
+        gridlark::protocol::JsonEnd scanner;
         size_t pos = 4;
-        if (scanner.scan(in_.data(), in_.size(), pos) != gridlark::server::JsonScanner::Status::Done)
+        if (scanner.scan(in_.data(), in_.size(), pos) != gridlark::protocol::JsonEnd::Status::Done)
             return;
         Message m;
         m.kind = in_[0];

@@ -3,7 +3,7 @@
 #include "room_helpers.h"
 #include "server_process.h"
 
-#include "server/json_scan.h"
+#include "protocol/JsonEnd.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -192,7 +192,7 @@ private:
         if (conn_ < 0) return;
         std::string in;
         char buf[4096];
-        gridlark::server::JsonScanner scanner;
+        gridlark::protocol::JsonEnd scanner;
         size_t pos = 4;
         while (true) {  // the login: "0000" and one JSON object
             pollfd c{conn_, POLLIN, 0};
@@ -200,7 +200,7 @@ private:
             ssize_t n = recv(conn_, buf, sizeof buf, 0);
             if (n <= 0) return;
             in.append(buf, static_cast<size_t>(n));
-            if (in.size() > 4 && scanner.scan(in.data(), in.size(), pos) == gridlark::server::JsonScanner::Status::Done)
+            if (in.size() > 4 && scanner.scan(in.data(), in.size(), pos) == gridlark::protocol::JsonEnd::Status::Done)
                 break;
         }
         std::string reply = "1000" + answer_;

@@ -1,9 +1,9 @@
-#include "server/sha1.h"
+#include "protocol/Sha1.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace gridlark::server {
+namespace gridlark::protocol {
 
 namespace {
 uint32_t rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
@@ -63,23 +63,23 @@ Sha1Digest sha1(std::string_view data) {
 }
 
 Sha1Digest hmacSha1(std::string_view key, std::string_view message) {
-    uint8_t k[64] = {};
-    if (key.size() > 64) {
+    uint8_t k[Sha1::kBlockSize] = {};
+    if (key.size() > Sha1::kBlockSize) {
         Sha1Digest d = sha1(key);
         std::memcpy(k, d.data(), d.size());
-    } else {
+    } else if (!key.empty()) {
         std::memcpy(k, key.data(), key.size());
     }
-    uint8_t ipad[64], opad[64];
-    for (int i = 0; i < 64; ++i) { ipad[i] = k[i] ^ 0x36; opad[i] = k[i] ^ 0x5c; }
+    uint8_t ipad[Sha1::kBlockSize], opad[Sha1::kBlockSize];
+    for (size_t i = 0; i < Sha1::kBlockSize; ++i) { ipad[i] = k[i] ^ 0x36; opad[i] = k[i] ^ 0x5c; }
     Sha1 inner;
-    inner.update(ipad, 64);
+    inner.update(ipad, sizeof ipad);
     inner.update(message.data(), message.size());
     Sha1Digest innerDigest = inner.finish();
     Sha1 outer;
-    outer.update(opad, 64);
+    outer.update(opad, sizeof opad);
     outer.update(innerDigest.data(), innerDigest.size());
     return outer.finish();
 }
 
-}  // namespace gridlark::server
+}  // namespace gridlark::protocol
