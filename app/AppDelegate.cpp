@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "app/kit/LocalNotification.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/LocalNotification.h"
+#include "kit/StorageWrapper.h"
 #include "app/scenes/SplashScene.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"

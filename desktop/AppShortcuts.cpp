@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/kit/LookupKey.h"
+#include "kit/LookupKey.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 #include "match/OpenTable.h"

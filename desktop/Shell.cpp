@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 #include "desktop/AppShortcuts.h"
 #include "desktop/DesktopActivity.h"
 #include "desktop/ScriptRunner.h"

@@ -3,7 +3,7 @@
 // game had two players, and treats a notice naming us as removal for skipped turns.
 #include <exception>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/TestEvents.h"

@@ -3,7 +3,7 @@
 // computer table and a match that is not running cost nothing.
 #include <string>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

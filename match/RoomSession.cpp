@@ -1,13 +1,13 @@
 // The online room session: setting up the room client, connecting with the local player's
 // record, the connection's results (with bounded retries and recovery), joining or creating a
 // room, subscriptions and the start notice. The live room load is in RoomSessionLiveRoom.cpp.
-#include "app/kit/ActivityIndicator.h"
+#include "kit/ActivityIndicator.h"
 #include "engine/Action.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "roomclient/Client.h"
-#include "app/kit/LookupKey.h"
+#include "kit/LookupKey.h"
 #include "match/gameScene.h"
 
 namespace {

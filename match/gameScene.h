@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/ComputerLevelSetting.h"
-#include "app/kit/NetworkRechablity.h"
+#include "kit/ComputerLevelSetting.h"
+#include "kit/NetworkRechablity.h"
 #include "board/Board.h"
 #include "board/Cascade.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/ui/IMEDispatcher.h"

@@ -1,7 +1,7 @@
 // The computer table's level: a button under the table shows it and switches it.
-#include "app/kit/ComputerLevelSetting.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/ComputerLevelSetting.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/ui/Button.h"
 

@@ -1,9 +1,9 @@
-#include "app/kit/InternetProbe.h"
+#include "kit/InternetProbe.h"
 
 #include <curl/curl.h>
 
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 
 namespace {
 

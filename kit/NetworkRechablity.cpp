@@ -1,6 +1,6 @@
-#include "app/kit/NetworkRechablity.h"
+#include "kit/NetworkRechablity.h"
 
-#include "app/kit/InternetProbe.h"
+#include "kit/InternetProbe.h"
 #include "engine/Log.h"
 
 void NetworkRechablity::checkforinternet() {

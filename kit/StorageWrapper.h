@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 
 namespace engine {
 class UserDefault;

@@ -5,7 +5,7 @@
 
 #include "KitFixture.h"
 #include "PictureServer.h"
-#include "app/kit/RemoteSprite.h"
+#include "kit/RemoteSprite.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/kit/LocalNotification.h"
+#include "kit/LocalNotification.h"
 
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 #include "engine/JniHelper.h"
 
 void LocalNotification::show(const std::string& text, int a, int b) {

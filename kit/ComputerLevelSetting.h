@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/kit/SettingsKeys.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/SettingsKeys.h"
+#include "kit/StorageWrapper.h"
 
 enum class ComputerLevel { Easy, Expert };
 

@@ -1,4 +1,4 @@
-#include "app/kit/LookupKey.h"
+#include "kit/LookupKey.h"
 
 namespace gridlark {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 
 #include "engine/JniHelper.h"
 

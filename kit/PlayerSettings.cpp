@@ -1,6 +1,6 @@
-#include "app/kit/PlayerSettings.h"
+#include "kit/PlayerSettings.h"
 
-#include "app/kit/StorageWrapper.h"
+#include "kit/StorageWrapper.h"
 
 namespace PlayerSettings {
 

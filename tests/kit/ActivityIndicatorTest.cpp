@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "KitFixture.h"
-#include "app/kit/ActivityIndicator.h"
+#include "kit/ActivityIndicator.h"
 #include "engine/Animation.h"
 #include "engine/Sprite.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
-#include "app/kit/PlayerSettings.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/PlayerSettings.h"
+#include "kit/StorageWrapper.h"
 
 using PlayerSettings::FirstRunPath;
 

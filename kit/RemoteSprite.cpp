@@ -1,4 +1,4 @@
-#include "app/kit/RemoteSprite.h"
+#include "kit/RemoteSprite.h"
 
 #include "engine/HttpClient.h"
 #include "engine/Image.h"

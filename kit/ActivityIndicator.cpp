@@ -1,4 +1,4 @@
-#include "app/kit/ActivityIndicator.h"
+#include "kit/ActivityIndicator.h"
 
 #include <string>
 

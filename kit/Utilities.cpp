@@ -1,5 +1,5 @@
 // The factory's buttons: plain, in a layout, and with an icon and a label inside.
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 
 #include "engine/Director.h"
 #include "engine/Label.h"

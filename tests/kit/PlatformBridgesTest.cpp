@@ -5,12 +5,12 @@
 
 #include "KitFixture.h"
 #include "PictureServer.h"
-#include "app/kit/InternetProbe.h"
-#include "app/kit/JavaCalls.h"
-#include "app/kit/LocalNotification.h"
-#include "app/kit/NetworkRechablity.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/InternetProbe.h"
+#include "kit/JavaCalls.h"
+#include "kit/LocalNotification.h"
+#include "kit/NetworkRechablity.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "engine/JniHelper.h"
 #include "engine/Log.h"
 

@@ -1,5 +1,5 @@
 // The factory's labels, sprites, text fields and radial progress timers.
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 
 #include "engine/ClippingNode.h"
 #include "engine/Label.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "SettingsFixture.h"
-#include "app/kit/SettingsKeys.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/SettingsKeys.h"
+#include "kit/StorageWrapper.h"
 
 using SettingsKeysTest = SettingsTest;
 

@@ -1,4 +1,4 @@
-#include "app/kit/StorageWrapper.h"
+#include "kit/StorageWrapper.h"
 
 #include "engine/Log.h"
 #include "engine/UserDefault.h"

@@ -1,4 +1,4 @@
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 
 std::string trim(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');

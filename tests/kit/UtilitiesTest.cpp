@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KitFixture.h"
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/ClippingNode.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"

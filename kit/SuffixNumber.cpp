@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 
 namespace {
 
