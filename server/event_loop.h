@@ -4,10 +4,12 @@
 #include "server/config.h"
 #include "server/frame_reader.h"
 #include "server/server_core.h"
+#include "server/ws_link.h"
 
 #include <deque>
 #include <map>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,11 +69,15 @@ private:
         TimePoint throttledSince{};  // ran out of allowance and has not recovered; epoch when not
         bool paused = false;       // not read until the allowance is back
         std::string closeReason;
+        std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
     };
 
-    void acceptClients();
-    void acceptOne(int fd, const std::string& address, const std::string& peer);
+    bool listenOn(int port, int& fd, int& boundPort, std::string& error);
+    void acceptClients(int listenFd, bool webSocket);
+    void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
     void readClient(ConnId id, Connection& c);
+    bool takeInput(ConnId id, Connection& c, const char* data, size_t len);
+    void queueOutput(ConnId id, Connection& c, const std::string& bytes);
     void drainFrames(ConnId id, Connection& c);
     void flushClient(ConnId id, Connection& c);
     void releaseRound(uint64_t round);
@@ -101,6 +107,7 @@ private:
     TimePoint nextTick_{};
     int epoll_ = -1;
     int listen_ = -1;
+    int wsListen_ = -1;
     int signals_ = -1;
     int reserveFd_ = -1;
     ConnId nextId_ = 1;
