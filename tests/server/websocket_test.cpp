@@ -109,11 +109,7 @@ TEST_F(WebSocketTest, AFloodOverTheRequestRateIsClosedAsOnTcp) {
     WsBridge bridge(server.wsPort());
     Player greedy = registerPlayer(bridge.port(), "Greedy");
     std::string roomId = seatPlayers({greedy.get()}, 2, 7);
-    std::string frame = "10" "00" + std::to_string(greedy->session);
-    frame.append(14 - frame.size(), ' ');
-    frame += roomJson(roomId);
-    std::string burst;
-    for (int i = 0; i < 200; ++i) burst += frame;
+    std::string burst = roomRequestBurst(*greedy, roomId, 200);
     for (int i = 0; i < 100 && greedy->connected(); ++i) greedy->sendRaw(burst);
     EXPECT_TRUE(greedy->closedByServer(5000));
     EXPECT_TRUE(server.log().find("stayed over the request rate") != std::string::npos ||
