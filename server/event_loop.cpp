@@ -255,6 +255,12 @@ void EventLoop::acceptClients() {
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
+        if (outputHeld_ > config_.output.totalBytes / 10 * 9) {
+            ::close(fd);
+            ++outputCounts_.refusedForMemory;
+            logLine("refused a connection from %s: %zu bytes of output held", peerText(a).c_str(), outputHeld_);
+            continue;
+        }
         if (open_ >= config_.maxClients || (freeSlots_.empty() && slots_.size() >= kMaxConnSlots)) {
             ::close(fd);
             logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), open_);
@@ -293,6 +299,8 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
 void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
+    // The kernel would let a reader that stopped hold megabytes of its memory.
+    if (int size = config_.output.sendBufferBytes; size > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     size_t slot = slots_.size();
     if (!freeSlots_.empty()) slot = freeSlots_.back();
     ConnId id = makeConnId(nextSerial_, slot);
@@ -415,9 +423,14 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     Connection* found = find(id);
     if (!found || found->closing) return;
     Connection& c = *found;
-    if (c.out.size() - c.outPos + bytes.size() > kMaxOutputBytes) {
-        markClosing(id, c, "output queue full (the client stopped reading)");
+    if (overHardLimit(c.out.size() - c.outPos, bytes.size(), config_.output)) {
+        ++outputCounts_.overHardLimit;
+        markClosing(id, c, "output over the hard limit (the client stopped reading)");
         return;
+    }
+    if (outputHeld_ + bytes.size() > config_.output.totalBytes) {
+        shedForMemory();
+        if (c.closing) return;
     }
     if (!c.dirty) {
         c.dirty = true;
@@ -425,6 +438,29 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     }
     touched_.push_back(id);
     c.out.append(bytes);
+    outputHeld_ += bytes.size();
+}
+
+// Over the overall bound: the connections holding the most output go first, until a quarter
+// of the bound is free again.
+void EventLoop::shedForMemory() {
+    std::vector<std::pair<size_t, ConnId>> holders;
+    for (Connection& c : slots_)
+        if (c.id != 0 && !c.closing && c.out.size() > c.outPos) holders.emplace_back(c.out.size() - c.outPos, c.id);
+    std::sort(holders.begin(), holders.end(), std::greater<>());
+    const size_t target = config_.output.totalBytes / 4 * 3;
+    for (auto [bytes, id] : holders) {
+        if (outputHeld_ <= target) break;
+        ++outputCounts_.shedForMemory;
+        markClosing(id, *find(id), "shed: the server's output memory is full and it held the most");
+    }
+}
+
+void EventLoop::watchOutput(ConnId id, Connection& c, TimePoint now) {
+    if (const char* reason = c.outputWatch.check(c.out.size() - c.outPos, config_.output, now)) {
+        ++(c.out.size() - c.outPos > config_.output.hardBytes ? outputCounts_.overHardLimit : outputCounts_.overSoftLimit);
+        markClosing(id, c, reason);
+    }
 }
 
 void EventLoop::setSilenceLimit(ConnId id, double seconds) {
@@ -436,8 +472,10 @@ std::string EventLoop::addressOf(ConnId id) const {
     return c ? c->address : std::string();
 }
 
-void EventLoop::close(ConnId id) {
-    if (Connection* c = find(id)) markClosing(id, *c, "replaced by a new login of the same player");
+void EventLoop::close(ConnId id) { close(id, "replaced by a new login of the same player"); }
+
+void EventLoop::close(ConnId id, const std::string& reason) {
+    if (Connection* c = find(id)) markClosing(id, *c, reason);
 }
 
 void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason) {
@@ -445,13 +483,22 @@ void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason)
     c.closing = true;
     c.closeReason = reason;
     toClose_.push_back(id);
+    // Nothing more goes out to it: its output is given back now.
+    outputHeld_ -= c.out.size() - c.outPos;
+    c.out.clear();
+    c.out.shrink_to_fit();
+    c.outPos = 0;
 }
 
 void EventLoop::flushClient(ConnId id, Connection& c) {
     size_t limit = static_cast<size_t>(std::min<uint64_t>(c.releasedEnd - c.outBase, c.out.size()));
     while (c.outPos < limit) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outPos, limit - c.outPos, MSG_NOSIGNAL);
-        if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
+        if (n > 0) {
+            c.outPos += static_cast<size_t>(n);
+            outputHeld_ -= static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
         markClosing(id, c, std::string("write error: ") + std::strerror(errno));
@@ -469,6 +516,7 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
         c.writing = pending;
         updateInterest(id, c);
     }
+    if (c.out.size() > c.outPos) watchOutput(id, c, Clock::now());
 }
 
 void EventLoop::closeMarked() {
@@ -498,6 +546,8 @@ void EventLoop::sweepIdle(TimePoint now) {
     for (Connection& c : slots_) {
         if (c.id == 0 || c.closing) continue;
         ConnId id = c.id;
+        watchOutput(id, c, now);
+        if (c.closing) continue;
         if (!c.sawFrame && c.reader.buffered() == 0 && now - c.opened > limit)
             markClosing(id, c, "no request after connecting");
         else if (c.partialSince != TimePoint{} && now - c.partialSince > limit)
