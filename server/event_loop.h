@@ -50,6 +50,7 @@ public:
 
 private:
     struct Connection {
+        ConnId id = 0;             // 0: the slot is free
         int fd = -1;
         std::string peer;
         std::string address;       // the peer's IP, for the per-address cap
@@ -77,6 +78,8 @@ private:
         std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
     };
 
+    Connection* find(ConnId id);
+    const Connection* find(ConnId id) const;
     bool listenOn(int port, int& fd, int& boundPort, std::string& error);
     void acceptClients(int listenFd, bool webSocket);
     void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
@@ -117,8 +120,10 @@ private:
     int wsListen_ = -1;
     int signals_ = -1;
     int reserveFd_ = -1;
-    ConnId nextId_ = 1;
-    std::unordered_map<ConnId, Connection> conns_;
+    uint64_t nextSerial_ = 1;
+    std::deque<Connection> slots_;  // by connSlot(id); a deque keeps references across growth
+    std::vector<size_t> freeSlots_;
+    size_t open_ = 0;               // connections held
     std::vector<ConnId> dirty_;
     std::vector<ConnId> toClose_;
     std::vector<ConnId> paused_;
