@@ -83,8 +83,8 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
         } else if (players.size() >= 2) {
             judgeDeparture(message, leftIndex, activeCount);
             // The seat the notice names, when it is one; otherwise the turn stays if it still can.
-            if (isSeat(lr.turnIndex)) turnIndex = lr.turnIndex;
-            else if (!isSeat(turnIndex)) turnIndex = 0;
+            if (isSeat(lr.turnIndex)) matchState.setMover(lr.turnIndex);
+            else if (!isSeat(turnIndex)) matchState.setMover(0);
             movetonextturnwithindex(turnIndex);
         }
         activePlayerCount = activeCount;

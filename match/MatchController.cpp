@@ -108,8 +108,7 @@ void gameScene::countDownClock(float /*dt*/) {
 }
 
 void gameScene::startGame() {
-    turnIndex = 0;
-    sideToMove = 0;
+    matchState.startMatch();
     humanBoxFlag = false;
     gameRunning = true;
     engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
@@ -135,7 +134,7 @@ void gameScene::startGame() {
 
 void gameScene::renderGameTurnIndicatorResources() {
     try {
-        turnIndex = 0;
+        matchState.setMover(0);
         engine::log("Current index  renderGameTurnIndicatorResources : %d", turnIndex);
         renderProgressTimerToPlayers();
         clockPaused = false;
@@ -230,10 +229,9 @@ void gameScene::movetonextturn() {
     unschedule(&gameScene::runProgress);
     turnTimeLeft = 100;
     const int seats = static_cast<int>(players.size());
-    turnIndex = (seats > 0 && turnIndex + 1 < seats) ? turnIndex + 1 : 0;
+    matchState.passTurn(seats);
     engine::log("\nCurrent index  renderGameTurnIndicatorResources : %d", turnIndex);
     engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", turnIndex}});
-    sideToMove = turnIndex;
     putTurnIndicatorProgressContainer(turnIndex, true);
 }
 
@@ -245,8 +243,7 @@ void gameScene::movetonextturnwithindex(int index) {
     turnTimeLeft = 100;
     engine::log("Turn Index \n\n %d", index);
     engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", index}});
-    turnIndex = index;
-    sideToMove = index;
+    matchState.giveTurnTo(index);
     if (index == mySeatIndex) {
         vibrateIfOn(storage);
         if (yourTurnLabel) yourTurnLabel->setVisible(true);

@@ -241,7 +241,7 @@ void gameScene::onGameStarted(std::string /*sender*/, std::string /*roomId*/, st
     serverHedge = {};
     serverVedge = {};
     activePlayerCount = static_cast<int>(players.size());
-    turnIndex = 0;
+    matchState.setMover(0);
     gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;
     (void)nextTurnIndex;  // the first turn is seat 0's, from the end of the count-down
     if (yourTurnLabel) yourTurnLabel->setVisible(false);  // not before the count-down ends

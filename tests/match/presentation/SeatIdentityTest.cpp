@@ -58,7 +58,7 @@ TEST_F(SeatIdentity, LinesAndBoxesTakeTheColourOfTheSeatThatDrewThem) {
     scene->vedge[0][0] = 1;
     scene->vedge[0][1] = 1;
     scene->boxSides[0][0] = 3;
-    scene->turnIndex = 1;
+    scene->matchState.setMover(1);
     scene->onMoveCompleted(move(kBen, "H-0-0", 1));
     auto* line = dynamic_cast<engine::ui::Button*>(scene->boardLayout->getChildByName("H-0-0"));
     ASSERT_NE(line, nullptr);
