@@ -321,6 +321,8 @@ public:
 
     void systemGameOver(int winner, int extra);
     void settleDraw();                     // a level local match: nobody wins
+    void recordStatistics(int winner);     // the player's statistics, once per game
+    bool statisticsRecorded = false;       // this game's result is in the statistics
     void loadwinnerPlayerView(int ignored, bool restart);
     void deductPointsFromVirtualPlayer();
     void deductPointsFromPlayers();
