@@ -247,6 +247,12 @@ void EventLoop::acceptClients() {
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
+        if (outputHeld_ > config_.output.totalBytes / 10 * 9) {
+            ::close(fd);
+            ++outputCounts_.refusedForMemory;
+            logLine("refused a connection from %s: %zu bytes of output held", peerText(a).c_str(), outputHeld_);
+            continue;
+        }
         if (conns_.size() >= config_.maxClients) {
             ::close(fd);
             logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
@@ -285,6 +291,8 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
 void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
+    // The kernel would let a reader that stopped hold megabytes of its memory.
+    if (int size = config_.output.sendBufferBytes; size > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     ConnId id = nextId_++;
     LogSource source(id, address);
     std::string error;
@@ -400,9 +408,14 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     auto it = conns_.find(id);
     if (it == conns_.end() || it->second.closing) return;
     Connection& c = it->second;
-    if (c.out.size() - c.outPos + bytes.size() > kMaxOutputBytes) {
-        markClosing(id, c, "output queue full (the client stopped reading)");
+    if (overHardLimit(c.out.size() - c.outPos, bytes.size(), config_.output)) {
+        ++outputCounts_.overHardLimit;
+        markClosing(id, c, "output over the hard limit (the client stopped reading)");
         return;
+    }
+    if (outputHeld_ + bytes.size() > config_.output.totalBytes) {
+        shedForMemory();
+        if (c.closing) return;
     }
     if (!c.dirty) {
         c.dirty = true;
@@ -410,6 +423,29 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     }
     touched_.push_back(id);
     c.out.append(bytes);
+    outputHeld_ += bytes.size();
+}
+
+// Over the overall bound: the connections holding the most output go first, until a quarter
+// of the bound is free again.
+void EventLoop::shedForMemory() {
+    std::vector<std::pair<size_t, ConnId>> holders;
+    for (auto& [id, c] : conns_)
+        if (!c.closing && c.out.size() > c.outPos) holders.emplace_back(c.out.size() - c.outPos, id);
+    std::sort(holders.begin(), holders.end(), std::greater<>());
+    const size_t target = config_.output.totalBytes / 4 * 3;
+    for (auto [bytes, id] : holders) {
+        if (outputHeld_ <= target) break;
+        ++outputCounts_.shedForMemory;
+        markClosing(id, conns_.at(id), "shed: the server's output memory is full and it held the most");
+    }
+}
+
+void EventLoop::watchOutput(ConnId id, Connection& c, TimePoint now) {
+    if (const char* reason = c.outputWatch.check(c.out.size() - c.outPos, config_.output, now)) {
+        ++(c.out.size() - c.outPos > config_.output.hardBytes ? outputCounts_.overHardLimit : outputCounts_.overSoftLimit);
+        markClosing(id, c, reason);
+    }
 }
 
 void EventLoop::setSilenceLimit(ConnId id, double seconds) {
@@ -422,9 +458,11 @@ std::string EventLoop::addressOf(ConnId id) const {
     return it == conns_.end() ? std::string() : it->second.address;
 }
 
-void EventLoop::close(ConnId id) {
+void EventLoop::close(ConnId id) { close(id, "replaced by a new login of the same player"); }
+
+void EventLoop::close(ConnId id, const std::string& reason) {
     auto it = conns_.find(id);
-    if (it != conns_.end()) markClosing(id, it->second, "replaced by a new login of the same player");
+    if (it != conns_.end()) markClosing(id, it->second, reason);
 }
 
 void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason) {
@@ -432,13 +470,22 @@ void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason)
     c.closing = true;
     c.closeReason = reason;
     toClose_.push_back(id);
+    // Nothing more goes out to it: its output is given back now.
+    outputHeld_ -= c.out.size() - c.outPos;
+    c.out.clear();
+    c.out.shrink_to_fit();
+    c.outPos = 0;
 }
 
 void EventLoop::flushClient(ConnId id, Connection& c) {
     size_t limit = static_cast<size_t>(std::min<uint64_t>(c.releasedEnd - c.outBase, c.out.size()));
     while (c.outPos < limit) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outPos, limit - c.outPos, MSG_NOSIGNAL);
-        if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
+        if (n > 0) {
+            c.outPos += static_cast<size_t>(n);
+            outputHeld_ -= static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
         markClosing(id, c, std::string("write error: ") + std::strerror(errno));
@@ -456,6 +503,7 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
         c.writing = pending;
         updateInterest(id, c);
     }
+    if (c.out.size() > c.outPos) watchOutput(id, c, Clock::now());
 }
 
 void EventLoop::closeMarked() {
@@ -481,6 +529,8 @@ void EventLoop::closeMarked() {
 void EventLoop::sweepIdle(TimePoint now) {
     auto limit = seconds(config_.idleSeconds);
     for (auto& [id, c] : conns_) {
+        if (c.closing) continue;
+        watchOutput(id, c, now);
         if (c.closing) continue;
         if (!c.sawFrame && c.reader.buffered() == 0 && now - c.opened > limit)
             markClosing(id, c, "no request after connecting");

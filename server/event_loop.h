@@ -3,6 +3,7 @@
 #pragma once
 #include "server/config.h"
 #include "server/frame_reader.h"
+#include "server/output_limits.h"
 #include "server/server_core.h"
 
 #include <deque>
@@ -20,7 +21,6 @@ void blockStopSignals();
 
 class EventLoop : public Transport {
 public:
-    static constexpr size_t kMaxOutputBytes = 256 * 1024;  // a client that stops reading is dropped
     static constexpr size_t kReadChunk = 16 * 1024;
 
     explicit EventLoop(const ServerConfig& config);
@@ -39,8 +39,12 @@ public:
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
+    void close(ConnId conn, const std::string& reason) override;
     void setSilenceLimit(ConnId conn, double seconds) override;
     std::string addressOf(ConnId conn) const override;
+
+    const OutputCounts& outputCounts() const { return outputCounts_; }
+    size_t outputBytesHeld() const { return outputHeld_; }
 
 private:
     struct Connection {
@@ -66,6 +70,7 @@ private:
         TimePoint refilled{};
         TimePoint throttledSince{};  // ran out of allowance and has not recovered; epoch when not
         bool paused = false;       // not read until the allowance is back
+        OutputWatch outputWatch;
         std::string closeReason;
     };
 
@@ -89,6 +94,8 @@ private:
     bool addToEpoll(int fd, uint64_t tag, std::string& error);
     bool admitFrom(const std::string& address, TimePoint now);
     void forgetCalmAddresses(TimePoint now);
+    void watchOutput(ConnId id, Connection& c, TimePoint now);
+    void shedForMemory();
 
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
@@ -116,6 +123,8 @@ private:
     std::unordered_map<std::string, AcceptAllowance> accepts_;  // addresses that opened some lately
     TimePoint nextSweep_{};
     bool stop_ = false;
+    size_t outputHeld_ = 0;  // bytes queued over all connections, not yet taken by the kernel
+    OutputCounts outputCounts_;
 };
 
 }  // namespace gridlark::server

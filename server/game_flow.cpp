@@ -22,11 +22,12 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     if (room->seats.size() < 2) return refuse(s, req::kStartGame, result::kRefused, "not enough players");
     room->startGame();
     for (const Seat& seat : room->seats) {
-        if (seat.system) continue;
+        if (seat.system || !room->countsForAccounts) continue;
         store_.addGamePlayed(seat.playerId);
         ++sessions_.at(seat.sessionId).player.gamesPlayed;
     }
-    logLine("room %s: game started with %d seats", room->id.c_str(), room->activeCount);
+    logLine("room %s: game started with %d seats%s", room->id.c_str(), room->activeCount,
+            room->countsForAccounts ? "" : " of one device (it counts for no account)");
     // Success is answered by the notification alone; only a refusal gets a response.
     notifySeats(*room, note::kGameStarted, gameStartedNotice(*room, s.player.playerId));
     armTurnClock(*room, now, true);
@@ -99,7 +100,7 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
     room.turnIndex = 0;
     ++room.turnGeneration;
     const Seat& w = room.seats[winner];
-    if (!w.system) {
+    if (!w.system && room.countsForAccounts) {
         store_.addGameWon(w.playerId);
         ++sessions_.at(w.sessionId).player.gamesWon;
     }
@@ -125,7 +126,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     logLine("room %s: player %s left (%zu seats remain)", room.id.c_str(), seat.playerId.c_str(), room.seats.size());
     if (effect.gameEnded && !room.seats.empty()) {
         const Seat& last = room.seats[0];
-        if (!last.system) {
+        if (!last.system && room.countsForAccounts) {
             store_.addGameWon(last.playerId);
             ++sessions_.at(last.sessionId).player.gamesWon;
         }

@@ -1,6 +1,7 @@
 #include "server/server_core.h"
 
 #include "server/device_token.h"
+#include "server/field_limits.h"
 #include "server/json_util.h"
 #include "server/log.h"
 #include "server/payloads.h"
@@ -54,7 +55,34 @@ void ServerCore::onFrame(ConnId conn, const Frame& frame, TimePoint now) {
         if (answerable) refuse(*s, frame.code, result::kBadRequest, "session id does not match");
         return;
     }
+    if (!admitSender(*s, frame.code, now)) return;
+    sender_ = s->id;
+    senderBudget_ = &s->forOthers;
     dispatch(*s, frame.code, frame.body, now);
+    sender_ = 0;
+    senderBudget_ = nullptr;
+}
+
+// A sender over its budget for others is refused (it queues nothing more for them) until it
+// has earned its way back, and closed when it stays over; the receivers keep their seats.
+bool ServerCore::admitSender(Session& s, int code, TimePoint now) {
+    const bool wasThrottled = s.forOthers.throttled();
+    switch (s.forOthers.admit(config_.othersBudget, now)) {
+    case SenderBudget::Verdict::Ok: return true;
+    case SenderBudget::Verdict::Close:
+        ++counts_.closedSenders;
+        logLine("conn %llu: closed, it stayed over its output budget for others", (unsigned long long)s.conn);
+        transport_.close(s.conn, "stayed over its output budget for others");
+        return false;
+    case SenderBudget::Verdict::Throttled: break;
+    }
+    ++counts_.throttledRequests;
+    if (!wasThrottled)
+        logLine("conn %llu: over %.0f bytes a second for others, requests refused", (unsigned long long)s.conn,
+                config_.othersBudget.bytesPerSecond);
+    if (code != req::kCreateRoom && code != req::kSignOut)
+        refuse(s, code, result::kRefused, "sending too much to other players: slow down");
+    return false;
 }
 
 Session* ServerCore::sessionOf(ConnId conn) {
@@ -74,9 +102,9 @@ bool ServerCore::signatureOk(const std::string& timestamp, const std::string& us
 }
 
 namespace {
-void refuseLogin(Transport& t, ConnId conn, int code, const char* reason) {
-    logLine("conn %llu: login refused: %s", (unsigned long long)conn, reason);
-    t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason)));
+void refuseLogin(Transport& t, ConnId conn, int code, const std::string& reason) {
+    logLine("conn %llu: login refused: %s", (unsigned long long)conn, reason.c_str());
+    t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason.c_str())));
 }
 
 Player playerFromLogin(const JsonIn& j) {
@@ -151,6 +179,10 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     Player fromLogin = playerFromLogin(j);
     if (!profileTextValid(fromLogin))
         return refuseLogin(transport_, conn, result::kBadRequest, "profile text is not valid UTF-8");
+    if (const char* member = fieldlimit::oversizeMember(fromLogin)) {
+        ++counts_.oversizeText;
+        return refuseLogin(transport_, conn, result::kBadRequest, std::string(member) + " is too long");
+    }
     const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
     if (j.num("isRegistration").value_or(0) == 1) {
@@ -160,6 +192,8 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
             return refuseLogin(transport_, conn, result::kBadRequest, "registration without a device token");
         if (!mayRegister(conn, now))
             return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
+        // The counts are the server's: a new account has played nothing, whatever it claims.
+        fromLogin.gamesPlayed = fromLogin.gamesWon = 0;
         Account a = accountOf(fromLogin);
         a.deviceTokenHash = tokenHash;
         store_.create(a);
@@ -342,7 +376,9 @@ void ServerCore::armTurnClock(Room& room, TimePoint now, bool firstTurn) {
 
 void ServerCore::sendToSession(int32_t sessionId, const std::string& bytes) {
     auto it = sessions_.find(sessionId);
-    if (it != sessions_.end() && it->second.conn != 0) transport_.send(it->second.conn, bytes);
+    if (it == sessions_.end() || it->second.conn == 0) return;
+    if (senderBudget_ && sessionId != sender_) senderBudget_->charge(bytes.size());
+    transport_.send(it->second.conn, bytes);
 }
 
 void ServerCore::respond(Session& s, int code, int resultCode, const std::string& json) {
