@@ -48,6 +48,7 @@ public:
 
 private:
     struct Connection {
+        ConnId id = 0;             // 0: the slot is free
         int fd = -1;
         std::string peer;
         std::string address;       // the peer's IP, for the per-address cap
@@ -74,6 +75,8 @@ private:
         std::string closeReason;
     };
 
+    Connection* find(ConnId id);
+    const Connection* find(ConnId id) const;
     void acceptClients();
     void acceptOne(int fd, const std::string& address, const std::string& peer);
     void readClient(ConnId id, Connection& c);
@@ -110,8 +113,10 @@ private:
     int listen_ = -1;
     int signals_ = -1;
     int reserveFd_ = -1;
-    ConnId nextId_ = 1;
-    std::unordered_map<ConnId, Connection> conns_;
+    uint64_t nextSerial_ = 1;
+    std::deque<Connection> slots_;  // by connSlot(id); a deque keeps references across growth
+    std::vector<size_t> freeSlots_;
+    size_t open_ = 0;               // connections held
     std::vector<ConnId> dirty_;
     std::vector<ConnId> toClose_;
     std::vector<ConnId> paused_;
