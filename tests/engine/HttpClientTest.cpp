@@ -10,6 +10,7 @@
 #include "LoopbackHttpServer.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/Scheduler.h"
 
 using engine::Director;
 using engine::HttpClient;
