@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FaultProxy.h"
+#include "LoopbackListener.h"
 
 namespace e2etest {
 namespace {
@@ -24,15 +25,9 @@ using Clock = std::chrono::steady_clock;
 class EchoPeer {
 public:
     EchoPeer() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        const commontest::Listening listening = commontest::listenOnLoopback(8);
+        fd_ = listening.fd;
+        port_ = listening.port;
         thread_ = std::thread([this] { run(); });
     }
     ~EchoPeer() {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackListener.h"
+
 class PictureServer {
 public:
     struct Page {
@@ -23,16 +25,10 @@ public:
     };
 
     PictureServer() {
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        bool ok = listenFd_ >= 0 && bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                  listen(listenFd_, 16) == 0 &&
-                  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && pipe(stopPipe_) == 0;
-        if (!ok) return;
-        port_ = ntohs(addr.sin_port);
+        const commontest::Listening listening = commontest::listenOnLoopback(16);
+        listenFd_ = listening.fd;
+        if (pipe(stopPipe_) != 0) return;
+        port_ = listening.port;
         thread_ = std::thread([this] { run(); });
     }
     ~PictureServer() {

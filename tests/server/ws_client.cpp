@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include "LoopbackListener.h"
 
 namespace servertest {
 
@@ -169,15 +170,10 @@ std::string WsClient::takeReceived() {
 }
 
 WsBridge::WsBridge(int wsPort) {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 1) != 0 ||
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || pipe(stop_) != 0)
-        return;
-    port_ = ntohs(a.sin_port);
+    const commontest::Listening listening = commontest::listenOnLoopback(1);
+    listen_ = listening.fd;
+    if (pipe(stop_) != 0) return;
+    port_ = listening.port;
     thread_ = std::thread([this, wsPort] { relay(wsPort); });
 }
 
