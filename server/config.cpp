@@ -46,8 +46,14 @@ std::string usageText() {
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
            "                    at once (default 30; 0: no limit)\n"
+           "  --drain-timeout S  after SIGTERM, how long running games may go on before they are\n"
+           "                    cancelled and their fees refunded (default 120; 0: at once)\n"
+           "  --store-fault-file F  a test aid: while the file F exists every commit fails,\n"
+           "                    as on a full disk\n"
            "  --help            show this text\n"
-           "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
+           "Prints \"listening on HOST:PORT\" to standard error when ready. SIGTERM drains: no new\n"
+           "games, running ones may finish, then it stops (a second SIGTERM hurries it); SIGINT\n"
+           "stops at once, cancelling running games; SIGHUP reads the key files again.\n";
 }
 
 namespace {
@@ -107,6 +113,8 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
         else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
+        else if (arg == "--drain-timeout") ok = parseRate(value, c.drainSeconds) && c.drainSeconds <= 86400;
+        else if (arg == "--store-fault-file") c.storeFaultFile = value;
         else {
             message = "unknown option " + arg + "\n" + usageText();
             exitCode = 2;

@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
                     wait1 - wait0, selfWait1 - selfWait0, window);
     }
     if (spawned > 0) {
-        kill(spawned, SIGTERM);
+        kill(spawned, SIGINT);  // at once: SIGTERM would let its running games finish
         waitpid(spawned, nullptr, 0);
     }
     bool ok = !setupFailed && sum.refused == 0 && sum.lost == 0 && sum.failures == 0 && sum.movesConfirmed > 0;
