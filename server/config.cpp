@@ -50,6 +50,18 @@ std::string usageText() {
            "                    cancelled and their fees refunded (default 120; 0: at once)\n"
            "  --store-fault-file F  a test aid: while the file F exists every commit fails,\n"
            "                    as on a full disk\n"
+           "  --output-hard-limit N  bytes queued for one client past which it is closed at once\n"
+           "                    (default 524288)\n"
+           "  --output-soft-limit N  bytes queued for one client it may stay over only for\n"
+           "                    --output-soft-seconds (default 65536 and 10)\n"
+           "  --output-memory N  bytes queued over all clients (default 268435456); past it the\n"
+           "                    clients holding the most are closed and new ones refused\n"
+           "  --send-buffer N   each socket's kernel send buffer in bytes (default 65536; 0: the\n"
+           "                    kernel's own, which grows to megabytes for a client that stops reading)\n"
+           "  --output-budget N  bytes a second one player's requests may queue for the other\n"
+           "                    players, after a burst of four seconds' worth (default 32768;\n"
+           "                    0: no limit); a player over it is refused with 2, and closed\n"
+           "                    when it stays over it for --throttle-timeout\n"
            "  --help            show this text\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready. SIGTERM drains: no new\n"
            "games, running ones may finish, then it stops (a second SIGTERM hurries it); SIGINT\n"
@@ -115,6 +127,12 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
         else if (arg == "--drain-timeout") ok = parseRate(value, c.drainSeconds) && c.drainSeconds <= 86400;
         else if (arg == "--store-fault-file") c.storeFaultFile = value;
+        else if (arg == "--output-hard-limit") ok = parseNumber(value, c.output.hardBytes) && c.output.hardBytes >= 4096;
+        else if (arg == "--output-soft-limit") ok = parseNumber(value, c.output.softBytes) && c.output.softBytes >= 4096;
+        else if (arg == "--output-soft-seconds") ok = parseSeconds(value, c.output.softSeconds);
+        else if (arg == "--output-memory") ok = parseNumber(value, c.output.totalBytes) && c.output.totalBytes >= 65536;
+        else if (arg == "--send-buffer") ok = parseNumber(value, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
+        else if (arg == "--output-budget") ok = parseRate(value, c.core.othersBudget.bytesPerSecond);
         else {
             message = "unknown option " + arg + "\n" + usageText();
             exitCode = 2;
@@ -130,6 +148,12 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
+    if (c.output.softBytes > c.output.hardBytes) {
+        message = "--output-soft-limit is above --output-hard-limit\n";
+        exitCode = 2;
+        return std::nullopt;
     }
     if (c.core.keepAliveCeilingSeconds < c.core.keepAliveFloorSeconds) {
         message = "--keepalive-ceiling is below --keepalive-floor\n";

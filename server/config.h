@@ -1,5 +1,6 @@
 // Command line of gridlark-server.
 #pragma once
+#include "server/output_limits.h"
 #include "server/server_core.h"
 
 #include <optional>
@@ -25,6 +26,7 @@ struct ServerConfig {
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
     double drainSeconds = 120.0;    // how long running games may go on after SIGTERM
     std::string storeFaultFile;     // a test aid: while this file exists, every commit fails
+    OutputLimits output;
     CoreConfig core;
 };
 

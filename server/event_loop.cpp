@@ -51,9 +51,19 @@ void blockStopSignals() {
 EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 
 EventLoop::~EventLoop() {
-    for (auto& [id, c] : conns_) ::close(c.fd);
+    for (Connection& c : slots_)
+        if (c.id != 0) ::close(c.fd);
     for (int fd : {listen_, signals_, epoll_, reserveFd_})
         if (fd >= 0) ::close(fd);
+}
+
+EventLoop::Connection* EventLoop::find(ConnId id) {
+    size_t slot = connSlot(id);
+    return slot < slots_.size() && slots_[slot].id == id && id != 0 ? &slots_[slot] : nullptr;
+}
+
+const EventLoop::Connection* EventLoop::find(ConnId id) const {
+    return const_cast<EventLoop*>(this)->find(id);
 }
 
 bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
@@ -134,9 +144,9 @@ void EventLoop::handleEvents(const epoll_event* events, int n) {
             runCore([&] { core_->onStoreAnswers(now); });
             continue;
         }
-        auto it = conns_.find(tag);
-        if (it == conns_.end() || it->second.closing) continue;
-        Connection& c = it->second;
+        Connection* found = find(tag);
+        if (!found || found->closing) continue;
+        Connection& c = *found;
         if (events[i].events & EPOLLOUT) flushClient(tag, c);
         if (c.paused && (events[i].events & (EPOLLHUP | EPOLLERR)))  // reported even while not read
             markClosing(tag, c, "closed by the client");
@@ -180,7 +190,7 @@ void EventLoop::run() {
         closeMarked();
         releaseRound(core_->commitWrites());
     }
-    logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
+    logLine("stopping: %zu connections, %zu rooms", open_, core_->roomCount());
     runCore([&] { core_->refuseWaitingLogins("the server is stopping: try again"); });
     releaseRound(core_->commitWrites());
     if (writer_ && !held_.empty()) {
@@ -244,18 +254,16 @@ void EventLoop::runCore(Call call) {
     touched_.clear();
     call();
     if (!writer_ || writer_->writesQueued() == writesBefore) return;
-    for (ConnId id : touched_) {
-        auto it = conns_.find(id);
-        if (it != conns_.end()) it->second.waitsForWrite = true;
-    }
+    for (ConnId id : touched_)
+        if (Connection* c = find(id)) c->waitsForWrite = true;
 }
 
 void EventLoop::releaseRound(uint64_t round) {
     uint64_t done = writer_ ? writer_->resolved() : 0;
     for (ConnId id : dirty_) {
-        auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
-        Connection& c = it->second;
+        Connection* found = find(id);
+        if (!found) continue;
+        Connection& c = *found;
         c.dirty = false;
         uint64_t end = c.outBase + c.out.size();
         uint64_t waitFor = c.waitsForWrite && round > 0 ? round : (c.heldFor > done ? c.heldFor : 0);
@@ -282,9 +290,9 @@ void EventLoop::releaseCommitted() {
 }
 
 void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.closing) return;
-    Connection& c = it->second;
+    Connection* found = find(id);
+    if (!found || found->closing) return;
+    Connection& c = *found;
     if (end > c.releasedEnd) c.releasedEnd = end;
     if (!c.writing) flushClient(id, c);
 }
@@ -315,9 +323,15 @@ void EventLoop::acceptClients() {
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
-        if (conns_.size() >= config_.maxClients) {
+        if (outputHeld_ > config_.output.totalBytes / 10 * 9) {
             ::close(fd);
-            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
+            ++outputCounts_.refusedForMemory;
+            logLine("refused a connection from %s: %zu bytes of output held", peerText(a).c_str(), outputHeld_);
+            continue;
+        }
+        if (open_ >= config_.maxClients || (freeSlots_.empty() && slots_.size() >= kMaxConnSlots)) {
+            ::close(fd);
+            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), open_);
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
@@ -353,7 +367,11 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
 void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
-    ConnId id = nextId_++;
+    // The kernel would let a reader that stopped hold megabytes of its memory.
+    if (int size = config_.output.sendBufferBytes; size > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    size_t slot = slots_.size();
+    if (!freeSlots_.empty()) slot = freeSlots_.back();
+    ConnId id = makeConnId(nextSerial_, slot);
     LogSource source(id, address);
     std::string error;
     if (!addToEpoll(fd, id, error)) {
@@ -361,14 +379,19 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
         logLine("refused a connection from %s: %s", peer.c_str(), error.c_str());
         return;
     }
-    Connection& c = conns_[id];
+    ++nextSerial_;
+    if (slot == slots_.size()) slots_.emplace_back();
+    else freeSlots_.pop_back();
+    ++open_;
+    Connection& c = slots_[slot];
+    c.id = id;
     c.fd = fd;
     c.peer = peer;
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
     ++perAddress_[address];
-    logLine("conn %llu: opened from %s", (unsigned long long)id, peer.c_str());
+    logLine("conn %llu: opened from %s", connNumber(id), peer.c_str());
 }
 
 void EventLoop::readClient(ConnId id, Connection& c) {
@@ -424,7 +447,7 @@ bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
     if (c.requests >= 0) return true;
     if (c.throttledSince == TimePoint{}) {
         c.throttledSince = now;
-        logLine("conn %llu: over %.0f requests a second, read more slowly", (unsigned long long)id, config_.requestRate);
+        logLine("conn %llu: over %.0f requests a second, read more slowly", connNumber(id), config_.requestRate);
     } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
         markClosing(id, c, "stayed over the request rate");
         return false;
@@ -440,9 +463,9 @@ void EventLoop::resumePaused(TimePoint now) {
     std::vector<ConnId> waiting;
     waiting.swap(paused_);
     for (ConnId id : waiting) {
-        auto it = conns_.find(id);
-        if (it == conns_.end() || it->second.closing) continue;
-        Connection& c = it->second;
+        Connection* found = find(id);
+        if (!found || found->closing) continue;
+        Connection& c = *found;
         refillRequests(c, now);
         if (c.requests < 0) {
             paused_.push_back(id);
@@ -465,12 +488,17 @@ bool EventLoop::updateInterest(ConnId id, Connection& c) {
 }
 
 void EventLoop::send(ConnId id, const std::string& bytes) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.closing) return;
-    Connection& c = it->second;
-    if (c.out.size() - c.outPos + bytes.size() > kMaxOutputBytes) {
-        markClosing(id, c, "output queue full (the client stopped reading)");
+    Connection* found = find(id);
+    if (!found || found->closing) return;
+    Connection& c = *found;
+    if (overHardLimit(c.out.size() - c.outPos, bytes.size(), config_.output)) {
+        ++outputCounts_.overHardLimit;
+        markClosing(id, c, "output over the hard limit (the client stopped reading)");
         return;
+    }
+    if (outputHeld_ + bytes.size() > config_.output.totalBytes) {
+        shedForMemory();
+        if (c.closing) return;
     }
     if (!c.dirty) {
         c.dirty = true;
@@ -478,21 +506,44 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     }
     touched_.push_back(id);
     c.out.append(bytes);
+    outputHeld_ += bytes.size();
+}
+
+// Over the overall bound: the connections holding the most output go first, until a quarter
+// of the bound is free again.
+void EventLoop::shedForMemory() {
+    std::vector<std::pair<size_t, ConnId>> holders;
+    for (Connection& c : slots_)
+        if (c.id != 0 && !c.closing && c.out.size() > c.outPos) holders.emplace_back(c.out.size() - c.outPos, c.id);
+    std::sort(holders.begin(), holders.end(), std::greater<>());
+    const size_t target = config_.output.totalBytes / 4 * 3;
+    for (auto [bytes, id] : holders) {
+        if (outputHeld_ <= target) break;
+        ++outputCounts_.shedForMemory;
+        markClosing(id, *find(id), "shed: the server's output memory is full and it held the most");
+    }
+}
+
+void EventLoop::watchOutput(ConnId id, Connection& c, TimePoint now) {
+    if (const char* reason = c.outputWatch.check(c.out.size() - c.outPos, config_.output, now)) {
+        ++(c.out.size() - c.outPos > config_.output.hardBytes ? outputCounts_.overHardLimit : outputCounts_.overSoftLimit);
+        markClosing(id, c, reason);
+    }
 }
 
 void EventLoop::setSilenceLimit(ConnId id, double seconds) {
-    auto it = conns_.find(id);
-    if (it != conns_.end()) it->second.silenceLimit = seconds;
+    if (Connection* c = find(id)) c->silenceLimit = seconds;
 }
 
 std::string EventLoop::addressOf(ConnId id) const {
-    auto it = conns_.find(id);
-    return it == conns_.end() ? std::string() : it->second.address;
+    const Connection* c = find(id);
+    return c ? c->address : std::string();
 }
 
-void EventLoop::close(ConnId id) {
-    auto it = conns_.find(id);
-    if (it != conns_.end()) markClosing(id, it->second, "replaced by a new login of the same player");
+void EventLoop::close(ConnId id) { close(id, "replaced by a new login of the same player"); }
+
+void EventLoop::close(ConnId id, const std::string& reason) {
+    if (Connection* c = find(id)) markClosing(id, *c, reason);
 }
 
 void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason) {
@@ -500,13 +551,22 @@ void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason)
     c.closing = true;
     c.closeReason = reason;
     toClose_.push_back(id);
+    // Nothing more goes out to it: its output is given back now.
+    outputHeld_ -= c.out.size() - c.outPos;
+    c.out.clear();
+    c.out.shrink_to_fit();
+    c.outPos = 0;
 }
 
 void EventLoop::flushClient(ConnId id, Connection& c) {
     size_t limit = static_cast<size_t>(std::min<uint64_t>(c.releasedEnd - c.outBase, c.out.size()));
     while (c.outPos < limit) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outPos, limit - c.outPos, MSG_NOSIGNAL);
-        if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
+        if (n > 0) {
+            c.outPos += static_cast<size_t>(n);
+            outputHeld_ -= static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
         markClosing(id, c, std::string("write error: ") + std::strerror(errno));
@@ -524,23 +584,26 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
         c.writing = pending;
         updateInterest(id, c);
     }
+    if (c.out.size() > c.outPos) watchOutput(id, c, Clock::now());
 }
 
 void EventLoop::closeMarked() {
     TimePoint now = Clock::now();
     for (size_t i = 0; i < toClose_.size(); ++i) {  // onDisconnect may mark more
         ConnId id = toClose_[i];
-        auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
+        Connection* c = find(id);
+        if (!c) continue;
         // The close and what it sets off are lines the connection's address caused.
-        LogSource source(id, it->second.address);
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
-        ::close(it->second.fd);
-        logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
-        if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
+        LogSource source(id, c->address);
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
+        ::close(c->fd);
+        logLine("conn %llu: closed (%s)", connNumber(id), c->closeReason.c_str());
+        if (auto count = perAddress_.find(c->address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
-        conns_.erase(it);
+        *c = Connection{};  // frees its buffers; the id no longer finds it
+        --open_;
         runCore([&] { core_->onDisconnect(id, now); });
+        freeSlots_.push_back(connSlot(id));  // only now: nothing of this connection is in flight
         forgetLogSource(id);
     }
     toClose_.clear();
@@ -548,7 +611,10 @@ void EventLoop::closeMarked() {
 
 void EventLoop::sweepIdle(TimePoint now) {
     auto limit = seconds(config_.idleSeconds);
-    for (auto& [id, c] : conns_) {
+    for (Connection& c : slots_) {
+        if (c.id == 0 || c.closing) continue;
+        ConnId id = c.id;
+        watchOutput(id, c, now);
         if (c.closing) continue;
         if (!c.sawFrame && c.reader.buffered() == 0 && now - c.opened > limit)
             markClosing(id, c, "no request after connecting");

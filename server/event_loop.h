@@ -3,6 +3,7 @@
 #pragma once
 #include "server/config.h"
 #include "server/frame_reader.h"
+#include "server/output_limits.h"
 #include "server/server_core.h"
 
 #include <sys/epoll.h>
@@ -24,7 +25,6 @@ void blockStopSignals();
 
 class EventLoop : public Transport {
 public:
-    static constexpr size_t kMaxOutputBytes = 256 * 1024;  // a client that stops reading is dropped
     static constexpr size_t kReadChunk = 16 * 1024;
 
     explicit EventLoop(const ServerConfig& config);
@@ -46,11 +46,16 @@ public:
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
+    void close(ConnId conn, const std::string& reason) override;
     void setSilenceLimit(ConnId conn, double seconds) override;
     std::string addressOf(ConnId conn) const override;
 
+    const OutputCounts& outputCounts() const { return outputCounts_; }
+    size_t outputBytesHeld() const { return outputHeld_; }
+
 private:
     struct Connection {
+        ConnId id = 0;             // 0: the slot is free
         int fd = -1;
         std::string peer;
         std::string address;       // the peer's IP, for the per-address cap
@@ -73,6 +78,7 @@ private:
         TimePoint refilled{};
         TimePoint throttledSince{};  // ran out of allowance and has not recovered; epoch when not
         bool paused = false;       // not read until the allowance is back
+        OutputWatch outputWatch;
         std::string closeReason;
     };
 
@@ -81,6 +87,8 @@ private:
     void readSignals();
     void beginDrain(TimePoint now, std::chrono::nanoseconds allowed);
     void checkDrain(TimePoint now);
+    Connection* find(ConnId id);
+    const Connection* find(ConnId id) const;
     void acceptClients();
     void acceptOne(int fd, const std::string& address, const std::string& peer);
     void readClient(ConnId id, Connection& c);
@@ -101,6 +109,8 @@ private:
     bool addToEpoll(int fd, uint64_t tag, std::string& error);
     bool admitFrom(const std::string& address, TimePoint now);
     void forgetCalmAddresses(TimePoint now);
+    void watchOutput(ConnId id, Connection& c, TimePoint now);
+    void shedForMemory();
 
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
@@ -115,8 +125,10 @@ private:
     int listen_ = -1;
     int signals_ = -1;
     int reserveFd_ = -1;
-    ConnId nextId_ = 1;
-    std::unordered_map<ConnId, Connection> conns_;
+    uint64_t nextSerial_ = 1;
+    std::deque<Connection> slots_;  // by connSlot(id); a deque keeps references across growth
+    std::vector<size_t> freeSlots_;
+    size_t open_ = 0;               // connections held
     std::vector<ConnId> dirty_;
     std::vector<ConnId> toClose_;
     std::vector<ConnId> paused_;
@@ -131,6 +143,8 @@ private:
     bool draining_ = false;
     TimePoint drainDeadline_{};
     std::function<void()> reload_;
+    size_t outputHeld_ = 0;  // bytes queued over all connections, not yet taken by the kernel
+    OutputCounts outputCounts_;
 };
 
 }  // namespace gridlark::server

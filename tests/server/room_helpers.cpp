@@ -142,4 +142,11 @@ void startGame(const std::vector<RawClient*>& players, const std::string& roomId
     }
 }
 
+std::string headedFrame(int code, int session, const std::string& json) {
+    std::string f{static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10), '0', '0'};
+    std::string digits = std::to_string(session);
+    f += digits + std::string(10 - digits.size(), ' ');
+    return f + json;
+}
+
 }  // namespace servertest
