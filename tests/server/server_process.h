@@ -27,6 +27,7 @@ public:
     std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
+    int wsPort() const { return wsPort_; }  // with --ws-port: the WebSocket port it listens on
     pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
     std::string log() const;     // everything it wrote to standard error
@@ -40,6 +41,7 @@ private:
     std::string logPath_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int wsPort_ = 0;
 };
 
 // True in a sanitizer build, whose runtime makes memory figures meaningless and needs file
