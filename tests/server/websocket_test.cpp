@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace servertest;
 
 namespace {
@@ -112,7 +115,12 @@ TEST_F(WebSocketTest, AFloodOverTheRequestRateIsClosedAsOnTcp) {
     std::string burst = roomRequestBurst(*greedy, roomId, 200);
     for (int i = 0; i < 100 && greedy->connected(); ++i) greedy->sendRaw(burst);
     EXPECT_TRUE(greedy->closedByServer(5000));
-    EXPECT_TRUE(server.log().find("stayed over the request rate") != std::string::npos ||
-                server.log().find("output queue full") != std::string::npos)
-        << server.log();
+    // The server logs the close just after the socket closed: wait for the line.
+    auto told = [&] {
+        std::string log = server.log();
+        return log.find("stayed over the request rate") != std::string::npos ||
+               log.find("output queue full") != std::string::npos;
+    };
+    for (int waits = 0; waits < 200 && !told(); ++waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(told()) << server.log();
 }
