@@ -237,7 +237,9 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     // connection waits for it.
     job.kind = StoreJob::Login;
     job.account.playerId = playerId;
-    job.setsScore = j.num("playerscore").has_value();
+    // A device that lost its wallet sends a negative score and gets the stored one back.
+    std::optional<int64_t> sent = j.num("playerscore");
+    job.setsScore = sent && *sent >= 0;
     uint64_t ticket = store_.submit(std::move(job));
     loginsWaiting_[conn] = ticket;
     waitingByTicket_[ticket] = waiting;
