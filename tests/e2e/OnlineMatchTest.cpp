@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 
 #include "FaultProxy.h"
@@ -86,17 +87,28 @@ std::string tail(const std::string& log, size_t bytes = 4000) {
 class OnlineMatch : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(kShots); }
+
+    // The opening most cases share: two guests at the 1000 table of two seats, Ana seated first
+    // (so at seat 0), then Ben; both copies have started the game and paid the fee.
+    ::testing::AssertionResult openTwoSeatGame(const RoomServer& server, bool quiet = false) {
+        anaCopy = std::make_unique<Device>(server, guest(0, 2, quiet), dirs[0].path());
+        if (::testing::AssertionResult seated = seatedAt(*anaCopy, 0); !seated) return seated;
+        benCopy = std::make_unique<Device>(server, guest(0, 2, quiet), dirs[1].path());
+        for (Device* d : {anaCopy.get(), benCopy.get()})
+            if (::testing::AssertionResult paid = startedAndPaid(*d, 1000); !paid) return paid;
+        return ::testing::AssertionSuccess();
+    }
+
     TempDir dirs[4];
+    std::unique_ptr<Device> anaCopy, benCopy;  // after dirs: the copies stop before their folders go
 };
 
 TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
     ASSERT_TRUE(seats[0] && seats[1]);
@@ -194,11 +206,9 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
 TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2, true), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2, true), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server, true));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     const std::string benName = nameOf(ben);
     ASSERT_FALSE(benName.empty());
     ben.tap("back");
@@ -224,11 +234,9 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
 TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     RoomServer server(2);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
     // Nobody draws: seat 0 lets its turns run out first and is removed at its second.
@@ -248,12 +256,10 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
 TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
     // The search screen is gone once the game runs on both copies.
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     const std::string anaName = nameOf(ana);
     ASSERT_FALSE(anaName.empty());
     ana.tap("chat");
@@ -313,11 +319,9 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
 TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     server.stop();
     EXPECT_TRUE(ana.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ana);
     EXPECT_TRUE(ben.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ben);
