@@ -38,6 +38,7 @@ public:
     // Called about every `seconds` on the loop thread (the cluster heartbeat's snapshot).
     void setTick(double seconds, std::function<void()> tick);
     void run();  // until SIGINT or SIGTERM
+    int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -118,6 +119,7 @@ private:
     int epoll_ = -1;
     int listen_ = -1;
     int wsListen_ = -1;
+    int wsPort_ = 0;
     int signals_ = -1;
     int reserveFd_ = -1;
     uint64_t nextSerial_ = 1;
