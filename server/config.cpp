@@ -14,6 +14,9 @@ namespace gridlark::server {
 std::string usageText() {
     return "usage: gridlark-server [options]\n"
            "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
+           "  --ws-port N       also take WebSocket connections (the web game) on this port,\n"
+           "                    with the same frames inside and the same limits (default: none;\n"
+           "                    0 picks a free one)\n"
            "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
            "  --data-dir DIR    folder of the account database (default ./gridlark-server-data)\n"
            "  --secret-file F   file holding the login signature key; without it the key comes\n"
@@ -46,6 +49,18 @@ std::string usageText() {
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
            "                    at once (default 30; 0: no limit)\n"
+           "  --output-hard-limit N  bytes queued for one client past which it is closed at once\n"
+           "                    (default 524288)\n"
+           "  --output-soft-limit N  bytes queued for one client it may stay over only for\n"
+           "                    --output-soft-seconds (default 65536 and 10)\n"
+           "  --output-memory N  bytes queued over all clients (default 268435456); past it the\n"
+           "                    clients holding the most are closed and new ones refused\n"
+           "  --send-buffer N   each socket's kernel send buffer in bytes (default 65536; 0: the\n"
+           "                    kernel's own, which grows to megabytes for a client that stops reading)\n"
+           "  --output-budget N  bytes a second one player's requests may queue for the other\n"
+           "                    players, after a burst of four seconds' worth (default 32768;\n"
+           "                    0: no limit); a player over it is refused with 2, and closed\n"
+           "                    when it stays over it for --throttle-timeout\n"
            "  --help            show this text\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
 }
@@ -89,6 +104,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         std::string value = argv[++i];
         bool ok = true;
         if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
+        else if (arg == "--ws-port") ok = parseNumber(value, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
         else if (arg == "--bind") c.bind = value;
         else if (arg == "--data-dir") c.dataDir = value;
         else if (arg == "--secret-file") c.secretFile = value;
@@ -107,6 +123,12 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
         else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
+        else if (arg == "--output-hard-limit") ok = parseNumber(value, c.output.hardBytes) && c.output.hardBytes >= 4096;
+        else if (arg == "--output-soft-limit") ok = parseNumber(value, c.output.softBytes) && c.output.softBytes >= 4096;
+        else if (arg == "--output-soft-seconds") ok = parseSeconds(value, c.output.softSeconds);
+        else if (arg == "--output-memory") ok = parseNumber(value, c.output.totalBytes) && c.output.totalBytes >= 65536;
+        else if (arg == "--send-buffer") ok = parseNumber(value, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
+        else if (arg == "--output-budget") ok = parseRate(value, c.core.othersBudget.bytesPerSecond);
         else {
             message = "unknown option " + arg + "\n" + usageText();
             exitCode = 2;
@@ -122,6 +144,12 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
+    if (c.output.softBytes > c.output.hardBytes) {
+        message = "--output-soft-limit is above --output-hard-limit\n";
+        exitCode = 2;
+        return std::nullopt;
     }
     if (c.core.keepAliveCeilingSeconds < c.core.keepAliveFloorSeconds) {
         message = "--keepalive-ceiling is below --keepalive-floor\n";

@@ -1,5 +1,6 @@
 // Command line of gridlark-server.
 #pragma once
+#include "server/output_limits.h"
 #include "server/server_core.h"
 
 #include <optional>
@@ -10,6 +11,7 @@ namespace gridlark::server {
 struct ServerConfig {
     std::string bind = "127.0.0.1";
     int port = 3000;
+    std::optional<int> wsPort;     // WebSocket connections; none: not taken
     std::string dataDir = "gridlark-server-data";
     std::optional<std::string> secretFile;
     std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder
@@ -23,6 +25,7 @@ struct ServerConfig {
     double throttleSeconds = 10.0;  // a connection kept over the rate this long is closed
     double acceptRate = 10.0;       // connections a second one address may open, after a burst; 0: no limit
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
+    OutputLimits output;
     CoreConfig core;
 };
 
