@@ -15,20 +15,6 @@ namespace e2etest {
 
 namespace {
 
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Writes all of it; loopback peers that read keep this short. False when the peer is gone.
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -118,7 +104,7 @@ void FaultProxy::closePair(Pair& p) {
 void FaultProxy::acceptOne() {
     int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
-    int server = connectTo(targetPort_);
+    int server = commontest::connectToLoopback(targetPort_);
     if (server < 0) {
         close(client);
         return;

@@ -16,19 +16,6 @@ namespace servertest {
 
 namespace {
 
-int connectLoopback(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool readable(int fd, int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, timeoutMs) > 0;
@@ -79,7 +66,7 @@ struct WsClientCallbacks {
 };
 
 WsClient::WsClient(int port, const std::string& request) {
-    fd_ = connectLoopback(port);
+    fd_ = commontest::connectToLoopback(port);
     if (fd_ < 0) return;
     const std::string key = "dGhlIHNhbXBsZSBub25jZQ==";
     std::string req = request.empty() ? "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
