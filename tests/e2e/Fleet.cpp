@@ -72,6 +72,7 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
         args = {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
                 "--realtime", "--data-dir", dataDir, "--server", "127.0.0.1:" + std::to_string(port), "--events", "-",
                 "--script", "-"};
+    if (options.realGame && options.fromMenu) args.erase(args.begin(), args.begin() + 4);
     else
         args = {"--e2e-table", std::to_string(options.table), "--e2e-seats",
                                   std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
