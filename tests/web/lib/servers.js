@@ -33,12 +33,17 @@ export function startRoomServer(extraArgs = []) {
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
 
-// Serves the files of `folder` on 127.0.0.1 (a free port); nothing outside the folder.
-export function startPageServer(folder) {
+// Serves the files of `folder` on 127.0.0.1 (a free port), and those of each `mounts` folder
+// under its prefix ({'/bundle/': dir}); nothing outside them.
+export function startPageServer(folder, mounts = {}) {
   const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(normalize(folder) + sep)) { res.writeHead(403).end(); return; }
+    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let root = folder;
+    for (const [prefix, dir] of Object.entries(mounts)) {
+      if (path.startsWith(prefix)) { root = dir; path = path.slice(prefix.length - 1); }
+    }
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(normalize(root) + sep)) { res.writeHead(403).end(); return; }
     try {
       const body = readFileSync(file);
       res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
