@@ -6,7 +6,8 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
 
-// Starts gridlark-server with a WebSocket port; resolves once it printed both ports.
+// Starts gridlark-server with a WebSocket port; resolves once it printed both ports. stop()
+// resolves with its exit status (a sanitizer's report makes it non-zero).
 export function startRoomServer(extraArgs = []) {
   const bin = process.env.GRIDLARK_SERVER_BIN;
   if (!bin) throw new Error('GRIDLARK_SERVER_BIN names no server program');
@@ -22,7 +23,10 @@ export function startRoomServer(extraArgs = []) {
       if (tcp && ws) resolve({
         port: Number(tcp[1]), wsPort: Number(ws[1]), log: () => log,
         stop: () => new Promise((done) => {
-          child.once('exit', () => { rmSync(dataDir, { recursive: true, force: true }); done(); });
+          child.once('exit', (code, signal) => {
+            rmSync(dataDir, { recursive: true, force: true });
+            done(signal ? `signal ${signal}` : code);
+          });
           child.kill('SIGTERM');
         }),
       });
