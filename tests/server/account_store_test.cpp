@@ -267,6 +267,12 @@ public:
     bool setScore(const std::string& id, int64_t score) override { return real_->setScore(id, score); }
     bool addGamePlayed(const std::string& id) override { return real_->addGamePlayed(id); }
     bool addGameWon(const std::string& id) override { return real_->addGameWon(id); }
+    bool recordFee(const FeeRecord& f) override { return real_->recordFee(f); }
+    bool settleGame(const std::string& id) override { return real_->settleGame(id); }
+    bool cancelGame(const std::string& id) override { return real_->cancelGame(id); }
+    int64_t cancelUnsettledGames(const std::string& instance) override { return real_->cancelUnsettledGames(instance); }
+    RefundsRead refundsOf(const std::string& id) override { return real_->refundsOf(id); }
+    bool forgetRefund(const std::string& game, const std::string& id) override { return real_->forgetRefund(game, id); }
     bool begin() override { return real_->begin(); }
     bool commit() override {
         if (!*full_) return real_->commit();
@@ -349,6 +355,12 @@ public:
     }
     bool addGamePlayed(const std::string& id) override { return real_->addGamePlayed(id); }
     bool addGameWon(const std::string& id) override { return real_->addGameWon(id); }
+    bool recordFee(const FeeRecord& f) override { return real_->recordFee(f); }
+    bool settleGame(const std::string& id) override { return real_->settleGame(id); }
+    bool cancelGame(const std::string& id) override { return real_->cancelGame(id); }
+    int64_t cancelUnsettledGames(const std::string& instance) override { return real_->cancelUnsettledGames(instance); }
+    RefundsRead refundsOf(const std::string& id) override { return real_->refundsOf(id); }
+    bool forgetRefund(const std::string& game, const std::string& id) override { return real_->forgetRefund(game, id); }
     bool begin() override { return real_->begin(); }
     bool commit() override { return real_->commit(); }
     void rollback() override { real_->rollback(); }
