@@ -96,13 +96,6 @@ private:
     std::vector<pid_t> stopped_;
 };
 
-std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    for (int r = 0; r <= 4; ++r)
-        for (int c = 0; c < 7; ++c) out.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    return out;
-}
-
 }  // namespace
 
 TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUntilTheDatabaseAnswers) {
@@ -129,7 +122,8 @@ TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUn
     services.suspend();
     // The game needs no database: every move is relayed as before.
     int turn = 0;
-    for (const std::string& line : lines()) {
+    std::vector<std::string> all = boardLines();
+    for (const std::string& line : std::vector<std::string>(all.begin(), all.begin() + 20)) {  // no game end: no write
         both[turn]->sendHeaded(8, moveJson(roomId, line, both[turn]->playerId));
         for (RawClient* p : both) {
             auto note = p->waitFor('2', 8, 2000);

@@ -16,27 +16,6 @@ using namespace servertest;
 
 namespace {
 
-std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    for (int r = 0; r <= 4; ++r)
-        for (int c = 0; c < 7; ++c) out.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c <= 7; ++c) out.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
-    return out;
-}
-
-void playToTheEnd(const std::vector<RawClient*>& ps, const std::string& roomId) {
-    int turn = 0;
-    for (const std::string& line : lines()) {
-        ps[turn]->sendHeaded(8, moveJson(roomId, line, ps[turn]->playerId));
-        for (RawClient* p : ps) {
-            auto note = p->waitFor('2', 8);
-            ASSERT_TRUE(note) << line;
-            turn = static_cast<int>(note->num("nextturnindex"));
-        }
-    }
-}
-
 int64_t refundOf(const Player& p) { return p->loginAnswer ? p->loginAnswer->num("playerrefund", 0) : -1; }
 
 enum class End { Kill9, DrainDeadline, Finished, WalkOver };
@@ -79,7 +58,7 @@ TEST_P(RefundTest, EachPayerOfAGameThatCouldNotFinishGetsItsFeeBackOnce) {
             break;
         }
         case End::Finished:
-            playToTheEnd(both, roomId);
+            ASSERT_GE(playToTheEnd(both, roomId), 0);
             server.kill9();
             break;
         case End::WalkOver:
