@@ -345,7 +345,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
 }
 
 void EventLoop::drainFrames(ConnId id, Connection& c) {
-    Frame frame;
+    Frame& frame = frame_;
     TimePoint now = Clock::now();
     LogSource source(id, c.address);
     while (!c.closing && !c.paused) {

@@ -404,6 +404,13 @@ void ServerCore::notifySeats(const Room& room, int type, const std::string& json
         if (!seat.system && seat.subscribed && seat.sessionId != exceptSession) sendToSession(seat.sessionId, bytes);
 }
 
+void ServerCore::notifyMove(const Room& room, std::string_view senderId, std::string_view moveData) {
+    moveNotice_.clear();
+    appendMoveNotice(moveNotice_, room, senderId, moveData);
+    for (const Seat& seat : room.seats)
+        if (!seat.system && seat.subscribed) sendToSession(seat.sessionId, moveNotice_);
+}
+
 const Player& ServerCore::playerOf(const Seat& seat) const {
     return seat.system ? *seat.system : sessions_.at(seat.sessionId).player;
 }
