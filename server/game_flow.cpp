@@ -180,6 +180,7 @@ void ServerCore::eraseRoom(const std::string& roomId) {
         }
     }
     updateWaiting(it->second, true);
+    roomsBySerial_.erase(it->second.serial);
     rooms_.erase(it);
 }
 

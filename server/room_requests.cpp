@@ -135,7 +135,8 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
     if (!inserted) return;
     updateWaiting(it->second);
     s.lastCreatedRoom = id;
-    addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, id, 0);
+    roomsBySerial_.emplace(it->second.serial, &it->second);
+    addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, it->second.serial, 0);
     logLine("room %s created by player %s (table %d, %d seats)", id.c_str(), s.player.playerId.c_str(),
             it->second.goldenRoom, it->second.maxUsers);
     sendToSession(s.id, buildNotification(note::kRoomCreated, roomRecord(it->second)));

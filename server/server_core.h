@@ -86,7 +86,7 @@ private:
     struct Timer {
         TimePoint when;
         TimerKind kind;
-        std::string key;
+        uint64_t owner;  // the room's serial, or the dropped session's id (no text to allocate per move)
         uint64_t generation;
         bool operator>(const Timer& o) const { return when > o.when; }
     };
@@ -148,7 +148,7 @@ private:
     void notifyMove(const Room& room, std::string_view senderId, std::string_view moveData);
     void sendToSession(int32_t sessionId, const std::string& bytes);
 
-    void addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation);
+    void addTimer(TimePoint when, TimerKind kind, uint64_t owner, uint64_t generation);
     bool timerIsLive(const Timer& t) const;
     void dropStaleTimers();
     int32_t newSessionId();
@@ -169,6 +169,7 @@ private:
     // summary walks the rooms that play. rooms_ is node-based: the pointers hold until the erase.
     std::map<std::pair<int, int>, std::map<uint64_t, Room*>> waitingRooms_;
     uint64_t nextRoomSerial_ = 1;
+    std::unordered_map<uint64_t, Room*> roomsBySerial_;  // what room timers name
     // A min-heap (std::push_heap with greater): re-arming pushes a new entry and bumps the
     // owner's generation; stale entries are dropped whenever they outnumber the live owners.
     std::vector<Timer> timers_;
