@@ -23,6 +23,7 @@ namespace {
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
+constexpr uint64_t kWsListenTag = ~uint64_t{0} - 2;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
@@ -52,7 +53,7 @@ EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 EventLoop::~EventLoop() {
     for (Connection& c : slots_)
         if (c.id != 0) ::close(c.fd);
-    for (int fd : {listen_, signals_, epoll_, reserveFd_})
+    for (int fd : {listen_, wsListen_, signals_, epoll_, reserveFd_})
         if (fd >= 0) ::close(fd);
 }
 
@@ -74,32 +75,47 @@ bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
     return false;
 }
 
-bool EventLoop::start(std::string& error) {
+bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(config_.port));
+    addr.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, config_.bind.c_str(), &addr.sin_addr) != 1) {
         error = "--bind needs an IPv4 address, got " + config_.bind;
         return false;
     }
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("cannot create the listening socket: ") + std::strerror(errno);
+        return false;
+    }
+    int one = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
+        error = std::string("cannot set SO_REUSEADDR on the listening socket: ") + std::strerror(errno);
+        return false;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, SOMAXCONN) != 0) {
+        error = "cannot listen on " + config_.bind + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        error = std::string("cannot read the listening address (getsockname): ") + std::strerror(errno);
+        return false;
+    }
+    boundPort = ntohs(addr.sin_port);
+    return true;
+}
+
+bool EventLoop::start(std::string& error) {
     auto fail = [&error](const char* what) {
         error = std::string(what) + ": " + std::strerror(errno);
         return false;
     };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listen_ < 0) return fail("cannot create the listening socket");
-    int one = 1;
-    if (setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
-        return fail("cannot set SO_REUSEADDR on the listening socket");
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listen_, SOMAXCONN) != 0) {
-        error = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) + ": " + std::strerror(errno);
-        return false;
-    }
-    socklen_t len = sizeof addr;
-    if (getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        return fail("cannot read the listening address (getsockname)");
+    int port = 0, wsPort = 0;
+    if (!listenOn(config_.port, listen_, port, error)) return false;
+    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort, error)) return false;
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -113,8 +129,10 @@ bool EventLoop::start(std::string& error) {
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
+    if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
+    if (wsListen_ >= 0) std::fprintf(stderr, "WebSocket on %s:%d\n", config_.bind.c_str(), wsPort);
+    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), port);
     return true;
 }
 
@@ -142,7 +160,8 @@ void EventLoop::run() {
         }
         for (int i = 0; i < n; ++i) {
             uint64_t tag = events[i].data.u64;
-            if (tag == kListenTag) { acceptClients(); continue; }
+            if (tag == kListenTag) { acceptClients(listen_, false); continue; }
+            if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
             if (tag == kSignalTag) { stop_ = true; continue; }
             if (tag == kWriterTag) { releaseCommitted(); continue; }
             Connection* found = find(tag);
@@ -232,16 +251,16 @@ void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
     if (!c.writing) flushClient(id, c);
 }
 
-void EventLoop::acceptClients() {
+void EventLoop::acceptClients(int listenFd, bool webSocket) {
     for (int burst = 0; burst < 256; ++burst) {
         sockaddr_in a{};
         socklen_t len = sizeof a;
-        int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting client off the queue and refuse it.
                 ::close(reserveFd_);
-                int extra = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                int extra = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (extra >= 0) ::close(extra);
                 reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
                 logLine("refused a connection: out of file descriptors");
@@ -271,7 +290,7 @@ void EventLoop::acceptClients() {
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, peerText(a));
+        acceptOne(fd, address, peerText(a), webSocket);
     }
 }
 
@@ -296,7 +315,7 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
     });
 }
 
-void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
+void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     // The kernel would let a reader that stopped hold megabytes of its memory.
@@ -322,8 +341,9 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
+    if (webSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
     ++perAddress_[address];
-    logLine("conn %llu: opened from %s", connNumber(id), peer.c_str());
+    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), webSocket ? " (WebSocket)" : "");
 }
 
 void EventLoop::readClient(ConnId id, Connection& c) {
@@ -332,7 +352,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
         ssize_t n = recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
             c.lastHeard = Clock::now();
-            c.reader.feed(buf, static_cast<size_t>(n));
+            if (!takeInput(id, c, buf, static_cast<size_t>(n))) return;
             drainFrames(id, c);
             if (c.paused) return;
             if (static_cast<size_t>(n) < sizeof buf) return;
@@ -342,6 +362,26 @@ void EventLoop::readClient(ConnId id, Connection& c) {
         markClosing(id, c, n == 0 ? "closed by the client" : std::string("read error: ") + std::strerror(errno));
         return;
     }
+}
+
+// Hands what was read to the frame reader: as it is, or out of its WebSocket messages. False
+// when the connection ends here.
+bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len) {
+    if (!c.ws) {
+        c.reader.feed(data, len);
+        return true;
+    }
+    std::string payloads, out, error;
+    bool ok = c.ws->receive(data, len, payloads, out, error);
+    if (!ok || c.ws->finished()) {
+        // The last word (a refusal, a close) goes out when nothing older is still queued.
+        if (!out.empty() && c.outPos == c.out.size()) ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        markClosing(id, c, ok ? "closed by the client" : error);
+        return false;
+    }
+    if (!out.empty()) queueOutput(id, c, out);
+    c.reader.feed(payloads.data(), payloads.size());
+    return !c.closing;
 }
 
 void EventLoop::drainFrames(ConnId id, Connection& c) {
@@ -360,7 +400,8 @@ void EventLoop::drainFrames(ConnId id, Connection& c) {
         if (!takeRequest(id, c, now)) break;
     }
     // Whole frames held back while the client is paused are not a half frame.
-    if (c.reader.buffered() == 0 || c.paused) c.partialSince = TimePoint{};
+    bool partial = c.reader.buffered() > 0 || (c.ws && c.ws->midMessage());
+    if (!partial || c.paused) c.partialSince = TimePoint{};
     else if (c.partialSince == TimePoint{}) c.partialSince = now;
 }
 
@@ -423,6 +464,17 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     Connection* found = find(id);
     if (!found || found->closing) return;
     Connection& c = *found;
+    if (!c.ws) {
+        queueOutput(id, c, bytes);
+    } else {
+        std::string framed;
+        if (c.ws->wrap(bytes, framed)) queueOutput(id, c, framed);
+    }
+    if (!c.closing) touched_.push_back(id);
+}
+
+// Output goes out at the end of the round (or after its round's commit).
+void EventLoop::queueOutput(ConnId id, Connection& c, const std::string& bytes) {
     if (overHardLimit(c.out.size() - c.outPos, bytes.size(), config_.output)) {
         ++outputCounts_.overHardLimit;
         markClosing(id, c, "output over the hard limit (the client stopped reading)");
@@ -436,7 +488,6 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
         c.dirty = true;
         dirty_.push_back(id);
     }
-    touched_.push_back(id);
     c.out.append(bytes);
     outputHeld_ += bytes.size();
 }
