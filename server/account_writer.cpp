@@ -1,6 +1,7 @@
 #include "server/account_writer.h"
 
 #include "server/log.h"
+#include "server/thread_priority.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -134,6 +135,9 @@ std::vector<Account> AccountWriter::topTen() { return reads_->topTen(); }
 // ---- writer thread ----------------------------------------------------------
 
 void AccountWriter::run() {
+    // A burst of commits (every game of a busy second ending) must not hold the loop off a
+    // core they share: moves that wrote nothing would wait behind the writes.
+    yieldCpuToTheLoop();
     for (;;) {
         std::vector<Op> ops;
         uint64_t upTo = 0;
