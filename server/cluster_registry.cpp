@@ -32,7 +32,7 @@ ClusterRegistry::~ClusterRegistry() {
 
 void ClusterRegistry::publish(InstanceLoad load) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (load.pools != latest_.pools) poolsChanged_ = true;
+    if (load.pools != latest_.pools || load.listed != latest_.listed) poolsChanged_ = true;
     latest_ = std::move(load);
     if (poolsChanged_) wake_.notify_one();
 }
@@ -43,7 +43,11 @@ void ClusterRegistry::run() {
         InstanceLoad load = latest_;
         poolsChanged_ = false;
         lock.unlock();
-        if (ensureConnected() && !writeEntry(load)) disconnect();
+        if (!load.listed) {
+            if (entryWritten_ && ensureConnected()) removeEntry();
+        } else if (ensureConnected() && !writeEntry(load)) {
+            disconnect();
+        }
         lock.lock();
         wake_.wait_for(lock, heartbeat_, [&] { return stopping_ || poolsChanged_; });
     }
@@ -85,6 +89,7 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load) {
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");
     bool ok = true;
+    entryWritten_ = true;
     for (int i = 0; i < 5; ++i) {
         void* reply = nullptr;
         if (redisGetReply(ctx_, &reply) != REDIS_OK) return false;
@@ -99,6 +104,7 @@ void ClusterRegistry::removeEntry() {
     for (redisReply* r : {static_cast<redisReply*>(redisCommand(ctx_, "DEL %s", key.c_str())),
                           static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", kInstanceSetKey, address_.c_str()))})
         if (r) freeReplyObject(r);
+    entryWritten_ = false;
     logLine("cluster: removed %s from Redis", address_.c_str());
 }
 
