@@ -1,7 +1,6 @@
 #include "server/account_writer.h"
 
 #include "server/log.h"
-#include "server/thread_priority.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -146,9 +145,6 @@ void AccountWriter::markFailing(bool failing) {
 }
 
 void AccountWriter::run() {
-    // A burst of commits (every game of a busy second ending) must not hold the loop off a
-    // core they share: moves that wrote nothing would wait behind the writes.
-    yieldCpuToTheLoop();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         SteadyTime due = topTenAt_;
