@@ -44,7 +44,8 @@ bool listed(const CoreHealth& h) { return h.takesNewGames() && h.store.unanswere
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
     std::string address = config.advertise.empty() ? config.bind : config.advertise;
-    auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds);
+    auto registry =
+        std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds, loop.wsPort());
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
