@@ -205,7 +205,7 @@ void ServerCore::eraseRoom(const std::string& roomId) {
 }
 
 void ServerCore::updateWaiting(Room& room, bool closing) {
-    const bool waiting = !closing && !room.running && room.hasFreeSeat();
+    const bool waiting = !closing && !room.isPrivate && !room.running && room.hasFreeSeat();
     if (waiting == room.listedWaiting) return;
     room.listedWaiting = waiting;
     const std::pair<int, int> pool{room.goldenRoom, room.maxUsers};
