@@ -8,6 +8,11 @@ namespace gridlark::events {
 
 // The player search screen is up, waiting for a room to fill. seats: 2 or 4.
 inline constexpr const char* kSearchStarted = "search-started";
+// A friend's table was opened. code: the code to share; fee: its entry fee.
+inline constexpr const char* kFriendTableOpened = "friend-table-opened";
+// A join by code was refused. code: as typed; full: 1 when the table had its players, 0 for a
+// code no table has.
+inline constexpr const char* kFriendTableRefused = "friend-table-refused";
 // The room has answered with its seats. seat: ours; seats: how many are taken.
 inline constexpr const char* kRoomJoined = "room-joined";
 // A match begins after its count-down. seat: ours (at the computer table: 1); seats: players;
@@ -15,6 +20,9 @@ inline constexpr const char* kRoomJoined = "room-joined";
 inline constexpr const char* kMatchStarted = "match-started";
 // Our entry fee went into the pot. amount: chips paid.
 inline constexpr const char* kFeePaid = "fee-paid";
+// The login answer returned fees of games that could not finish; the wallet holds them now.
+// amount: chips returned.
+inline constexpr const char* kFeeRefunded = "fee-refunded";
 // A line was drawn: online, the room server reported it (once: a notice that comes again is not
 // counted); at the computer table, the rules applied it. line: its name; seat: who drew it
 // (-1: unknown; at the computer table the computer's side or the player's).

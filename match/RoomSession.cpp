@@ -9,6 +9,8 @@
 #include "roomclient/Client.h"
 #include "app/kit/LookupKey.h"
 #include "match/gameScene.h"
+#include "match/MatchEvents.h"
+#include "engine/TestEvents.h"
 
 namespace {
 
@@ -93,6 +95,21 @@ void gameScene::showConnectionFailed() {
 
 // ------------------------------------------------------------------ connection results
 
+// Stored before it is shown: a wallet that holds the chips, then the server told, then the player.
+void gameScene::creditRefund() {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    const int refund = client ? client->takeRefund() : 0;
+    if (refund <= 0) return;
+    const int wallet = storage.get(SettingsKeys::availablechips) + refund;
+    currentPlayer.chips = wallet;
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, wallet);
+    client->setWallet(wallet);
+    engine::emitTestEvent(gridlark::events::kFeeRefunded, {{"amount", refund}});
+    renderAlertLayout("Gridlark",
+                      "The game could not finish; your entry fee of " + std::to_string(refund) + " chips was returned.",
+                      false, kAlertFeeRefunded);
+}
+
 void gameScene::onConnectDone(int result) {
     const int session = GridlarkGame::RoomSessionID;
     switch (result) {
@@ -107,13 +124,16 @@ void gameScene::onConnectDone(int result) {
                                me.imageUrl.c_str());
             storage.set(SettingsKeys::chipsfromserver, false);
             populateCurrentPlayer();
-            if (walletRestored && !verifyPlayerScore()) return;  // the wallet came back too small
+            creditRefund();
+            if (walletRestored && friendTable != FriendTable::Join && !verifyPlayerScore()) return;
+            if (seatAtFriendTable()) return;
             if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
                 client->joinRoomInUserRange(1, storage.get(SettingsKeys::maximamPlayer), false, goldenroom);
             return;
         }
         case GridlarkGame::RESULT_SUCCESS_RECOVERED:
             engine::log("\nonConnectDone .. SUCCESS with success_recovered..session=%d\n", session);
+            creditRefund();
             onSessionRecovered();
             return;
         case GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE:
@@ -178,13 +198,21 @@ void gameScene::updateCurrentRoomInfo(const GridlarkGame::room_struct& r) {
 void gameScene::onJoinRoomDone(GridlarkGame::room_struct r) {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
-    if (r.result != 0) {
+    if (r.result != 0 && friendTable == FriendTable::Join) {
+        showFriendTableRefused(r.result);
+        return;
+    }
+    if (r.result != 0 && friendTable == FriendTable::None) {
         client->createTurnRoom(generateRoomName(), currentPlayer.name, 2, storage.get(SettingsKeys::maximamPlayer), 10,
                                goldenroom);
         return;
     }
-    if (r.roomId.empty()) {
+    if (r.result != 0 || r.roomId.empty()) {
         showConnectionFailed();
+        return;
+    }
+    if (!takeFriendTablesFee(r)) {  // the no-chips alert signs out of the table on its OK
+        updateCurrentRoomInfo(r);
         return;
     }
     client->subscribeRoom(r.roomId, currentPlayer.accountId);
@@ -193,6 +221,7 @@ void gameScene::onJoinRoomDone(GridlarkGame::room_struct r) {
 
 void gameScene::onRoomCreated(GridlarkGame::room_struct r) {
     roomCreatedHere = true;
+    if (friendTable == FriendTable::Open) showFriendCode(r.roomId);
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->joinRoom(r.roomId, goldenroom);
     updateCurrentRoomInfo(r);
 }

@@ -31,6 +31,7 @@ struct InstanceRecord {
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;  // pools with a filling room
+    int wsPort = 0;                  // where web clients connect (WebSocket); 0: none
 };
 
 // The entry fee of a table code ("goldenroom") as the game charges it: 1: 2000, 2: 500,

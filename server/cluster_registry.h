@@ -26,7 +26,8 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds);
+    // `wsPort`: the WebSocket port web clients are sent to (0: none).
+    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort = 0);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
@@ -43,6 +44,7 @@ private:
     RedisAddress redis_;
     std::string address_;
     std::chrono::milliseconds heartbeat_;
+    int wsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
     bool entryWritten_ = false;  // registry thread only

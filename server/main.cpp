@@ -30,6 +30,11 @@ std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
     if (config.accounts.empty()) std::filesystem::create_directories(config.dataDir);
     // One store, used by the writer thread alone: the loop never calls the database.
     std::unique_ptr<AccountStore> store = openAccountStore(location);
+    // Games this instance ran when it last stopped without ending them (a crash, a kill) cannot
+    // finish now: their payers get their fees back at their next login.
+    int64_t refunds = store->cancelUnsettledGames(config.core.instance);
+    if (refunds > 0) logLine("%lld entry fees of games that could not finish go back to their payers", (long long)refunds);
+    if (refunds < 0) logLine("database: the games left unsettled could not be cancelled now");
     if (!config.storeFaultFile.empty())
         store = std::make_unique<FaultSwitchStore>(std::move(store), config.storeFaultFile);
     logLine("accounts in %s", config.accounts.empty() ? (config.dataDir + "/accounts.db").c_str() : "PostgreSQL");
@@ -44,7 +49,8 @@ bool listed(const CoreHealth& h) { return h.takesNewGames() && h.store.unanswere
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
     std::string address = config.advertise.empty() ? config.bind : config.advertise;
-    auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds);
+    auto registry =
+        std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds, loop.wsPort());
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
@@ -62,6 +68,8 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
+    // The games of one instance in a shared database are told apart by its advertised address.
+    if (!config->cluster.empty() || !config->accounts.empty()) config->core.instance = config->advertise.empty() ? config->bind : config->advertise;
     std::string error;
     config->core.secret = loadSecret(*config, error);
     if (!error.empty()) {

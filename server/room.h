@@ -50,6 +50,9 @@ public:
     int turnTimeSetting = 10;
     int goldenRoom = 0;
     TimePoint created{};
+    // A friend's table: its id is a short code to share, matchmaking never offers it, and it
+    // waits for the friend rather than a system player.
+    bool isPrivate = false;
 
     std::vector<Seat> seats;
     bool running = false;
@@ -61,6 +64,7 @@ public:
     // False for a game whose playing seats all belong to one device (a player and the system
     // players it asked for): such a game counts for no account.
     bool countsForAccounts = false;
+    std::string gameId;           // of the running game whose fees are held; empty once settled
     uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
     TimePoint turnDeadline{};     // when the server's clock passes the seat on move
 

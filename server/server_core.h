@@ -40,6 +40,7 @@ struct CoreConfig {
     double keepAliveCeilingSeconds = 300.0;
     double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
     SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
+    std::string instance = "local";        // names this server in the fee records of its games
 };
 
 // Refusals by the limits, kept for whoever reports on the server.
@@ -66,7 +67,7 @@ struct Session {
 struct CoreHealth {
     bool draining = false;  // stopping: no new rooms or games
     StoreHealth store;
-    bool takesNewGames() const { return !draining && !store.failing; }
+    bool takesNewGames() const { return !draining && !store.failing && !store.away; }
 };
 
 class ServerCore {
@@ -133,6 +134,7 @@ private:
     void joinInRange(Session& s, const std::string& body, TimePoint now);
     void createRoom(Session& s, const std::string& body, TimePoint now);
     void joinRoom(Session& s, const std::string& body, TimePoint now);
+    std::string unusedFriendCode();
     void subscribe(Session& s, const std::string& body);
     void liveRoom(Session& s, const std::string& body, TimePoint now);
     void startGame(Session& s, const std::string& body, TimePoint now);
@@ -158,6 +160,7 @@ private:
     void eraseRoom(const std::string& roomId);
     void applyPass(Room& room, const std::string& senderId, const std::string& moveData, TimePoint now);
     void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
+    void settleFees(Room& room);
     void armTurnClock(Room& room, TimePoint now, bool firstTurn);
     void onTurnTimeout(Room& room, TimePoint now);
     const Player& playerOf(const Seat& seat) const;

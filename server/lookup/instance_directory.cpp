@@ -28,6 +28,7 @@ InstanceRecord recordFrom(const redisReply* hash) {
         else if (field == "sessions") rec.sessions = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "rooms") rec.rooms = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "pools") rec.pools = server::splitPools(value);
+        else if (field == "wsport") rec.wsPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
     }
     return rec;
 }
