@@ -58,6 +58,9 @@ std::string usageText() {
            "                    players, after a burst of four seconds' worth (default 32768;\n"
            "                    0: no limit); a player over it is refused with 2, and closed\n"
            "                    when it stays over it for --throttle-timeout\n"
+           "  --signature-grace S  with a secret key, a login signature already used is refused\n"
+           "                    (3) unless it comes from the same device or within S seconds of\n"
+           "                    its first use (default 2: players of one name sign alike in one second)\n"
            "  --help            show this text\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
 }
@@ -125,6 +128,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--output-memory") ok = parseNumber(value, c.output.totalBytes) && c.output.totalBytes >= 65536;
         else if (arg == "--send-buffer") ok = parseNumber(value, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
         else if (arg == "--output-budget") ok = parseRate(value, c.core.othersBudget.bytesPerSecond);
+        else if (arg == "--signature-grace") ok = parseRate(value, c.core.signatureGraceSeconds) && c.core.signatureGraceSeconds <= 60;
         else {
             message = "unknown option " + arg + "\n" + usageText();
             exitCode = 2;

@@ -17,6 +17,7 @@ namespace gridlark::server {
 
 namespace {
 constexpr int64_t kSignatureSkewSeconds = 300;
+constexpr size_t kRememberedSignatures = 200000;  // ten minutes of 300 logins a second
 
 std::chrono::nanoseconds seconds(double s) {
     return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9));
@@ -24,7 +25,12 @@ std::chrono::nanoseconds seconds(double s) {
 }  // namespace
 
 ServerCore::ServerCore(CoreConfig config, AccountWriter& store, Transport& transport)
-    : config_(std::move(config)), store_(store), transport_(transport) {}
+    : config_(std::move(config)),
+      store_(store),
+      transport_(transport),
+      // A timestamp is accepted up to the skew either side of now: remembered that long twice.
+      signatures_(config_.signatureGraceSeconds, 2.0 * kSignatureSkewSeconds + config_.signatureGraceSeconds,
+                  kRememberedSignatures) {}
 
 // ---- frames -----------------------------------------------------------------
 
@@ -174,6 +180,11 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     if (!j.ok()) return refuseLogin(transport_, conn, result::kBadRequest, "login is not a JSON object");
     if (!signatureOk(j.str("playertimestamp"), j.str("userName"), j.str("playersignature")))
         return refuseLogin(transport_, conn, result::kBadSignature, "bad signature");
+    const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
+    if (config_.secret && !signatures_.admit(j.str("playersignature"), tokenHash, now)) {
+        ++counts_.reusedSignatures;
+        return refuseLogin(transport_, conn, result::kBadSignature, "signature already used");
+    }
     int recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
                                                         config_.maxRecoverySeconds));
     Player fromLogin = playerFromLogin(j);
@@ -183,7 +194,6 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         ++counts_.oversizeText;
         return refuseLogin(transport_, conn, result::kBadRequest, std::string(member) + " is too long");
     }
-    const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
     if (j.num("isRegistration").value_or(0) == 1) {
         // The device token is what binds the account to its device: without one, anybody

@@ -5,6 +5,7 @@
 #include "server/frame_reader.h"
 #include "server/room.h"
 #include "server/sender_budget.h"
+#include "server/signature_memory.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,7 @@ struct CoreConfig {
     double keepAliveCeilingSeconds = 300.0;
     double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
     SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
+    double signatureGraceSeconds = 2.0;    // another device may sign alike this soon after a first use
 };
 
 // Refusals by the limits, kept for whoever reports on the server.
@@ -47,6 +49,7 @@ struct LimitCounts {
     uint64_t oversizeText = 0;       // a name, picture, social id, colour, room name or chat too long
     uint64_t throttledRequests = 0;  // refused: the sender was over its budget for others
     uint64_t closedSenders = 0;      // closed: stayed over that budget
+    uint64_t reusedSignatures = 0;   // logins refused: their signature was used already
 };
 
 struct Session {
@@ -163,6 +166,7 @@ private:
     int32_t sender_ = 0;
     SenderBudget* senderBudget_ = nullptr;
     LimitCounts counts_;
+    SignatureMemory signatures_;
     struct Allowance {
         double left = 0;
         TimePoint refilled{};
