@@ -45,7 +45,9 @@ std::string usageText() {
            "                    announces (default 60 and 300): a logged-in connection silent\n"
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
-           "                    at once (default 30; 0: no limit)\n"
+           "                    at once (default 30; 0: no limit, neither this nor the next)\n"
+           "  --registrations-total-per-minute N  new accounts a minute from all addresses\n"
+           "                    together, with as many at once (default 1200; 0: no limit)\n"
            "  --output-hard-limit N  bytes queued for one client past which it is closed at once\n"
            "                    (default 524288)\n"
            "  --output-soft-limit N  bytes queued for one client it may stay over only for\n"
@@ -122,6 +124,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
         else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
+        else if (arg == "--registrations-total-per-minute") ok = parseRate(value, c.core.registrationsTotalPerMinute);
         else if (arg == "--output-hard-limit") ok = parseNumber(value, c.output.hardBytes) && c.output.hardBytes >= 4096;
         else if (arg == "--output-soft-limit") ok = parseNumber(value, c.output.softBytes) && c.output.softBytes >= 4096;
         else if (arg == "--output-soft-seconds") ok = parseSeconds(value, c.output.softSeconds);

@@ -39,7 +39,8 @@ struct CoreConfig {
     // to these bounds, is closed (as a drop: its recovery allowance stands).
     double keepAliveFloorSeconds = 60.0;
     double keepAliveCeilingSeconds = 300.0;
-    double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
+    double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit (either)
+    double registrationsTotalPerMinute = 1200.0;  // over all addresses, with as many at once
     SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
     double signatureGraceSeconds = 2.0;    // another device may sign alike this soon after a first use
 };
@@ -172,6 +173,7 @@ private:
         TimePoint refilled{};
     };
     std::unordered_map<std::string, Allowance> registrations_;  // by address
+    Allowance allRegistrations_{-1, {}};                        // over all addresses; -1: not started
 };
 
 }  // namespace gridlark::server
