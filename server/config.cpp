@@ -14,6 +14,9 @@ namespace gridlark::server {
 std::string usageText() {
     return "usage: gridlark-server [options]\n"
            "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
+           "  --ws-port N       also take WebSocket connections (the web game) on this port,\n"
+           "                    with the same frames inside and the same limits (default: none;\n"
+           "                    0 picks a free one)\n"
            "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
            "  --data-dir DIR    folder of the account database (default ./gridlark-server-data)\n"
            "  --secret-file F   file holding the login signature key; without it the key comes\n"
@@ -106,6 +109,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         std::string value = argv[++i];
         bool ok = true;
         if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
+        else if (arg == "--ws-port") ok = parseNumber(value, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
         else if (arg == "--bind") c.bind = value;
         else if (arg == "--data-dir") c.dataDir = value;
         else if (arg == "--secret-file") c.secretFile = value;

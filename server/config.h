@@ -11,6 +11,7 @@ namespace gridlark::server {
 struct ServerConfig {
     std::string bind = "127.0.0.1";
     int port = 3000;
+    std::optional<int> wsPort;     // WebSocket connections; none: not taken
     std::string dataDir = "gridlark-server-data";
     std::optional<std::string> secretFile;
     std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder

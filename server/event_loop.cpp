@@ -23,6 +23,7 @@ namespace {
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
+constexpr uint64_t kWsListenTag = ~uint64_t{0} - 2;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
@@ -50,9 +51,19 @@ void blockStopSignals() {
 EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 
 EventLoop::~EventLoop() {
-    for (auto& [id, c] : conns_) ::close(c.fd);
-    for (int fd : {listen_, signals_, epoll_, reserveFd_})
+    for (Connection& c : slots_)
+        if (c.id != 0) ::close(c.fd);
+    for (int fd : {listen_, wsListen_, signals_, epoll_, reserveFd_})
         if (fd >= 0) ::close(fd);
+}
+
+EventLoop::Connection* EventLoop::find(ConnId id) {
+    size_t slot = connSlot(id);
+    return slot < slots_.size() && slots_[slot].id == id && id != 0 ? &slots_[slot] : nullptr;
+}
+
+const EventLoop::Connection* EventLoop::find(ConnId id) const {
+    return const_cast<EventLoop*>(this)->find(id);
 }
 
 bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
@@ -64,32 +75,47 @@ bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
     return false;
 }
 
-bool EventLoop::start(std::string& error) {
+bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(config_.port));
+    addr.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, config_.bind.c_str(), &addr.sin_addr) != 1) {
         error = "--bind needs an IPv4 address, got " + config_.bind;
         return false;
     }
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("cannot create the listening socket: ") + std::strerror(errno);
+        return false;
+    }
+    int one = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
+        error = std::string("cannot set SO_REUSEADDR on the listening socket: ") + std::strerror(errno);
+        return false;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, SOMAXCONN) != 0) {
+        error = "cannot listen on " + config_.bind + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        error = std::string("cannot read the listening address (getsockname): ") + std::strerror(errno);
+        return false;
+    }
+    boundPort = ntohs(addr.sin_port);
+    return true;
+}
+
+bool EventLoop::start(std::string& error) {
     auto fail = [&error](const char* what) {
         error = std::string(what) + ": " + std::strerror(errno);
         return false;
     };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listen_ < 0) return fail("cannot create the listening socket");
-    int one = 1;
-    if (setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
-        return fail("cannot set SO_REUSEADDR on the listening socket");
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listen_, SOMAXCONN) != 0) {
-        error = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) + ": " + std::strerror(errno);
-        return false;
-    }
-    socklen_t len = sizeof addr;
-    if (getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        return fail("cannot read the listening address (getsockname)");
+    int port = 0, wsPort = 0;
+    if (!listenOn(config_.port, listen_, port, error)) return false;
+    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort, error)) return false;
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -103,8 +129,10 @@ bool EventLoop::start(std::string& error) {
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
+    if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
+    if (wsListen_ >= 0) std::fprintf(stderr, "WebSocket on %s:%d\n", config_.bind.c_str(), wsPort);
+    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), port);
     return true;
 }
 
@@ -132,12 +160,13 @@ void EventLoop::run() {
         }
         for (int i = 0; i < n; ++i) {
             uint64_t tag = events[i].data.u64;
-            if (tag == kListenTag) { acceptClients(); continue; }
+            if (tag == kListenTag) { acceptClients(listen_, false); continue; }
+            if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
             if (tag == kSignalTag) { stop_ = true; continue; }
             if (tag == kWriterTag) { releaseCommitted(); continue; }
-            auto it = conns_.find(tag);
-            if (it == conns_.end() || it->second.closing) continue;
-            Connection& c = it->second;
+            Connection* found = find(tag);
+            if (!found || found->closing) continue;
+            Connection& c = *found;
             if (events[i].events & EPOLLOUT) flushClient(tag, c);
             if (c.paused && (events[i].events & (EPOLLHUP | EPOLLERR)))  // reported even while not read
                 markClosing(tag, c, "closed by the client");
@@ -155,7 +184,7 @@ void EventLoop::run() {
         closeMarked();
         releaseRound(core_->commitWrites());
     }
-    logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
+    logLine("stopping: %zu connections, %zu rooms", open_, core_->roomCount());
     if (writer_ && !held_.empty()) {
         // The last answers go out once their writes are in.
         writer_->waitCommitted(held_.rbegin()->first);
@@ -179,18 +208,16 @@ void EventLoop::runCore(Call call) {
     touched_.clear();
     call();
     if (!writer_ || writer_->writesQueued() == writesBefore) return;
-    for (ConnId id : touched_) {
-        auto it = conns_.find(id);
-        if (it != conns_.end()) it->second.waitsForWrite = true;
-    }
+    for (ConnId id : touched_)
+        if (Connection* c = find(id)) c->waitsForWrite = true;
 }
 
 void EventLoop::releaseRound(uint64_t round) {
     uint64_t done = writer_ ? writer_->committed() : 0;
     for (ConnId id : dirty_) {
-        auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
-        Connection& c = it->second;
+        Connection* found = find(id);
+        if (!found) continue;
+        Connection& c = *found;
         c.dirty = false;
         uint64_t end = c.outBase + c.out.size();
         uint64_t waitFor = c.waitsForWrite && round > 0 ? round : (c.heldFor > done ? c.heldFor : 0);
@@ -217,23 +244,23 @@ void EventLoop::releaseCommitted() {
 }
 
 void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.closing) return;
-    Connection& c = it->second;
+    Connection* found = find(id);
+    if (!found || found->closing) return;
+    Connection& c = *found;
     if (end > c.releasedEnd) c.releasedEnd = end;
     if (!c.writing) flushClient(id, c);
 }
 
-void EventLoop::acceptClients() {
+void EventLoop::acceptClients(int listenFd, bool webSocket) {
     for (int burst = 0; burst < 256; ++burst) {
         sockaddr_in a{};
         socklen_t len = sizeof a;
-        int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting client off the queue and refuse it.
                 ::close(reserveFd_);
-                int extra = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                int extra = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (extra >= 0) ::close(extra);
                 reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
                 logLine("refused a connection: out of file descriptors");
@@ -253,9 +280,9 @@ void EventLoop::acceptClients() {
             logLine("refused a connection from %s: %zu bytes of output held", peerText(a).c_str(), outputHeld_);
             continue;
         }
-        if (conns_.size() >= config_.maxClients) {
+        if (open_ >= config_.maxClients || (freeSlots_.empty() && slots_.size() >= kMaxConnSlots)) {
             ::close(fd);
-            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
+            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), open_);
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
@@ -263,7 +290,7 @@ void EventLoop::acceptClients() {
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, peerText(a));
+        acceptOne(fd, address, peerText(a), webSocket);
     }
 }
 
@@ -288,12 +315,14 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
     });
 }
 
-void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
+void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     // The kernel would let a reader that stopped hold megabytes of its memory.
     if (int size = config_.output.sendBufferBytes; size > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    ConnId id = nextId_++;
+    size_t slot = slots_.size();
+    if (!freeSlots_.empty()) slot = freeSlots_.back();
+    ConnId id = makeConnId(nextSerial_, slot);
     LogSource source(id, address);
     std::string error;
     if (!addToEpoll(fd, id, error)) {
@@ -301,14 +330,20 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
         logLine("refused a connection from %s: %s", peer.c_str(), error.c_str());
         return;
     }
-    Connection& c = conns_[id];
+    ++nextSerial_;
+    if (slot == slots_.size()) slots_.emplace_back();
+    else freeSlots_.pop_back();
+    ++open_;
+    Connection& c = slots_[slot];
+    c.id = id;
     c.fd = fd;
     c.peer = peer;
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
+    if (webSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
     ++perAddress_[address];
-    logLine("conn %llu: opened from %s", (unsigned long long)id, peer.c_str());
+    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), webSocket ? " (WebSocket)" : "");
 }
 
 void EventLoop::readClient(ConnId id, Connection& c) {
@@ -317,7 +352,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
         ssize_t n = recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
             c.lastHeard = Clock::now();
-            c.reader.feed(buf, static_cast<size_t>(n));
+            if (!takeInput(id, c, buf, static_cast<size_t>(n))) return;
             drainFrames(id, c);
             if (c.paused) return;
             if (static_cast<size_t>(n) < sizeof buf) return;
@@ -327,6 +362,26 @@ void EventLoop::readClient(ConnId id, Connection& c) {
         markClosing(id, c, n == 0 ? "closed by the client" : std::string("read error: ") + std::strerror(errno));
         return;
     }
+}
+
+// Hands what was read to the frame reader: as it is, or out of its WebSocket messages. False
+// when the connection ends here.
+bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len) {
+    if (!c.ws) {
+        c.reader.feed(data, len);
+        return true;
+    }
+    std::string payloads, out, error;
+    bool ok = c.ws->receive(data, len, payloads, out, error);
+    if (!ok || c.ws->finished()) {
+        // The last word (a refusal, a close) goes out when nothing older is still queued.
+        if (!out.empty() && c.outPos == c.out.size()) ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        markClosing(id, c, ok ? "closed by the client" : error);
+        return false;
+    }
+    if (!out.empty()) queueOutput(id, c, out);
+    c.reader.feed(payloads.data(), payloads.size());
+    return !c.closing;
 }
 
 void EventLoop::drainFrames(ConnId id, Connection& c) {
@@ -345,7 +400,8 @@ void EventLoop::drainFrames(ConnId id, Connection& c) {
         if (!takeRequest(id, c, now)) break;
     }
     // Whole frames held back while the client is paused are not a half frame.
-    if (c.reader.buffered() == 0 || c.paused) c.partialSince = TimePoint{};
+    bool partial = c.reader.buffered() > 0 || (c.ws && c.ws->midMessage());
+    if (!partial || c.paused) c.partialSince = TimePoint{};
     else if (c.partialSince == TimePoint{}) c.partialSince = now;
 }
 
@@ -364,7 +420,7 @@ bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
     if (c.requests >= 0) return true;
     if (c.throttledSince == TimePoint{}) {
         c.throttledSince = now;
-        logLine("conn %llu: over %.0f requests a second, read more slowly", (unsigned long long)id, config_.requestRate);
+        logLine("conn %llu: over %.0f requests a second, read more slowly", connNumber(id), config_.requestRate);
     } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
         markClosing(id, c, "stayed over the request rate");
         return false;
@@ -380,9 +436,9 @@ void EventLoop::resumePaused(TimePoint now) {
     std::vector<ConnId> waiting;
     waiting.swap(paused_);
     for (ConnId id : waiting) {
-        auto it = conns_.find(id);
-        if (it == conns_.end() || it->second.closing) continue;
-        Connection& c = it->second;
+        Connection* found = find(id);
+        if (!found || found->closing) continue;
+        Connection& c = *found;
         refillRequests(c, now);
         if (c.requests < 0) {
             paused_.push_back(id);
@@ -405,9 +461,20 @@ bool EventLoop::updateInterest(ConnId id, Connection& c) {
 }
 
 void EventLoop::send(ConnId id, const std::string& bytes) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.closing) return;
-    Connection& c = it->second;
+    Connection* found = find(id);
+    if (!found || found->closing) return;
+    Connection& c = *found;
+    if (!c.ws) {
+        queueOutput(id, c, bytes);
+    } else {
+        std::string framed;
+        if (c.ws->wrap(bytes, framed)) queueOutput(id, c, framed);
+    }
+    if (!c.closing) touched_.push_back(id);
+}
+
+// Output goes out at the end of the round (or after its round's commit).
+void EventLoop::queueOutput(ConnId id, Connection& c, const std::string& bytes) {
     if (overHardLimit(c.out.size() - c.outPos, bytes.size(), config_.output)) {
         ++outputCounts_.overHardLimit;
         markClosing(id, c, "output over the hard limit (the client stopped reading)");
@@ -421,7 +488,6 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
         c.dirty = true;
         dirty_.push_back(id);
     }
-    touched_.push_back(id);
     c.out.append(bytes);
     outputHeld_ += bytes.size();
 }
@@ -430,14 +496,14 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
 // of the bound is free again.
 void EventLoop::shedForMemory() {
     std::vector<std::pair<size_t, ConnId>> holders;
-    for (auto& [id, c] : conns_)
-        if (!c.closing && c.out.size() > c.outPos) holders.emplace_back(c.out.size() - c.outPos, id);
+    for (Connection& c : slots_)
+        if (c.id != 0 && !c.closing && c.out.size() > c.outPos) holders.emplace_back(c.out.size() - c.outPos, c.id);
     std::sort(holders.begin(), holders.end(), std::greater<>());
     const size_t target = config_.output.totalBytes / 4 * 3;
     for (auto [bytes, id] : holders) {
         if (outputHeld_ <= target) break;
         ++outputCounts_.shedForMemory;
-        markClosing(id, conns_.at(id), "shed: the server's output memory is full and it held the most");
+        markClosing(id, *find(id), "shed: the server's output memory is full and it held the most");
     }
 }
 
@@ -449,20 +515,18 @@ void EventLoop::watchOutput(ConnId id, Connection& c, TimePoint now) {
 }
 
 void EventLoop::setSilenceLimit(ConnId id, double seconds) {
-    auto it = conns_.find(id);
-    if (it != conns_.end()) it->second.silenceLimit = seconds;
+    if (Connection* c = find(id)) c->silenceLimit = seconds;
 }
 
 std::string EventLoop::addressOf(ConnId id) const {
-    auto it = conns_.find(id);
-    return it == conns_.end() ? std::string() : it->second.address;
+    const Connection* c = find(id);
+    return c ? c->address : std::string();
 }
 
 void EventLoop::close(ConnId id) { close(id, "replaced by a new login of the same player"); }
 
 void EventLoop::close(ConnId id, const std::string& reason) {
-    auto it = conns_.find(id);
-    if (it != conns_.end()) markClosing(id, it->second, reason);
+    if (Connection* c = find(id)) markClosing(id, *c, reason);
 }
 
 void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason) {
@@ -510,17 +574,19 @@ void EventLoop::closeMarked() {
     TimePoint now = Clock::now();
     for (size_t i = 0; i < toClose_.size(); ++i) {  // onDisconnect may mark more
         ConnId id = toClose_[i];
-        auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
+        Connection* c = find(id);
+        if (!c) continue;
         // The close and what it sets off are lines the connection's address caused.
-        LogSource source(id, it->second.address);
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
-        ::close(it->second.fd);
-        logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
-        if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
+        LogSource source(id, c->address);
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
+        ::close(c->fd);
+        logLine("conn %llu: closed (%s)", connNumber(id), c->closeReason.c_str());
+        if (auto count = perAddress_.find(c->address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
-        conns_.erase(it);
+        *c = Connection{};  // frees its buffers; the id no longer finds it
+        --open_;
         runCore([&] { core_->onDisconnect(id, now); });
+        freeSlots_.push_back(connSlot(id));  // only now: nothing of this connection is in flight
         forgetLogSource(id);
     }
     toClose_.clear();
@@ -528,8 +594,9 @@ void EventLoop::closeMarked() {
 
 void EventLoop::sweepIdle(TimePoint now) {
     auto limit = seconds(config_.idleSeconds);
-    for (auto& [id, c] : conns_) {
-        if (c.closing) continue;
+    for (Connection& c : slots_) {
+        if (c.id == 0 || c.closing) continue;
+        ConnId id = c.id;
         watchOutput(id, c, now);
         if (c.closing) continue;
         if (!c.sawFrame && c.reader.buffered() == 0 && now - c.opened > limit)

@@ -5,10 +5,12 @@
 #include "server/frame_reader.h"
 #include "server/output_limits.h"
 #include "server/server_core.h"
+#include "server/ws_link.h"
 
 #include <deque>
 #include <map>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +50,7 @@ public:
 
 private:
     struct Connection {
+        ConnId id = 0;             // 0: the slot is free
         int fd = -1;
         std::string peer;
         std::string address;       // the peer's IP, for the per-address cap
@@ -72,11 +75,17 @@ private:
         bool paused = false;       // not read until the allowance is back
         OutputWatch outputWatch;
         std::string closeReason;
+        std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
     };
 
-    void acceptClients();
-    void acceptOne(int fd, const std::string& address, const std::string& peer);
+    Connection* find(ConnId id);
+    const Connection* find(ConnId id) const;
+    bool listenOn(int port, int& fd, int& boundPort, std::string& error);
+    void acceptClients(int listenFd, bool webSocket);
+    void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
     void readClient(ConnId id, Connection& c);
+    bool takeInput(ConnId id, Connection& c, const char* data, size_t len);
+    void queueOutput(ConnId id, Connection& c, const std::string& bytes);
     void drainFrames(ConnId id, Connection& c);
     void flushClient(ConnId id, Connection& c);
     void releaseRound(uint64_t round);
@@ -108,10 +117,13 @@ private:
     TimePoint nextTick_{};
     int epoll_ = -1;
     int listen_ = -1;
+    int wsListen_ = -1;
     int signals_ = -1;
     int reserveFd_ = -1;
-    ConnId nextId_ = 1;
-    std::unordered_map<ConnId, Connection> conns_;
+    uint64_t nextSerial_ = 1;
+    std::deque<Connection> slots_;  // by connSlot(id); a deque keeps references across growth
+    std::vector<size_t> freeSlots_;
+    size_t open_ = 0;               // connections held
     std::vector<ConnId> dirty_;
     std::vector<ConnId> toClose_;
     std::vector<ConnId> paused_;

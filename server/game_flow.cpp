@@ -118,7 +118,10 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     RemovalEffect effect = room.removeSeat(index);
     if (!seat.system) {
         auto it = sessions_.find(seat.sessionId);
-        if (it != sessions_.end() && it->second.roomId == room.id) it->second.roomId.clear();
+        if (it != sessions_.end() && it->second.room == &room) {
+            it->second.roomId.clear();
+            it->second.room = nullptr;
+        }
     }
     auto lookup = [this](const Seat& s) -> const Player& { return playerOf(s); };
     std::string bytes = buildNotification(note::kPlayerLeft, playerLeftNotice(room, lookup, seat.playerId, name, playingBefore));
@@ -155,6 +158,13 @@ void ServerCore::finishIfEmpty(Room& room) {
 void ServerCore::eraseRoom(const std::string& roomId) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
+    for (const Seat& seat : it->second.seats) {  // none by now; a cached pointer must not outlive the room
+        auto s = seat.system ? sessions_.end() : sessions_.find(seat.sessionId);
+        if (s != sessions_.end() && s->second.room == &it->second) {
+            s->second.room = nullptr;
+            s->second.roomId.clear();
+        }
+    }
     auto list = waitingRooms_.find({it->second.goldenRoom, it->second.maxUsers});
     if (list != waitingRooms_.end()) {
         std::erase(list->second, roomId);

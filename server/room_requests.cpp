@@ -41,7 +41,7 @@ Room* ServerCore::findRoom(const std::string& roomId) {
     return it == rooms_.end() ? nullptr : &it->second;
 }
 
-Room* ServerCore::roomOf(Session& s) { return s.roomId.empty() ? nullptr : findRoom(s.roomId); }
+Room* ServerCore::roomOf(Session& s) { return s.room; }
 
 void ServerCore::seatPlayer(Session& s, Room& room) {
     Seat seat;
@@ -49,6 +49,7 @@ void ServerCore::seatPlayer(Session& s, Room& room) {
     seat.sessionId = s.id;
     room.addSeat(std::move(seat));
     s.roomId = room.id;
+    s.room = &room;  // rooms_ is node-based; a room is erased only once no player sits in it
     logLine("room %s: player %s took seat %zu of %d", room.id.c_str(), s.player.playerId.c_str(),
             room.seats.size() - 1, room.maxUsers);
 }
@@ -56,6 +57,7 @@ void ServerCore::seatPlayer(Session& s, Room& room) {
 void ServerCore::leaveCurrentRoom(Session& s, TimePoint now) {
     Room* room = roomOf(s);
     s.roomId.clear();
+    s.room = nullptr;
     if (!room) return;
     int index = room->seatOf(s.player.playerId);
     if (index >= 0) removeSeat(*room, index, now);

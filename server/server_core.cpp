@@ -41,7 +41,7 @@ void ServerCore::onFrame(ConnId conn, const Frame& frame, TimePoint now) {
     }
     Session* s = sessionOf(conn);
     if (frame.kind == FrameKind::Bare) {
-        logLine("conn %llu: bare request ignored (it carries no request code)", (unsigned long long)conn);
+        logLine("conn %llu: bare request ignored (it carries no request code)", connNumber(conn));
         return;
     }
     if (frame.kind == FrameKind::Binary) {
@@ -56,7 +56,7 @@ void ServerCore::onFrame(ConnId conn, const Frame& frame, TimePoint now) {
         return;
     }
     if (frame.session != s->id) {
-        logLine("conn %llu: request %d with session %lld, expected %d", (unsigned long long)conn,
+        logLine("conn %llu: request %d with session %lld, expected %d", connNumber(conn),
                 frame.code, (long long)frame.session, s->id);
         if (answerable) refuse(*s, frame.code, result::kBadRequest, "session id does not match");
         return;
@@ -92,10 +92,20 @@ bool ServerCore::admitSender(Session& s, int code, TimePoint now) {
 }
 
 Session* ServerCore::sessionOf(ConnId conn) {
-    auto it = connSessions_.find(conn);
-    if (it == connSessions_.end()) return nullptr;
-    auto s = sessions_.find(it->second);
-    return s == sessions_.end() ? nullptr : &s->second;
+    size_t slot = connSlot(conn);
+    if (slot >= bySlot_.size() || bySlot_[slot].conn != conn) return nullptr;
+    return bySlot_[slot].session;
+}
+
+void ServerCore::bindConn(ConnId conn, Session& s) {
+    size_t slot = connSlot(conn);
+    if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
+    bySlot_[slot] = ConnEntry{conn, &s};
+}
+
+void ServerCore::unbindConn(ConnId conn) {
+    size_t slot = connSlot(conn);
+    if (slot < bySlot_.size() && bySlot_[slot].conn == conn) bySlot_[slot] = ConnEntry{};
 }
 
 // ---- login ------------------------------------------------------------------
@@ -109,7 +119,7 @@ bool ServerCore::signatureOk(const std::string& timestamp, const std::string& us
 
 namespace {
 void refuseLogin(Transport& t, ConnId conn, int code, const std::string& reason) {
-    logLine("conn %llu: login refused: %s", (unsigned long long)conn, reason.c_str());
+    logLine("conn %llu: login refused: %s", connNumber(conn), reason.c_str());
     t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason.c_str())));
 }
 
@@ -221,7 +231,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         store_.create(a);
         fromLogin.playerId = a.playerId;
         Session& s = openSession(conn, fromLogin, tokenHash, recovery);
-        logLine("conn %llu: registered player %s (session %d)", (unsigned long long)conn,
+        logLine("conn %llu: registered player %s (session %d)", connNumber(conn),
                 s.player.playerId.c_str(), s.id);
         watchSilence(conn, j.num("playerkeepalive"));
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
@@ -249,7 +259,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         if (tokenHash.empty())
             return refuseLogin(transport_, conn, result::kRefused, "login without a device token");
         store_.bindDeviceToken(stored->playerId, tokenHash);
-        logLine("conn %llu: player %s bound to its device", (unsigned long long)conn, stored->playerId.c_str());
+        logLine("conn %llu: player %s bound to its device", connNumber(conn), stored->playerId.c_str());
     } else if (!sameDeviceTokenHash(stored->deviceTokenHash, tokenHash)) {
         return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
     }
@@ -265,7 +275,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         store_.setScore(p.playerId, p.score);
     }
     Session& s = openSession(conn, p, tokenHash, recovery);
-    logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
+    logLine("conn %llu: login of player %s (session %d)", connNumber(conn), p.playerId.c_str(), s.id);
     watchSilence(conn, j.num("playerkeepalive"));
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
 }
@@ -286,7 +296,7 @@ Session& ServerCore::openSession(ConnId conn, const Player& player, const std::s
     s.deviceTokenHash = deviceTokenHash;
     s.conn = conn;
     s.recoverySeconds = recoverySeconds;
-    connSessions_[conn] = id;
+    bindConn(conn, s);
     sessionByPlayer_[player.playerId] = id;
     return s;
 }
@@ -294,23 +304,23 @@ Session& ServerCore::openSession(ConnId conn, const Player& player, const std::s
 void ServerCore::resumeSession(Session& s, ConnId conn, int recoverySeconds) {
     if (s.conn != 0 && s.conn != conn) {
         // The same player logged in again while the old connection still looked alive.
-        connSessions_.erase(s.conn);
+        unbindConn(s.conn);
         transport_.close(s.conn);
     }
     s.conn = conn;
     s.recoverySeconds = recoverySeconds;
     ++s.recoveryGeneration;  // cancels the pending expiry
-    connSessions_[conn] = s.id;
-    logLine("conn %llu: player %s resumed session %d%s%s", (unsigned long long)conn,
+    bindConn(conn, s);
+    logLine("conn %llu: player %s resumed session %d%s%s", connNumber(conn),
             s.player.playerId.c_str(), s.id, s.roomId.empty() ? "" : " in room ", s.roomId.c_str());
 }
 
 void ServerCore::onDisconnect(ConnId conn, TimePoint now) {
-    auto it = connSessions_.find(conn);
-    if (it == connSessions_.end()) return;
-    int32_t id = it->second;
-    connSessions_.erase(it);
-    Session& s = sessions_.at(id);
+    Session* found = sessionOf(conn);
+    if (!found) return;
+    unbindConn(conn);
+    Session& s = *found;
+    int32_t id = s.id;
     s.conn = 0;
     if (s.recoverySeconds <= 0) {
         endSession(id, now);
@@ -330,7 +340,7 @@ void ServerCore::endSession(int32_t sessionId, TimePoint now) {
     leaveCurrentRoom(s, now);
     auto byPlayer = sessionByPlayer_.find(s.player.playerId);
     if (byPlayer != sessionByPlayer_.end() && byPlayer->second == sessionId) sessionByPlayer_.erase(byPlayer);
-    if (s.conn != 0) connSessions_.erase(s.conn);
+    if (s.conn != 0) unbindConn(s.conn);
     logLine("session %d of player %s ended", sessionId, s.player.playerId.c_str());
     sessions_.erase(it);
 }

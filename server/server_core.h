@@ -2,6 +2,7 @@
 // hands it frames and disconnections, and it answers through a Transport.
 #pragma once
 #include "server/account_writer.h"
+#include "server/conn_id.h"
 #include "server/frame_reader.h"
 #include "server/room.h"
 #include "server/sender_budget.h"
@@ -17,7 +18,6 @@
 
 namespace gridlark::server {
 
-using ConnId = uint64_t;
 
 class Transport {
 public:
@@ -60,6 +60,7 @@ struct Session {
     ConnId conn = 0;                      // 0 while dropped and waiting for recovery
     int recoverySeconds = 0;
     std::string roomId;                   // room it sits in, or empty
+    Room* room = nullptr;                 // that room, while roomId names one
     uint64_t recoveryGeneration = 0;
     TimePoint lastIdleStamp{};            // last idle time stamp the device sent
     std::string lastCreatedRoom;          // a session holds at most one room nobody joined yet
@@ -104,6 +105,8 @@ private:
     void resumeSession(Session& s, ConnId conn, int recoverySeconds);
     void endSession(int32_t sessionId, TimePoint now);
     Session* sessionOf(ConnId conn);
+    void bindConn(ConnId conn, Session& s);
+    void unbindConn(ConnId conn);
     bool admitSender(Session& s, int code, TimePoint now);
 
     // requests (room_requests.cpp)
@@ -154,7 +157,11 @@ private:
     CoreConfig config_;
     AccountWriter& store_;
     Transport& transport_;
-    std::unordered_map<ConnId, int32_t> connSessions_;
+    struct ConnEntry {
+        ConnId conn = 0;
+        Session* session = nullptr;  // sessions_ is node-based: the pointer holds until the erase
+    };
+    std::vector<ConnEntry> bySlot_;  // the session of each logged-in connection, by its slot
     std::unordered_map<int32_t, Session> sessions_;
     std::unordered_map<std::string, int32_t> sessionByPlayer_;
     std::unordered_map<std::string, Room> rooms_;

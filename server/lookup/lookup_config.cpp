@@ -20,6 +20,9 @@ std::string usageText() {
            "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
            "                      sent to, until a heartbeat shows its filling room (default 2,\n"
            "                      two heartbeats of the instances)\n"
+           "  --refresh S         seconds between reads of the directory from Redis (default 0.25,\n"
+           "                      a quarter of a heartbeat); answers never wait for Redis. Each answer's\n"
+           "                      X-Directory-Age header tells how old the copy it used is\n"
            "  --help              show this text\n"
            "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\"}: an instance with a\n"
            "filling room of that pool, else the one the last player of that pool was just sent\n"
@@ -59,6 +62,11 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
             c.poolWindowSeconds = std::strtod(value.c_str(), &end);
             ok = !value.empty() && end == value.c_str() + value.size() && c.poolWindowSeconds >= 0 &&
                  c.poolWindowSeconds <= 3600;
+        } else if (arg == "--refresh") {
+            char* end = nullptr;
+            c.refreshSeconds = std::strtod(value.c_str(), &end);
+            ok = !value.empty() && end == value.c_str() + value.size() && c.refreshSeconds >= 0.001 &&
+                 c.refreshSeconds <= 60;
         } else if (arg == "--api-key-file") {
             c.apiKeyFile = value;
         } else {

@@ -15,6 +15,8 @@ struct LookupConfig {
     // How long a pool keeps going to the instance its last player was sent to while no
     // instance shows its filling room yet: about two of the instances' heartbeats.
     double poolWindowSeconds = 2.0;
+    // How often the directory is read from Redis; answers come from the copy read last.
+    double refreshSeconds = 0.25;
 };
 
 // Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).

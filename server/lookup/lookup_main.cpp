@@ -1,6 +1,6 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
 #include "server/log.h"
-#include "server/lookup/instance_directory.h"
+#include "server/lookup/directory_cache.h"
 #include "server/lookup/lookup_answer.h"
 #include "server/lookup/lookup_config.h"
 
@@ -18,21 +18,29 @@ namespace {
 
 struct Service {
     std::optional<std::string> apiKey;
-    InstanceDirectory directory;
+    DirectoryCache directory;
     SentSinceHeartbeat sent;
 };
 
-MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer) {
+// How old the directory copy behind an answer is, in seconds.
+std::string ageText(Clock::time_point readAt, Clock::time_point now) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", std::chrono::duration<double>(now - readAt).count());
+    return text;
+}
+
+MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer, const std::string& age) {
     MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
                                                              MHD_RESPMEM_MUST_COPY);
     MHD_add_response_header(response, "Content-Type", "application/json");
     MHD_add_response_header(response, "Cache-Control", "no-store");
+    MHD_add_response_header(response, "X-Directory-Age", age.c_str());
     MHD_Result r = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
     MHD_destroy_response(response);
     return r;
 }
 
-// Runs on the daemon's one polling thread, so the directory needs no lock.
+// Runs on the daemon's one polling thread: the sends need no lock; the directory is a copy.
 MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                      const char*, size_t* uploadSize, void** state) {
     (void)url;
@@ -45,19 +53,21 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
         *uploadSize = 0;
         return MHD_YES;
     }
-    if (std::strcmp(method, "GET") != 0) return reply(connection, {405, "{\"error\":\"only GET\"}"});
     auto* service = static_cast<Service*>(cls);
+    Clock::time_point now = Clock::now();
+    DirectoryCache::Snapshot directory = service->directory.snapshot(now);
+    const std::string age = ageText(directory.readAt, now);
+    if (std::strcmp(method, "GET") != 0) return reply(connection, {405, "{\"error\":\"only GET\"}"}, age);
     const char* api = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "api");
     const char* geo = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "geo");
     if (service->apiKey && (!api || !sameKey(*service->apiKey, api)))
-        return reply(connection, answerLookup(service->apiKey, api, geo, std::nullopt));
-    auto live = service->directory.live();
-    Clock::time_point now = Clock::now();
+        return reply(connection, answerLookup(service->apiKey, api, geo, std::nullopt), age);
+    auto& live = directory.live;
     if (live) service->sent.addTo(*live, now);
     std::string pool = poolOfGeo(geo);
     LookupAnswer answer = answerLookup(service->apiKey, api, geo, live, service->sent.lastSentFor(pool, now));
     if (answer.status == 200) service->sent.count(chosenAddress(answer), pool, now);
-    return reply(connection, answer);
+    return reply(connection, answer, age);
 }
 
 void waitForStopSignal() {
@@ -101,9 +111,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Service service{key, InstanceDirectory(config->redis),
+    Service service{key,
+                    DirectoryCache(config->redis, std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(config->refreshSeconds))),
                     SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(config->poolWindowSeconds)))};
+    service.directory.start();  // the first read is in before the first answer
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &onRequest, &service,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_CONNECTION_LIMIT, 4096u,

@@ -94,6 +94,13 @@ Player registerPlayerOn(const std::string& host, int port, const std::string& na
 
 std::string roomJson(const std::string& roomId) { return "{\"roomid\":" + jsonText(roomId) + "}"; }
 
+std::string roomRequestBurst(const RawClient& client, const std::string& roomId, int count) {
+    std::string frame = headedFrame(10, client.session, roomJson(roomId));
+    std::string burst;
+    for (int i = 0; i < count; ++i) burst += frame;
+    return burst;
+}
+
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId) {
     return "{\"moveData\":" + jsonText(moveData) + ",\"roomid\":" + jsonText(roomId) +
            ",\"currentturnplayerid\":" + jsonText(turnPlayerId) + "}";

@@ -30,5 +30,7 @@ std::string roomJson(const std::string& roomId);
 // A headed request frame as the game writes it (the session field padded with spaces), so
 // several can go out in one write.
 std::string headedFrame(int code, int session, const std::string& json);
+// `count` room-state requests of the client's session in one string, for floods.
+std::string roomRequestBurst(const RawClient& client, const std::string& roomId, int count);
 
 }  // namespace servertest

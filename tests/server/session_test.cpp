@@ -194,11 +194,7 @@ TEST_F(SessionTest, MisbehavingClientsAreDroppedWhileOthersPlayOn) {
     {
         Player greedy = registerPlayer(server.port(), "Greedy");
         std::string roomId = seatPlayers({greedy.get()}, 2, 7);
-        std::string frame = "10" "00" + std::to_string(greedy->session);
-        frame.append(14 - frame.size(), ' ');
-        frame += roomJson(roomId);
-        std::string burst;
-        for (int i = 0; i < 200; ++i) burst += frame;
+        std::string burst = roomRequestBurst(*greedy, roomId, 200);
         for (int i = 0; i < 100; ++i) greedy->sendRaw(burst);
         EXPECT_TRUE(greedy->closedByServer(5000));
     }
