@@ -283,10 +283,10 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
     std::string cmd = std::string(GRIDLARK_SERVER_BIN) + " --help";
     FILE* help = popen(cmd.c_str(), "r");
     ASSERT_NE(help, nullptr);
-    char buf[4096] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, help);
+    std::string text;  // all of it: a pipe closed early would end the program with SIGPIPE
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, help)) > 0;) text.append(buf, n);
     EXPECT_EQ(pclose(help), 0);
-    std::string text(buf, n);
     for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "--max-per-address",
                                "--request-rate", "--throttle-timeout", "--keepalive-floor", "--keepalive-ceiling",
                                "--registrations-per-minute", "listening on"})
