@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,7 +24,9 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds);
+    // With a cluster secret every entry is signed with it (the look-up trusts no other).
+    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds,
+                    std::optional<std::string> secret = std::nullopt);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
@@ -33,7 +36,8 @@ public:
 private:
     void run();
     bool ensureConnected();
-    bool writeEntry(const InstanceLoad& load);
+    bool writeEntry(const InstanceLoad& load, std::string& error);
+    void report(bool written, const std::string& error);
     void removeEntry();
     void disconnect();
 
@@ -42,6 +46,9 @@ private:
     std::chrono::milliseconds heartbeat_;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
+    std::optional<std::string> secret_;
+    bool registered_ = false;   // the last write went in
+    bool warnedWrite_ = false;  // a failed write was logged since
 
     std::mutex mutex_;
     std::condition_variable wake_;

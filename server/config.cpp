@@ -27,6 +27,9 @@ std::string usageText() {
            "                    default: SQLite in the data folder\n"
            "  --cluster URL     register this instance in Redis (redis://HOST:PORT) for the look-up\n"
            "  --advertise ADDR  address the look-up sends players to (default: the --bind address)\n"
+           "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
+           "  --cluster-secret-file F  the secret this instance signs its directory entries with,\n"
+           "                    else GRIDLARK_CLUSTER_SECRET (the look-up must hold the same one)\n"
            "  --heartbeat S     seconds between cluster heartbeats (default 1; the entry expires\n"
            "                    after three)\n"
            "  --turn-time S     seconds per turn (default 10; fractions allowed, for tests)\n"
@@ -113,6 +116,8 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--bind") c.bind = value;
         else if (arg == "--data-dir") c.dataDir = value;
         else if (arg == "--secret-file") c.secretFile = value;
+        else if (arg == "--redis-password-file") c.redisPasswordFile = value;
+        else if (arg == "--cluster-secret-file") c.clusterSecretFile = value;
         else if (arg == "--accounts") ok = isPostgresLocation(value);
         else if (arg == "--cluster") ok = parseRedisUrl(value).has_value();
         else if (arg == "--advertise") ok = !value.empty();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace servertest;
 
 namespace {
@@ -112,7 +115,14 @@ TEST_F(WebSocketTest, AFloodOverTheRequestRateIsClosedAsOnTcp) {
     std::string burst = roomRequestBurst(*greedy, roomId, 200);
     for (int i = 0; i < 100 && greedy->connected(); ++i) greedy->sendRaw(burst);
     EXPECT_TRUE(greedy->closedByServer(5000));
-    EXPECT_TRUE(server.log().find("stayed over the request rate") != std::string::npos ||
-                server.log().find("output queue full") != std::string::npos)
-        << server.log();
+    // The server writes its line just after the close: wait for it.
+    auto closedForIt = [&] {
+        const std::string log = server.log();
+        return log.find("stayed over the request rate") != std::string::npos ||
+               log.find("output over the hard limit") != std::string::npos;
+    };
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !closedForIt() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(closedForIt()) << server.log();
 }
