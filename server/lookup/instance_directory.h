@@ -24,7 +24,7 @@ struct ListedInstance {
 
 class InstanceDirectory {
 public:
-    static constexpr size_t kMostInstances = 1024;
+    static constexpr size_t kMostInstances = 16384;
 
     explicit InstanceDirectory(server::RedisAddress redis, std::optional<std::string> clusterSecret = std::nullopt)
         : redis_(std::move(redis)), secret_(std::move(clusterSecret)) {}
