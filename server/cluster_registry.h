@@ -20,6 +20,9 @@ struct InstanceLoad {
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;
+    // False while the instance takes no new players (draining, its store failing or its
+    // database not answering): the entry is removed, so the look-up sends it nobody.
+    bool listed = true;
 };
 
 class ClusterRegistry {
@@ -49,6 +52,7 @@ private:
     std::optional<std::string> secret_;
     bool registered_ = false;   // the last write went in
     bool warnedWrite_ = false;  // a failed write was logged since
+    bool entryWritten_ = false;  // registry thread only
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -54,6 +54,10 @@ std::string usageText() {
            "                    at once (default 30; 0: no limit, neither this nor the next)\n"
            "  --registrations-total-per-minute N  new accounts a minute from all addresses\n"
            "                    together, with as many at once (default 1200; 0: no limit)\n"
+           "  --drain-timeout S  after SIGTERM, how long running games may go on before they are\n"
+           "                    cancelled and their fees refunded (default 120; 0: at once)\n"
+           "  --store-fault-file F  a test aid: while the file F exists every commit fails,\n"
+           "                    as on a full disk\n"
            "  --output-hard-limit N  bytes queued for one client past which it is closed at once\n"
            "                    (default 524288)\n"
            "  --output-soft-limit N  bytes queued for one client it may stay over only for\n"
@@ -70,7 +74,9 @@ std::string usageText() {
            "                    (3) unless it comes from the same device or within S seconds of\n"
            "                    its first use (default 2: players of one name sign alike in one second)\n"
            "  --help            show this text\n"
-           "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
+           "Prints \"listening on HOST:PORT\" to standard error when ready. SIGTERM drains: no new\n"
+           "games, running ones may finish, then it stops (a second SIGTERM hurries it); SIGINT\n"
+           "stops at once, cancelling running games; SIGHUP reads the key files again.\n";
 }
 
 namespace {
@@ -134,6 +140,8 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
         else if (arg == "--registrations-total-per-minute") ok = parseRate(value, c.core.registrationsTotalPerMinute);
+        else if (arg == "--drain-timeout") ok = parseRate(value, c.drainSeconds) && c.drainSeconds <= 86400;
+        else if (arg == "--store-fault-file") c.storeFaultFile = value;
         else if (arg == "--output-hard-limit") ok = parseNumber(value, c.output.hardBytes) && c.output.hardBytes >= 4096;
         else if (arg == "--output-soft-limit") ok = parseNumber(value, c.output.softBytes) && c.output.softBytes >= 4096;
         else if (arg == "--output-soft-seconds") ok = parseSeconds(value, c.output.softSeconds);

@@ -29,6 +29,8 @@ struct ServerConfig {
     double throttleSeconds = 10.0;  // a connection kept over the rate this long is closed
     double acceptRate = 10.0;       // connections a second one address may open, after a burst; 0: no limit
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
+    double drainSeconds = 120.0;    // how long running games may go on after SIGTERM
+    std::string storeFaultFile;     // a test aid: while this file exists, every commit fails
     OutputLimits output;
     CoreConfig core;
 };

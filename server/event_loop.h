@@ -7,6 +7,8 @@
 #include "server/server_core.h"
 #include "server/ws_link.h"
 
+#include <sys/epoll.h>
+
 #include <deque>
 #include <map>
 #include <functional>
@@ -17,8 +19,10 @@
 
 namespace gridlark::server {
 
-// Blocks SIGINT and SIGTERM in the calling thread and the threads it starts later; the
-// loop reads them from a signalfd.
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread and the threads it starts later;
+// the loop reads them from a signalfd. SIGTERM drains (no new games, running ones may finish
+// for --drain-timeout, then what is left is cancelled and refunded); a second SIGTERM, or
+// SIGINT, settles at once and stops. SIGHUP calls the reload hook and never stops the server.
 void blockStopSignals();
 
 class EventLoop : public Transport {
@@ -37,7 +41,10 @@ public:
     void setWriter(AccountWriter* writer) { writer_ = writer; }
     // Called about every `seconds` on the loop thread (the cluster heartbeat's snapshot).
     void setTick(double seconds, std::function<void()> tick);
-    void run();  // until SIGINT or SIGTERM
+    // Called on the loop thread for every SIGHUP (the key files are read again).
+    void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
+    void run();  // until stopped (see blockStopSignals)
+    bool draining() const { return draining_; }
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -78,6 +85,11 @@ private:
         std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
     };
 
+    void handleEvents(const epoll_event* events, int n);
+    void readEverythingWaiting(std::vector<epoll_event>& events);
+    void readSignals();
+    void beginDrain(TimePoint now, std::chrono::nanoseconds allowed);
+    void checkDrain(TimePoint now);
     Connection* find(ConnId id);
     const Connection* find(ConnId id) const;
     bool listenOn(int port, int& fd, int& boundPort, std::string& error);
@@ -135,6 +147,9 @@ private:
     std::unordered_map<std::string, AcceptAllowance> accepts_;  // addresses that opened some lately
     TimePoint nextSweep_{};
     bool stop_ = false;
+    bool draining_ = false;
+    TimePoint drainDeadline_{};
+    std::function<void()> reload_;
     size_t outputHeld_ = 0;  // bytes queued over all connections, not yet taken by the kernel
     OutputCounts outputCounts_;
 };

@@ -115,14 +115,15 @@ TEST_F(WebSocketTest, AFloodOverTheRequestRateIsClosedAsOnTcp) {
     std::string burst = roomRequestBurst(*greedy, roomId, 200);
     for (int i = 0; i < 100 && greedy->connected(); ++i) greedy->sendRaw(burst);
     EXPECT_TRUE(greedy->closedByServer(5000));
-    // The server writes its line just after the close: wait for it.
-    auto closedForIt = [&] {
-        const std::string log = server.log();
+    // The close reason is logged when the server reaps the connection, which may come just
+    // after the client saw the close.
+    auto closedForFlood = [&] {
+        std::string log = server.log();
         return log.find("stayed over the request rate") != std::string::npos ||
                log.find("output over the hard limit") != std::string::npos;
     };
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         !closedForIt() && std::chrono::steady_clock::now() < until;)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!closedForFlood() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(closedForIt()) << server.log();
+    EXPECT_TRUE(closedForFlood()) << server.log();
 }
