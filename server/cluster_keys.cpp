@@ -86,7 +86,7 @@ std::optional<std::string> loadClusterSecret(const std::optional<std::string>& f
 std::string recordSignature(const std::string& secret, const InstanceRecord& r) {
     const std::string message = "address=" + r.address + "\nsessions=" + std::to_string(r.sessions) +
                                 "\nrooms=" + std::to_string(r.rooms) + "\npools=" + joinPools(r.pools) +
-                                "\nexpires=" + std::to_string(r.expiresUnixMs);
+                                "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs);
     Sha1Digest d = hmacSha1(secret, message);
     std::string hex;
     char pair[3];

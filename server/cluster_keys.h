@@ -38,6 +38,7 @@ struct InstanceRecord {
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;  // pools with a filling room
+    int wsPort = 0;                  // where web clients connect (WebSocket); 0: none
     int64_t expiresUnixMs = 0;       // when the entry stops counting (wall clock), signed with the rest
     std::string signature;           // hex HMAC-SHA1 under the cluster secret; "" when unsigned
 };

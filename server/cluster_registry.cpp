@@ -13,11 +13,12 @@ constexpr int kExpiryHeartbeats = 3;
 
 }  // namespace
 
-ClusterRegistry::ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds,
+ClusterRegistry::ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort,
                                  std::optional<std::string> secret)
     : redis_(std::move(redis)),
       address_(std::move(advertise)),
       heartbeat_(std::max<int64_t>(10, static_cast<int64_t>(heartbeatSeconds * 1000))),
+      wsPort_(wsPort),
       secret_(std::move(secret)) {
     thread_ = std::thread([this] { run(); });
 }
@@ -93,18 +94,19 @@ void ClusterRegistry::disconnect() {
 
 bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     const int64_t ttl = heartbeat_.count() * kExpiryHeartbeats;
-    InstanceRecord record{address_, load.sessions, load.rooms, load.pools, unixMillisNow() + ttl, ""};
+    InstanceRecord record{address_, load.sessions, load.rooms, load.pools, wsPort_, unixMillisNow() + ttl, ""};
     if (secret_) record.signature = recordSignature(*secret_, record);
     std::string key = instanceKey(address_);
     std::string sessions = std::to_string(record.sessions);
     std::string rooms = std::to_string(record.rooms);
     std::string pools = joinPools(record.pools);
+    std::string wsPort = std::to_string(record.wsPort);
     std::string expires = std::to_string(record.expiresUnixMs);
     std::string ttlText = std::to_string(ttl);
     redisAppendCommand(ctx_, "MULTI");
-    redisAppendCommand(ctx_, "HSET %s address %s sessions %s rooms %s pools %s expires %s signature %s", key.c_str(),
-                       address_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str(), expires.c_str(),
-                       record.signature.c_str());
+    redisAppendCommand(ctx_, "HSET %s address %s sessions %s rooms %s pools %s wsport %s expires %s signature %s",
+                       key.c_str(), address_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str(), wsPort.c_str(),
+                       expires.c_str(), record.signature.c_str());
     redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttlText.c_str());
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");

@@ -27,8 +27,9 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    // With a cluster secret every entry is signed with it (the look-up trusts no other).
-    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds,
+    // `wsPort`: the WebSocket port web clients are sent to (0: none). With a cluster secret
+    // every entry is signed with it (the look-up trusts no other).
+    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort = 0,
                     std::optional<std::string> secret = std::nullopt);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
@@ -47,6 +48,7 @@ private:
     RedisAddress redis_;
     std::string address_;
     std::chrono::milliseconds heartbeat_;
+    int wsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
     std::optional<std::string> secret_;

@@ -114,9 +114,9 @@ bool EventLoop::start(std::string& error) {
     };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
-    int port = 0, wsPort = 0;
+    int port = 0;
     if (!listenOn(config_.port, listen_, port, error)) return false;
-    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort, error)) return false;
+    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort_, error)) return false;
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -133,7 +133,7 @@ bool EventLoop::start(std::string& error) {
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
     if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    if (wsListen_ >= 0) std::fprintf(stderr, "WebSocket on %s:%d\n", config_.bind.c_str(), wsPort);
+    if (wsListen_ >= 0) std::fprintf(stderr, "WebSocket on %s:%d\n", config_.bind.c_str(), wsPort_);
     std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), port);
     return true;
 }

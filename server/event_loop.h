@@ -45,6 +45,7 @@ public:
     void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
     void run();  // until stopped (see blockStopSignals)
     bool draining() const { return draining_; }
+    int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -130,6 +131,7 @@ private:
     int epoll_ = -1;
     int listen_ = -1;
     int wsListen_ = -1;
+    int wsPort_ = 0;
     int signals_ = -1;
     int reserveFd_ = -1;
     uint64_t nextSerial_ = 1;

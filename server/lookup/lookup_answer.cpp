@@ -67,6 +67,16 @@ std::optional<std::string> SentSinceHeartbeat::lastSentFor(const std::string& po
     return it->second.address;
 }
 
+namespace {
+// The address, and for web clients the instance's WebSocket port when it has one.
+std::string answerBody(const std::vector<server::InstanceRecord>& live, const std::string& address) {
+    std::string body = "{\"address\":" + jsonString(address);
+    auto it = std::find_if(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.address == address; });
+    if (it != live.end() && it->wsPort > 0 && it->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(it->wsPort);
+    return body + "}";
+}
+}  // namespace
+
 std::string chosenAddress(const LookupAnswer& answer) {
     const std::string head = "{\"address\":\"";
     if (answer.body.rfind(head, 0) != 0) return "";
@@ -93,7 +103,7 @@ LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* 
     else
         chosen = server::chooseInstance(*live, pool);
     if (!chosen) return failure(503, "no live instance");
-    return {200, "{\"address\":" + jsonString(*chosen) + "}"};
+    return {200, answerBody(*live, *chosen)};
 }
 
 }  // namespace gridlark::lookup

@@ -129,6 +129,7 @@ int redisDatabaseOfThisTest() {
         "AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown",
         "ForgedEntriesAndJunkMembersSendNobodyAnywhere",
         "OneAddressTricklingBytesCannotHoldTheLookUp",
+        "AnInstancesWebSocketPortReachesTheLookUpsAnswer",
     };
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (size_t i = 0; i < std::size(order); ++i)
@@ -243,6 +244,24 @@ TEST_F(RegistrationTest, ADeadInstancesEntryExpiresAfterThreeHeartbeats) {
     ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey("127.0.0.6")).empty(); }, std::chrono::seconds(5)));
     EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::milliseconds(100))
         << "gone before one heartbeat: not an expiry";
+}
+
+TEST_F(RegistrationTest, AnInstancesWebSocketPortReachesTheLookUpsAnswer) {
+    std::vector<std::string> args = instanceArgs(url, "127.0.0.7");
+    args.insert(args.end(), {"--ws-port", "0"});
+    ServerProcess server(args);
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_GT(server.wsPort(), 0);
+    const std::string wsPort = std::to_string(server.wsPort());
+    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.7", "wsport") == wsPort; })) << field("127.0.0.7", "wsport");
+    auto lookup = lookupProcess(url);
+    ASSERT_TRUE(lookup->start()) << lookup->log();
+    HttpAnswer a;
+    ASSERT_TRUE(waitUntil([&] {
+        a = httpGet(lookupUrl(*lookup, "?geo=1000x2"));
+        return a.status == 200;
+    })) << a.body;
+    EXPECT_EQ(a.body, "{\"address\":\"127.0.0.7\",\"wsport\":" + wsPort + "}");
 }
 
 // A Redis of the test's own that wants a password (the shared one must stay open to the others).
@@ -404,7 +423,7 @@ TEST_F(LookupTest, ForgedEntriesAndJunkMembersSendNobodyAnywhere) {
     // Never expires; expires but unsigned; signed with another secret.
     redis->command({"HSET", instanceKey("127.0.0.66"), "address", "127.0.0.66", "sessions", "0", "rooms", "0", "pools", ""});
     addInstance("127.0.0.67", 0, "");
-    gridlark::server::InstanceRecord forged{"127.0.0.68", 0, 0, {}, gridlark::server::unixMillisNow() + 60000, ""};
+    gridlark::server::InstanceRecord forged{"127.0.0.68", 0, 0, {}, 0, gridlark::server::unixMillisNow() + 60000, ""};
     forged.signature = gridlark::server::recordSignature("guessed", forged);
     redis->command({"HSET", instanceKey("127.0.0.68"), "address", "127.0.0.68", "sessions", "0", "rooms", "0", "pools", "",
                     "expires", std::to_string(forged.expiresUnixMs), "signature", forged.signature});
