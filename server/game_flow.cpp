@@ -1,4 +1,5 @@
 // Games in a room: start, moves, the turn clock, departures and the end.
+#include "server/cluster_keys.h"
 #include "server/json_util.h"
 #include "server/log.h"
 #include "server/move_data.h"
@@ -24,6 +25,13 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     if (!health().takesNewGames())
         return refuse(s, req::kStartGame, result::kBadRequest, "the server takes no new games just now: try again");
     room->startGame();
+    // The start's commit records who paid, so a game that cannot finish gives the fees back.
+    room->gameId = newRandomId();
+    for (int i = 0; i < room->activeCount; ++i) {
+        const Seat& seat = room->seats[static_cast<size_t>(i)];
+        if (!seat.system)
+            store_.recordFee(FeeRecord{room->gameId, seat.playerId, room->id, config_.instance, tableFee(room->goldenRoom)});
+    }
     for (const Seat& seat : room->seats) {
         if (seat.system || !room->countsForAccounts) continue;
         store_.addGamePlayed(seat.playerId);
@@ -49,7 +57,9 @@ void ServerCore::cancelRunningGames(TimePoint /*now*/) {
         room.running = false;
         room.turnIndex = 0;
         ++room.turnGeneration;
-        logLine("room %s: game cancelled, the server is stopping", id.c_str());
+        if (!room.gameId.empty()) store_.cancelGame(room.gameId);  // each payer's next login returns its fee
+        room.gameId.clear();
+        logLine("room %s: game cancelled, the server is stopping; its fees are returned", id.c_str());
     }
 }
 
@@ -119,6 +129,7 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
     room.running = false;
     room.turnIndex = 0;
     ++room.turnGeneration;
+    settleFees(room);
     const Seat& w = room.seats[winner];
     if (!w.system && room.countsForAccounts) {
         store_.addGameWon(w.playerId);
@@ -147,6 +158,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     std::string bytes = buildNotification(note::kPlayerLeft, playerLeftNotice(room, lookup, seat.playerId, name, playingBefore));
     for (int32_t id : recipients) sendToSession(id, bytes);
     logLine("room %s: player %s left (%zu seats remain)", room.id.c_str(), seat.playerId.c_str(), room.seats.size());
+    if (effect.gameEnded) settleFees(room);
     if (effect.gameEnded && !room.seats.empty()) {
         const Seat& last = room.seats[0];
         if (!last.system && room.countsForAccounts) {
@@ -175,9 +187,16 @@ void ServerCore::finishIfEmpty(Room& room) {
     eraseRoom(id);
 }
 
+// The game ended (its pot went to the winner, or everybody left it): its fees are spent.
+void ServerCore::settleFees(Room& room) {
+    if (!room.gameId.empty()) store_.settleGame(room.gameId);
+    room.gameId.clear();
+}
+
 void ServerCore::eraseRoom(const std::string& roomId) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
+    settleFees(it->second);  // a game its players all left finished without them
     for (const Seat& seat : it->second.seats) {  // none by now; a cached pointer must not outlive the room
         auto s = seat.system ? sessions_.end() : sessions_.find(seat.sessionId);
         if (s != sessions_.end() && s->second.room == &it->second) {

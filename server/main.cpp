@@ -30,6 +30,11 @@ std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
     if (config.accounts.empty()) std::filesystem::create_directories(config.dataDir);
     // One store, used by the writer thread alone: the loop never calls the database.
     std::unique_ptr<AccountStore> store = openAccountStore(location);
+    // Games this instance ran when it last stopped without ending them (a crash, a kill) cannot
+    // finish now: their payers get their fees back at their next login.
+    int64_t refunds = store->cancelUnsettledGames(config.core.instance);
+    if (refunds > 0) logLine("%lld entry fees of games that could not finish go back to their payers", (long long)refunds);
+    if (refunds < 0) logLine("database: the games left unsettled could not be cancelled now");
     if (!config.storeFaultFile.empty())
         store = std::make_unique<FaultSwitchStore>(std::move(store), config.storeFaultFile);
     logLine("accounts in %s", config.accounts.empty() ? (config.dataDir + "/accounts.db").c_str() : "PostgreSQL");
@@ -66,6 +71,8 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
+    // The games of one instance in a shared database are told apart by its advertised address.
+    if (!config->cluster.empty() || !config->accounts.empty()) config->core.instance = config->advertise.empty() ? config->bind : config->advertise;
     std::string error;
     config->core.secret = loadSecret(*config, error);
     if (error.empty()) config->redisPassword = loadRedisPassword(config->redisPasswordFile, error);

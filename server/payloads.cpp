@@ -58,7 +58,7 @@ const std::string& playerIdAt(const Room& room, int index) {
 
 }  // namespace
 
-std::string loginAnswer(int32_t sessionId, const Player& p) {
+std::string loginAnswer(int32_t sessionId, const Player& p, int64_t refund) {
     JsonOut j;
     j.num("playersessionid", sessionId)
         .str("playerid", p.playerId)
@@ -69,6 +69,9 @@ std::string loginAnswer(int32_t sessionId, const Player& p) {
         .num("playergamewin", p.gamesWon)
         .str("playerfacebookid", p.facebookId)
         .num("playervirtual", p.isVirtual);
+    // Entry fees of games that could not finish, returned to the wallet once (older clients
+    // read no such member and ignore it).
+    if (refund > 0) j.num("playerrefund", refund);
     return j.print();
 }
 

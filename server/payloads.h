@@ -10,7 +10,7 @@ namespace gridlark::server {
 
 using PlayerOf = std::function<const Player&(const Seat&)>;
 
-std::string loginAnswer(int32_t sessionId, const Player& p);
+std::string loginAnswer(int32_t sessionId, const Player& p, int64_t refund = 0);
 std::string failureBody(int resultCode, const char* reason);
 std::string roomRecord(const Room& room);
 std::string subscriptionAnswer(const Room& room, const Player& p, int32_t sessionId);

@@ -32,6 +32,13 @@ const char* kSchemaUnlock = "SELECT pg_advisory_unlock(4703117)";
 
 // The top ten reads ten index entries instead of sorting the table.
 const char* kTopIndex = "CREATE INDEX IF NOT EXISTS accounts_by_score ON accounts (virtual, score DESC, playerid)";
+// Entry fees of games not yet settled ('held') or cancelled and not yet returned ('refund').
+const char* kFees =
+    "CREATE TABLE IF NOT EXISTS fees ("
+    " gameid TEXT NOT NULL, playerid TEXT NOT NULL, roomid TEXT NOT NULL, instance TEXT NOT NULL,"
+    " fee BIGINT NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid))";
+const char* kFeesByPlayer = "CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state)";
+const char* kFeesByInstance = "CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state)";
 
 const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash";
 
@@ -52,6 +59,13 @@ std::vector<Statement> statements() {
         {"bind", "UPDATE accounts SET devicetokenhash = $2 WHERE playerid = $1 AND devicetokenhash = ''", 2},
         {"won", "UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = $1", 1},
         {"top", "SELECT " + cols + " FROM accounts WHERE virtual = 0 ORDER BY score DESC, playerid LIMIT 10", 0},
+        {"feeheld", "INSERT INTO fees (gameid, playerid, roomid, instance, fee, state) VALUES ($1, $2, $3, $4, $5, 'held')"
+                    " ON CONFLICT (gameid, playerid) DO NOTHING", 5},
+        {"feesettled", "DELETE FROM fees WHERE gameid = $1 AND state = 'held'", 1},
+        {"feecancelled", "UPDATE fees SET state = 'refund' WHERE gameid = $1 AND state = 'held'", 1},
+        {"feeorphans", "UPDATE fees SET state = 'refund' WHERE instance = $1 AND state = 'held'", 1},
+        {"refunds", "SELECT gameid, playerid, roomid, instance, fee FROM fees WHERE playerid = $1 AND state = 'refund'", 1},
+        {"refundreturned", "DELETE FROM fees WHERE gameid = $1 AND playerid = $2 AND state = 'refund'", 2},
     };
 }
 
@@ -110,7 +124,8 @@ PgAccountStore::PgAccountStore(const std::string& url) : url_(url) {
     std::string why;
     if (!connect(why)) throw std::runtime_error("cannot connect to PostgreSQL: " + why);
     bool ok = exec(kSchemaLock);
-    ok = ok && exec(kSchema) && exec(kTokenColumn) && exec(kTopIndex);
+    ok = ok && exec(kSchema) && exec(kTokenColumn) && exec(kTopIndex) && exec(kFees) && exec(kFeesByPlayer) &&
+         exec(kFeesByInstance);
     exec(kSchemaUnlock);
     if (!ok || !prepareAll()) {
         drop();
@@ -294,6 +309,40 @@ bool PgAccountStore::setScore(const std::string& playerId, int64_t score) {
 
 bool PgAccountStore::addGamePlayed(const std::string& playerId) { return run("played", {playerId}); }
 bool PgAccountStore::addGameWon(const std::string& playerId) { return run("won", {playerId}); }
+
+bool PgAccountStore::recordFee(const FeeRecord& f) {
+    return run("feeheld", {f.gameId, f.playerId, f.roomId, f.instance, std::to_string(f.fee)});
+}
+
+bool PgAccountStore::settleGame(const std::string& gameId) { return run("feesettled", {gameId}); }
+bool PgAccountStore::cancelGame(const std::string& gameId) { return run("feecancelled", {gameId}); }
+
+int64_t PgAccountStore::cancelUnsettledGames(const std::string& instance) {
+    PGresult* r = callPrepared("feeorphans", {instance});
+    int64_t changed = PQresultStatus(r) == PGRES_COMMAND_OK ? toInt(PQcmdTuples(r)) : -1;
+    if (changed < 0) logLine("database: cancelling unsettled games failed: %s", r ? PQresultErrorMessage(r) : "no answer");
+    PQclear(r);
+    return changed;
+}
+
+RefundsRead PgAccountStore::refundsOf(const std::string& playerId) {
+    PGresult* r = query("refunds", {playerId});
+    RefundsRead got;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(r); ++i)
+            got.refunds.push_back(FeeRecord{PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2),
+                                            PQgetvalue(r, i, 3), toInt(PQgetvalue(r, i, 4))});
+    } else {
+        got.failed = true;
+        logLine("database: reading refunds failed: %s", r ? PQresultErrorMessage(r) : "no connection");
+    }
+    PQclear(r);
+    return got;
+}
+
+bool PgAccountStore::forgetRefund(const std::string& gameId, const std::string& playerId) {
+    return run("refundreturned", {gameId, playerId});
+}
 
 bool PgAccountStore::begin() {
     pending_.clear();

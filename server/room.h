@@ -64,6 +64,7 @@ public:
     // False for a game whose playing seats all belong to one device (a player and the system
     // players it asked for): such a game counts for no account.
     bool countsForAccounts = false;
+    std::string gameId;           // of the running game whose fees are held; empty once settled
     uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
     TimePoint turnDeadline{};     // when the server's clock passes the seat on move
 

@@ -316,14 +316,17 @@ void ServerCore::finishLogin(const WaitingLogin& waiting, const JobAnswer& answe
         s.player.score = p.score;
         resumeSession(s, conn, waiting.recovery);
         watchSilence(conn, waiting.keepAlive);
-        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player, answer.refund));
     }
     Session& s = openSession(conn, p, a.deviceTokenHash, waiting.recovery);
     if (answer.bound) logLine("conn %llu: player %s bound to its device", connNumber(conn), p.playerId.c_str());
     logLine("conn %llu: %s player %s (session %d)", connNumber(conn),
             waiting.registration ? "registered" : "login of", p.playerId.c_str(), s.id);
     watchSilence(conn, waiting.keepAlive);
-    respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+    if (answer.refund > 0)
+        logLine("conn %llu: player %s gets %lld chips back from games that could not finish", connNumber(conn),
+                p.playerId.c_str(), static_cast<long long>(answer.refund));
+    respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player, answer.refund));
 }
 
 int32_t ServerCore::newSessionId() {

@@ -43,6 +43,7 @@ struct CoreConfig {
     double registrationsTotalPerMinute = 1200.0;  // over all addresses, with as many at once
     SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
     double signatureGraceSeconds = 2.0;    // another device may sign alike this soon after a first use
+    std::string instance = "local";        // names this server in the fee records of its games
 };
 
 // Refusals by the limits, kept for whoever reports on the server.
@@ -70,7 +71,7 @@ struct Session {
 struct CoreHealth {
     bool draining = false;  // stopping: no new rooms or games
     StoreHealth store;
-    bool takesNewGames() const { return !draining && !store.failing; }
+    bool takesNewGames() const { return !draining && !store.failing && !store.away; }
 };
 
 class ServerCore {
@@ -163,6 +164,7 @@ private:
     void eraseRoom(const std::string& roomId);
     void applyPass(Room& room, const std::string& senderId, const std::string& moveData, TimePoint now);
     void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
+    void settleFees(Room& room);
     void armTurnClock(Room& room, TimePoint now, bool firstTurn);
     void onTurnTimeout(Room& room, TimePoint now);
     const Player& playerOf(const Seat& seat) const;

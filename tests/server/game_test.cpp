@@ -25,15 +25,6 @@ std::vector<RawClient*> raw(const std::vector<Player>& ps) {
     return out;
 }
 
-std::vector<std::string> allLines() {
-    std::vector<std::string> lines;
-    for (int r = 0; r <= Board::kRows; ++r)
-        for (int c = 0; c < Board::kCols; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    for (int r = 0; r < Board::kRows; ++r)
-        for (int c = 0; c <= Board::kCols; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
-    return lines;
-}
-
 struct Played {
     std::vector<int> boxes;
     std::string lastMoveData;
@@ -46,7 +37,7 @@ Played playWholeGame(const std::vector<Player>& ps, const std::string& roomId) {
     out.boxes.assign(ps.size(), 0);
     Board replica;
     int turn = 0;
-    for (const std::string& line : allLines()) {
+    for (const std::string& line : boardLines()) {
         RawClient& mover = *ps[turn];
         mover.sendHeaded(8, moveJson(roomId, line, mover.playerId));
         int next = -1;
