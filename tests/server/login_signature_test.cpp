@@ -14,17 +14,6 @@ namespace {
 
 const char* kSecret = "test-login-secret";
 
-// The login timestamp form the game writes: month and day padded, time parts not.
-std::string timestampNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec);
-    return text;
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
@@ -50,7 +39,7 @@ int loginResult(int port, const std::string& json, std::string* playerId = nullp
 TEST(LoginSignatureTest, ASignatureSeenAlreadyServesNoOtherLogin) {
     ServerProcess server{{"--signature-grace", "0"}, "", {std::string("GRIDLARK_SERVER_SECRET=") + kSecret}};
     ASSERT_TRUE(server.start()) << server.log();
-    const std::string ts = timestampNow();
+    const std::string ts = loginTimestampNow();
     const std::string sig = gridlark::server::loginSignature(kSecret, ts, "Ann");
     const std::string annToken = "ann-device";
     std::string annId;
