@@ -1,7 +1,7 @@
 #include "server/cluster_keys.h"
 
 #include "server/key_source.h"
-#include "server/sha1.h"
+#include "protocol/Sha1.h"
 
 #include <hiredis/hiredis.h>
 
@@ -87,7 +87,7 @@ std::string recordSignature(const std::string& secret, const InstanceRecord& r) 
     const std::string message = "address=" + r.address + "\nsessions=" + std::to_string(r.sessions) +
                                 "\nrooms=" + std::to_string(r.rooms) + "\npools=" + joinPools(r.pools) +
                                 "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs);
-    Sha1Digest d = hmacSha1(secret, message);
+    protocol::Sha1Digest d = protocol::hmacSha1(secret, message);
     std::string hex;
     char pair[3];
     for (uint8_t b : d) {
