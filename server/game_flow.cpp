@@ -1,5 +1,6 @@
 // Games in a room: start, moves, the turn clock, departures and the end.
 #include "server/cluster_keys.h"
+#include "server/flat_json.h"
 #include "server/json_util.h"
 #include "server/log.h"
 #include "server/move_data.h"
@@ -25,6 +26,7 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     if (!health().takesNewGames())
         return refuse(s, req::kStartGame, result::kBadRequest, "the server takes no new games just now: try again");
     room->startGame();
+    updateWaiting(*room);
     // The start's commit records who paid, so a game that cannot finish gives the fees back.
     room->gameId = newRandomId();
     for (int i = 0; i < room->activeCount; ++i) {
@@ -74,33 +76,43 @@ void ServerCore::stopGame(Session& s, const std::string& body) {
 }
 
 void ServerCore::move(Session& s, const std::string& body, TimePoint now) {
-    JsonIn j(body);
+    // A move is read without allocating when it is a flat object, as the game sends it.
+    FlatJson flat(body);
+    std::string roomIdText, turnText, dataText;
+    std::string_view roomId, turnPlayerId, data;
+    if (flat.flat()) {
+        roomId = flat.str("roomid").value_or("");
+        turnPlayerId = flat.str("currentturnplayerid").value_or("");
+        data = flat.str("moveData").value_or("");
+    } else {
+        JsonIn j(body);
+        roomId = roomIdText = j.str("roomid");
+        turnPlayerId = turnText = j.str("currentturnplayerid");
+        data = dataText = j.str("moveData");
+    }
     Room* room = roomOf(s);
-    if (!room || room->id != j.str("roomid")) return refuse(s, req::kMove, result::kRefused, "not seated in this room");
+    if (!room || room->id != roomId) return refuse(s, req::kMove, result::kRefused, "not seated in this room");
     if (!room->running) return refuse(s, req::kMove, result::kRefused, "no game is running");
     const Seat& onMove = room->seats[room->turnIndex];
-    if (j.str("currentturnplayerid") != onMove.playerId)
-        return refuse(s, req::kMove, result::kRefused, "not that player's turn");
-    std::string data = j.str("moveData");
+    if (turnPlayerId != onMove.playerId) return refuse(s, req::kMove, result::kRefused, "not that player's turn");
     bool idle = data == kIdleMarker;
     if (!mayPlaySeat(s, onMove)) return refuse(s, req::kMove, result::kRefused, "not the sender's seat");
     // The devices report a stalled game with the idle marker, but the server runs the turn
     // clock itself: before it has run out the marker would cut the seat's turn short.
     if (idle && now < room->turnDeadline)
         return refuse(s, req::kMove, result::kRefused, "the turn clock has not run out");
-    std::string moverId = onMove.playerId;
-    if (data.empty() || idle) return applyPass(*room, moverId, data, now);
+    if (data.empty() || idle) return applyPass(*room, onMove.playerId, std::string(data), now);  // copies: the pass may remove the seat
     std::optional<LineMove> line = parseLineMove(data);
     if (!line) return refuse(s, req::kMove, result::kBadRequest, "malformed move data");
     Board::Outcome o = room->playLine(line->horizontal, line->row, line->col);
     if (o == Board::Outcome::Taken) return refuse(s, req::kMove, result::kRefused, "line already drawn");
     if (o == Board::Outcome::OffBoard) return refuse(s, req::kMove, result::kRefused, "line is off the board");
-    if (room->board.full()) return endGame(*room, moverId, data);
-    notifySeats(*room, note::kMove, moveNotice(*room, moverId, data));
+    if (room->board.full()) return endGame(*room, onMove.playerId, std::string(data));
+    notifyMove(*room, onMove.playerId, data);
     armTurnClock(*room, now, false);
 }
 
-void ServerCore::applyPass(Room& room, const std::string& moverId, const std::string& moveData, TimePoint now) {
+void ServerCore::applyPass(Room& room, std::string moverId, const std::string& moveData, TimePoint now) {
     int passer = room.turnIndex;
     room.passTurn();
     if (room.seats[passer].missedTurns >= 2) {
@@ -115,7 +127,7 @@ void ServerCore::applyPass(Room& room, const std::string& moverId, const std::st
         }
         return;
     }
-    notifySeats(room, note::kMove, moveNotice(room, moverId, moveData));
+    notifyMove(room, moverId, moveData);
     armTurnClock(room, now, false);
 }
 
@@ -127,6 +139,7 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
     int winner = room.winner();
     int boxes = room.scores[winner];
     room.running = false;
+    updateWaiting(room);
     room.turnIndex = 0;
     ++room.turnGeneration;
     settleFees(room);
@@ -136,7 +149,7 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
         ++sessions_.at(w.sessionId).player.gamesWon;
     }
     logLine("room %s: game over, seat %d (%s) wins with %d boxes", room.id.c_str(), winner, w.playerId.c_str(), boxes);
-    notifySeats(room, note::kMove, moveNotice(room, moverId, gameOverMove(lastMove, winner, boxes)));
+    notifyMove(room, moverId, gameOverMove(lastMove, winner, boxes));
 }
 
 void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
@@ -147,6 +160,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
         if (!s.system && s.subscribed) recipients.push_back(s.sessionId);
     int playingBefore = room.running ? room.activeCount : 0;
     RemovalEffect effect = room.removeSeat(index);
+    updateWaiting(room);
     if (!seat.system) {
         auto it = sessions_.find(seat.sessionId);
         if (it != sessions_.end() && it->second.room == &room) {
@@ -204,12 +218,24 @@ void ServerCore::eraseRoom(const std::string& roomId) {
             s->second.roomId.clear();
         }
     }
-    auto list = waitingRooms_.find({it->second.goldenRoom, it->second.maxUsers});
-    if (list != waitingRooms_.end()) {
-        std::erase(list->second, roomId);
-        if (list->second.empty()) waitingRooms_.erase(list);
-    }
+    updateWaiting(it->second, true);
+    roomsBySerial_.erase(it->second.serial);
     rooms_.erase(it);
+}
+
+void ServerCore::updateWaiting(Room& room, bool closing) {
+    const bool waiting = !closing && !room.isPrivate && !room.running && room.hasFreeSeat();
+    if (waiting == room.listedWaiting) return;
+    room.listedWaiting = waiting;
+    const std::pair<int, int> pool{room.goldenRoom, room.maxUsers};
+    if (waiting) {
+        waitingRooms_[pool].emplace(room.serial, &room);
+        return;
+    }
+    auto list = waitingRooms_.find(pool);
+    if (list == waitingRooms_.end()) return;
+    list->second.erase(room.serial);
+    if (list->second.empty()) waitingRooms_.erase(list);
 }
 
 }  // namespace gridlark::server

@@ -24,7 +24,9 @@ std::string playerLeftNotice(const Room& room, const PlayerOf& playerOf, const s
 std::string okBody();
 std::string systemPlayerNotice(const Room& room, const PlayerOf& playerOf);
 std::string gameStartedNotice(const Room& room, const std::string& senderId);
-std::string moveNotice(const Room& room, const std::string& senderId, const std::string& moveData);
+// The move notification, header and JSON, appended to `out`: written straight into a buffer
+// the caller keeps, since one goes out for every move.
+void appendMoveNotice(std::string& out, const Room& room, std::string_view senderId, std::string_view moveData);
 std::string gameStoppedNotice(const Room& room, const std::string& senderId);
 std::string chatNotice(const std::string& chat, const Player& sender);
 
