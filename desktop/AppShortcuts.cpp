@@ -31,6 +31,8 @@ void configureServices(const Options& o) {
 
 void useLookupKey(const std::string& key) { setLookupApiKey(key); }
 
+void useLoginSecret(const std::string& key) { setLoginSecret(key); }
+
 void openRequestedTable(const Options& o) {
     if (o.table.empty()) return;
     if (o.table == "computer") openComputerTable();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,8 +27,10 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    // `wsPort`: the WebSocket port web clients are sent to (0: none).
-    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort = 0);
+    // `wsPort`: the WebSocket port web clients are sent to (0: none). With a cluster secret
+    // every entry is signed with it (the look-up trusts no other).
+    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort = 0,
+                    std::optional<std::string> secret = std::nullopt);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
@@ -37,7 +40,8 @@ public:
 private:
     void run();
     bool ensureConnected();
-    bool writeEntry(const InstanceLoad& load);
+    bool writeEntry(const InstanceLoad& load, std::string& error);
+    void report(bool written, const std::string& error);
     void removeEntry();
     void disconnect();
 
@@ -47,6 +51,9 @@ private:
     int wsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
+    std::optional<std::string> secret_;
+    bool registered_ = false;   // the last write went in
+    bool warnedWrite_ = false;  // a failed write was logged since
     bool entryWritten_ = false;  // registry thread only
 
     std::mutex mutex_;

@@ -27,6 +27,9 @@ std::string usageText() {
            "                    default: SQLite in the data folder\n"
            "  --cluster URL     register this instance in Redis (redis://HOST:PORT) for the look-up\n"
            "  --advertise ADDR  address the look-up sends players to (default: the --bind address)\n"
+           "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
+           "  --cluster-secret-file F  the secret this instance signs its directory entries with,\n"
+           "                    else GRIDLARK_CLUSTER_SECRET (the look-up must hold the same one)\n"
            "  --heartbeat S     seconds between cluster heartbeats (default 1; the entry expires\n"
            "                    after three)\n"
            "  --turn-time S     seconds per turn (default 10; fractions allowed, for tests)\n"
@@ -48,7 +51,9 @@ std::string usageText() {
            "                    announces (default 60 and 300): a logged-in connection silent\n"
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
-           "                    at once (default 30; 0: no limit)\n"
+           "                    at once (default 30; 0: no limit, neither this nor the next)\n"
+           "  --registrations-total-per-minute N  new accounts a minute from all addresses\n"
+           "                    together, with as many at once (default 1200; 0: no limit)\n"
            "  --drain-timeout S  after SIGTERM, how long running games may go on before they are\n"
            "                    cancelled and their fees refunded (default 120; 0: at once)\n"
            "  --store-fault-file F  a test aid: while the file F exists every commit fails,\n"
@@ -65,6 +70,9 @@ std::string usageText() {
            "                    players, after a burst of four seconds' worth (default 32768;\n"
            "                    0: no limit); a player over it is refused with 2, and closed\n"
            "                    when it stays over it for --throttle-timeout\n"
+           "  --signature-grace S  with a secret key, a login signature already used is refused\n"
+           "                    (3) unless it comes from the same device or within S seconds of\n"
+           "                    its first use (default 2: players of one name sign alike in one second)\n"
            "  --help            show this text\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready. SIGTERM drains: no new\n"
            "games, running ones may finish, then it stops (a second SIGTERM hurries it); SIGINT\n"
@@ -114,6 +122,8 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--bind") c.bind = value;
         else if (arg == "--data-dir") c.dataDir = value;
         else if (arg == "--secret-file") c.secretFile = value;
+        else if (arg == "--redis-password-file") c.redisPasswordFile = value;
+        else if (arg == "--cluster-secret-file") c.clusterSecretFile = value;
         else if (arg == "--accounts") ok = isPostgresLocation(value);
         else if (arg == "--cluster") ok = parseRedisUrl(value).has_value();
         else if (arg == "--advertise") ok = !value.empty();
@@ -129,6 +139,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
         else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
         else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
+        else if (arg == "--registrations-total-per-minute") ok = parseRate(value, c.core.registrationsTotalPerMinute);
         else if (arg == "--drain-timeout") ok = parseRate(value, c.drainSeconds) && c.drainSeconds <= 86400;
         else if (arg == "--store-fault-file") c.storeFaultFile = value;
         else if (arg == "--output-hard-limit") ok = parseNumber(value, c.output.hardBytes) && c.output.hardBytes >= 4096;
@@ -137,6 +148,7 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         else if (arg == "--output-memory") ok = parseNumber(value, c.output.totalBytes) && c.output.totalBytes >= 65536;
         else if (arg == "--send-buffer") ok = parseNumber(value, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
         else if (arg == "--output-budget") ok = parseRate(value, c.core.othersBudget.bytesPerSecond);
+        else if (arg == "--signature-grace") ok = parseRate(value, c.core.signatureGraceSeconds) && c.core.signatureGraceSeconds <= 60;
         else {
             message = "unknown option " + arg + "\n" + usageText();
             exitCode = 2;

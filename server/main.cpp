@@ -49,8 +49,11 @@ bool listed(const CoreHealth& h) { return h.takesNewGames() && h.store.unanswere
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
     std::string address = config.advertise.empty() ? config.bind : config.advertise;
-    auto registry =
-        std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds, loop.wsPort());
+    RedisAddress redis = *parseRedisUrl(config.cluster);
+    redis.password = config.redisPassword.value_or("");
+    if (!config.clusterSecret) logLine("no cluster secret configured: the directory entries are not signed");
+    auto registry = std::make_unique<ClusterRegistry>(redis, address, config.heartbeatSeconds, loop.wsPort(),
+                                                      config.clusterSecret);
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     if (!config->cluster.empty() || !config->accounts.empty()) config->core.instance = config->advertise.empty() ? config->bind : config->advertise;
     std::string error;
     config->core.secret = loadSecret(*config, error);
+    if (error.empty()) config->redisPassword = loadRedisPassword(config->redisPasswordFile, error);
+    if (error.empty()) config->clusterSecret = loadClusterSecret(config->clusterSecretFile, error);
     if (!error.empty()) {
         std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
         return 1;

@@ -9,10 +9,19 @@ std::string& storedKey() {
     return key;
 }
 
+std::string& storedSecret() {
+    static std::string key;
+    return key;
+}
+
 }  // namespace
 
 void setLookupApiKey(const std::string& key) { storedKey() = key; }
 
 const std::string& lookupApiKey() { return storedKey(); }
+
+void setLoginSecret(const std::string& key) { storedSecret() = key; }
+
+const std::string& loginSecret() { return storedSecret(); }
 
 }  // namespace gridlark

@@ -1,6 +1,7 @@
-// The API key the game sends to the look-up service. It is handed over by the platform at start
-// (the desktop reads it from a file or the environment) and kept in memory only: it is never a
-// setting, so it is not written to the settings file in the clear.
+// The API key the game sends to the look-up service, and the key it signs its logins with. Both
+// are handed over by the platform at start (the desktop reads them from files or the
+// environment) and kept in memory only: they are never settings, so they are not written to the
+// settings file in the clear.
 #pragma once
 
 #include <string>
@@ -9,5 +10,8 @@ namespace gridlark {
 
 void setLookupApiKey(const std::string& key);
 const std::string& lookupApiKey();  // "" until the platform gives one
+
+void setLoginSecret(const std::string& key);
+const std::string& loginSecret();  // "" until the platform gives one
 
 }  // namespace gridlark

@@ -17,6 +17,12 @@ std::string usageText() {
            "  --bind ADDR         IPv4 address to listen on (default 127.0.0.1)\n"
            "  --api-key-file F    file holding the API key; without it the key comes from\n"
            "                      GRIDLARK_LOOKUP_API_KEY, and with neither every key is accepted\n"
+           "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
+           "  --cluster-secret-file F  only instance entries signed with this secret count (else\n"
+           "                      GRIDLARK_CLUSTER_SECRET; with neither, every entry that expires counts)\n"
+           "  --max-per-address N  connections one address may hold at once (default 64)\n"
+           "  --request-deadline S  seconds a connection may take for its whole request and answer,\n"
+           "                      however it trickles its bytes (default 5)\n"
            "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
            "                      sent to, until a heartbeat shows its filling room (default 2,\n"
            "                      two heartbeats of the instances)\n"
@@ -67,8 +73,20 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
             c.refreshSeconds = std::strtod(value.c_str(), &end);
             ok = !value.empty() && end == value.c_str() + value.size() && c.refreshSeconds >= 0.001 &&
                  c.refreshSeconds <= 60;
+        } else if (arg == "--max-per-address") {
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), c.maxPerAddress);
+            ok = ec == std::errc() && end == value.data() + value.size() && c.maxPerAddress > 0;
+        } else if (arg == "--request-deadline") {
+            char* end = nullptr;
+            c.requestDeadlineSeconds = std::strtod(value.c_str(), &end);
+            ok = !value.empty() && end == value.c_str() + value.size() && c.requestDeadlineSeconds >= 0.05 &&
+                 c.requestDeadlineSeconds <= 600;
         } else if (arg == "--api-key-file") {
             c.apiKeyFile = value;
+        } else if (arg == "--redis-password-file") {
+            c.redisPasswordFile = value;
+        } else if (arg == "--cluster-secret-file") {
+            c.clusterSecretFile = value;
         } else {
             message = "unknown option " + arg + "\n" + usageText();
             return std::nullopt;

@@ -1,5 +1,6 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
 #include "server/log.h"
+#include "server/lookup/connection_deadline.h"
 #include "server/lookup/directory_cache.h"
 #include "server/lookup/lookup_answer.h"
 #include "server/lookup/lookup_config.h"
@@ -70,6 +71,14 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
     return reply(connection, answer, age);
 }
 
+void onConnectionNotice(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info) return;
+    auto* deadline = static_cast<ConnectionDeadline*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) deadline->opened(info->connect_fd);
+    else deadline->closed(info->connect_fd);
+}
+
 void waitForStopSignal() {
     sigset_t mask;
     sigemptyset(&mask);
@@ -92,6 +101,10 @@ int main(int argc, char** argv) {
     }
     std::string error;
     std::optional<std::string> key = loadApiKey(*config, error);
+    std::optional<std::string> redisPassword, clusterSecret;
+    if (error.empty()) redisPassword = server::loadRedisPassword(config->redisPasswordFile, error);
+    if (error.empty()) clusterSecret = server::loadClusterSecret(config->clusterSecretFile, error);
+    config->redis.password = redisPassword.value_or("");
     if (!error.empty()) {
         std::fprintf(stderr, "gridlark-lookup: %s\n", error.c_str());
         return 1;
@@ -113,21 +126,25 @@ int main(int argc, char** argv) {
 
     Service service{key,
                     DirectoryCache(config->redis, std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(config->refreshSeconds))),
+                                                      std::chrono::duration<double>(config->refreshSeconds)),
+                                   clusterSecret),
                     SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(config->poolWindowSeconds)))};
     service.directory.start();  // the first read is in before the first answer
+    ConnectionDeadline deadline(std::chrono::milliseconds(static_cast<int64_t>(config->requestDeadlineSeconds * 1000)));
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &onRequest, &service,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_CONNECTION_LIMIT, 4096u,
-        MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024),
-        MHD_OPTION_END);
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, config->maxPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, 10u,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024), MHD_OPTION_NOTIFY_CONNECTION,
+        &onConnectionNotice, &deadline, MHD_OPTION_END);
     if (!daemon) {
         std::fprintf(stderr, "gridlark-lookup: cannot listen on %s:%d\n", config->bind.c_str(), config->port);
         return 1;
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     if (!key) server::logLine("no API key configured: every key is accepted");
+    if (!clusterSecret) server::logLine("no cluster secret configured: instance entries are not checked");
     std::fprintf(stderr, "listening on %s:%u\n", config->bind.c_str(), info ? info->port : 0u);
     waitForStopSignal();
     server::logLine("stopping");

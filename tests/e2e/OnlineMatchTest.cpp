@@ -363,6 +363,34 @@ TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     EXPECT_EQ(ben.quit(), 0);
 }
 
+// The server checks login signatures: copies given its key sign their logins (and their system
+// players) and play a whole game; a copy without it is refused.
+TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefused) {
+    const std::string secret = dirs[3].path() + "/login.secret";
+    std::ofstream(secret) << "a-login-secret\n";
+    RoomServer server(10, "127.0.0.1", 0, {"--secret-file", secret});
+    ASSERT_TRUE(server.ok());
+    DeviceOptions signing = guest(0, 2);
+    signing.loginSecretFile = secret;
+    Device ana(server, signing, dirs[0].path());
+    ASSERT_TRUE(seatedAt(ana, 0));
+    Device ben(server, signing, dirs[1].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    std::vector<Device*> seats = seatOrder({&ana, &ben});
+    ASSERT_EQ(seats.size(), 2u);
+    ASSERT_TRUE(seats[0] && seats[1]);
+    PlayResult played = playWholeGame(seats);
+    ASSERT_TRUE(played.ended) << played.failure;
+
+    Device unsigned_(server, guest(0, 2), dirs[2].path());
+    unsigned_.send("wait 4");
+    unsigned_.send("expect-text The server did not accept");
+    EXPECT_EQ(unsigned_.quit(), 0) << unsigned_.log();
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
+}
+
 TEST_F(OnlineMatch, AnUnreachableServerEndsInTheConnectionAlert) {
     Device ana(1, guest(0, 2), dirs[0].path());  // nothing listens on port 1
     ana.send("wait 4");

@@ -31,8 +31,14 @@ const cJSON* Message::item(const char* key) const {
     return root ? cJSON_GetObjectItemCaseSensitive(root.get(), key) : nullptr;
 }
 
-RawClient::RawClient(int port, const std::string& host) {
+RawClient::RawClient(int port, const std::string& host, const std::string& from) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!from.empty()) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) close();
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));

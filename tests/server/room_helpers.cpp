@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -182,6 +184,16 @@ std::string headedFrame(int code, int session, const std::string& json) {
     std::string digits = std::to_string(session);
     f += digits + std::string(10 - digits.size(), ' ');
     return f + json;
+}
+
+std::string loginTimestampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
 }
 
 }  // namespace servertest

@@ -245,12 +245,7 @@ TEST(SignedLoginTest, WithASecretKeyOnlyValidSignaturesLogIn) {
     ASSERT_TRUE(server.start());
     EXPECT_EQ(server.log().find("unchecked"), std::string::npos);
     EXPECT_EQ(server.log().find("sesame"), std::string::npos) << "the key is never logged";
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char ts[64];
-    std::snprintf(ts, sizeof ts, "%d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const std::string ts = loginTimestampNow();
     auto login = [&](const std::string& sig, const std::string& stamp) {
         std::string j = loginJson("Ann", true);
         auto put = [&](const std::string& key, const std::string& value) {
