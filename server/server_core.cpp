@@ -238,9 +238,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         job.account.gamesPlayed = job.account.gamesWon = 0;
         job.account.playerId = newRandomId();
         waiting.registration = true;
-        loginsWaiting_[conn] = store_.submit(std::move(job));
-        waitingByTicket_[loginsWaiting_[conn]] = waiting;
-        return;
+        return parkLogin(conn, std::move(job), waiting);
     }
 
     std::string playerId = j.str("playerid");
@@ -262,9 +260,16 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     // A device that lost its wallet sends a negative score and gets the stored one back.
     std::optional<int64_t> sent = j.num("playerscore");
     job.setsScore = sent && *sent >= 0;
+    parkLogin(conn, std::move(job), waiting);
+}
+
+// Only this connection waits for its account; the wait (up to a few database deadlines) does
+// not count as the silence of a client that never logged in.
+void ServerCore::parkLogin(ConnId conn, StoreJob job, const WaitingLogin& waiting) {
     uint64_t ticket = store_.submit(std::move(job));
     loginsWaiting_[conn] = ticket;
     waitingByTicket_[ticket] = waiting;
+    transport_.setSilenceLimit(conn, config_.keepAliveCeilingSeconds);
 }
 
 void ServerCore::onStoreAnswers(TimePoint /*now*/) {
@@ -296,6 +301,7 @@ void ServerCore::refuseWaitingLogins(const char* reason) {
 void ServerCore::finishLogin(const WaitingLogin& waiting, const JobAnswer& answer) {
     ConnId conn = waiting.conn;
     LogSource source(conn, transport_.addressOf(conn));
+    if (answer.status != JobAnswer::Ok) transport_.setSilenceLimit(conn, 0);  // not logged in after all
     switch (answer.status) {
     case JobAnswer::Failed: return refuseLogin(transport_, conn, result::kBadRequest, answer.reason);
     case JobAnswer::NotFound: return refuseLogin(transport_, conn, result::kNotFound, answer.reason);

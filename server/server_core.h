@@ -121,6 +121,7 @@ private:
     };
     void handleLogin(ConnId conn, const std::string& body, TimePoint now);
     void finishLogin(const WaitingLogin& waiting, const JobAnswer& answer);
+    void parkLogin(ConnId conn, StoreJob job, const WaitingLogin& waiting);
     bool signatureOk(const std::string& timestamp, const std::string& user, const std::string& signature) const;
     bool mayRegister(ConnId conn, TimePoint now);
     void watchSilence(ConnId conn, std::optional<int64_t> announcedKeepAlive);
