@@ -3,19 +3,25 @@
 #include "server/account_store.h"
 #include "server/cluster_keys.h"
 #include "server/key_source.h"
+#include "server/net_address.h"
+#include "server/version.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace gridlark::server {
 
 std::string usageText() {
     return "usage: gridlark-server [options]\n"
            "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
-           "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
-           "  --data-dir DIR    folder of the account database (default ./gridlark-server-data)\n"
+           "  --bind ADDR       IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
+           "  --data-dir DIR    folder of the account database (default: $STATE_DIRECTORY, else\n"
+           "                    $XDG_STATE_HOME/gridlark-server, else\n"
+           "                    ~/.local/state/gridlark-server); made at start when missing\n"
            "  --secret-file F   file holding the login signature key; without it the key comes\n"
            "                    from GRIDLARK_SERVER_SECRET, and with neither, signatures are\n"
            "                    not checked\n"
@@ -46,7 +52,10 @@ std::string usageText() {
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
            "                    at once (default 30; 0: no limit)\n"
+           "  --log-format F    text (default) or json: one JSON object a line; every line has\n"
+           "                    a UTC time stamp and a level (info, warn, error)\n"
            "  --help            show this text\n"
+           "  --version         show the version\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
 }
 
@@ -72,8 +81,105 @@ bool parseSeconds(const std::string& text, double& out) {
 
 }  // namespace
 
+namespace {
+
+// One command-line option: its name, the form its value takes (told with its errors), and how
+// it sets the configuration (false for a value it refuses).
+struct Option {
+    const char* name;
+    const char* want;
+    std::function<bool(const std::string&, ServerConfig&)> set;
+    bool secretValue = false;  // a URL may hold a password: its errors never repeat the value
+};
+
+template <typename T>
+auto number(T ServerConfig::*field, T least) {
+    return [field, least](const std::string& v, ServerConfig& c) { return parseNumber(v, c.*field) && c.*field >= least; };
+}
+
+auto seconds(double ServerConfig::*field) {
+    return [field](const std::string& v, ServerConfig& c) { return parseSeconds(v, c.*field); };
+}
+
+auto coreSeconds(double CoreConfig::*field) {
+    return [field](const std::string& v, ServerConfig& c) { return parseSeconds(v, c.core.*field); };
+}
+
+auto rate(double ServerConfig::*field) {
+    return [field](const std::string& v, ServerConfig& c) { return parseRate(v, c.*field); };
+}
+
+const std::vector<Option>& options() {
+    static const std::vector<Option> all = {
+        {"--port", "N, 0 to 65535",
+         [](const std::string& v, ServerConfig& c) { return parseNumber(v, c.port) && c.port >= 0 && c.port <= 65535; }},
+        {"--bind", "an IPv4 or IPv6 address such as 127.0.0.1 or ::1",
+         [](const std::string& v, ServerConfig& c) {
+             c.bind = v;
+             return isIpAddress(v);
+         }},
+        {"--data-dir", "a folder",
+         [](const std::string& v, ServerConfig& c) {
+             c.dataDir = v;
+             return !v.empty();
+         }},
+        {"--secret-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.secretFile = v;
+             return !v.empty();
+         }},
+        {"--accounts", "postgresql://USER@HOST:PORT/DB, the password in PGPASSWORD or ~/.pgpass",
+         [](const std::string& v, ServerConfig& c) {
+             c.accounts = v;
+             return isPostgresLocation(v);
+         },
+         true},
+        {"--cluster", "redis://HOST:PORT",
+         [](const std::string& v, ServerConfig& c) {
+             c.cluster = v;
+             return parseRedisUrl(v).has_value();
+         },
+         true},
+        {"--advertise", "ADDR or ADDR:PORT",
+         [](const std::string& v, ServerConfig& c) {
+             c.advertise = v;
+             return !v.empty();
+         }},
+        {"--log-format", "text or json",
+         [](const std::string& v, ServerConfig& c) {
+             auto f = parseLogFormat(v);
+             if (f) c.logFormat = *f;
+             return f.has_value();
+         }},
+        {"--heartbeat", "seconds, above 0 and at most 3600", seconds(&ServerConfig::heartbeatSeconds)},
+        {"--turn-time", "seconds, above 0 and at most 3600", coreSeconds(&CoreConfig::turnSeconds)},
+        {"--idle-timeout", "seconds, above 0 and at most 3600", seconds(&ServerConfig::idleSeconds)},
+        {"--max-clients", "N, at least 1", number(&ServerConfig::maxClients, size_t{1})},
+        {"--max-per-address", "N, at least 1", number(&ServerConfig::maxPerAddress, size_t{1})},
+        {"--request-rate", "N a second, 0 for no limit", rate(&ServerConfig::requestRate)},
+        {"--throttle-timeout", "seconds, above 0 and at most 3600", seconds(&ServerConfig::throttleSeconds)},
+        {"--accept-rate", "N a second, 0 for no limit", rate(&ServerConfig::acceptRate)},
+        {"--address-log-rate", "N a second, 0 for no limit", rate(&ServerConfig::addressLogRate)},
+        {"--keepalive-floor", "seconds, above 0 and at most 3600", coreSeconds(&CoreConfig::keepAliveFloorSeconds)},
+        {"--keepalive-ceiling", "seconds, above 0 and at most 3600",
+         coreSeconds(&CoreConfig::keepAliveCeilingSeconds)},
+        {"--registrations-per-minute", "N a minute, 0 for no limit",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.registrationsPerMinute); }},
+    };
+    return all;
+}
+
+const Option* findOption(const std::string& name) {
+    for (const Option& o : options())
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     ServerConfig c;
+    exitCode = 2;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -81,54 +187,49 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
             exitCode = 0;
             return std::nullopt;
         }
+        if (arg == "--version") {
+            message = versionText("gridlark-server");
+            exitCode = 0;
+            return std::nullopt;
+        }
+        const Option* option = findOption(arg);
+        if (!option) {
+            message = "unknown option " + arg + " (--help lists them)\n";
+            return std::nullopt;
+        }
         if (i + 1 >= argc) {
-            message = "missing value for " + arg + "\n" + usageText();
-            exitCode = 2;
+            message = "missing value for " + arg + " (want " + option->want + ")\n";
             return std::nullopt;
         }
         std::string value = argv[++i];
-        bool ok = true;
-        if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
-        else if (arg == "--bind") c.bind = value;
-        else if (arg == "--data-dir") c.dataDir = value;
-        else if (arg == "--secret-file") c.secretFile = value;
-        else if (arg == "--accounts") ok = isPostgresLocation(value);
-        else if (arg == "--cluster") ok = parseRedisUrl(value).has_value();
-        else if (arg == "--advertise") ok = !value.empty();
-        else if (arg == "--heartbeat") ok = parseSeconds(value, c.heartbeatSeconds);
-        else if (arg == "--turn-time") ok = parseSeconds(value, c.core.turnSeconds);
-        else if (arg == "--idle-timeout") ok = parseSeconds(value, c.idleSeconds);
-        else if (arg == "--max-clients") ok = parseNumber(value, c.maxClients) && c.maxClients > 0;
-        else if (arg == "--max-per-address") ok = parseNumber(value, c.maxPerAddress) && c.maxPerAddress > 0;
-        else if (arg == "--request-rate") ok = parseRate(value, c.requestRate);
-        else if (arg == "--throttle-timeout") ok = parseSeconds(value, c.throttleSeconds);
-        else if (arg == "--accept-rate") ok = parseRate(value, c.acceptRate);
-        else if (arg == "--address-log-rate") ok = parseRate(value, c.addressLogRate);
-        else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
-        else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
-        else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
-        else {
-            message = "unknown option " + arg + "\n" + usageText();
-            exitCode = 2;
-            return std::nullopt;
-        }
-        if (arg == "--accounts") c.accounts = value;
-        if (arg == "--cluster") c.cluster = value;
-        if (arg == "--advertise") c.advertise = value;
-        if (!ok) {
-            // A URL may hold a password: name the option, not the value.
-            bool url = arg == "--accounts" || arg == "--cluster";
-            message = "bad value for " + arg + (url ? " (want postgresql://... or redis://HOST:PORT)" : ": " + value) + "\n";
-            exitCode = 2;
+        if (!option->set(value, c)) {
+            message = "bad value for " + arg + (option->secretValue ? "" : ": " + value) + " (want " + option->want +
+                      ")\n";
             return std::nullopt;
         }
     }
     if (c.core.keepAliveCeilingSeconds < c.core.keepAliveFloorSeconds) {
         message = "--keepalive-ceiling is below --keepalive-floor\n";
-        exitCode = 2;
+        return std::nullopt;
+    }
+    if (c.dataDir.empty()) c.dataDir = defaultDataDir();
+    if (c.dataDir.empty() && c.accounts.empty()) {
+        message = "no data folder: give --data-dir DIR (neither STATE_DIRECTORY, XDG_STATE_HOME nor HOME is set)\n";
         return std::nullopt;
     }
     return c;
+}
+
+std::string defaultDataDir() {
+    auto absolute = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v && v[0] == '/' ? std::string(v) : std::string();
+    };
+    std::string state = absolute("STATE_DIRECTORY");
+    if (!state.empty()) return state.substr(0, state.find(':'));
+    if (std::string xdg = absolute("XDG_STATE_HOME"); !xdg.empty()) return xdg + "/gridlark-server";
+    if (std::string home = absolute("HOME"); !home.empty()) return home + "/.local/state/gridlark-server";
+    return "";
 }
 
 std::optional<std::string> loadSecret(const ServerConfig& config, std::string& error) {

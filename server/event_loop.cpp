@@ -1,6 +1,7 @@
 #include "server/event_loop.h"
 
 #include "server/log.h"
+#include "server/net_address.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -26,13 +27,6 @@ constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
-std::string addressText(const sockaddr_in& a) {
-    char ip[INET_ADDRSTRLEN] = "?";
-    inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
-    return ip;
-}
-
-std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::to_string(ntohs(a.sin_port)); }
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
 
@@ -44,6 +38,7 @@ void blockStopSignals() {
     sigemptyset(&mask);
     sigaddset(&mask, SIGINT);
     sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
 }
 
@@ -65,11 +60,9 @@ bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
 }
 
 bool EventLoop::start(std::string& error) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(config_.port));
-    if (inet_pton(AF_INET, config_.bind.c_str(), &addr.sin_addr) != 1) {
-        error = "--bind needs an IPv4 address, got " + config_.bind;
+    std::optional<SocketAddress> addr = parseIpAddress(config_.bind, config_.port);
+    if (!addr) {
+        error = "--bind needs an IPv4 or IPv6 address, got " + config_.bind;
         return false;
     }
     auto fail = [&error](const char* what) {
@@ -78,33 +71,34 @@ bool EventLoop::start(std::string& error) {
     };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    listen_ = socket(addr->family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listen_ < 0) return fail("cannot create the listening socket");
     int one = 1;
     if (setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         return fail("cannot set SO_REUSEADDR on the listening socket");
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listen_, SOMAXCONN) != 0) {
-        error = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) + ": " + std::strerror(errno);
+    if (bind(listen_, addr->raw(), addr->length) != 0 || listen(listen_, SOMAXCONN) != 0) {
+        error = "cannot listen on " + hostPortText(*addr) + ": " + std::strerror(errno);
         return false;
     }
-    socklen_t len = sizeof addr;
-    if (getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    addr->length = sizeof addr->storage;
+    if (getsockname(listen_, addr->raw(), &addr->length) != 0)
         return fail("cannot read the listening address (getsockname)");
 
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGINT);
     sigaddset(&mask, SIGTERM);
-    if (sigprocmask(SIG_BLOCK, &mask, nullptr) != 0) return fail("cannot block SIGINT and SIGTERM");
+    sigaddset(&mask, SIGHUP);
+    if (sigprocmask(SIG_BLOCK, &mask, nullptr) != 0) return fail("cannot block SIGINT, SIGTERM and SIGHUP");
     signals_ = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (signals_ < 0) return fail("cannot receive SIGINT and SIGTERM (signalfd)");
+    if (signals_ < 0) return fail("cannot receive SIGINT, SIGTERM and SIGHUP (signalfd)");
     if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) return fail("cannot ignore SIGPIPE");
     reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), ntohs(addr.sin_port));
+    logLine("listening on %s", hostPortText(*addr).c_str());
     return true;
 }
 
@@ -133,7 +127,7 @@ void EventLoop::run() {
         for (int i = 0; i < n; ++i) {
             uint64_t tag = events[i].data.u64;
             if (tag == kListenTag) { acceptClients(); continue; }
-            if (tag == kSignalTag) { stop_ = true; continue; }
+            if (tag == kSignalTag) { readSignals(); continue; }
             if (tag == kWriterTag) { releaseCommitted(); continue; }
             auto it = conns_.find(tag);
             if (it == conns_.end() || it->second.closing) continue;
@@ -154,12 +148,26 @@ void EventLoop::run() {
         }
         closeMarked();
         releaseRound(core_->commitWrites());
+        if (roundHook_) roundHook_(now);
     }
     logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
     if (writer_ && !held_.empty()) {
         // The last answers go out once their writes are in.
         writer_->waitCommitted(held_.rbegin()->first);
         releaseCommitted();
+    }
+}
+
+void EventLoop::readSignals() {
+    signalfd_siginfo info{};
+    while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (info.ssi_signo != SIGHUP) {
+            stop_ = true;
+        } else if (reload_) {
+            reload_();
+        } else {
+            logLine("SIGHUP: nothing to reload");
+        }
     }
 }
 
@@ -226,9 +234,9 @@ void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
 
 void EventLoop::acceptClients() {
     for (int burst = 0; burst < 256; ++burst) {
-        sockaddr_in a{};
-        socklen_t len = sizeof a;
-        int fd = accept4(listen_, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        SocketAddress a;
+        a.length = sizeof a.storage;
+        int fd = accept4(listen_, a.raw(), &a.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting client off the queue and refuse it.
@@ -240,7 +248,7 @@ void EventLoop::acceptClients() {
             }
             return;
         }
-        std::string address = addressText(a);
+        std::string address = ipText(a);
         LogSource source(0, address);  // a flood of tries, a few lines
         if (!admitFrom(address, Clock::now())) {
             ::close(fd);
@@ -249,7 +257,7 @@ void EventLoop::acceptClients() {
         }
         if (conns_.size() >= config_.maxClients) {
             ::close(fd);
-            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), conns_.size());
+            logLine("refused a connection from %s: %zu clients connected", hostPortText(a).c_str(), conns_.size());
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
@@ -257,7 +265,7 @@ void EventLoop::acceptClients() {
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, peerText(a));
+        acceptOne(fd, address, hostPortText(a));
     }
 }
 

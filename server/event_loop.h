@@ -14,8 +14,8 @@
 
 namespace gridlark::server {
 
-// Blocks SIGINT and SIGTERM in the calling thread and the threads it starts later; the
-// loop reads them from a signalfd.
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread and the threads it starts later;
+// the loop reads them from a signalfd.
 void blockStopSignals();
 
 class EventLoop : public Transport {
@@ -35,6 +35,10 @@ public:
     void setWriter(AccountWriter* writer) { writer_ = writer; }
     // Called about every `seconds` on the loop thread (the cluster heartbeat's snapshot).
     void setTick(double seconds, std::function<void()> tick);
+    // Called on the loop thread at the end of every round (the watchdog, the admin figures).
+    void setRoundHook(std::function<void(TimePoint)> hook) { roundHook_ = std::move(hook); }
+    // Called on the loop thread on SIGHUP (the key files read again); nothing stops.
+    void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
     void run();  // until SIGINT or SIGTERM
 
     void send(ConnId conn, const std::string& bytes) override;
@@ -69,6 +73,7 @@ private:
         std::string closeReason;
     };
 
+    void readSignals();
     void acceptClients();
     void acceptOne(int fd, const std::string& address, const std::string& peer);
     void readClient(ConnId id, Connection& c);
@@ -97,6 +102,8 @@ private:
     std::map<uint64_t, std::vector<std::pair<ConnId, uint64_t>>> held_;
     std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
+    std::function<void(TimePoint)> roundHook_;
+    std::function<void()> reload_;
     std::chrono::nanoseconds tickEvery_{0};
     TimePoint nextTick_{};
     int epoll_ = -1;

@@ -5,6 +5,7 @@
 #include "server/event_loop.h"
 #include "server/log.h"
 #include "server/server_core.h"
+#include "server/service_notify.h"
 
 #include <sys/resource.h>
 
@@ -45,6 +46,22 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     });
     return registry;
 }
+// SIGHUP: the secret file read again. One that gives no key keeps the key in use, so a
+// half-written file never lets everybody in or locks everybody out.
+void reloadSecret(const ServerConfig& config, ServerCore& core, ServiceNotifier& notifier) {
+    notifier.reloading();
+    std::string error;
+    std::optional<std::string> secret = loadSecret(config, error);
+    if (!error.empty()) {
+        logWarn("SIGHUP: %s; the key in use is kept", error.c_str());
+    } else if (!config.secretFile) {
+        logLine("SIGHUP: no --secret-file to read again (a key from the environment stays as it was)");
+    } else {
+        core.setSecret(std::move(secret));
+        logLine("SIGHUP: the secret file was read again");
+    }
+    notifier.reloaded();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,10 +72,11 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
+    setLogFormat(config->logFormat);
     std::string error;
     config->core.secret = loadSecret(*config, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
+        logError("%s", error.c_str());
         return 1;
     }
     setAddressLogRate(config->addressLogRate);
@@ -72,15 +90,20 @@ int main(int argc, char** argv) {
         loop.setCore(&core);
         loop.setWriter(accounts.get());
         if (!loop.start(error)) {
-            std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
+            logError("%s", error.c_str());
             return 1;
         }
         if (!config->core.secret) logLine("no secret key configured: login signatures are accepted unchecked");
         std::unique_ptr<ClusterRegistry> registry = joinCluster(*config, loop, core);
+        ServiceNotifier notifier;
+        loop.setReload([&] { reloadSecret(*config, core, notifier); });
+        loop.setRoundHook([&](TimePoint now) { notifier.alive(now); });
+        notifier.ready();
         loop.run();
+        notifier.stopping();
         registry.reset();  // off the look-up before the last answers go
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gridlark-server: %s\n", e.what());
+        logError("%s", e.what());
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "server/pg_account_store.h"
 
 #include "server/log.h"
+#include "server/schema.h"
 
 #include <libpq-fe.h>
 
@@ -11,19 +12,6 @@
 namespace gridlark::server {
 
 namespace {
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
-    " facebookid TEXT NOT NULL, score BIGINT NOT NULL, gameplayed BIGINT NOT NULL,"
-    " gamewin BIGINT NOT NULL, virtual INTEGER NOT NULL,"
-    " devicetokenhash TEXT NOT NULL DEFAULT '')";
-// Tables made before accounts were bound to their device lack the column.
-const char* kTokenColumn = "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS devicetokenhash TEXT NOT NULL DEFAULT ''";
-
-// Several instances may start at once; the lock keeps their CREATE TABLEs apart.
-const char* kSchemaLock = "SELECT pg_advisory_lock(4703117)";
-const char* kSchemaUnlock = "SELECT pg_advisory_unlock(4703117)";
 
 const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash";
 
@@ -104,10 +92,14 @@ PgAccountStore::PgAccountStore(const std::string& url) {
         throw std::runtime_error("cannot connect to PostgreSQL: " + why);
     }
     PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
-    bool ok = exec(kSchemaLock);
-    ok = ok && exec(kSchema) && exec(kTokenColumn);
-    exec(kSchemaUnlock);
-    if (!ok || !prepareAll()) {
+    try {
+        migratePostgres(conn_);
+    } catch (...) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+    if (!prepareAll()) {
         PQfinish(conn_);
         conn_ = nullptr;
         throw std::runtime_error("cannot set up the accounts table in PostgreSQL");

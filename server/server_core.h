@@ -63,6 +63,9 @@ public:
     // commit (0: they may go out now).
     uint64_t commitWrites() { return store_.endRound(); }
 
+    // A key read again (SIGHUP): logins from now on are checked against it.
+    void setSecret(std::optional<std::string> secret) { config_.secret = std::move(secret); }
+
     size_t roomCount() const { return rooms_.size(); }
     size_t sessionCount() const { return sessions_.size(); }
     std::vector<std::string> fillingPools() const;  // "FEExSEATS" of every pool with a room to join

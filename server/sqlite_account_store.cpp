@@ -1,6 +1,7 @@
 #include "server/sqlite_account_store.h"
 
 #include "server/log.h"
+#include "server/schema.h"
 
 #include <sqlite3.h>
 
@@ -9,13 +10,6 @@
 namespace gridlark::server {
 
 namespace {
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
-    " facebookid TEXT NOT NULL, score INTEGER NOT NULL, gameplayed INTEGER NOT NULL,"
-    " gamewin INTEGER NOT NULL, virtual INTEGER NOT NULL,"
-    " devicetokenhash TEXT NOT NULL DEFAULT '');";
 
 // Every read names its columns, so a table that gained a column later reads the same.
 #define ACCOUNT_COLUMNS \
@@ -58,15 +52,20 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
     // killed process loses nothing; only a power cut may lose the last commits.
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=5000;";
     char* err = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
         std::string why = err ? err : "unknown error";
         sqlite3_free(err);
         sqlite3_close(db_);
         db_ = nullptr;
         throw std::runtime_error("cannot set up " + path + ": " + why);
     }
-    addDeviceTokenColumn();
+    try {
+        migrateSqlite(db_, path);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
     insert_ = prepare("INSERT INTO accounts (" ACCOUNT_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     select_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE playerid = ?1");
     profile_ = prepare("UPDATE accounts SET name = ?2, imageurl = ?3, facebookid = ?4 WHERE playerid = ?1");
@@ -75,15 +74,6 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
     won_ = prepare("UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = ?1");
     top_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE virtual = 0 ORDER BY score DESC LIMIT 10");
     bindToken_ = prepare("UPDATE accounts SET devicetokenhash = ?2 WHERE playerid = ?1 AND devicetokenhash = ''");
-}
-
-// Databases written before accounts were bound to their device lack the column.
-void SqliteAccountStore::addDeviceTokenColumn() {
-    sqlite3_stmt* info = prepare("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'devicetokenhash'");
-    bool present = sqlite3_step(info) == SQLITE_ROW;
-    sqlite3_finalize(info);
-    if (!present && !exec("ALTER TABLE accounts ADD COLUMN devicetokenhash TEXT NOT NULL DEFAULT ''"))
-        throw std::runtime_error("cannot add the device token column to the accounts table");
 }
 
 SqliteAccountStore::~SqliteAccountStore() {

@@ -35,7 +35,6 @@ private:
     bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
     bool stepDone(sqlite3_stmt* stmt);
     bool exec(const char* sql);
-    void addDeviceTokenColumn();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;

@@ -44,7 +44,7 @@ std::optional<std::vector<InstanceRecord>> InstanceDirectory::live() {
             std::string error;
             ctx_ = server::connectRedis(redis_, error);
             if (!ctx_) {
-                server::logLine("cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port, error.c_str());
+                server::logWarn("cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port, error.c_str());
                 return std::nullopt;
             }
         }

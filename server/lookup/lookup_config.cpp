@@ -1,6 +1,8 @@
 #include "server/lookup/lookup_config.h"
 
 #include "server/key_source.h"
+#include "server/net_address.h"
+#include "server/version.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -14,17 +16,75 @@ std::string usageText() {
     return "usage: gridlark-lookup --cluster redis://HOST:PORT [options]\n"
            "  --cluster URL       the Redis the room server instances register in (required)\n"
            "  --port N            HTTP port (default 8080; 0 picks a free one)\n"
-           "  --bind ADDR         IPv4 address to listen on (default 127.0.0.1)\n"
+           "  --bind ADDR         IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
            "  --api-key-file F    file holding the API key; without it the key comes from\n"
            "                      GRIDLARK_LOOKUP_API_KEY, and with neither every key is accepted\n"
            "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
            "                      sent to, until a heartbeat shows its filling room (default 2,\n"
            "                      two heartbeats of the instances)\n"
+           "  --log-format F      text (default) or json: one JSON object a line\n"
            "  --help              show this text\n"
+           "  --version           show the version\n"
            "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\"}: an instance with a\n"
            "filling room of that pool, else the one the last player of that pool was just sent\n"
            "to, else the least loaded one; 403 for a wrong key, 503 when no instance is alive.\n"
            "Prints \"listening on HOST:PORT\" when ready.\n";
+}
+}  // namespace
+
+namespace {
+struct Option {
+    const char* name;
+    const char* want;
+    bool (*set)(const std::string&, LookupConfig&);
+};
+
+bool setCluster(const std::string& v, LookupConfig& c) {
+    auto a = server::parseRedisUrl(v);
+    if (a) c.redis = *a;
+    return a.has_value();
+}
+
+bool setPort(const std::string& v, LookupConfig& c) {
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), c.port);
+    return ec == std::errc() && end == v.data() + v.size() && c.port >= 0 && c.port <= 65535;
+}
+
+bool setBind(const std::string& v, LookupConfig& c) {
+    c.bind = v;
+    return server::isIpAddress(v);
+}
+
+bool setPoolWindow(const std::string& v, LookupConfig& c) {
+    char* end = nullptr;
+    c.poolWindowSeconds = std::strtod(v.c_str(), &end);
+    return !v.empty() && end == v.c_str() + v.size() && c.poolWindowSeconds >= 0 && c.poolWindowSeconds <= 3600;
+}
+
+bool setKeyFile(const std::string& v, LookupConfig& c) {
+    c.apiKeyFile = v;
+    return !v.empty();
+}
+
+bool setLogFormat(const std::string& v, LookupConfig& c) {
+    auto f = server::parseLogFormat(v);
+    if (f) c.logFormat = *f;
+    return f.has_value();
+}
+
+const Option kOptions[] = {
+    {"--cluster", "redis://HOST:PORT", setCluster},
+    {"--port", "N, 0 to 65535", setPort},
+    {"--bind", "an IPv4 or IPv6 address such as 127.0.0.1 or ::1", setBind},
+    {"--pool-window", "seconds, 0 to 3600", setPoolWindow},
+    {"--api-key-file", "a file", setKeyFile},
+    {"--log-format", "text or json", setLogFormat},
+};
+
+const Option* findOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
 }
 }  // namespace
 
@@ -39,39 +99,31 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
             exitCode = 0;
             return std::nullopt;
         }
+        if (arg == "--version") {
+            message = server::versionText("gridlark-lookup");
+            exitCode = 0;
+            return std::nullopt;
+        }
+        const Option* option = findOption(arg);
+        if (!option) {
+            message = "unknown option " + arg + " (--help lists them)\n";
+            return std::nullopt;
+        }
         if (i + 1 >= argc) {
-            message = "missing value for " + arg + "\n" + usageText();
+            message = "missing value for " + arg + " (want " + option->want + ")\n";
             return std::nullopt;
         }
         std::string value = argv[++i];
-        bool ok = true;
-        if (arg == "--cluster") {
-            auto a = server::parseRedisUrl(value);
-            ok = haveCluster = a.has_value();
-            if (a) c.redis = *a;
-        } else if (arg == "--port") {
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), c.port);
-            ok = ec == std::errc() && end == value.data() + value.size() && c.port >= 0 && c.port <= 65535;
-        } else if (arg == "--bind") {
-            c.bind = value;
-        } else if (arg == "--pool-window") {
-            char* end = nullptr;
-            c.poolWindowSeconds = std::strtod(value.c_str(), &end);
-            ok = !value.empty() && end == value.c_str() + value.size() && c.poolWindowSeconds >= 0 &&
-                 c.poolWindowSeconds <= 3600;
-        } else if (arg == "--api-key-file") {
-            c.apiKeyFile = value;
-        } else {
-            message = "unknown option " + arg + "\n" + usageText();
+        if (!option->set(value, c)) {
+            // A Redis URL may hold a password: name the option, not the value.
+            bool url = arg == "--cluster";
+            message = "bad value for " + arg + (url ? "" : ": " + value) + " (want " + option->want + ")\n";
             return std::nullopt;
         }
-        if (!ok) {
-            message = "bad value for " + arg + (arg == "--cluster" ? " (want redis://HOST:PORT)" : ": " + value) + "\n";
-            return std::nullopt;
-        }
+        haveCluster = haveCluster || arg == "--cluster";
     }
     if (!haveCluster) {
-        message = "--cluster redis://HOST:PORT is required\n" + usageText();
+        message = "--cluster redis://HOST:PORT is required (--help lists the options)\n";
         return std::nullopt;
     }
     return c;

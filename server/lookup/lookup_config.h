@@ -1,6 +1,7 @@
 // Command line and API key of gridlark-lookup.
 #pragma once
 #include "server/cluster_keys.h"
+#include "server/log.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ struct LookupConfig {
     // How long a pool keeps going to the instance its last player was sent to while no
     // instance shows its filling room yet: about two of the instances' heartbeats.
     double poolWindowSeconds = 2.0;
+    server::LogFormat logFormat = server::LogFormat::Text;
 };
 
 // Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).

@@ -1,5 +1,6 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
 #include "server/log.h"
+#include "server/net_address.h"
 #include "server/lookup/instance_directory.h"
 #include "server/lookup/lookup_answer.h"
 #include "server/lookup/lookup_config.h"
@@ -80,17 +81,16 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
+    server::setLogFormat(config->logFormat);
     std::string error;
     std::optional<std::string> key = loadApiKey(*config, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "gridlark-lookup: %s\n", error.c_str());
+        server::logError("%s", error.c_str());
         return 1;
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(config->port));
-    if (inet_pton(AF_INET, config->bind.c_str(), &addr.sin_addr) != 1) {
-        std::fprintf(stderr, "gridlark-lookup: --bind needs an IPv4 address\n");
+    std::optional<server::SocketAddress> addr = server::parseIpAddress(config->bind, config->port);
+    if (!addr) {
+        server::logError("--bind needs an IPv4 or IPv6 address");
         return 2;
     }
     // Blocked before the daemon's thread starts, so only sigwait below sees them.
@@ -105,17 +105,21 @@ int main(int argc, char** argv) {
                     SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(config->poolWindowSeconds)))};
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &onRequest, &service,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_CONNECTION_LIMIT, 4096u,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG |
+            (addr->family() == AF_INET6 ? MHD_USE_IPv6 : 0),
+        0, nullptr, nullptr, &onRequest, &service,
+        MHD_OPTION_SOCK_ADDR, addr->raw(), MHD_OPTION_CONNECTION_LIMIT, 4096u,
         MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024),
         MHD_OPTION_END);
     if (!daemon) {
-        std::fprintf(stderr, "gridlark-lookup: cannot listen on %s:%d\n", config->bind.c_str(), config->port);
+        server::logError("cannot listen on %s", server::hostPortText(*addr).c_str());
         return 1;
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     if (!key) server::logLine("no API key configured: every key is accepted");
-    std::fprintf(stderr, "listening on %s:%u\n", config->bind.c_str(), info ? info->port : 0u);
+    server::SocketAddress bound = *addr;
+    if (info) bound = *server::parseIpAddress(server::ipText(*addr), info->port);
+    server::logLine("listening on %s", server::hostPortText(bound).c_str());
     waitForStopSignal();
     server::logLine("stopping");
     MHD_stop_daemon(daemon);

@@ -1,6 +1,7 @@
 #include "raw_client.h"
 
 #include "server/json_scan.h"
+#include "server/net_address.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,12 +33,10 @@ const cJSON* Message::item(const char* key) const {
 }
 
 RawClient::RawClient(int port, const std::string& host) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close();
+    std::optional<gridlark::server::SocketAddress> a = gridlark::server::parseIpAddress(host, port);
+    if (!a) return;
+    fd_ = socket(a->family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd_, a->raw(), a->length) != 0) close();
 }
 
 RawClient::~RawClient() { close(); }

@@ -1,8 +1,12 @@
 #include "room_helpers.h"
 
+#include "server/signature.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -47,6 +51,27 @@ std::string loginJson(const std::string& name, bool registration, const std::str
          ",\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
          "\"playervirtual\":0,\"playerdevicetoken\":" + jsonText(token) + ",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
          "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
+    return j;
+}
+
+std::string signedLoginJson(const std::string& name, const std::string& key, const std::string& stamp) {
+    std::string ts = stamp;
+    if (ts.empty()) {
+        std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char text[64];
+        std::snprintf(text, sizeof text, "%d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1,
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        ts = text;
+    }
+    std::string j = loginJson(name, true);
+    auto put = [&](const std::string& field, const std::string& value) {
+        size_t start = j.find("\"" + field + "\":\"") + field.size() + 4;
+        j.replace(start, j.find('"', start) - start, value);
+    };
+    put("playersignature", gridlark::server::loginSignature(key, ts, name));
+    put("playertimestamp", ts);
     return j;
 }
 
