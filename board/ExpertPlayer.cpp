@@ -398,7 +398,7 @@ int ExpertPlayer::solve(const Board& board) {
     return s.search(-kInfinity, kInfinity, kExactDepth);
 }
 
-SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadline) {
+SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadline, bool searchForced) {
     SearchResult result;
     Geometry geometry(board.rows, board.cols);
     SearchBoard sb(geometry);
@@ -406,7 +406,7 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     if (board.isFull()) return result;
     table.newSearch();
     const Captures captures = findCaptures(sb);
-    if (captures.forced != kNoLine) {
+    if (captures.forced != kNoLine && !searchForced) {
         result.line = geometry.line(captures.forced);
         result.found = result.exact = true;
         return result;
@@ -463,6 +463,41 @@ TurnLines ExpertPlayer::turn(Board& board, std::chrono::nanoseconds budget, Turn
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (report) *report = r;
     return lines;
+}
+
+Answer ExpertPlayer::ask(const Board& board, std::chrono::nanoseconds budget) {
+    const auto start = Clock::now();
+    Answer answer;
+    if (board.isFull()) return answer;
+    // The value first: a capture the turn must make is searched too, so the answer values the
+    // whole position, not the line alone. The turn then reuses what that search stored.
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(budget);
+    const SearchResult first = bestLine(board, deadline, true);
+    answer.found = first.found;
+    answer.best = first.line;
+    answer.value = first.value;
+    answer.exact = first.exact;
+    answer.depth = first.depth;
+    answer.nodes = first.nodes;
+    Board copy = board;
+    TurnReport report;
+    const auto left = deadline - Clock::now();
+    answer.turn = turn(copy, left > Clock::duration::zero() ? left : Clock::duration::zero(), &report);
+    answer.nodes += report.nodes;
+    // Searches of the turn that ran out of time may pick another first line than the search
+    // that gave the value; the answer's line and its turn must agree.
+    if (answer.turn.count == 0 || !(answer.turn.lines[0] == answer.best)) {
+        copy = board;
+        answer.turn = TurnLines{};
+        answer.turn.add(answer.best);
+        if (copy.apply(answer.best).keepsTurn() && !copy.isFull()) {
+            const TurnLines rest = turn(copy, Clock::duration::zero(), &report);
+            for (int i = 0; i < rest.count; ++i) answer.turn.add(rest.lines[static_cast<size_t>(i)]);
+        }
+    }
+    answer.exact = answer.exact && report.exact;
+    answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return answer;
 }
 
 }  // namespace gridlark::board

@@ -38,6 +38,20 @@ struct TurnReport {
     double seconds = 0;
 };
 
+// What the search says about a position for its mover, at a time budget: the best line, the
+// whole turn it starts (the captures, then the line that passes the turn, or to a full board),
+// the value, and whether that value is proven. A plain value: copy it anywhere.
+struct Answer {
+    bool found = false;    // false only on a full board
+    Line best{};           // the line to draw now
+    TurnLines turn;        // the mover's whole turn, `best` first
+    int value = 0;         // net boxes for the mover, of those still open, after best play by both
+    bool exact = false;    // value and turn are proven best
+    int depth = 0;         // when not exact: the heuristic search's completed depth
+    uint64_t nodes = 0;
+    double seconds = 0;
+};
+
 class EndgameMemo;
 
 class ExpertPlayer {
@@ -54,8 +68,13 @@ public:
     // The whole turn on `board`, for its mover: lines until one closes nothing or the board is
     // full, applied in order. The budget bounds the turn; the last line is always chosen.
     TurnLines turn(Board& board, std::chrono::nanoseconds budget = kDefaultBudget, TurnReport* report = nullptr);
-    // The best next line for the board's mover, found by `deadline`.
-    SearchResult bestLine(const Board& board, Clock::time_point deadline);
+    // The best line, its turn and its value for the board's mover, within `budget`. The board is
+    // not changed. One player serves one search at a time; concurrent searches (a hint while
+    // the computer thinks) each use their own player: nothing is shared between players.
+    Answer ask(const Board& board, std::chrono::nanoseconds budget = kDefaultBudget);
+    // The best next line for the board's mover, found by `deadline`. A capture that must be made
+    // is returned at once with value 0, unless `searchForced` asks for its value too.
+    SearchResult bestLine(const Board& board, Clock::time_point deadline, bool searchForced = false);
     // The exact value for the side to move (net boxes of those still open), however long it takes.
     int solve(const Board& board);
 

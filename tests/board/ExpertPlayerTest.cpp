@@ -106,9 +106,22 @@ TEST_P(HandWorked, ValueAndTurn) {
     gridlark::board::Board b = boardFrom(k.position);
     ExpertPlayer expert(16);
     EXPECT_EQ(expert.solve(b), k.value);
+    // Asked, the search says the same without touching the board: the value (a capture the turn
+    // must make included) and the turn it then plays.
+    const gridlark::board::Board before = b;
+    const gridlark::board::Answer asked = ExpertPlayer(16).ask(b, std::chrono::seconds(5));
+    EXPECT_EQ(b.hedge, before.hedge);
+    EXPECT_EQ(b.vedge, before.vedge);
+    EXPECT_EQ(asked.value, k.value);
+    EXPECT_EQ(asked.exact, k.turnLength > 0);
+    EXPECT_EQ(asked.found, k.turnLength > 0);
     const Lines turn = namesOf(expert.turn(b, std::chrono::seconds(5)));
     ASSERT_EQ(turn.size(), k.turnLength) << ::testing::PrintToString(turn);
     EXPECT_EQ(Lines(turn.begin(), turn.begin() + static_cast<long>(k.turnStart.size())), k.turnStart);
+    EXPECT_EQ(namesOf(asked.turn), turn);
+    if (asked.found) {
+        EXPECT_EQ(gridlark::board::lineName(asked.best), turn.front());
+    }
     EXPECT_EQ(b.check(), "");
 }
 
@@ -190,6 +203,38 @@ TEST(ExpertTurn, PlaysWholeLegalTurnsOnTheFullBoardUnderATightBudget) {
     }
     EXPECT_EQ(b.scores[0] + b.scores[1], 28);
     EXPECT_EQ(b.check(), "");
+}
+
+// Out of time on the empty 4 x 7 board, an answer is still a legal line that starts its turn, marked
+// as an estimate.
+TEST(ExpertAsk, ATightBudgetGivesALegalEstimate) {
+    const gridlark::board::Board empty(4, 7);
+    ExpertPlayer expert(16);
+    const gridlark::board::Answer a = expert.ask(empty, std::chrono::milliseconds(5));
+    ASSERT_TRUE(a.found);
+    EXPECT_FALSE(a.exact);
+    EXPECT_TRUE(empty.isLine(a.best));
+    ASSERT_EQ(a.turn.count, 1);  // a line on an empty board closes nothing
+    EXPECT_EQ(a.turn.lines[0], a.best);
+    EXPECT_GT(a.nodes, 0u);
+}
+
+// Two players asked at once on two threads share nothing: each gives the exact answer it gives
+// alone.
+TEST(ExpertAsk, ConcurrentAsksOnTwoPlayersAgree) {
+    const gridlark::board::Board b = randomPosition(3, 3, 9, 4);
+    const gridlark::board::Answer alone = ExpertPlayer(16).ask(b, std::chrono::seconds(20));
+    ASSERT_TRUE(alone.exact);
+    gridlark::board::Answer first, second;
+    std::thread one([&] { first = ExpertPlayer(16).ask(b, std::chrono::seconds(20)); });
+    std::thread two([&] { second = ExpertPlayer(16).ask(b, std::chrono::seconds(20)); });
+    one.join();
+    two.join();
+    for (const gridlark::board::Answer* a : {&first, &second}) {
+        EXPECT_TRUE(a->exact);
+        EXPECT_EQ(a->value, alone.value);
+        EXPECT_EQ(namesOf(a->turn), namesOf(alone.turn));
+    }
 }
 
 // A cancel from another thread ends the search early; the turn still ends in a legal line.

@@ -14,9 +14,11 @@ constexpr int kUsageError = 2;
 
 const char* const kHelp =
     "usage: gridlark-arena --games N --first a|b|alternate --a LEVEL --b LEVEL\n"
-    "                      [--rows R --cols C] [--budget-ms N] [--seed N]\n"
+    "                      [--rows R --cols C] [--budget-ms N] [--budget-a-ms N] [--budget-b-ms N]\n"
+    "                      [--opening MIN MAX] [--seed N]\n"
     "\n"
-    "Plays N whole games between player a and player b (LEVEL: easy or expert) and prints a's\n"
+    "Plays N whole games between player a and player b (LEVEL: easy, expert, or previous: the\n"
+    "expert as it stood before its rework, kept for this comparison) and prints a's\n"
     "wins, draws and losses, the mean margin (a's boxes minus b's per game) and the 50th, 90th\n"
     "and 99th percentile and the longest of each player's turn times.\n"
     "\n"
@@ -24,6 +26,10 @@ const char* const kHelp =
     "  --first F      who moves first: a, b, or alternate (a in odd games)\n"
     "  --rows R       box rows, 1 to 9 (default 4); --cols C box columns, 1 to 9 (default 7)\n"
     "  --budget-ms N  the expert level's time per turn (default 800, 1 to 60000)\n"
+    "  --budget-a-ms N, --budget-b-ms N  the same for one player only\n"
+    "  --opening MIN MAX  start each game from MIN to MAX random safe lines (0 to 60), the same\n"
+    "                 opening for two games in a row, so with --first alternate each player\n"
+    "                 moves first from it once\n"
     "  --seed N       srand48(N) first, so the easy level's games are reproducible\n"
     "\n"
     "Exit status: 0 on success, 2 for bad options.\n";
@@ -40,7 +46,8 @@ struct Options {
     std::string first;
     gridlark::arena::Level a = gridlark::arena::Level::Easy, b = gridlark::arena::Level::Easy;
     bool haveA = false, haveB = false;
-    long rows = 4, cols = 7, budgetMs = 800, seed = 1;
+    long rows = 4, cols = 7, budgetMs = 800, budgetA = 0, budgetB = 0, seed = 1;
+    long openingMin = 0, openingMax = 0;
     bool help = false;
 };
 
@@ -66,6 +73,14 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (!number(1, gridlark::board::kMaxCols, o.cols)) return false;
         } else if (arg == "--budget-ms") {
             if (!number(1, 60000, o.budgetMs)) return false;
+        } else if (arg == "--budget-a-ms") {
+            if (!number(1, 60000, o.budgetA)) return false;
+        } else if (arg == "--budget-b-ms") {
+            if (!number(1, 60000, o.budgetB)) return false;
+        } else if (arg == "--opening") {
+            if (!number(0, 60, o.openingMin)) return false;
+            value = i + 1 < argc ? argv[i + 1] : nullptr;
+            if (!number(o.openingMin, 60, o.openingMax)) return false;
         } else if (arg == "--seed") {
             if (!number(0, 2147483647, o.seed)) return false;
         } else if (arg == "--first") {
@@ -78,7 +93,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--a" || arg == "--b") {
             gridlark::arena::Level level;
             if (!value || !gridlark::arena::parseLevel(value, level)) {
-                error = arg + " needs easy or expert";
+                error = arg + " needs easy, expert or previous";
                 return false;
             }
             (arg == "--a" ? o.a : o.b) = level;
@@ -117,15 +132,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     srand48(o.seed);
-    const auto budget = std::chrono::milliseconds(o.budgetMs);
-    gridlark::arena::Player a(o.a, budget), b(o.b, budget);
+    const auto budgetA = std::chrono::milliseconds(o.budgetA ? o.budgetA : o.budgetMs);
+    const auto budgetB = std::chrono::milliseconds(o.budgetB ? o.budgetB : o.budgetMs);
+    gridlark::arena::Player a(o.a, budgetA), b(o.b, budgetB);
+    gridlark::board::Board opening;
     int wins = 0, draws = 0, losses = 0;
     long margin = 0;
     std::vector<double> timesA, timesB;
     for (long game = 1; game <= o.games; ++game) {
         const bool aFirst = o.first == "a" || (o.first == "alternate" && game % 2 == 1);
-        const gridlark::arena::GameResult r =
-            gridlark::arena::playGame(a, b, static_cast<int>(o.rows), static_cast<int>(o.cols), aFirst, timesA, timesB);
+        if (game % 2 == 1)
+            opening = gridlark::arena::randomOpening(static_cast<int>(o.rows), static_cast<int>(o.cols),
+                                                     static_cast<int>(o.openingMin), static_cast<int>(o.openingMax));
+        const gridlark::arena::GameResult r = gridlark::arena::playGame(a, b, opening, aFirst, timesA, timesB);
         wins += r.scoreA > r.scoreB;
         draws += r.scoreA == r.scoreB;
         losses += r.scoreA < r.scoreB;

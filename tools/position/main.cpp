@@ -19,7 +19,7 @@ constexpr size_t kMaxInputBytes = 64 * 1024;  // a 9 x 9 position is under 600 b
 
 const char* const kHelp =
     "usage: gridlark-position [--level easy|expert] [--seed N] [--score A B] [--budget-ms N]\n"
-    "                         < position.txt\n"
+    "                         [--explain] < position.txt\n"
     "\n"
     "Reads a dots-and-boxes position on standard input and prints the lines the computer\n"
     "draws in one whole turn: every line until one that closes nothing or the board is full,\n"
@@ -30,6 +30,9 @@ const char* const kHelp =
     "  --seed N       call srand48(N) before the turn, so the easy level's random start is\n"
     "                 reproducible\n"
     "  --budget-ms N  the expert level's time for the whole turn (default 800, 1 to 60000)\n"
+    "  --explain      (expert only) instead of the lines, what the search found: the best\n"
+    "                 line, the whole turn it starts, its value (net boxes for the side to\n"
+    "                 move, of those still open), whether that value is exact, nodes, time\n"
     "  --score A B    boxes already held by the computer (A) and its opponent (B);\n"
     "                 default 0 0: the boxes already complete count for nobody\n"
     "  --help         show this text\n"
@@ -66,6 +69,7 @@ bool readInt(const char* text, long min, long max, long& value) {
 struct Options {
     bool help = false;
     bool expert = false;
+    bool explain = false;
     long budgetMs = 800;
     bool seeded = false;
     long seed = 0;
@@ -95,6 +99,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.expert = level == "expert";
             ++i;
+        } else if (arg == "--explain") {
+            o.explain = true;
         } else if (arg == "--budget-ms") {
             if (i + 1 >= argc || !readInt(argv[i + 1], 1, 60000, a)) {
                 error = "--budget-ms needs milliseconds, 1 to 60000";
@@ -115,6 +121,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (o.explain && !o.expert) {
+        error = "--explain needs --level expert";
+        return false;
+    }
     return true;
 }
 
@@ -126,6 +136,31 @@ bool readInput(std::string& text) {
         if (text.size() > kMaxInputBytes) return false;
     }
     return true;
+}
+
+std::string lineList(const gridlark::board::TurnLines& lines) {
+    std::string text;
+    for (int i = 0; i < lines.count; ++i) {
+        if (i > 0) text += ' ';
+        text += gridlark::board::lineName(lines.lines[static_cast<size_t>(i)]);
+    }
+    return text;
+}
+
+void explain(const gridlark::board::Answer& a, int openBoxes) {
+    if (!a.found) {
+        std::printf("best line: none (the board is full)\n");
+        return;
+    }
+    std::printf("best line: %s\n", gridlark::board::lineName(a.best).c_str());
+    std::printf("turn: %s\n", lineList(a.turn).c_str());
+    if (a.exact) {
+        std::printf("value: %+d of %d open boxes (exact)\n", a.value, openBoxes);
+    } else {
+        std::printf("value: %+d of %d open boxes (estimate, depth %d)\n", a.value, openBoxes, a.depth);
+    }
+    std::printf("nodes: %llu\n", static_cast<unsigned long long>(a.nodes));
+    std::printf("time: %.1f ms\n", 1000 * a.seconds);
 }
 
 }  // namespace
@@ -151,6 +186,11 @@ int main(int argc, char** argv) {
     position.scores = {options.score0, options.score1};
     position.mover = 0;
     gridlark::board::TurnLines lines;
+    if (options.explain) {
+        gridlark::board::ExpertPlayer expert;
+        explain(expert.ask(position, std::chrono::milliseconds(options.budgetMs)), position.boxCount() - complete);
+        return 0;
+    }
     if (options.expert) {
         gridlark::board::ExpertPlayer expert;
         lines = expert.turn(position, std::chrono::milliseconds(options.budgetMs));

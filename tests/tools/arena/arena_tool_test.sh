@@ -27,6 +27,15 @@ a=$("$tool" --games 5 --first a --a easy --b easy --seed 3 2>/dev/null | head -1
 b=$("$tool" --games 5 --first a --a easy --b easy --seed 3 2>/dev/null | head -1)
 check "seeded games repeat" "$a" "$b"
 
+# The reworked expert against its previous self, each with its own budget, from shared openings.
+out=$("$tool" --games 4 --first alternate --a expert --b previous --rows 2 --cols 3 --opening 2 4 \
+      --budget-a-ms 20 --budget-b-ms 5 2>/dev/null); rc=$?
+check "previous: status" 0 "$rc"
+check "previous: named" 1 "$(printf '%s\n' "$out" | grep -c '^b (previous) turn ms')"
+check "previous: results add up" 4 "$(printf '%s\n' "$out" | head -1 | sed -n 's/.*wins \([0-9]*\)  draws \([0-9]*\)  losses \([0-9]*\).*/\1 \2 \3/p' | awk '{print $1 + $2 + $3}')"
+"$tool" --games 2 --first a --a easy --b easy --opening 5 3 >/dev/null 2>&1
+check "opening max below min: status" 2 "$?"
+
 "$tool" --games 2 --first a --a easy </dev/null >/dev/null 2>&1
 check "missing --b: status" 2 "$?"
 "$tool" --games 0 --first a --a easy --b easy >/dev/null 2>&1

@@ -52,6 +52,17 @@ out=$(printf '%s\n' "$chain3" | "$tool" --level expert --budget-ms 200 2>/dev/nu
 check "expert: whole turn" "V-0-1 V-0-2 V-0-3" "$(echo $out | cut -d' ' -f1-3)"
 check "expert: whole turn ends with a line" 4 "$(printf '%s\n' "$out" | wc -l | tr -d ' ')"
 
+# Asked to explain, the expert says what it found instead of drawing: the chain of 5 is worth
+# 3 - 2 + 5 = +6 of the 10 open boxes, proven.
+out=$(printf '%s\n' "$chain5" | "$tool" --level expert --explain --budget-ms 500 2>/dev/null); rc=$?
+check "explain: best line" "best line: V-0-1" "$(printf '%s\n' "$out" | sed -n 1p)"
+check "explain: turn" "turn: V-0-1 V-0-2 V-0-3 V-0-5" "$(printf '%s\n' "$out" | sed -n 2p)"
+check "explain: value" "value: +6 of 10 open boxes (exact)" "$(printf '%s\n' "$out" | sed -n 3p)"
+check "explain: nodes and time" "nodes: time:" "$(printf '%s\n' "$out" | sed -n '4,5p' | cut -d' ' -f1 | tr '\n' ' ' | sed 's/ $//')"
+check "explain: status" 0 "$rc"
+"$tool" --explain </dev/null >/dev/null 2>&1
+check "explain needs the expert: status" 2 "$?"
+
 "$tool" --level hard </dev/null >/dev/null 2>&1
 check "unknown level: status" 2 "$?"
 "$tool" --budget-ms 0 </dev/null >/dev/null 2>&1
@@ -63,6 +74,8 @@ full='+--+
 out=$(printf '%s\n' "$full" | "$tool" --score 1 0 2>/dev/null); rc=$?
 check "full board: nothing drawn" "" "$out"
 check "full board: status" 0 "$rc"
+out=$(printf '%s\n' "$full" | "$tool" --level expert --explain 2>/dev/null)
+check "explain: full board" "best line: none (the board is full)" "$out"
 
 out=$(printf '+  +\n!  |\n+  +\n' | "$tool" 2>/tmp/gridlark-position-err.$$); rc=$?
 err=$(cat /tmp/gridlark-position-err.$$); rm -f /tmp/gridlark-position-err.$$
