@@ -1,6 +1,7 @@
 #include "server/account_writer.h"
 
 #include "server/log.h"
+#include "server/server_metrics.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -123,10 +124,13 @@ AccountRead AccountWriter::read(const std::string& playerId) {
         if (round > lastRound_) endRound();  // still in this round: hand it over first
         if (!waitCommittedFor(round, readWait_)) {
             logLine("database: the writes of player %s are not committed yet; its read fails", playerId.c_str());
+            serverMetrics().readFailed(std::chrono::steady_clock::now());
             return AccountRead{std::nullopt, true};
         }
     }
-    return reads_->read(playerId);
+    AccountRead got = reads_->read(playerId);
+    if (got.failed) serverMetrics().readFailed(std::chrono::steady_clock::now());
+    return got;
 }
 
 std::vector<Account> AccountWriter::topTen() { return reads_->topTen(); }
@@ -169,6 +173,8 @@ void AccountWriter::commitBatch(std::vector<Op>& ops) {
             return;
         }
         logLine("database: connection lost; %zu writes wait for it", ops.size());
+        serverMetrics().storeErrors.add();
+        serverMetrics().storeWritesFailing = true;
         while (!writes_->reconnect()) {
             std::unique_lock<std::mutex> lock(mutex_);
             if (stopping_ && --triesLeft <= 0) {
@@ -178,6 +184,7 @@ void AccountWriter::commitBatch(std::vector<Op>& ops) {
             wake_.wait_for(lock, kReconnectPause);
         }
         logLine("database: connection back");
+        serverMetrics().storeWritesFailing = false;
     }
 }
 
@@ -210,7 +217,9 @@ bool AccountWriter::applyAll(std::vector<Op>& ops) {
 void AccountWriter::applyOneByOne(std::vector<Op>& ops) {
     for (const Op& op : ops) {
         std::vector<Op> one{op};
-        if (!applyAll(one)) logLine("database: a write for player %s was not stored", op.account.playerId.c_str());
+        if (applyAll(one)) continue;
+        serverMetrics().storeErrors.add();
+        logLine("database: a write for player %s was not stored", op.account.playerId.c_str());
     }
 }
 

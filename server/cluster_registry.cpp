@@ -1,6 +1,7 @@
 #include "server/cluster_registry.h"
 
 #include "server/log.h"
+#include "server/server_metrics.h"
 
 #include <hiredis/hiredis.h>
 
@@ -43,7 +44,10 @@ void ClusterRegistry::run() {
         InstanceLoad load = latest_;
         poolsChanged_ = false;
         lock.unlock();
-        if (ensureConnected() && !writeEntry(load)) disconnect();
+        if (ensureConnected() && !writeEntry(load)) {
+            disconnect();
+            serverMetrics().directoryAway = true;
+        }
         lock.lock();
         wake_.wait_for(lock, heartbeat_, [&] { return stopping_ || poolsChanged_; });
     }
@@ -57,13 +61,15 @@ bool ClusterRegistry::ensureConnected() {
     std::string error;
     ctx_ = connectRedis(redis_, error);
     if (!ctx_) {
-        if (!warnedDown_) logLine("cluster: cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port,
+        if (!warnedDown_) logWarn("cluster: cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port,
                                   error.c_str());
         warnedDown_ = true;
+        serverMetrics().directoryAway = true;
         return false;
     }
     logLine("cluster: registered as %s in Redis at %s:%d", address_.c_str(), redis_.host.c_str(), redis_.port);
     warnedDown_ = false;
+    serverMetrics().directoryAway = false;
     return true;
 }
 

@@ -52,6 +52,9 @@ std::string usageText() {
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
            "                    at once (default 30; 0: no limit)\n"
+           "  --admin ADDR:PORT  the admin listener (off by default): /healthz, /readyz,\n"
+           "                    /metrics (Prometheus text) and /rooms (JSON); give it a loopback\n"
+           "                    address unless a firewall guards it\n"
            "  --log-format F    text (default) or json: one JSON object a line; every line has\n"
            "                    a UTC time stamp and a level (info, warn, error)\n"
            "  --help            show this text\n"
@@ -150,6 +153,11 @@ const std::vector<Option>& options() {
              auto f = parseLogFormat(v);
              if (f) c.logFormat = *f;
              return f.has_value();
+         }},
+        {"--admin", "ADDR:PORT such as 127.0.0.1:9100 or [::1]:9100",
+         [](const std::string& v, ServerConfig& c) {
+             c.admin = parseHostPort(v);
+             return c.admin.has_value();
          }},
         {"--heartbeat", "seconds, above 0 and at most 3600", seconds(&ServerConfig::heartbeatSeconds)},
         {"--turn-time", "seconds, above 0 and at most 3600", coreSeconds(&CoreConfig::turnSeconds)},

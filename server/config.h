@@ -1,6 +1,7 @@
 // Command line of gridlark-server.
 #pragma once
 #include "server/log.h"
+#include "server/net_address.h"
 #include "server/server_core.h"
 
 #include <optional>
@@ -25,6 +26,7 @@ struct ServerConfig {
     double acceptRate = 10.0;       // connections a second one address may open, after a burst; 0: no limit
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
     LogFormat logFormat = LogFormat::Text;
+    std::optional<SocketAddress> admin;  // --admin: the admin listener; none: off
     CoreConfig core;
 };
 

@@ -1,4 +1,5 @@
 #include "server/event_loop.h"
+#include "server/server_metrics.h"
 
 #include "server/log.h"
 #include "server/net_address.h"
@@ -112,7 +113,8 @@ int EventLoop::waitMillis(TimePoint now) const {
     }
     if (next <= now) return 0;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
-    return static_cast<int>(std::min<int64_t>(ms, 1000));
+    // At least two turns a second, so /healthz can tell a quiet loop from a hung one.
+    return static_cast<int>(std::min<int64_t>(ms, 500));
 }
 
 void EventLoop::run() {
@@ -120,6 +122,7 @@ void EventLoop::run() {
     nextSweep_ = Clock::now();
     while (!stop_) {
         int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), waitMillis(Clock::now()));
+        const TimePoint woke = Clock::now();
         if (n < 0 && errno != EINTR) {
             logLine("epoll_wait failed: %s", std::strerror(errno));
             break;
@@ -149,6 +152,7 @@ void EventLoop::run() {
         closeMarked();
         releaseRound(core_->commitWrites());
         if (roundHook_) roundHook_(now);
+        endRound(woke);
     }
     logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
     if (writer_ && !held_.empty()) {
@@ -158,11 +162,22 @@ void EventLoop::run() {
     }
 }
 
+void EventLoop::endRound(TimePoint woke) {
+    ServerMetrics& m = serverMetrics();
+    const TimePoint end = Clock::now();
+    m.loopRoundSeconds.observe(std::chrono::duration<double>(end - woke).count());
+    m.lastRoundNanos.store(std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count(),
+                           std::memory_order_relaxed);
+    m.connections.set(static_cast<int64_t>(conns_.size()));
+    m.roundsAwaitingCommit.set(static_cast<int64_t>(held_.size()));
+}
+
 void EventLoop::readSignals() {
     signalfd_siginfo info{};
     while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         if (info.ssi_signo != SIGHUP) {
             stop_ = true;
+            serverMetrics().draining = true;
         } else if (reload_) {
             reload_();
         } else {
@@ -195,6 +210,7 @@ void EventLoop::runCore(Call call) {
 
 void EventLoop::releaseRound(uint64_t round) {
     uint64_t done = writer_ ? writer_->committed() : 0;
+    if (round > done && (handed_.empty() || handed_.back().first < round)) handed_.emplace_back(round, Clock::now());
     for (ConnId id : dirty_) {
         auto it = conns_.find(id);
         if (it == conns_.end()) continue;
@@ -221,6 +237,11 @@ void EventLoop::releaseCommitted() {
     while (!held_.empty() && held_.begin()->first <= done) {
         for (auto [id, end] : held_.begin()->second) releaseUpTo(id, end);
         held_.erase(held_.begin());
+    }
+    TimePoint now = Clock::now();
+    while (!handed_.empty() && handed_.front().first <= done) {
+        serverMetrics().commitSeconds.observe(std::chrono::duration<double>(now - handed_.front().second).count());
+        handed_.pop_front();
     }
 }
 
@@ -252,16 +273,19 @@ void EventLoop::acceptClients() {
         LogSource source(0, address);  // a flood of tries, a few lines
         if (!admitFrom(address, Clock::now())) {
             ::close(fd);
+            serverMetrics().refusedAcceptRate.add();
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
         if (conns_.size() >= config_.maxClients) {
             ::close(fd);
+            serverMetrics().refusedMaxClients.add();
             logLine("refused a connection from %s: %zu clients connected", hostPortText(a).c_str(), conns_.size());
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
             ::close(fd);
+            serverMetrics().refusedPerAddress.add();
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
@@ -366,6 +390,7 @@ bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
         c.throttledSince = now;
         logLine("conn %llu: over %.0f requests a second, read more slowly", (unsigned long long)id, config_.requestRate);
     } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
+        serverMetrics().closedThrottled.add();
         markClosing(id, c, "stayed over the request rate");
         return false;
     }

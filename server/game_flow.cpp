@@ -1,5 +1,6 @@
 // Games in a room: start, moves, the turn clock, departures and the end.
 #include "server/json_util.h"
+#include "server/server_metrics.h"
 #include "server/log.h"
 #include "server/move_data.h"
 #include "server/payloads.h"
@@ -21,6 +22,7 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     if (room->running) return refuse(s, req::kStartGame, result::kRefused, "a game is already running");
     if (room->seats.size() < 2) return refuse(s, req::kStartGame, result::kRefused, "not enough players");
     room->startGame();
+    serverMetrics().gamesStarted.add();
     for (const Seat& seat : room->seats) {
         if (seat.system) continue;
         store_.addGamePlayed(seat.playerId);
@@ -65,6 +67,7 @@ void ServerCore::move(Session& s, const std::string& body, TimePoint now) {
     if (o == Board::Outcome::Taken) return refuse(s, req::kMove, result::kRefused, "line already drawn");
     if (o == Board::Outcome::OffBoard) return refuse(s, req::kMove, result::kRefused, "line is off the board");
     if (room->board.full()) return endGame(*room, moverId, data);
+    serverMetrics().movesRelayed.add();
     notifySeats(*room, note::kMove, moveNotice(*room, moverId, data));
     armTurnClock(*room, now, false);
 }
@@ -84,6 +87,7 @@ void ServerCore::applyPass(Room& room, const std::string& moverId, const std::st
         }
         return;
     }
+    serverMetrics().movesRelayed.add();
     notifySeats(room, note::kMove, moveNotice(room, moverId, moveData));
     armTurnClock(room, now, false);
 }
@@ -104,6 +108,8 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
         ++sessions_.at(w.sessionId).player.gamesWon;
     }
     logLine("room %s: game over, seat %d (%s) wins with %d boxes", room.id.c_str(), winner, w.playerId.c_str(), boxes);
+    serverMetrics().movesRelayed.add();
+    serverMetrics().gamesFinished.add();
     notifySeats(room, note::kMove, moveNotice(room, moverId, gameOverMove(lastMove, winner, boxes)));
 }
 
@@ -123,6 +129,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     std::string bytes = buildNotification(note::kPlayerLeft, playerLeftNotice(room, lookup, seat.playerId, name, playingBefore));
     for (int32_t id : recipients) sendToSession(id, bytes);
     logLine("room %s: player %s left (%zu seats remain)", room.id.c_str(), seat.playerId.c_str(), room.seats.size());
+    if (effect.gameEnded) serverMetrics().gamesFinished.add();
     if (effect.gameEnded && !room.seats.empty()) {
         const Seat& last = room.seats[0];
         if (!last.system) {

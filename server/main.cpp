@@ -4,7 +4,9 @@
 #include "server/config.h"
 #include "server/event_loop.h"
 #include "server/log.h"
+#include "server/server_admin.h"
 #include "server/server_core.h"
+#include "server/server_metrics.h"
 #include "server/service_notify.h"
 
 #include <sys/resource.h>
@@ -37,6 +39,7 @@ std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
 
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
+    serverMetrics().clustered = true;
     std::string address = config.advertise.empty() ? config.bind : config.advertise;
     auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds);
     ClusterRegistry* r = registry.get();
@@ -46,6 +49,14 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     });
     return registry;
 }
+std::unique_ptr<ServerAdmin> startAdmin(const ServerConfig& config, std::string& error) {
+    if (!config.admin) return nullptr;
+    auto admin = std::make_unique<ServerAdmin>();
+    if (!admin->start(*config.admin, error)) return nullptr;
+    logLine("admin listener on %s", hostPortText(admin->bound()).c_str());
+    return admin;
+}
+
 // SIGHUP: the secret file read again. One that gives no key keeps the key in use, so a
 // half-written file never lets everybody in or locks everybody out.
 void reloadSecret(const ServerConfig& config, ServerCore& core, ServiceNotifier& notifier) {
@@ -95,9 +106,17 @@ int main(int argc, char** argv) {
         }
         if (!config->core.secret) logLine("no secret key configured: login signatures are accepted unchecked");
         std::unique_ptr<ClusterRegistry> registry = joinCluster(*config, loop, core);
+        std::unique_ptr<ServerAdmin> admin = startAdmin(*config, error);
+        if (!error.empty()) {
+            logError("%s", error.c_str());
+            return 1;
+        }
         ServiceNotifier notifier;
         loop.setReload([&] { reloadSecret(*config, core, notifier); });
-        loop.setRoundHook([&](TimePoint now) { notifier.alive(now); });
+        loop.setRoundHook([&](TimePoint now) {
+            notifier.alive(now);
+            if (admin) admin->onRound(core, now);
+        });
         notifier.ready();
         loop.run();
         notifier.stopping();

@@ -1,4 +1,5 @@
 #include "server/server_core.h"
+#include "server/server_metrics.h"
 
 #include "server/device_token.h"
 #include "server/json_util.h"
@@ -75,6 +76,7 @@ bool ServerCore::signatureOk(const std::string& timestamp, const std::string& us
 
 namespace {
 void refuseLogin(Transport& t, ConnId conn, int code, const char* reason) {
+    if (code >= 0 && code < static_cast<int>(serverMetrics().logins.size())) serverMetrics().logins[code].add();
     logLine("conn %llu: login refused: %s", (unsigned long long)conn, reason);
     t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason)));
 }
@@ -158,8 +160,10 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         // who learnt the player id (every room-mate does) could log in as this player.
         if (tokenHash.empty())
             return refuseLogin(transport_, conn, result::kBadRequest, "registration without a device token");
-        if (!mayRegister(conn, now))
+        if (!mayRegister(conn, now)) {
+            serverMetrics().refusedRegistrations.add();
             return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
+        }
         Account a = accountOf(fromLogin);
         a.deviceTokenHash = tokenHash;
         store_.create(a);
@@ -345,6 +349,7 @@ void ServerCore::sendToSession(int32_t sessionId, const std::string& bytes) {
 }
 
 void ServerCore::respond(Session& s, int code, int resultCode, const std::string& json) {
+    if (code == req::kLogin && resultCode == result::kOk) serverMetrics().logins[result::kOk].add();
     sendToSession(s.id, buildResponse(code, resultCode, json));
 }
 

@@ -74,12 +74,20 @@ bool sameKey(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
+bool keyAccepted(const ApiKeys& keys, const char* api) {
+    if (keys.empty()) return true;
+    if (!api) return false;
+    bool found = false;
+    for (const std::string& k : keys) found = sameKey(k, api) || found;
+    return found;
+}
+
 std::string poolOfGeo(const char* geo) { return geo && server::isPoolName(geo) ? geo : ""; }
 
-LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* api, const char* geo,
+LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* geo,
                           const std::optional<std::vector<server::InstanceRecord>>& live,
                           const std::optional<std::string>& lastSentForPool) {
-    if (apiKey && (!api || !sameKey(*apiKey, api))) return failure(403, "wrong API key");
+    if (!keyAccepted(apiKeys, api)) return failure(403, "wrong API key");
     if (!live) return failure(503, "the instance directory cannot be reached");
     std::string pool = poolOfGeo(geo);
     std::optional<std::string> chosen;

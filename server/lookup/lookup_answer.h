@@ -13,17 +13,21 @@ namespace gridlark::lookup {
 
 using Clock = std::chrono::steady_clock;
 
+// The keys a request may carry (one a line in the key file, so a new key can be added before
+// the old one is dropped); empty: every key is accepted.
+using ApiKeys = std::vector<std::string>;
+
 struct LookupAnswer {
     int status = 200;
     std::string body;  // JSON
 };
 
-// `apiKey` is the configured key (none: every key passes); `live` is nothing when Redis
+// `apiKeys` are the configured keys (none: every key passes); `live` is nothing when Redis
 // could not be read. A geo that is no pool name counts as none. `lastSentForPool` is the
 // instance the look-up lately sent a player of that pool to: while no instance shows a filling
 // room of the pool, the next player of it goes there too, so players who arrive together meet
 // instead of each waiting alone on another instance.
-LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* api, const char* geo,
+LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* geo,
                           const std::optional<std::vector<server::InstanceRecord>>& live,
                           const std::optional<std::string>& lastSentForPool = std::nullopt);
 
@@ -66,5 +70,7 @@ std::string chosenAddress(const LookupAnswer& answer);
 
 // Compares in time independent of where the texts differ.
 bool sameKey(const std::string& a, const std::string& b);
+// Whether `api` is one of the keys; every key is compared, so the time tells not which.
+bool keyAccepted(const ApiKeys& keys, const char* api);
 
 }  // namespace gridlark::lookup

@@ -17,11 +17,15 @@ std::string usageText() {
            "  --cluster URL       the Redis the room server instances register in (required)\n"
            "  --port N            HTTP port (default 8080; 0 picks a free one)\n"
            "  --bind ADDR         IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
-           "  --api-key-file F    file holding the API key; without it the key comes from\n"
-           "                      GRIDLARK_LOOKUP_API_KEY, and with neither every key is accepted\n"
+           "  --api-key-file F    file holding the API keys, one a line (a request may carry\n"
+           "                      any of them, so keys can roll over); without it the key comes\n"
+           "                      from GRIDLARK_LOOKUP_API_KEY, and with neither every key is\n"
+           "                      accepted; SIGHUP reads the file again\n"
            "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
            "                      sent to, until a heartbeat shows its filling room (default 2,\n"
            "                      two heartbeats of the instances)\n"
+           "  --admin ADDR:PORT   the admin listener (off by default): /healthz, /readyz and\n"
+           "                      /metrics (Prometheus text)\n"
            "  --log-format F      text (default) or json: one JSON object a line\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
@@ -66,6 +70,11 @@ bool setKeyFile(const std::string& v, LookupConfig& c) {
     return !v.empty();
 }
 
+bool setAdmin(const std::string& v, LookupConfig& c) {
+    c.admin = server::parseHostPort(v);
+    return c.admin.has_value();
+}
+
 bool setLogFormat(const std::string& v, LookupConfig& c) {
     auto f = server::parseLogFormat(v);
     if (f) c.logFormat = *f;
@@ -79,6 +88,7 @@ const Option kOptions[] = {
     {"--pool-window", "seconds, 0 to 3600", setPoolWindow},
     {"--api-key-file", "a file", setKeyFile},
     {"--log-format", "text or json", setLogFormat},
+    {"--admin", "ADDR:PORT such as 127.0.0.1:9101 or [::1]:9101", setAdmin},
 };
 
 const Option* findOption(const std::string& name) {
@@ -129,8 +139,8 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
     return c;
 }
 
-std::optional<std::string> loadApiKey(const LookupConfig& config, std::string& error) {
-    return server::loadKey(config.apiKeyFile, "GRIDLARK_LOOKUP_API_KEY", "API key", error);
+std::vector<std::string> loadApiKeys(const LookupConfig& config, std::string& error) {
+    return server::loadKeyList(config.apiKeyFile, "GRIDLARK_LOOKUP_API_KEY", "API key", error);
 }
 
 }  // namespace gridlark::lookup

@@ -1,16 +1,19 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
+#include "server/admin_listener.h"
 #include "server/log.h"
-#include "server/net_address.h"
 #include "server/lookup/instance_directory.h"
 #include "server/lookup/lookup_answer.h"
 #include "server/lookup/lookup_config.h"
+#include "server/lookup/lookup_metrics.h"
+#include "server/net_address.h"
+#include "server/service_notify.h"
 
-#include <arpa/inet.h>
 #include <microhttpd.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 using namespace gridlark;
 using namespace gridlark::lookup;
@@ -18,9 +21,21 @@ using namespace gridlark::lookup;
 namespace {
 
 struct Service {
-    std::optional<std::string> apiKey;
     InstanceDirectory directory;
     SentSinceHeartbeat sent;
+    LookupMetrics metrics;
+
+    // Read on the daemon's thread, replaced on SIGHUP by the main thread.
+    ApiKeys keys() {
+        std::lock_guard<std::mutex> lock(keysMutex);
+        return apiKeys;
+    }
+    void setKeys(ApiKeys k) {
+        std::lock_guard<std::mutex> lock(keysMutex);
+        apiKeys = std::move(k);
+    }
+    std::mutex keysMutex;
+    ApiKeys apiKeys;
 };
 
 MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer) {
@@ -33,10 +48,28 @@ MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer) {
     return r;
 }
 
+LookupAnswer answer(Service& service, MHD_Connection* connection, const char* method) {
+    if (std::strcmp(method, "GET") != 0) return {405, "{\"error\":\"only GET\"}"};
+    const char* api = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "api");
+    const char* geo = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "geo");
+    const ApiKeys keys = service.keys();
+    if (!keyAccepted(keys, api)) return answerLookup(keys, api, geo, std::nullopt);
+    auto live = service.directory.live();
+    service.metrics.directoryAway = !live;
+    Clock::time_point now = Clock::now();
+    if (live) {
+        service.sent.addTo(*live, now);
+        service.metrics.instancesSeen.set(static_cast<int64_t>(live->size()));
+    }
+    std::string pool = poolOfGeo(geo);
+    LookupAnswer a = answerLookup(keys, api, geo, live, service.sent.lastSentFor(pool, now));
+    if (a.status == 200) service.sent.count(chosenAddress(a), pool, now);
+    return a;
+}
+
 // Runs on the daemon's one polling thread, so the directory needs no lock.
-MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
                      const char*, size_t* uploadSize, void** state) {
-    (void)url;
     if (*state == nullptr) {  // the headers; the answer comes at the next call
         static int seen;
         *state = &seen;
@@ -46,28 +79,46 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
         *uploadSize = 0;
         return MHD_YES;
     }
-    if (std::strcmp(method, "GET") != 0) return reply(connection, {405, "{\"error\":\"only GET\"}"});
     auto* service = static_cast<Service*>(cls);
-    const char* api = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "api");
-    const char* geo = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "geo");
-    if (service->apiKey && (!api || !sameKey(*service->apiKey, api)))
-        return reply(connection, answerLookup(service->apiKey, api, geo, std::nullopt));
-    auto live = service->directory.live();
-    Clock::time_point now = Clock::now();
-    if (live) service->sent.addTo(*live, now);
-    std::string pool = poolOfGeo(geo);
-    LookupAnswer answer = answerLookup(service->apiKey, api, geo, live, service->sent.lastSentFor(pool, now));
-    if (answer.status == 200) service->sent.count(chosenAddress(answer), pool, now);
-    return reply(connection, answer);
+    Clock::time_point started = Clock::now();
+    LookupAnswer a = answer(*service, connection, method);
+    service->metrics.answered(a.status, std::chrono::duration<double>(Clock::now() - started).count());
+    return reply(connection, a);
 }
 
-void waitForStopSignal() {
+server::AdminAnswer adminAnswer(Service& service, const std::string& path) {
+    const char* plain = "text/plain; charset=utf-8";
+    if (path == "/healthz") return {200, plain, "ok\n"};
+    if (path == "/readyz") {
+        if (service.metrics.directoryAway) return {503, plain, "not ready: directory away\n"};
+        return {200, plain, "ready\n"};
+    }
+    if (path == "/metrics") return {200, "text/plain; version=0.0.4; charset=utf-8", lookupMetricsText(service.metrics)};
+    return server::notFound();
+}
+
+// SIGHUP: the key file read again. One that gives no key keeps the keys in use, so a
+// half-written file never opens the service to everybody or locks everybody out.
+void reloadKeys(const LookupConfig& config, Service& service) {
+    std::string error;
+    ApiKeys keys = loadApiKeys(config, error);
+    if (!error.empty()) {
+        server::logWarn("SIGHUP: %s; the keys in use are kept", error.c_str());
+    } else if (!config.apiKeyFile) {
+        server::logLine("SIGHUP: no --api-key-file to read again");
+    } else {
+        server::logLine("SIGHUP: the API key file was read again: %zu keys", keys.size());
+        service.setKeys(std::move(keys));
+    }
+}
+
+sigset_t handledSignals() {
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGINT);
     sigaddset(&mask, SIGTERM);
-    int sig = 0;
-    sigwait(&mask, &sig);
+    sigaddset(&mask, SIGHUP);
+    return mask;
 }
 
 }  // namespace
@@ -83,7 +134,7 @@ int main(int argc, char** argv) {
     }
     server::setLogFormat(config->logFormat);
     std::string error;
-    std::optional<std::string> key = loadApiKey(*config, error);
+    ApiKeys keys = loadApiKeys(*config, error);
     if (!error.empty()) {
         server::logError("%s", error.c_str());
         return 1;
@@ -93,34 +144,49 @@ int main(int argc, char** argv) {
         server::logError("--bind needs an IPv4 or IPv6 address");
         return 2;
     }
-    // Blocked before the daemon's thread starts, so only sigwait below sees them.
-    sigset_t mask;
-    sigemptyset(&mask);
-    sigaddset(&mask, SIGINT);
-    sigaddset(&mask, SIGTERM);
+    // Blocked before the daemons' threads start, so only sigwait below sees them.
+    sigset_t mask = handledSignals();
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Service service{key, InstanceDirectory(config->redis),
+    Service service{InstanceDirectory(config->redis),
                     SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(config->poolWindowSeconds)))};
+                        std::chrono::duration<double>(config->poolWindowSeconds))),
+                    {}, {}, std::move(keys)};
+    const bool anyKey = service.keys().empty();
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
+    if (addr->family() == AF_INET6) flags |= MHD_USE_IPv6;
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG |
-            (addr->family() == AF_INET6 ? MHD_USE_IPv6 : 0),
-        0, nullptr, nullptr, &onRequest, &service,
-        MHD_OPTION_SOCK_ADDR, addr->raw(), MHD_OPTION_CONNECTION_LIMIT, 4096u,
-        MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024),
-        MHD_OPTION_END);
+        flags, 0, nullptr, nullptr, &onRequest, &service, MHD_OPTION_SOCK_ADDR, addr->raw(),
+        MHD_OPTION_CONNECTION_LIMIT, 4096u, MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        static_cast<size_t>(32 * 1024), MHD_OPTION_END);
     if (!daemon) {
         server::logError("cannot listen on %s", server::hostPortText(*addr).c_str());
         return 1;
     }
+    server::AdminListener admin;
+    if (config->admin) {
+        if (!admin.start(*config->admin, [&service](const std::string& path) { return adminAnswer(service, path); },
+                         error)) {
+            server::logError("%s", error.c_str());
+            MHD_stop_daemon(daemon);
+            return 1;
+        }
+        server::logLine("admin listener on %s", server::hostPortText(admin.bound()).c_str());
+    }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-    if (!key) server::logLine("no API key configured: every key is accepted");
+    if (anyKey) server::logLine("no API key configured: every key is accepted");
     server::SocketAddress bound = *addr;
     if (info) bound = *server::parseIpAddress(server::ipText(*addr), info->port);
     server::logLine("listening on %s", server::hostPortText(bound).c_str());
-    waitForStopSignal();
+    server::ServiceNotifier notifier;
+    notifier.ready();
+    for (int sig = 0; sigwait(&mask, &sig) == 0 && sig == SIGHUP;) {
+        notifier.reloading();
+        reloadKeys(*config, service);
+        notifier.reloaded();
+    }
+    notifier.stopping();
     server::logLine("stopping");
     MHD_stop_daemon(daemon);
     return 0;

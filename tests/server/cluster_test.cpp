@@ -1,13 +1,15 @@
 // Several instances against real PostgreSQL and Redis: accounts shared and kept through a
 // kill -9, instances registered with their load and filling pools, and the look-up.
+#include "http_get.h"
 #include "redis_probe.h"
 #include "room_helpers.h"
 #include "server/cluster_keys.h"
 #include "server_process.h"
 #include "test_services.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,28 +22,6 @@ using gridlark::server::instanceKey;
 using gridlark::server::kInstanceSetKey;
 
 namespace {
-
-struct HttpAnswer {
-    long status = 0;
-    std::string body;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
-}
-
-HttpAnswer httpGet(const std::string& url) {
-    HttpAnswer a;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
-    curl_easy_cleanup(curl);
-    return a;
-}
 
 std::string lookupUrl(const ServerProcess& lookup, const std::string& query) {
     return "http://127.0.0.1:" + std::to_string(lookup.port()) + "/" + query;
@@ -91,6 +71,8 @@ int redisDatabaseOfThisTest() {
         "AKeyFileThatGivesNoKeyStopsTheStart",
         "TwoPlayersAskingForOneTableAtOnceAreSentToOneInstanceAndMeet",
         "AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown",
+        "KeysRollOverOnASighupWithoutARestart",
+        "TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance",
     };
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (size_t i = 0; i < std::size(order); ++i)
@@ -272,6 +254,62 @@ TEST_F(LookupTest, WithAKeyOnlyThatKeyIsAnsweredAndPlayersGoWhereTheirPoolIsFill
     std::filesystem::remove_all(keyDir);
 }
 
+// A roll-over: the new key is added beside the old, every device moves to it, the old one is
+// dropped; each step is a SIGHUP, and the look-up never stops answering.
+TEST_F(LookupTest, KeysRollOverOnASighupWithoutARestart) {
+    char tmpl[] = "/tmp/gridlark-lookup-keys-XXXXXX";
+    std::string keyDir = mkdtemp(tmpl);
+    const std::string keyFile = keyDir + "/keys";
+    std::ofstream(keyFile) << "old-key-4f1\n";
+    auto lookupOwner = lookupProcess(url, {}, {"--api-key-file", keyFile, "--admin", "127.0.0.1:0"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    addInstance("127.0.0.2", 0, "");
+    auto status = [&](const char* key) { return httpGet(lookupUrl(lookup, std::string("?api=") + key)).status; };
+    int reloads = 0;
+    auto reload = [&](const std::string& text) {
+        std::ofstream(keyFile, std::ios::trunc) << text;
+        ASSERT_EQ(kill(lookup.pid(), SIGHUP), 0);
+        ++reloads;
+        ASSERT_TRUE(waitUntil([&] {
+            std::string log = lookup.log();
+            size_t seen = 0;
+            for (size_t at = log.find("SIGHUP:"); at != std::string::npos; at = log.find("SIGHUP:", at + 1)) ++seen;
+            return seen >= static_cast<size_t>(reloads);
+        })) << lookup.log();
+    };
+    struct Step {
+        const char* file;
+        long oldKey;
+        long newKey;
+    };
+    const Step steps[] = {
+        {"old-key-4f1\nnew-key-9c2\n", 200, 200},  // both while devices move over
+        {"new-key-9c2\r\n\n", 403, 200},          // the old one dropped
+        {"", 403, 200},                              // a file caught empty keeps the keys in use
+    };
+    EXPECT_EQ(status("old-key-4f1"), 200);
+    EXPECT_EQ(status("new-key-9c2"), 403);
+    for (const Step& s : steps) {
+        reload(s.file);
+        EXPECT_EQ(status("old-key-4f1"), s.oldKey) << s.file;
+        EXPECT_EQ(status("new-key-9c2"), s.newKey) << s.file;
+    }
+    EXPECT_NE(lookup.log().find("the keys in use are kept"), std::string::npos) << lookup.log();
+    for (const char* key : {"old-key-4f1", "new-key-9c2"})
+        EXPECT_EQ(lookup.log().find(key), std::string::npos) << "a key is in the log";
+
+    const std::string admin = "http://127.0.0.1:" + std::to_string(adminPortIn(lookup.log()));
+    HttpAnswer metrics = httpGet(admin + "/metrics");
+    ASSERT_EQ(metrics.status, 200);
+    EXPECT_EQ(metricValue(metrics.body, "gridlark_lookup_answers_total{code=\"200\"}"), 5.0) << metrics.body;
+    EXPECT_EQ(metricValue(metrics.body, "gridlark_lookup_answers_total{code=\"403\"}"), 3.0) << metrics.body;
+    EXPECT_EQ(metricValue(metrics.body, "gridlark_lookup_instances"), 1.0) << metrics.body;
+    EXPECT_EQ(httpGet(admin + "/readyz").status, 200);
+    EXPECT_EQ(lookup.stop(), 0) << "SIGHUP never stops the look-up";
+    std::filesystem::remove_all(keyDir);
+}
+
 TEST_F(LookupTest, WithoutAKeyEveryKeyPassesAndTheServiceSaysSoOnce) {
     auto lookupOwner = lookupProcess(url);
     ServerProcess& lookup = *lookupOwner;
@@ -325,6 +363,38 @@ TEST_F(LookupTest, AKeyFileThatGivesNoKeyStopsTheStart) {
         EXPECT_NE(lookup->log().find("API key file " + file), std::string::npos) << lookup->log();
     }
     std::filesystem::remove_all(keyDir);
+}
+
+// ---- readiness while the database is away ----------------------------------
+
+TEST(ReadyTest, AnInstanceIsUnreadyWhileItsDatabaseIsAwayAndReadyWhenItIsBack) {
+    auto url = testPostgresUrl();
+    GRIDLARK_NEED_SERVICE(url, "PostgreSQL");
+    ScratchDatabase db(*url);
+    ASSERT_TRUE(db.ok());
+    ServerProcess server({"--accounts", db.url(), "--admin", "127.0.0.1:0"});
+    ASSERT_TRUE(server.start()) << server.log();
+    const std::string ready = "http://127.0.0.1:" + std::to_string(adminPortIn(server.log())) + "/readyz";
+    ASSERT_EQ(httpGet(ready).status, 200) << server.log();
+    Player ann = registerPlayer(server.port(), "Ann");
+    ann.reset();
+
+    ASSERT_TRUE(db.endConnections());
+    ASSERT_TRUE(db.letConnectionsIn(false));
+    // The next write finds the database gone: the writer waits for it.
+    RawClient newcomer(server.port());
+    newcomer.sendLogin(loginJson("Bob", true));
+    HttpAnswer away;
+    EXPECT_TRUE(waitUntil([&] {
+        away = httpGet(ready);
+        return away.status == 503;
+    })) << away.body;
+    EXPECT_NE(away.body.find("database away"), std::string::npos) << away.body;
+    EXPECT_EQ(httpGet(ready.substr(0, ready.size() - 7) + "/healthz").status, 200) << "away is not dead";
+
+    ASSERT_TRUE(db.letConnectionsIn(true));
+    EXPECT_TRUE(newcomer.waitFor('1', 0, 15000)) << "the held registration is answered once it is stored";
+    EXPECT_TRUE(waitUntil([&] { return httpGet(ready).status == 200; }, std::chrono::seconds(15))) << server.log();
 }
 
 // ---- three instances, one PostgreSQL, the look-up ---------------------------

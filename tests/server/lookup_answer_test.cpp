@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::optional<std::string> kNoKey;
+const gridlark::lookup::ApiKeys kNoKey;
 
 TEST(LookupAnswer, APoolFillingNowhereGoesWhereItsLastPlayerWent) {
     const std::vector<InstanceRecord> live = {

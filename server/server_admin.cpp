@@ -1,0 +1,51 @@
+#include "server/server_admin.h"
+
+#include "server/server_metrics.h"
+
+namespace gridlark::server {
+
+namespace {
+constexpr auto kGaugesEvery = std::chrono::milliseconds(250);
+// A loop that has not turned within this long would not answer /rooms either.
+constexpr auto kRoomsWait = std::chrono::milliseconds(2000);
+
+AdminAnswer text(int status, std::string body) { return {status, "text/plain; charset=utf-8", std::move(body)}; }
+}  // namespace
+
+bool ServerAdmin::start(const SocketAddress& where, std::string& error) {
+    return listener_.start(where, [this](const std::string& path) { return answer(path); }, error);
+}
+
+void ServerAdmin::onRound(const ServerCore& core, TimePoint now) {
+    if (now >= nextGauges_) {
+        nextGauges_ = now + kGaugesEvery;
+        ServerMetrics& m = serverMetrics();
+        m.sessions.set(static_cast<int64_t>(core.sessionCount()));
+        ServerCore::RoomStates states = core.roomStates();
+        m.roomsWaiting.set(static_cast<int64_t>(states.waiting));
+        m.roomsPlaying.set(static_cast<int64_t>(states.playing));
+    }
+    if (rooms_.wanted()) rooms_.give(core.roomsJson(now));
+}
+
+AdminAnswer ServerAdmin::answer(const std::string& path) {
+    const ServerMetrics& m = serverMetrics();
+    const TimePoint now = Clock::now();
+    if (path == "/healthz") {
+        return loopAlive(m, now) ? text(200, "ok\n") : text(503, "the loop has not turned for over a second\n");
+    }
+    if (path == "/readyz") {
+        Readiness r = readinessOf(m, now);
+        if (!loopAlive(m, now)) return text(503, "not ready: the loop is not turning\n");
+        return r.ready ? text(200, "ready\n") : text(503, "not ready: " + r.why + "\n");
+    }
+    if (path == "/metrics") return {200, "text/plain; version=0.0.4; charset=utf-8", serverMetricsText(m, now)};
+    if (path == "/rooms") {
+        std::optional<std::string> rooms = rooms_.ask(kRoomsWait);
+        if (!rooms) return text(503, "the loop did not answer\n");
+        return {200, "application/json", *rooms};
+    }
+    return notFound();
+}
+
+}  // namespace gridlark::server

@@ -1,0 +1,81 @@
+#include "server/server_metrics.h"
+
+namespace gridlark::server {
+
+ServerMetrics& serverMetrics() {
+    static ServerMetrics m;
+    return m;
+}
+
+namespace {
+int64_t nanosOf(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+}  // namespace
+
+void ServerMetrics::readFailed(std::chrono::steady_clock::time_point now) {
+    storeErrors.add();
+    lastReadFailureNanos.store(nanosOf(now), std::memory_order_relaxed);
+}
+
+std::string serverMetricsText(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
+    MetricsText t;
+    t.gauge("gridlark_connections", "Client connections open.", static_cast<double>(m.connections.value()));
+    t.gauge("gridlark_sessions", "Logged-in sessions, dropped ones waiting for recovery included.",
+            static_cast<double>(m.sessions.value()));
+    t.labelled("gridlark_rooms", "gauge", "Rooms by state.", "state",
+               {{"waiting", static_cast<double>(m.roomsWaiting.value())},
+                {"playing", static_cast<double>(m.roomsPlaying.value())}});
+    t.counter("gridlark_games_started_total", "Games started.", m.gamesStarted.value());
+    t.counter("gridlark_games_finished_total", "Games played to their end (last box, or fewer than two left).",
+              m.gamesFinished.value());
+    t.counter("gridlark_moves_relayed_total", "Moves relayed to a room, passed turns included.",
+              m.movesRelayed.value());
+    static const char* kResults[] = {"ok", "not_found", "refused", "bad_signature", "bad_request"};
+    std::vector<std::pair<std::string, double>> logins;
+    for (size_t i = 0; i < m.logins.size(); ++i) logins.push_back({kResults[i], static_cast<double>(m.logins[i].value())});
+    t.labelled("gridlark_logins_total", "counter", "Login answers by result.", "result", logins);
+    t.labelled("gridlark_refused_total", "counter", "Connections and requests refused by a limit.", "limit",
+               {{"max_clients", static_cast<double>(m.refusedMaxClients.value())},
+                {"max_per_address", static_cast<double>(m.refusedPerAddress.value())},
+                {"accept_rate", static_cast<double>(m.refusedAcceptRate.value())},
+                {"request_rate", static_cast<double>(m.closedThrottled.value())},
+                {"registrations", static_cast<double>(m.refusedRegistrations.value())}});
+    t.gauge("gridlark_writer_rounds_waiting", "Rounds of answers held until the account writer commits them.",
+            static_cast<double>(m.roundsAwaitingCommit.value()));
+    t.counter("gridlark_store_errors_total", "Account statements or commits that failed.", m.storeErrors.value());
+    t.histogram("gridlark_commit_seconds", "From a round's writes handed to the writer to their commit.",
+                m.commitSeconds.read());
+    t.histogram("gridlark_loop_round_seconds", "Work of one turn of the event loop.", m.loopRoundSeconds.read());
+    t.gauge("gridlark_draining", "1 while the server drains before it stops.", m.draining ? 1 : 0);
+    t.gauge("gridlark_store_away", "1 while the accounts database does not answer.", storeAway(m, now) ? 1 : 0);
+    t.gauge("gridlark_directory_away", "1 while the instance directory (Redis) cannot be written.",
+            m.directoryAway ? 1 : 0);
+    return t.text();
+}
+
+Readiness readinessOf(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
+    Readiness r;
+    auto add = [&r](const char* why) {
+        r.ready = false;
+        r.why += (r.why.empty() ? "" : ", ") + std::string(why);
+    };
+    if (m.draining) add("draining");
+    if (storeAway(m, now)) add("database away");
+    if (m.clustered && m.directoryAway) add("directory away");
+    return r;
+}
+
+bool storeAway(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
+    int64_t failed = m.lastReadFailureNanos.load(std::memory_order_relaxed);
+    bool readLately = failed != 0 && 
+                      nanosOf(now) - failed < std::chrono::duration_cast<std::chrono::nanoseconds>(kReadFailureCounts).count();
+    return m.storeWritesFailing || readLately;
+}
+
+bool loopAlive(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
+    int64_t last = m.lastRoundNanos.load(std::memory_order_relaxed);
+    return last != 0 && nanosOf(now) - last <= 1'000'000'000;
+}
+
+}  // namespace gridlark::server

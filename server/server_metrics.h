@@ -1,0 +1,60 @@
+// The room server's own figures and states, for the admin listener: what the loop counts as
+// it goes, what it sets once a second, and the states /readyz reads (draining, the database
+// and the directory away).
+#pragma once
+#include "server/metrics.h"
+
+#include <array>
+#include <chrono>
+#include <string>
+
+namespace gridlark::server {
+
+struct ServerMetrics {
+    Gauge connections;
+    Gauge sessions;
+    Gauge roomsWaiting;   // no game running
+    Gauge roomsPlaying;
+    Gauge roundsAwaitingCommit;  // rounds of answers held for the writer's commit
+    Counter gamesStarted;
+    Counter gamesFinished;
+    Counter movesRelayed;
+    std::array<Counter, 5> logins;  // by result code: ok, not found, refused, bad signature, bad request
+    Counter refusedMaxClients;      // connections over --max-clients
+    Counter refusedPerAddress;      // over --max-per-address
+    Counter refusedAcceptRate;      // over --accept-rate
+    Counter closedThrottled;        // kept over --request-rate for --throttle-timeout
+    Counter refusedRegistrations;   // over --registrations-per-minute
+    Counter storeErrors;            // statements or commits the database did not take
+    Histogram commitSeconds{{0.001, 0.002, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5}};
+    Histogram loopRoundSeconds{{0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 1}};
+    std::atomic<bool> draining{false};
+    std::atomic<int64_t> lastReadFailureNanos{0};  // steady clock; 0: none
+    std::atomic<bool> storeWritesFailing{false};  // the writer lost the database and waits for it
+    std::atomic<bool> clustered{false};
+    std::atomic<bool> directoryAway{false};
+    std::atomic<int64_t> lastRoundNanos{0};  // steady clock, end of the loop's last round
+
+    void readFailed(std::chrono::steady_clock::time_point now);
+};
+
+ServerMetrics& serverMetrics();
+
+std::string serverMetricsText(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+
+struct Readiness {
+    bool ready = true;
+    std::string why;  // "draining", "database away", "directory away", joined by ", "
+};
+Readiness readinessOf(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+
+// The database is away while the writer waits for it, and for a while after a read failed
+// (reads are tried again only when a player logs in, so a failed one cannot be cleared by a
+// later success alone).
+constexpr std::chrono::seconds kReadFailureCounts{5};
+bool storeAway(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+
+// Alive: the loop finished a round within the last second.
+bool loopAlive(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+
+}  // namespace gridlark::server

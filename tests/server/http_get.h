@@ -1,0 +1,21 @@
+// A plain HTTP GET for the tests of the look-up and the admin listeners (loopback only).
+#pragma once
+#include <optional>
+#include <string>
+
+namespace servertest {
+
+struct HttpAnswer {
+    long status = 0;  // 0: no answer
+    std::string body;
+};
+
+HttpAnswer httpGet(const std::string& url);
+
+// The value of one sample of a Prometheus text ("name" or "name{label=\"x\"}"), if present.
+std::optional<double> metricValue(const std::string& text, const std::string& sample);
+
+// The admin listener's port from a log's "admin listener on HOST:PORT" (0 when absent).
+int adminPortIn(const std::string& log);
+
+}  // namespace servertest
