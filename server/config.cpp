@@ -18,6 +18,9 @@ namespace gridlark::server {
 std::string usageText() {
     return "usage: gridlark-server [options]\n"
            "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
+           "  --ws-port N       also take WebSocket connections (the web game) on this port,\n"
+           "                    with the same frames inside and the same limits (default: none;\n"
+           "                    0 picks a free one)\n"
            "  --bind ADDR       IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
            "  --data-dir DIR    folder of the account database (default: $STATE_DIRECTORY, else\n"
            "                    $XDG_STATE_HOME/gridlark-server, else\n"
@@ -52,6 +55,18 @@ std::string usageText() {
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
            "                    at once (default 30; 0: no limit)\n"
+           "  --output-hard-limit N  bytes queued for one client past which it is closed at once\n"
+           "                    (default 524288)\n"
+           "  --output-soft-limit N  bytes queued for one client it may stay over only for\n"
+           "                    --output-soft-seconds (default 65536 and 10)\n"
+           "  --output-memory N  bytes queued over all clients (default 268435456); past it the\n"
+           "                    clients holding the most are closed and new ones refused\n"
+           "  --send-buffer N   each socket's kernel send buffer in bytes (default 65536; 0: the\n"
+           "                    kernel's own, which grows to megabytes for a client that stops reading)\n"
+           "  --output-budget N  bytes a second one player's requests may queue for the other\n"
+           "                    players, after a burst of four seconds' worth (default 32768;\n"
+           "                    0: no limit); a player over it is refused with 2, and closed\n"
+           "                    when it stays over it for --throttle-timeout\n"
            "  --admin ADDR:PORT  the admin listener (off by default): /healthz, /readyz,\n"
            "                    /metrics (Prometheus text) and /rooms (JSON); give it a loopback\n"
            "                    address unless a firewall guards it\n"
@@ -116,6 +131,10 @@ const std::vector<Option>& options() {
     static const std::vector<Option> all = {
         {"--port", "N, 0 to 65535",
          [](const std::string& v, ServerConfig& c) { return parseNumber(v, c.port) && c.port >= 0 && c.port <= 65535; }},
+        {"--ws-port", "N, 0 to 65535",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
+         }},
         {"--bind", "an IPv4 or IPv6 address such as 127.0.0.1 or ::1",
          [](const std::string& v, ServerConfig& c) {
              c.bind = v;
@@ -173,6 +192,26 @@ const std::vector<Option>& options() {
          coreSeconds(&CoreConfig::keepAliveCeilingSeconds)},
         {"--registrations-per-minute", "N a minute, 0 for no limit",
          [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.registrationsPerMinute); }},
+        {"--output-hard-limit", "bytes, at least 4096",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.hardBytes) && c.output.hardBytes >= 4096;
+         }},
+        {"--output-soft-limit", "bytes, at least 4096",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.softBytes) && c.output.softBytes >= 4096;
+         }},
+        {"--output-soft-seconds", "seconds, above 0 and at most 3600",
+         [](const std::string& v, ServerConfig& c) { return parseSeconds(v, c.output.softSeconds); }},
+        {"--output-memory", "bytes, at least 65536",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.totalBytes) && c.output.totalBytes >= 65536;
+         }},
+        {"--send-buffer", "bytes, 0 for the kernel's own",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
+         }},
+        {"--output-budget", "bytes a second, 0 for no limit",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.othersBudget.bytesPerSecond); }},
     };
     return all;
 }
@@ -215,6 +254,11 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
                       ")\n";
             return std::nullopt;
         }
+    }
+    c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
+    if (c.output.softBytes > c.output.hardBytes) {
+        message = "--output-soft-limit is above --output-hard-limit\n";
+        return std::nullopt;
     }
     if (c.core.keepAliveCeilingSeconds < c.core.keepAliveFloorSeconds) {
         message = "--keepalive-ceiling is below --keepalive-floor\n";

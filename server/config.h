@@ -2,6 +2,7 @@
 #pragma once
 #include "server/log.h"
 #include "server/net_address.h"
+#include "server/output_limits.h"
 #include "server/server_core.h"
 
 #include <optional>
@@ -12,6 +13,7 @@ namespace gridlark::server {
 struct ServerConfig {
     std::string bind = "127.0.0.1";
     int port = 3000;
+    std::optional<int> wsPort;     // WebSocket connections; none: not taken
     std::string dataDir;  // empty until parsed: then --data-dir or defaultDataDir()
     std::optional<std::string> secretFile;
     std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder
@@ -27,6 +29,7 @@ struct ServerConfig {
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
     LogFormat logFormat = LogFormat::Text;
     std::optional<SocketAddress> admin;  // --admin: the admin listener; none: off
+    OutputLimits output;
     CoreConfig core;
 };
 

@@ -1,8 +1,8 @@
 #include "server/event_loop.h"
-#include "server/server_metrics.h"
 
 #include "server/log.h"
 #include "server/net_address.h"
+#include "server/server_metrics.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -25,6 +25,7 @@ namespace {
 constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
+constexpr uint64_t kWsListenTag = ~uint64_t{0} - 2;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
@@ -46,9 +47,19 @@ void blockStopSignals() {
 EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 
 EventLoop::~EventLoop() {
-    for (auto& [id, c] : conns_) ::close(c.fd);
-    for (int fd : {listen_, signals_, epoll_, reserveFd_})
+    for (Connection& c : slots_)
+        if (c.id != 0) ::close(c.fd);
+    for (int fd : {listen_, wsListen_, signals_, epoll_, reserveFd_})
         if (fd >= 0) ::close(fd);
+}
+
+EventLoop::Connection* EventLoop::find(ConnId id) {
+    size_t slot = connSlot(id);
+    return slot < slots_.size() && slots_[slot].id == id && id != 0 ? &slots_[slot] : nullptr;
+}
+
+const EventLoop::Connection* EventLoop::find(ConnId id) const {
+    return const_cast<EventLoop*>(this)->find(id);
 }
 
 bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
@@ -60,30 +71,45 @@ bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
     return false;
 }
 
-bool EventLoop::start(std::string& error) {
-    std::optional<SocketAddress> addr = parseIpAddress(config_.bind, config_.port);
+bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) {
+    std::optional<SocketAddress> addr = parseIpAddress(config_.bind, port);
     if (!addr) {
         error = "--bind needs an IPv4 or IPv6 address, got " + config_.bind;
         return false;
     }
+    fd = socket(addr->family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("cannot create the listening socket: ") + std::strerror(errno);
+        return false;
+    }
+    int one = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
+        error = std::string("cannot set SO_REUSEADDR on the listening socket: ") + std::strerror(errno);
+        return false;
+    }
+    if (bind(fd, addr->raw(), addr->length) != 0 || listen(fd, SOMAXCONN) != 0) {
+        error = "cannot listen on " + hostPortText(*addr) + ": " + std::strerror(errno);
+        return false;
+    }
+    addr->length = sizeof addr->storage;
+    if (getsockname(fd, addr->raw(), &addr->length) != 0) {
+        error = std::string("cannot read the listening address (getsockname): ") + std::strerror(errno);
+        return false;
+    }
+    boundPort = portOf(*addr);
+    return true;
+}
+
+bool EventLoop::start(std::string& error) {
     auto fail = [&error](const char* what) {
         error = std::string(what) + ": " + std::strerror(errno);
         return false;
     };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
-    listen_ = socket(addr->family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listen_ < 0) return fail("cannot create the listening socket");
-    int one = 1;
-    if (setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
-        return fail("cannot set SO_REUSEADDR on the listening socket");
-    if (bind(listen_, addr->raw(), addr->length) != 0 || listen(listen_, SOMAXCONN) != 0) {
-        error = "cannot listen on " + hostPortText(*addr) + ": " + std::strerror(errno);
-        return false;
-    }
-    addr->length = sizeof addr->storage;
-    if (getsockname(listen_, addr->raw(), &addr->length) != 0)
-        return fail("cannot read the listening address (getsockname)");
+    int port = 0, wsPort = 0;
+    if (!listenOn(config_.port, listen_, port, error)) return false;
+    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort, error)) return false;
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -98,8 +124,12 @@ bool EventLoop::start(std::string& error) {
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
+    if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    logLine("listening on %s", hostPortText(*addr).c_str());
+    const std::string host = hostPortText(*parseIpAddress(config_.bind, 0));
+    const std::string hostOnly = host.substr(0, host.rfind(':'));
+    if (wsListen_ >= 0) logLine("WebSocket on %s:%d", hostOnly.c_str(), wsPort);
+    logLine("listening on %s:%d", hostOnly.c_str(), port);
     return true;
 }
 
@@ -129,12 +159,13 @@ void EventLoop::run() {
         }
         for (int i = 0; i < n; ++i) {
             uint64_t tag = events[i].data.u64;
-            if (tag == kListenTag) { acceptClients(); continue; }
+            if (tag == kListenTag) { acceptClients(listen_, false); continue; }
+            if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
             if (tag == kSignalTag) { readSignals(); continue; }
             if (tag == kWriterTag) { releaseCommitted(); continue; }
-            auto it = conns_.find(tag);
-            if (it == conns_.end() || it->second.closing) continue;
-            Connection& c = it->second;
+            Connection* found = find(tag);
+            if (!found || found->closing) continue;
+            Connection& c = *found;
             if (events[i].events & EPOLLOUT) flushClient(tag, c);
             if (c.paused && (events[i].events & (EPOLLHUP | EPOLLERR)))  // reported even while not read
                 markClosing(tag, c, "closed by the client");
@@ -154,7 +185,7 @@ void EventLoop::run() {
         if (roundHook_) roundHook_(now);
         endRound(woke);
     }
-    logLine("stopping: %zu connections, %zu rooms", conns_.size(), core_->roomCount());
+    logLine("stopping: %zu connections, %zu rooms", open_, core_->roomCount());
     if (writer_ && !held_.empty()) {
         // The last answers go out once their writes are in.
         writer_->waitCommitted(held_.rbegin()->first);
@@ -168,7 +199,7 @@ void EventLoop::endRound(TimePoint woke) {
     m.loopRoundSeconds.observe(std::chrono::duration<double>(end - woke).count());
     m.lastRoundNanos.store(std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count(),
                            std::memory_order_relaxed);
-    m.connections.set(static_cast<int64_t>(conns_.size()));
+    m.connections.set(static_cast<int64_t>(open_));
     m.roundsAwaitingCommit.set(static_cast<int64_t>(held_.size()));
 }
 
@@ -202,19 +233,17 @@ void EventLoop::runCore(Call call) {
     touched_.clear();
     call();
     if (!writer_ || writer_->writesQueued() == writesBefore) return;
-    for (ConnId id : touched_) {
-        auto it = conns_.find(id);
-        if (it != conns_.end()) it->second.waitsForWrite = true;
-    }
+    for (ConnId id : touched_)
+        if (Connection* c = find(id)) c->waitsForWrite = true;
 }
 
 void EventLoop::releaseRound(uint64_t round) {
     uint64_t done = writer_ ? writer_->committed() : 0;
     if (round > done && (handed_.empty() || handed_.back().first < round)) handed_.emplace_back(round, Clock::now());
     for (ConnId id : dirty_) {
-        auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
-        Connection& c = it->second;
+        Connection* found = find(id);
+        if (!found) continue;
+        Connection& c = *found;
         c.dirty = false;
         uint64_t end = c.outBase + c.out.size();
         uint64_t waitFor = c.waitsForWrite && round > 0 ? round : (c.heldFor > done ? c.heldFor : 0);
@@ -246,23 +275,23 @@ void EventLoop::releaseCommitted() {
 }
 
 void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.closing) return;
-    Connection& c = it->second;
+    Connection* found = find(id);
+    if (!found || found->closing) return;
+    Connection& c = *found;
     if (end > c.releasedEnd) c.releasedEnd = end;
     if (!c.writing) flushClient(id, c);
 }
 
-void EventLoop::acceptClients() {
+void EventLoop::acceptClients(int listenFd, bool webSocket) {
     for (int burst = 0; burst < 256; ++burst) {
         SocketAddress a;
         a.length = sizeof a.storage;
-        int fd = accept4(listen_, a.raw(), &a.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int fd = accept4(listenFd, a.raw(), &a.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting client off the queue and refuse it.
                 ::close(reserveFd_);
-                int extra = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                int extra = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (extra >= 0) ::close(extra);
                 reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
                 logLine("refused a connection: out of file descriptors");
@@ -277,10 +306,16 @@ void EventLoop::acceptClients() {
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
-        if (conns_.size() >= config_.maxClients) {
+        if (outputHeld_ > config_.output.totalBytes / 10 * 9) {
+            ::close(fd);
+            ++outputCounts_.refusedForMemory;
+            logLine("refused a connection from %s: %zu bytes of output held", hostPortText(a).c_str(), outputHeld_);
+            continue;
+        }
+        if (open_ >= config_.maxClients || (freeSlots_.empty() && slots_.size() >= kMaxConnSlots)) {
             ::close(fd);
             serverMetrics().refusedMaxClients.add();
-            logLine("refused a connection from %s: %zu clients connected", hostPortText(a).c_str(), conns_.size());
+            logLine("refused a connection from %s: %zu clients connected", hostPortText(a).c_str(), open_);
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
@@ -289,7 +324,7 @@ void EventLoop::acceptClients() {
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, hostPortText(a));
+        acceptOne(fd, address, hostPortText(a), webSocket);
     }
 }
 
@@ -314,10 +349,14 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
     });
 }
 
-void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer) {
+void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
-    ConnId id = nextId_++;
+    // The kernel would let a reader that stopped hold megabytes of its memory.
+    if (int size = config_.output.sendBufferBytes; size > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    size_t slot = slots_.size();
+    if (!freeSlots_.empty()) slot = freeSlots_.back();
+    ConnId id = makeConnId(nextSerial_, slot);
     LogSource source(id, address);
     std::string error;
     if (!addToEpoll(fd, id, error)) {
@@ -325,14 +364,20 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
         logLine("refused a connection from %s: %s", peer.c_str(), error.c_str());
         return;
     }
-    Connection& c = conns_[id];
+    ++nextSerial_;
+    if (slot == slots_.size()) slots_.emplace_back();
+    else freeSlots_.pop_back();
+    ++open_;
+    Connection& c = slots_[slot];
+    c.id = id;
     c.fd = fd;
     c.peer = peer;
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
+    if (webSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
     ++perAddress_[address];
-    logLine("conn %llu: opened from %s", (unsigned long long)id, peer.c_str());
+    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), webSocket ? " (WebSocket)" : "");
 }
 
 void EventLoop::readClient(ConnId id, Connection& c) {
@@ -341,7 +386,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
         ssize_t n = recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
             c.lastHeard = Clock::now();
-            c.reader.feed(buf, static_cast<size_t>(n));
+            if (!takeInput(id, c, buf, static_cast<size_t>(n))) return;
             drainFrames(id, c);
             if (c.paused) return;
             if (static_cast<size_t>(n) < sizeof buf) return;
@@ -351,6 +396,26 @@ void EventLoop::readClient(ConnId id, Connection& c) {
         markClosing(id, c, n == 0 ? "closed by the client" : std::string("read error: ") + std::strerror(errno));
         return;
     }
+}
+
+// Hands what was read to the frame reader: as it is, or out of its WebSocket messages. False
+// when the connection ends here.
+bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len) {
+    if (!c.ws) {
+        c.reader.feed(data, len);
+        return true;
+    }
+    std::string payloads, out, error;
+    bool ok = c.ws->receive(data, len, payloads, out, error);
+    if (!ok || c.ws->finished()) {
+        // The last word (a refusal, a close) goes out when nothing older is still queued.
+        if (!out.empty() && c.outPos == c.out.size()) ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        markClosing(id, c, ok ? "closed by the client" : error);
+        return false;
+    }
+    if (!out.empty()) queueOutput(id, c, out);
+    c.reader.feed(payloads.data(), payloads.size());
+    return !c.closing;
 }
 
 void EventLoop::drainFrames(ConnId id, Connection& c) {
@@ -369,7 +434,8 @@ void EventLoop::drainFrames(ConnId id, Connection& c) {
         if (!takeRequest(id, c, now)) break;
     }
     // Whole frames held back while the client is paused are not a half frame.
-    if (c.reader.buffered() == 0 || c.paused) c.partialSince = TimePoint{};
+    bool partial = c.reader.buffered() > 0 || (c.ws && c.ws->midMessage());
+    if (!partial || c.paused) c.partialSince = TimePoint{};
     else if (c.partialSince == TimePoint{}) c.partialSince = now;
 }
 
@@ -388,7 +454,7 @@ bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
     if (c.requests >= 0) return true;
     if (c.throttledSince == TimePoint{}) {
         c.throttledSince = now;
-        logLine("conn %llu: over %.0f requests a second, read more slowly", (unsigned long long)id, config_.requestRate);
+        logLine("conn %llu: over %.0f requests a second, read more slowly", connNumber(id), config_.requestRate);
     } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
         serverMetrics().closedThrottled.add();
         markClosing(id, c, "stayed over the request rate");
@@ -405,9 +471,9 @@ void EventLoop::resumePaused(TimePoint now) {
     std::vector<ConnId> waiting;
     waiting.swap(paused_);
     for (ConnId id : waiting) {
-        auto it = conns_.find(id);
-        if (it == conns_.end() || it->second.closing) continue;
-        Connection& c = it->second;
+        Connection* found = find(id);
+        if (!found || found->closing) continue;
+        Connection& c = *found;
         refillRequests(c, now);
         if (c.requests < 0) {
             paused_.push_back(id);
@@ -430,34 +496,72 @@ bool EventLoop::updateInterest(ConnId id, Connection& c) {
 }
 
 void EventLoop::send(ConnId id, const std::string& bytes) {
-    auto it = conns_.find(id);
-    if (it == conns_.end() || it->second.closing) return;
-    Connection& c = it->second;
-    if (c.out.size() - c.outPos + bytes.size() > kMaxOutputBytes) {
-        markClosing(id, c, "output queue full (the client stopped reading)");
+    Connection* found = find(id);
+    if (!found || found->closing) return;
+    Connection& c = *found;
+    if (!c.ws) {
+        queueOutput(id, c, bytes);
+    } else {
+        std::string framed;
+        if (c.ws->wrap(bytes, framed)) queueOutput(id, c, framed);
+    }
+    if (!c.closing) touched_.push_back(id);
+}
+
+// Output goes out at the end of the round (or after its round's commit).
+void EventLoop::queueOutput(ConnId id, Connection& c, const std::string& bytes) {
+    if (overHardLimit(c.out.size() - c.outPos, bytes.size(), config_.output)) {
+        ++outputCounts_.overHardLimit;
+        markClosing(id, c, "output over the hard limit (the client stopped reading)");
         return;
+    }
+    if (outputHeld_ + bytes.size() > config_.output.totalBytes) {
+        shedForMemory();
+        if (c.closing) return;
     }
     if (!c.dirty) {
         c.dirty = true;
         dirty_.push_back(id);
     }
-    touched_.push_back(id);
     c.out.append(bytes);
+    outputHeld_ += bytes.size();
+}
+
+// Over the overall bound: the connections holding the most output go first, until a quarter
+// of the bound is free again.
+void EventLoop::shedForMemory() {
+    std::vector<std::pair<size_t, ConnId>> holders;
+    for (Connection& c : slots_)
+        if (c.id != 0 && !c.closing && c.out.size() > c.outPos) holders.emplace_back(c.out.size() - c.outPos, c.id);
+    std::sort(holders.begin(), holders.end(), std::greater<>());
+    const size_t target = config_.output.totalBytes / 4 * 3;
+    for (auto [bytes, id] : holders) {
+        if (outputHeld_ <= target) break;
+        ++outputCounts_.shedForMemory;
+        markClosing(id, *find(id), "shed: the server's output memory is full and it held the most");
+    }
+}
+
+void EventLoop::watchOutput(ConnId id, Connection& c, TimePoint now) {
+    if (const char* reason = c.outputWatch.check(c.out.size() - c.outPos, config_.output, now)) {
+        ++(c.out.size() - c.outPos > config_.output.hardBytes ? outputCounts_.overHardLimit : outputCounts_.overSoftLimit);
+        markClosing(id, c, reason);
+    }
 }
 
 void EventLoop::setSilenceLimit(ConnId id, double seconds) {
-    auto it = conns_.find(id);
-    if (it != conns_.end()) it->second.silenceLimit = seconds;
+    if (Connection* c = find(id)) c->silenceLimit = seconds;
 }
 
 std::string EventLoop::addressOf(ConnId id) const {
-    auto it = conns_.find(id);
-    return it == conns_.end() ? std::string() : it->second.address;
+    const Connection* c = find(id);
+    return c ? c->address : std::string();
 }
 
-void EventLoop::close(ConnId id) {
-    auto it = conns_.find(id);
-    if (it != conns_.end()) markClosing(id, it->second, "replaced by a new login of the same player");
+void EventLoop::close(ConnId id) { close(id, "replaced by a new login of the same player"); }
+
+void EventLoop::close(ConnId id, const std::string& reason) {
+    if (Connection* c = find(id)) markClosing(id, *c, reason);
 }
 
 void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason) {
@@ -465,13 +569,22 @@ void EventLoop::markClosing(ConnId id, Connection& c, const std::string& reason)
     c.closing = true;
     c.closeReason = reason;
     toClose_.push_back(id);
+    // Nothing more goes out to it: its output is given back now.
+    outputHeld_ -= c.out.size() - c.outPos;
+    c.out.clear();
+    c.out.shrink_to_fit();
+    c.outPos = 0;
 }
 
 void EventLoop::flushClient(ConnId id, Connection& c) {
     size_t limit = static_cast<size_t>(std::min<uint64_t>(c.releasedEnd - c.outBase, c.out.size()));
     while (c.outPos < limit) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outPos, limit - c.outPos, MSG_NOSIGNAL);
-        if (n > 0) { c.outPos += static_cast<size_t>(n); continue; }
+        if (n > 0) {
+            c.outPos += static_cast<size_t>(n);
+            outputHeld_ -= static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
         markClosing(id, c, std::string("write error: ") + std::strerror(errno));
@@ -489,23 +602,26 @@ void EventLoop::flushClient(ConnId id, Connection& c) {
         c.writing = pending;
         updateInterest(id, c);
     }
+    if (c.out.size() > c.outPos) watchOutput(id, c, Clock::now());
 }
 
 void EventLoop::closeMarked() {
     TimePoint now = Clock::now();
     for (size_t i = 0; i < toClose_.size(); ++i) {  // onDisconnect may mark more
         ConnId id = toClose_[i];
-        auto it = conns_.find(id);
-        if (it == conns_.end()) continue;
+        Connection* c = find(id);
+        if (!c) continue;
         // The close and what it sets off are lines the connection's address caused.
-        LogSource source(id, it->second.address);
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second.fd, nullptr);
-        ::close(it->second.fd);
-        logLine("conn %llu: closed (%s)", (unsigned long long)id, it->second.closeReason.c_str());
-        if (auto count = perAddress_.find(it->second.address); count != perAddress_.end() && --count->second == 0)
+        LogSource source(id, c->address);
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
+        ::close(c->fd);
+        logLine("conn %llu: closed (%s)", connNumber(id), c->closeReason.c_str());
+        if (auto count = perAddress_.find(c->address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
-        conns_.erase(it);
+        *c = Connection{};  // frees its buffers; the id no longer finds it
+        --open_;
         runCore([&] { core_->onDisconnect(id, now); });
+        freeSlots_.push_back(connSlot(id));  // only now: nothing of this connection is in flight
         forgetLogSource(id);
     }
     toClose_.clear();
@@ -513,7 +629,10 @@ void EventLoop::closeMarked() {
 
 void EventLoop::sweepIdle(TimePoint now) {
     auto limit = seconds(config_.idleSeconds);
-    for (auto& [id, c] : conns_) {
+    for (Connection& c : slots_) {
+        if (c.id == 0 || c.closing) continue;
+        ConnId id = c.id;
+        watchOutput(id, c, now);
         if (c.closing) continue;
         if (!c.sawFrame && c.reader.buffered() == 0 && now - c.opened > limit)
             markClosing(id, c, "no request after connecting");

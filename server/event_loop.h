@@ -3,11 +3,14 @@
 #pragma once
 #include "server/config.h"
 #include "server/frame_reader.h"
+#include "server/output_limits.h"
 #include "server/server_core.h"
+#include "server/ws_link.h"
 
 #include <deque>
 #include <map>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +23,6 @@ void blockStopSignals();
 
 class EventLoop : public Transport {
 public:
-    static constexpr size_t kMaxOutputBytes = 256 * 1024;  // a client that stops reading is dropped
     static constexpr size_t kReadChunk = 16 * 1024;
 
     explicit EventLoop(const ServerConfig& config);
@@ -43,11 +45,16 @@ public:
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
+    void close(ConnId conn, const std::string& reason) override;
     void setSilenceLimit(ConnId conn, double seconds) override;
     std::string addressOf(ConnId conn) const override;
 
+    const OutputCounts& outputCounts() const { return outputCounts_; }
+    size_t outputBytesHeld() const { return outputHeld_; }
+
 private:
     struct Connection {
+        ConnId id = 0;             // 0: the slot is free
         int fd = -1;
         std::string peer;
         std::string address;       // the peer's IP, for the per-address cap
@@ -70,14 +77,21 @@ private:
         TimePoint refilled{};
         TimePoint throttledSince{};  // ran out of allowance and has not recovered; epoch when not
         bool paused = false;       // not read until the allowance is back
+        OutputWatch outputWatch;
         std::string closeReason;
+        std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
     };
 
+    Connection* find(ConnId id);
+    const Connection* find(ConnId id) const;
     void readSignals();
     void endRound(TimePoint woke);
-    void acceptClients();
-    void acceptOne(int fd, const std::string& address, const std::string& peer);
+    bool listenOn(int port, int& fd, int& boundPort, std::string& error);
+    void acceptClients(int listenFd, bool webSocket);
+    void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
     void readClient(ConnId id, Connection& c);
+    bool takeInput(ConnId id, Connection& c, const char* data, size_t len);
+    void queueOutput(ConnId id, Connection& c, const std::string& bytes);
     void drainFrames(ConnId id, Connection& c);
     void flushClient(ConnId id, Connection& c);
     void releaseRound(uint64_t round);
@@ -95,6 +109,8 @@ private:
     bool addToEpoll(int fd, uint64_t tag, std::string& error);
     bool admitFrom(const std::string& address, TimePoint now);
     void forgetCalmAddresses(TimePoint now);
+    void watchOutput(ConnId id, Connection& c, TimePoint now);
+    void shedForMemory();
 
     const ServerConfig& config_;
     ServerCore* core_ = nullptr;
@@ -110,10 +126,13 @@ private:
     TimePoint nextTick_{};
     int epoll_ = -1;
     int listen_ = -1;
+    int wsListen_ = -1;
     int signals_ = -1;
     int reserveFd_ = -1;
-    ConnId nextId_ = 1;
-    std::unordered_map<ConnId, Connection> conns_;
+    uint64_t nextSerial_ = 1;
+    std::deque<Connection> slots_;  // by connSlot(id); a deque keeps references across growth
+    std::vector<size_t> freeSlots_;
+    size_t open_ = 0;               // connections held
     std::vector<ConnId> dirty_;
     std::vector<ConnId> toClose_;
     std::vector<ConnId> paused_;
@@ -125,6 +144,8 @@ private:
     std::unordered_map<std::string, AcceptAllowance> accepts_;  // addresses that opened some lately
     TimePoint nextSweep_{};
     bool stop_ = false;
+    size_t outputHeld_ = 0;  // bytes queued over all connections, not yet taken by the kernel
+    OutputCounts outputCounts_;
 };
 
 }  // namespace gridlark::server

@@ -24,11 +24,12 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     room->startGame();
     serverMetrics().gamesStarted.add();
     for (const Seat& seat : room->seats) {
-        if (seat.system) continue;
+        if (seat.system || !room->countsForAccounts) continue;
         store_.addGamePlayed(seat.playerId);
         ++sessions_.at(seat.sessionId).player.gamesPlayed;
     }
-    logLine("room %s: game started with %d seats", room->id.c_str(), room->activeCount);
+    logLine("room %s: game started with %d seats%s", room->id.c_str(), room->activeCount,
+            room->countsForAccounts ? "" : " of one device (it counts for no account)");
     // Success is answered by the notification alone; only a refusal gets a response.
     notifySeats(*room, note::kGameStarted, gameStartedNotice(*room, s.player.playerId));
     armTurnClock(*room, now, true);
@@ -103,7 +104,7 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
     room.turnIndex = 0;
     ++room.turnGeneration;
     const Seat& w = room.seats[winner];
-    if (!w.system) {
+    if (!w.system && room.countsForAccounts) {
         store_.addGameWon(w.playerId);
         ++sessions_.at(w.sessionId).player.gamesWon;
     }
@@ -123,7 +124,10 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     RemovalEffect effect = room.removeSeat(index);
     if (!seat.system) {
         auto it = sessions_.find(seat.sessionId);
-        if (it != sessions_.end() && it->second.roomId == room.id) it->second.roomId.clear();
+        if (it != sessions_.end() && it->second.room == &room) {
+            it->second.roomId.clear();
+            it->second.room = nullptr;
+        }
     }
     auto lookup = [this](const Seat& s) -> const Player& { return playerOf(s); };
     std::string bytes = buildNotification(note::kPlayerLeft, playerLeftNotice(room, lookup, seat.playerId, name, playingBefore));
@@ -132,7 +136,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     if (effect.gameEnded) serverMetrics().gamesFinished.add();
     if (effect.gameEnded && !room.seats.empty()) {
         const Seat& last = room.seats[0];
-        if (!last.system) {
+        if (!last.system && room.countsForAccounts) {
             store_.addGameWon(last.playerId);
             ++sessions_.at(last.sessionId).player.gamesWon;
         }
@@ -161,6 +165,13 @@ void ServerCore::finishIfEmpty(Room& room) {
 void ServerCore::eraseRoom(const std::string& roomId) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
+    for (const Seat& seat : it->second.seats) {  // none by now; a cached pointer must not outlive the room
+        auto s = seat.system ? sessions_.end() : sessions_.find(seat.sessionId);
+        if (s != sessions_.end() && s->second.room == &it->second) {
+            s->second.room = nullptr;
+            s->second.roomId.clear();
+        }
+    }
     auto list = waitingRooms_.find({it->second.goldenRoom, it->second.maxUsers});
     if (list != waitingRooms_.end()) {
         std::erase(list->second, roomId);

@@ -1,6 +1,7 @@
 #include "server/log.h"
 
 #include "server/utf8.h"
+#include "server/conn_id.h"
 
 #include <algorithm>
 #include <atomic>
@@ -173,7 +174,7 @@ void summarise(uint64_t conn, ConnectionBudget& cb, LogClock::time_point now) {
         address->held += cb.budget.held;
     } else {
         if (address) address->lines -= 1.0;
-        heldLine("conn", std::to_string(conn), cb.budget.held);
+        heldLine("conn", std::to_string(connNumber(conn)), cb.budget.held);
     }
     cb.budget.held = 0;
 }

@@ -21,6 +21,9 @@ void Room::startGame() {
     scores.assign(seats.size(), 0);
     lastBoxSeat = -1;
     for (Seat& s : seats) s.missedTurns = 0;
+    countsForAccounts = false;
+    for (const Seat& s : seats)
+        if (s.sessionId != seats[0].sessionId) countsForAccounts = true;
     ++turnGeneration;
 }
 

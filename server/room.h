@@ -58,6 +58,9 @@ public:
     Board board;
     std::vector<int> scores;  // boxes per seat, one entry per seat
     int lastBoxSeat = -1;
+    // False for a game whose playing seats all belong to one device (a player and the system
+    // players it asked for): such a game counts for no account.
+    bool countsForAccounts = false;
     uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
     TimePoint turnDeadline{};     // when the server's clock passes the seat on move
 

@@ -1,5 +1,6 @@
 // Requests about rooms and seats: matchmaking, creation, joining, subscription,
 // live state, chat, scores, system players, sign-out.
+#include "server/field_limits.h"
 #include "server/json_util.h"
 #include "server/log.h"
 #include "server/payloads.h"
@@ -40,7 +41,7 @@ Room* ServerCore::findRoom(const std::string& roomId) {
     return it == rooms_.end() ? nullptr : &it->second;
 }
 
-Room* ServerCore::roomOf(Session& s) { return s.roomId.empty() ? nullptr : findRoom(s.roomId); }
+Room* ServerCore::roomOf(Session& s) { return s.room; }
 
 void ServerCore::seatPlayer(Session& s, Room& room) {
     Seat seat;
@@ -48,6 +49,7 @@ void ServerCore::seatPlayer(Session& s, Room& room) {
     seat.sessionId = s.id;
     room.addSeat(std::move(seat));
     s.roomId = room.id;
+    s.room = &room;  // rooms_ is node-based; a room is erased only once no player sits in it
     logLine("room %s: player %s took seat %zu of %d", room.id.c_str(), s.player.playerId.c_str(),
             room.seats.size() - 1, room.maxUsers);
 }
@@ -55,6 +57,7 @@ void ServerCore::seatPlayer(Session& s, Room& room) {
 void ServerCore::leaveCurrentRoom(Session& s, TimePoint now) {
     Room* room = roomOf(s);
     s.roomId.clear();
+    s.room = nullptr;
     if (!room) return;
     int index = room->seatOf(s.player.playerId);
     if (index >= 0) removeSeat(*room, index, now);
@@ -123,6 +126,11 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
         logLine("session %d: room not created, its name is not valid UTF-8", s.id);
         return;
     }
+    if (room.name.size() > fieldlimit::kRoomName) {
+        ++counts_.oversizeText;
+        logLine("session %d: room not created, its name is over %zu bytes", s.id, fieldlimit::kRoomName);
+        return;
+    }
     room.maxUsers = seats;
     room.minUsers = static_cast<int>(std::clamp<int64_t>(j.num("minuser").value_or(2), 2, room.maxUsers));
     room.turnTimeSetting = static_cast<int>(std::clamp<int64_t>(j.num("turntime").value_or(10), 1, 3600));
@@ -184,7 +192,10 @@ void ServerCore::chat(Session& s, const std::string& body) {
     Room* room = roomOf(s);
     if (!room) return refuse(s, req::kChat, result::kRefused, "not seated in a room");
     std::string text = j.str("chat");
-    if (text.size() >= 512) return refuse(s, req::kChat, result::kBadRequest, "chat text too long");
+    if (text.size() > fieldlimit::kChat) {
+        ++counts_.oversizeText;
+        return refuse(s, req::kChat, result::kBadRequest, "chat text too long");
+    }
     if (!validUtf8(text)) return refuse(s, req::kChat, result::kBadRequest, "chat text is not valid UTF-8");
     notifySeats(*room, note::kChat, chatNotice(text, s.player), s.id);
     respond(s, req::kChat, result::kOk, okBody());
@@ -250,6 +261,11 @@ void ServerCore::systemPlayer(Session& s, const std::string& body) {
     p.isVirtual = 1;
     for (const std::string* text : {&p.name, &p.imageUrl, &p.lineColor, &p.facebookId})
         if (!validUtf8(*text)) return refuse(s, req::kSystemPlayer, result::kBadRequest, "text is not valid UTF-8");
+    if (const char* member = fieldlimit::oversizeMember(p)) {
+        ++counts_.oversizeText;
+        logLine("session %d: system player refused, its %s is too long", s.id, member);
+        return refuse(s, req::kSystemPlayer, result::kBadRequest, "a text of the player is too long");
+    }
     Seat seat;
     seat.playerId = p.playerId;
     seat.sessionId = s.id;

@@ -2,6 +2,7 @@
 #include "server/server_metrics.h"
 
 #include "server/device_token.h"
+#include "server/field_limits.h"
 #include "server/json_util.h"
 #include "server/log.h"
 #include "server/payloads.h"
@@ -35,7 +36,7 @@ void ServerCore::onFrame(ConnId conn, const Frame& frame, TimePoint now) {
     }
     Session* s = sessionOf(conn);
     if (frame.kind == FrameKind::Bare) {
-        logLine("conn %llu: bare request ignored (it carries no request code)", (unsigned long long)conn);
+        logLine("conn %llu: bare request ignored (it carries no request code)", connNumber(conn));
         return;
     }
     if (frame.kind == FrameKind::Binary) {
@@ -50,19 +51,56 @@ void ServerCore::onFrame(ConnId conn, const Frame& frame, TimePoint now) {
         return;
     }
     if (frame.session != s->id) {
-        logLine("conn %llu: request %d with session %lld, expected %d", (unsigned long long)conn,
+        logLine("conn %llu: request %d with session %lld, expected %d", connNumber(conn),
                 frame.code, (long long)frame.session, s->id);
         if (answerable) refuse(*s, frame.code, result::kBadRequest, "session id does not match");
         return;
     }
+    if (!admitSender(*s, frame.code, now)) return;
+    sender_ = s->id;
+    senderBudget_ = &s->forOthers;
     dispatch(*s, frame.code, frame.body, now);
+    sender_ = 0;
+    senderBudget_ = nullptr;
+}
+
+// A sender over its budget for others is refused (it queues nothing more for them) until it
+// has earned its way back, and closed when it stays over; the receivers keep their seats.
+bool ServerCore::admitSender(Session& s, int code, TimePoint now) {
+    const bool wasThrottled = s.forOthers.throttled();
+    switch (s.forOthers.admit(config_.othersBudget, now)) {
+    case SenderBudget::Verdict::Ok: return true;
+    case SenderBudget::Verdict::Close:
+        ++counts_.closedSenders;
+        logLine("conn %llu: closed, it stayed over its output budget for others", (unsigned long long)s.conn);
+        transport_.close(s.conn, "stayed over its output budget for others");
+        return false;
+    case SenderBudget::Verdict::Throttled: break;
+    }
+    ++counts_.throttledRequests;
+    if (!wasThrottled)
+        logLine("conn %llu: over %.0f bytes a second for others, requests refused", (unsigned long long)s.conn,
+                config_.othersBudget.bytesPerSecond);
+    if (code != req::kCreateRoom && code != req::kSignOut)
+        refuse(s, code, result::kRefused, "sending too much to other players: slow down");
+    return false;
 }
 
 Session* ServerCore::sessionOf(ConnId conn) {
-    auto it = connSessions_.find(conn);
-    if (it == connSessions_.end()) return nullptr;
-    auto s = sessions_.find(it->second);
-    return s == sessions_.end() ? nullptr : &s->second;
+    size_t slot = connSlot(conn);
+    if (slot >= bySlot_.size() || bySlot_[slot].conn != conn) return nullptr;
+    return bySlot_[slot].session;
+}
+
+void ServerCore::bindConn(ConnId conn, Session& s) {
+    size_t slot = connSlot(conn);
+    if (slot >= bySlot_.size()) bySlot_.resize(slot + 1);
+    bySlot_[slot] = ConnEntry{conn, &s};
+}
+
+void ServerCore::unbindConn(ConnId conn) {
+    size_t slot = connSlot(conn);
+    if (slot < bySlot_.size() && bySlot_[slot].conn == conn) bySlot_[slot] = ConnEntry{};
 }
 
 // ---- login ------------------------------------------------------------------
@@ -75,10 +113,10 @@ bool ServerCore::signatureOk(const std::string& timestamp, const std::string& us
 }
 
 namespace {
-void refuseLogin(Transport& t, ConnId conn, int code, const char* reason) {
+void refuseLogin(Transport& t, ConnId conn, int code, const std::string& reason) {
     if (code >= 0 && code < static_cast<int>(serverMetrics().logins.size())) serverMetrics().logins[code].add();
-    logLine("conn %llu: login refused: %s", (unsigned long long)conn, reason);
-    t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason)));
+    logLine("conn %llu: login refused: %s", connNumber(conn), reason.c_str());
+    t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason.c_str())));
 }
 
 Player playerFromLogin(const JsonIn& j) {
@@ -153,6 +191,10 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     Player fromLogin = playerFromLogin(j);
     if (!profileTextValid(fromLogin))
         return refuseLogin(transport_, conn, result::kBadRequest, "profile text is not valid UTF-8");
+    if (const char* member = fieldlimit::oversizeMember(fromLogin)) {
+        ++counts_.oversizeText;
+        return refuseLogin(transport_, conn, result::kBadRequest, std::string(member) + " is too long");
+    }
     const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
     if (j.num("isRegistration").value_or(0) == 1) {
@@ -164,12 +206,14 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
             serverMetrics().refusedRegistrations.add();
             return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
         }
+        // The counts are the server's: a new account has played nothing, whatever it claims.
+        fromLogin.gamesPlayed = fromLogin.gamesWon = 0;
         Account a = accountOf(fromLogin);
         a.deviceTokenHash = tokenHash;
         store_.create(a);
         fromLogin.playerId = a.playerId;
         Session& s = openSession(conn, fromLogin, tokenHash, recovery);
-        logLine("conn %llu: registered player %s (session %d)", (unsigned long long)conn,
+        logLine("conn %llu: registered player %s (session %d)", connNumber(conn),
                 s.player.playerId.c_str(), s.id);
         watchSilence(conn, j.num("playerkeepalive"));
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
@@ -197,7 +241,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         if (tokenHash.empty())
             return refuseLogin(transport_, conn, result::kRefused, "login without a device token");
         store_.bindDeviceToken(stored->playerId, tokenHash);
-        logLine("conn %llu: player %s bound to its device", (unsigned long long)conn, stored->playerId.c_str());
+        logLine("conn %llu: player %s bound to its device", connNumber(conn), stored->playerId.c_str());
     } else if (!sameDeviceTokenHash(stored->deviceTokenHash, tokenHash)) {
         return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
     }
@@ -213,7 +257,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         store_.setScore(p.playerId, p.score);
     }
     Session& s = openSession(conn, p, tokenHash, recovery);
-    logLine("conn %llu: login of player %s (session %d)", (unsigned long long)conn, p.playerId.c_str(), s.id);
+    logLine("conn %llu: login of player %s (session %d)", connNumber(conn), p.playerId.c_str(), s.id);
     watchSilence(conn, j.num("playerkeepalive"));
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
 }
@@ -234,7 +278,7 @@ Session& ServerCore::openSession(ConnId conn, const Player& player, const std::s
     s.deviceTokenHash = deviceTokenHash;
     s.conn = conn;
     s.recoverySeconds = recoverySeconds;
-    connSessions_[conn] = id;
+    bindConn(conn, s);
     sessionByPlayer_[player.playerId] = id;
     return s;
 }
@@ -242,23 +286,23 @@ Session& ServerCore::openSession(ConnId conn, const Player& player, const std::s
 void ServerCore::resumeSession(Session& s, ConnId conn, int recoverySeconds) {
     if (s.conn != 0 && s.conn != conn) {
         // The same player logged in again while the old connection still looked alive.
-        connSessions_.erase(s.conn);
+        unbindConn(s.conn);
         transport_.close(s.conn);
     }
     s.conn = conn;
     s.recoverySeconds = recoverySeconds;
     ++s.recoveryGeneration;  // cancels the pending expiry
-    connSessions_[conn] = s.id;
-    logLine("conn %llu: player %s resumed session %d%s%s", (unsigned long long)conn,
+    bindConn(conn, s);
+    logLine("conn %llu: player %s resumed session %d%s%s", connNumber(conn),
             s.player.playerId.c_str(), s.id, s.roomId.empty() ? "" : " in room ", s.roomId.c_str());
 }
 
 void ServerCore::onDisconnect(ConnId conn, TimePoint now) {
-    auto it = connSessions_.find(conn);
-    if (it == connSessions_.end()) return;
-    int32_t id = it->second;
-    connSessions_.erase(it);
-    Session& s = sessions_.at(id);
+    Session* found = sessionOf(conn);
+    if (!found) return;
+    unbindConn(conn);
+    Session& s = *found;
+    int32_t id = s.id;
     s.conn = 0;
     if (s.recoverySeconds <= 0) {
         endSession(id, now);
@@ -278,7 +322,7 @@ void ServerCore::endSession(int32_t sessionId, TimePoint now) {
     leaveCurrentRoom(s, now);
     auto byPlayer = sessionByPlayer_.find(s.player.playerId);
     if (byPlayer != sessionByPlayer_.end() && byPlayer->second == sessionId) sessionByPlayer_.erase(byPlayer);
-    if (s.conn != 0) connSessions_.erase(s.conn);
+    if (s.conn != 0) unbindConn(s.conn);
     logLine("session %d of player %s ended", sessionId, s.player.playerId.c_str());
     sessions_.erase(it);
 }
@@ -345,7 +389,9 @@ void ServerCore::armTurnClock(Room& room, TimePoint now, bool firstTurn) {
 
 void ServerCore::sendToSession(int32_t sessionId, const std::string& bytes) {
     auto it = sessions_.find(sessionId);
-    if (it != sessions_.end() && it->second.conn != 0) transport_.send(it->second.conn, bytes);
+    if (it == sessions_.end() || it->second.conn == 0) return;
+    if (senderBudget_ && sessionId != sender_) senderBudget_->charge(bytes.size());
+    transport_.send(it->second.conn, bytes);
 }
 
 void ServerCore::respond(Session& s, int code, int resultCode, const std::string& json) {

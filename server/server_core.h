@@ -2,8 +2,10 @@
 // hands it frames and disconnections, and it answers through a Transport.
 #pragma once
 #include "server/account_writer.h"
+#include "server/conn_id.h"
 #include "server/frame_reader.h"
 #include "server/room.h"
+#include "server/sender_budget.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,13 +17,13 @@
 
 namespace gridlark::server {
 
-using ConnId = uint64_t;
 
 class Transport {
 public:
     virtual ~Transport() = default;
     virtual void send(ConnId conn, const std::string& bytes) = 0;
     virtual void close(ConnId conn) = 0;  // drop the connection (the loop does it later)
+    virtual void close(ConnId conn, const std::string& /*reason*/) { close(conn); }
     // Close the connection when it sends nothing for this long (a logged-in player's keep-alive).
     virtual void setSilenceLimit(ConnId /*conn*/, double /*seconds*/) {}
     virtual std::string addressOf(ConnId /*conn*/) const { return {}; }  // the peer's IP address
@@ -37,6 +39,14 @@ struct CoreConfig {
     double keepAliveFloorSeconds = 60.0;
     double keepAliveCeilingSeconds = 300.0;
     double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
+    SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
+};
+
+// Refusals by the limits, kept for whoever reports on the server.
+struct LimitCounts {
+    uint64_t oversizeText = 0;       // a name, picture, social id, colour, room name or chat too long
+    uint64_t throttledRequests = 0;  // refused: the sender was over its budget for others
+    uint64_t closedSenders = 0;      // closed: stayed over that budget
 };
 
 struct Session {
@@ -46,9 +56,11 @@ struct Session {
     ConnId conn = 0;                      // 0 while dropped and waiting for recovery
     int recoverySeconds = 0;
     std::string roomId;                   // room it sits in, or empty
+    Room* room = nullptr;                 // that room, while roomId names one
     uint64_t recoveryGeneration = 0;
     TimePoint lastIdleStamp{};            // last idle time stamp the device sent
     std::string lastCreatedRoom;          // a session holds at most one room nobody joined yet
+    SenderBudget forOthers;               // what its requests may queue for other players
 };
 
 class ServerCore {
@@ -78,6 +90,7 @@ public:
         size_t playing = 0;
     };
     RoomStates roomStates() const;
+    const LimitCounts& limitCounts() const { return counts_; }
 
 private:
     enum class TimerKind { Turn, Recovery, EmptyRoom };
@@ -99,6 +112,9 @@ private:
     void resumeSession(Session& s, ConnId conn, int recoverySeconds);
     void endSession(int32_t sessionId, TimePoint now);
     Session* sessionOf(ConnId conn);
+    void bindConn(ConnId conn, Session& s);
+    void unbindConn(ConnId conn);
+    bool admitSender(Session& s, int code, TimePoint now);
 
     // requests (room_requests.cpp)
     void dispatch(Session& s, int code, const std::string& body, TimePoint now);
@@ -148,7 +164,11 @@ private:
     CoreConfig config_;
     AccountWriter& store_;
     Transport& transport_;
-    std::unordered_map<ConnId, int32_t> connSessions_;
+    struct ConnEntry {
+        ConnId conn = 0;
+        Session* session = nullptr;  // sessions_ is node-based: the pointer holds until the erase
+    };
+    std::vector<ConnEntry> bySlot_;  // the session of each logged-in connection, by its slot
     std::unordered_map<int32_t, Session> sessions_;
     std::unordered_map<std::string, int32_t> sessionByPlayer_;
     std::unordered_map<std::string, Room> rooms_;
@@ -157,6 +177,10 @@ private:
     // owner's generation; stale entries are dropped whenever they outnumber the live owners.
     std::vector<Timer> timers_;
     int32_t nextSessionId_ = 1;
+    // The session whose request is being handled: what goes to others is charged to it.
+    int32_t sender_ = 0;
+    SenderBudget* senderBudget_ = nullptr;
+    LimitCounts counts_;
     struct Allowance {
         double left = 0;
         TimePoint refilled{};

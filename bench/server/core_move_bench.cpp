@@ -42,7 +42,9 @@ static void BM_CoreMoveRelayTwoSeats(benchmark::State& state) {
         AccountWriter store(std::make_unique<SqliteAccountStore>(dir), std::make_unique<SqliteAccountStore>(dir));
         CountingTransport t;
         setLogQuiet(true);
-        ServerCore core(CoreConfig{}, store, t);
+        CoreConfig config;
+        config.othersBudget.bytesPerSecond = 0;  // moves as fast as the core takes them
+        ServerCore core(config, store, t);
         auto now = Clock::now();
         std::string ids[2];
         for (int c = 1; c <= 2; ++c) {

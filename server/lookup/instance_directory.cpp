@@ -37,7 +37,7 @@ InstanceDirectory::~InstanceDirectory() {
     if (ctx_) redisFree(ctx_);
 }
 
-std::optional<std::vector<InstanceRecord>> InstanceDirectory::live() {
+std::optional<std::vector<ListedInstance>> InstanceDirectory::live() {
     // One retry on a fresh connection: Redis may have restarted since the last request.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ctx_) {
@@ -55,25 +55,33 @@ std::optional<std::vector<InstanceRecord>> InstanceDirectory::live() {
     return std::nullopt;
 }
 
-std::optional<std::vector<InstanceRecord>> InstanceDirectory::read() {
+std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
+    // Expiries count from before the read: the cached entry never outlives the record.
+    const auto readStart = std::chrono::steady_clock::now();
     Reply members{static_cast<redisReply*>(redisCommand(ctx_, "SMEMBERS %s", server::kInstanceSetKey))};
     if (!members.r || members.r->type != REDIS_REPLY_ARRAY) return std::nullopt;
     std::vector<std::string> addresses;
     for (size_t i = 0; i < members.r->elements; ++i)
         addresses.emplace_back(members.r->element[i]->str, members.r->element[i]->len);
-    for (const std::string& a : addresses) redisAppendCommand(ctx_, "HGETALL %s", server::instanceKey(a).c_str());
-    std::vector<InstanceRecord> out;
+    for (const std::string& a : addresses) {
+        redisAppendCommand(ctx_, "HGETALL %s", server::instanceKey(a).c_str());
+        redisAppendCommand(ctx_, "PTTL %s", server::instanceKey(a).c_str());
+    }
+    std::vector<ListedInstance> out;
     std::vector<std::string> expired;
     for (const std::string& a : addresses) {
-        Reply hash;
+        Reply hash, ttl;
         if (redisGetReply(ctx_, reinterpret_cast<void**>(&hash.r)) != REDIS_OK || !hash.r) return std::nullopt;
+        if (redisGetReply(ctx_, reinterpret_cast<void**>(&ttl.r)) != REDIS_OK || !ttl.r) return std::nullopt;
         if (hash.r->type != REDIS_REPLY_ARRAY) continue;
         if (hash.r->elements == 0) {
             expired.push_back(a);
             continue;
         }
-        InstanceRecord rec = recordFrom(hash.r);
-        if (rec.address == a) out.push_back(std::move(rec));
+        ListedInstance listed{recordFrom(hash.r), std::nullopt};
+        if (ttl.r->type == REDIS_REPLY_INTEGER && ttl.r->integer >= 0)
+            listed.expires = readStart + std::chrono::milliseconds(ttl.r->integer);
+        if (listed.record.address == a) out.push_back(std::move(listed));
     }
     for (const std::string& a : expired) {
         Reply gone{static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", server::kInstanceSetKey, a.c_str()))};

@@ -3,12 +3,19 @@
 #pragma once
 #include "server/cluster_keys.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
 struct redisContext;
 
 namespace gridlark::lookup {
+
+// An instance's record and when Redis drops it unless its heartbeat renews it (none: no expiry).
+struct ListedInstance {
+    server::InstanceRecord record;
+    std::optional<std::chrono::steady_clock::time_point> expires;
+};
 
 class InstanceDirectory {
 public:
@@ -18,10 +25,10 @@ public:
     InstanceDirectory& operator=(const InstanceDirectory&) = delete;
 
     // Nothing when Redis cannot be reached.
-    std::optional<std::vector<server::InstanceRecord>> live();
+    std::optional<std::vector<ListedInstance>> live();
 
 private:
-    std::optional<std::vector<server::InstanceRecord>> read();
+    std::optional<std::vector<ListedInstance>> read();
 
     server::RedisAddress redis_;
     redisContext* ctx_ = nullptr;

@@ -24,6 +24,9 @@ std::string usageText() {
            "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
            "                      sent to, until a heartbeat shows its filling room (default 2,\n"
            "                      two heartbeats of the instances)\n"
+           "  --refresh S         seconds between reads of the directory from Redis (default 0.25,\n"
+           "                      a quarter of a heartbeat); answers never wait for Redis. Each answer's\n"
+           "                      X-Directory-Age header tells how old the copy it used is\n"
            "  --admin ADDR:PORT   the admin listener (off by default): /healthz, /readyz and\n"
            "                      /metrics (Prometheus text)\n"
            "  --log-format F      text (default) or json: one JSON object a line\n"
@@ -65,6 +68,12 @@ bool setPoolWindow(const std::string& v, LookupConfig& c) {
     return !v.empty() && end == v.c_str() + v.size() && c.poolWindowSeconds >= 0 && c.poolWindowSeconds <= 3600;
 }
 
+bool setRefresh(const std::string& v, LookupConfig& c) {
+    char* end = nullptr;
+    c.refreshSeconds = std::strtod(v.c_str(), &end);
+    return !v.empty() && end == v.c_str() + v.size() && c.refreshSeconds >= 0.001 && c.refreshSeconds <= 60;
+}
+
 bool setKeyFile(const std::string& v, LookupConfig& c) {
     c.apiKeyFile = v;
     return !v.empty();
@@ -86,6 +95,7 @@ const Option kOptions[] = {
     {"--port", "N, 0 to 65535", setPort},
     {"--bind", "an IPv4 or IPv6 address such as 127.0.0.1 or ::1", setBind},
     {"--pool-window", "seconds, 0 to 3600", setPoolWindow},
+    {"--refresh", "seconds, 0.001 to 60", setRefresh},
     {"--api-key-file", "a file", setKeyFile},
     {"--log-format", "text or json", setLogFormat},
     {"--admin", "ADDR:PORT such as 127.0.0.1:9101 or [::1]:9101", setAdmin},

@@ -20,6 +20,8 @@ struct LookupConfig {
     double poolWindowSeconds = 2.0;
     server::LogFormat logFormat = server::LogFormat::Text;
     std::optional<server::SocketAddress> admin;  // --admin: the admin listener; none: off
+    // How often the directory is read from Redis; answers come from the copy read last.
+    double refreshSeconds = 0.25;
 };
 
 // Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).

@@ -1,7 +1,7 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
 #include "server/admin_listener.h"
 #include "server/log.h"
-#include "server/lookup/instance_directory.h"
+#include "server/lookup/directory_cache.h"
 #include "server/lookup/lookup_answer.h"
 #include "server/lookup/lookup_config.h"
 #include "server/lookup/lookup_metrics.h"
@@ -21,7 +21,7 @@ using namespace gridlark::lookup;
 namespace {
 
 struct Service {
-    InstanceDirectory directory;
+    DirectoryCache directory;
     SentSinceHeartbeat sent;
     LookupMetrics metrics;
 
@@ -38,25 +38,33 @@ struct Service {
     ApiKeys apiKeys;
 };
 
-MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer) {
+// How old the directory copy behind an answer is, in seconds.
+std::string ageText(Clock::time_point readAt, Clock::time_point now) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", std::chrono::duration<double>(now - readAt).count());
+    return text;
+}
+
+MHD_Result reply(MHD_Connection* connection, const LookupAnswer& answer, const std::string& age) {
     MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
                                                              MHD_RESPMEM_MUST_COPY);
     MHD_add_response_header(response, "Content-Type", "application/json");
     MHD_add_response_header(response, "Cache-Control", "no-store");
+    MHD_add_response_header(response, "X-Directory-Age", age.c_str());
     MHD_Result r = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
     MHD_destroy_response(response);
     return r;
 }
 
-LookupAnswer answer(Service& service, MHD_Connection* connection, const char* method) {
+LookupAnswer answer(Service& service, MHD_Connection* connection, const char* method,
+                    DirectoryCache::Snapshot& directory, Clock::time_point now) {
     if (std::strcmp(method, "GET") != 0) return {405, "{\"error\":\"only GET\"}"};
     const char* api = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "api");
     const char* geo = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "geo");
     const ApiKeys keys = service.keys();
     if (!keyAccepted(keys, api)) return answerLookup(keys, api, geo, std::nullopt);
-    auto live = service.directory.live();
+    auto& live = directory.live;
     service.metrics.directoryAway = !live;
-    Clock::time_point now = Clock::now();
     if (live) {
         service.sent.addTo(*live, now);
         service.metrics.instancesSeen.set(static_cast<int64_t>(live->size()));
@@ -67,7 +75,7 @@ LookupAnswer answer(Service& service, MHD_Connection* connection, const char* me
     return a;
 }
 
-// Runs on the daemon's one polling thread, so the directory needs no lock.
+// Runs on the daemon's one polling thread: the sends need no lock; the directory is a copy.
 MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
                      const char*, size_t* uploadSize, void** state) {
     if (*state == nullptr) {  // the headers; the answer comes at the next call
@@ -80,17 +88,18 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const c
         return MHD_YES;
     }
     auto* service = static_cast<Service*>(cls);
-    Clock::time_point started = Clock::now();
-    LookupAnswer a = answer(*service, connection, method);
-    service->metrics.answered(a.status, std::chrono::duration<double>(Clock::now() - started).count());
-    return reply(connection, a);
+    Clock::time_point now = Clock::now();
+    DirectoryCache::Snapshot directory = service->directory.snapshot(now);
+    LookupAnswer a = answer(*service, connection, method, directory, now);
+    service->metrics.answered(a.status, std::chrono::duration<double>(Clock::now() - now).count());
+    return reply(connection, a, ageText(directory.readAt, now));
 }
 
 server::AdminAnswer adminAnswer(Service& service, const std::string& path) {
     const char* plain = "text/plain; charset=utf-8";
     if (path == "/healthz") return {200, plain, "ok\n"};
     if (path == "/readyz") {
-        if (service.metrics.directoryAway) return {503, plain, "not ready: directory away\n"};
+        if (!service.directory.snapshot(Clock::now()).live) return {503, plain, "not ready: directory away\n"};
         return {200, plain, "ready\n"};
     }
     if (path == "/metrics") return {200, "text/plain; version=0.0.4; charset=utf-8", lookupMetricsText(service.metrics)};
@@ -149,11 +158,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Service service{InstanceDirectory(config->redis),
+    Service service{DirectoryCache(config->redis, std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(config->refreshSeconds))),
                     SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(config->poolWindowSeconds))),
                     {}, {}, std::move(keys)};
     const bool anyKey = service.keys().empty();
+    service.directory.start();  // the first read is in before the first answer
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
     if (addr->family() == AF_INET6) flags |= MHD_USE_IPv6;
     MHD_Daemon* daemon = MHD_start_daemon(

@@ -1,5 +1,6 @@
 // The look-up's figures for its admin listener: answers by status, the live instances the
-// directory last showed, how long answers took, and whether Redis answered last time.
+// directory copy showed at the last answer, how long answers took, and whether that copy
+// could be read from Redis.
 #pragma once
 #include "server/metrics.h"
 

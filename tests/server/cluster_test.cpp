@@ -27,6 +27,18 @@ std::string lookupUrl(const ServerProcess& lookup, const std::string& query) {
     return "http://127.0.0.1:" + std::to_string(lookup.port()) + "/" + query;
 }
 
+// Waits until the look-up answers from a directory it read after `since` (it answers from a
+// copy it refreshes). Probes with a method it refuses, so no probe counts as a player sent.
+bool lookupReadSince(const ServerProcess& lookup, std::chrono::steady_clock::time_point since) {
+    return waitUntil([&] {
+        auto sent = std::chrono::steady_clock::now();
+        HttpAnswer probe = httpRequest(lookupUrl(lookup, ""), "DELETE");
+        std::optional<std::string> age = probe.header("X-Directory-Age");
+        // Read at (answer time - age) >= (sent - age): after `since` when age <= sent - since.
+        return probe.status != 0 && age && std::atof(age->c_str()) <= std::chrono::duration<double>(sent - since).count();
+    });
+}
+
 std::string addressIn(const std::string& body) {
     std::smatch m;
     return std::regex_search(body, m, std::regex("^\\{\"address\":\"([^\"]*)\"\\}$")) ? m[1].str() : "";
@@ -35,7 +47,7 @@ std::string addressIn(const std::string& body) {
 std::unique_ptr<ServerProcess> lookupProcess(const std::string& redis, std::vector<std::string> env = {},
                                              std::vector<std::string> extra = {}) {
     auto p = std::make_unique<ServerProcess>(std::vector<std::string>{}, "", std::move(env));
-    std::vector<std::string> argv = {GRIDLARK_LOOKUP_BIN, "--cluster", redis, "--port", "0"};
+    std::vector<std::string> argv = {GRIDLARK_LOOKUP_BIN, "--cluster", redis, "--port", "0", "--refresh", "0.05"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     p->setProgram(argv);
     return p;
@@ -221,6 +233,7 @@ TEST_F(LookupTest, WithAKeyOnlyThatKeyIsAnsweredAndPlayersGoWhereTheirPoolIsFill
     addInstance("127.0.0.3", 3, "");
     addInstance("127.0.0.4", 5, "1000x2,10000x4");
     redis->command({"SADD", kInstanceSetKey, "127.0.0.9"});  // its record expired: a dead instance
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
     struct Case {
         const char* id;
         const char* query;
@@ -248,6 +261,7 @@ TEST_F(LookupTest, WithAKeyOnlyThatKeyIsAnsweredAndPlayersGoWhereTheirPoolIsFill
     EXPECT_EQ(std::count(members.begin(), members.end(), "127.0.0.9"), 0) << "the expired entry stayed listed";
 
     for (const char* a : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) redis->command({"DEL", instanceKey(a)});
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
     EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=open-sesame")).status, 503) << "every instance expired";
     EXPECT_EQ(lookup.log().find("open-sesame"), std::string::npos) << "the key is in the log";
     EXPECT_EQ(lookup.log().find("every key is accepted"), std::string::npos);
@@ -264,7 +278,9 @@ TEST_F(LookupTest, KeysRollOverOnASighupWithoutARestart) {
     auto lookupOwner = lookupProcess(url, {}, {"--api-key-file", keyFile, "--admin", "127.0.0.1:0"});
     ServerProcess& lookup = *lookupOwner;
     ASSERT_TRUE(lookup.start()) << lookup.log();
+    auto added = std::chrono::steady_clock::now();
     addInstance("127.0.0.2", 0, "");
+    ASSERT_TRUE(lookupReadSince(lookup, added));
     auto status = [&](const char* key) { return httpGet(lookupUrl(lookup, std::string("?api=") + key)).status; };
     int reloads = 0;
     auto reload = [&](const std::string& text) {
@@ -315,6 +331,7 @@ TEST_F(LookupTest, WithoutAKeyEveryKeyPassesAndTheServiceSaysSoOnce) {
     ServerProcess& lookup = *lookupOwner;
     ASSERT_TRUE(lookup.start()) << lookup.log();
     addInstance("127.0.0.2", 0, "");
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
     for (const char* q : {"?api=anything", "?api=", "?geo=1000x2", ""}) {
         HttpAnswer a = httpGet(lookupUrl(lookup, q));
         EXPECT_EQ(a.status, 200) << q;
@@ -331,6 +348,7 @@ TEST_F(LookupTest, TheKeyMayComeFromTheEnvironmentButNeverFromTheCommandLine) {
     ServerProcess& lookup = *lookupOwner;
     ASSERT_TRUE(lookup.start()) << lookup.log();
     addInstance("127.0.0.2", 0, "");
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
     EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=from-env")).status, 200);
     EXPECT_EQ(httpGet(lookupUrl(lookup, "?api=other")).status, 403);
     auto onLine = lookupProcess(url, {}, {"--api-key", "secret"});
@@ -343,6 +361,7 @@ TEST_F(LookupTest, PlayersOfOnePoolAskingTogetherAreSentToOneInstanceOtherPoolsS
     ASSERT_TRUE(lookup.start()) << lookup.log();
     // Records that never change: every request comes before a heartbeat could show a filling room.
     for (const char* a : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) addInstance(a, 0, "");
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
     std::string first = addressIn(httpGet(lookupUrl(lookup, "?geo=2000x2")).body);
     ASSERT_FALSE(first.empty());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(addressIn(httpGet(lookupUrl(lookup, "?geo=2000x2")).body), first) << i;
@@ -416,6 +435,7 @@ protected:
         lookup = lookupProcess(redisUrl);
         ASSERT_TRUE(lookup->start());
         ASSERT_TRUE(waitUntil([&] { return redis->members(kInstanceSetKey).size() == 3; }));
+        ASSERT_TRUE(lookupReadSince(*lookup, std::chrono::steady_clock::now()));
     }
     int portOf(const std::string& address) {
         for (size_t i = 0; i < addresses.size(); ++i)
@@ -450,6 +470,7 @@ TEST_F(ClusterTest, PlayersWhoWantTheSameTableAreSentToTheSameInstanceAndMeet) {
     std::string room = seatPlayers({ann.get()}, 2, 0);  // table 0: 1000 chips
     // Ann's instance is now the busiest; the filling room still draws the next 1000x2 player.
     ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey(first))["pools"] == "1000x2"; }));
+    ASSERT_TRUE(lookupReadSince(*lookup, std::chrono::steady_clock::now()));
     EXPECT_EQ(addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=1000x2")).body), first);
     std::string elsewhere = addressIn(httpGet(lookupUrl(*lookup, "?api=&geo=2000x2")).body);
     EXPECT_NE(elsewhere, first) << "another pool goes to a less loaded instance";

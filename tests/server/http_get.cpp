@@ -13,12 +13,34 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
     static_cast<std::string*>(out)->append(data, size * n);
     return size * n;
 }
+
+size_t collectHeader(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::vector<std::string>*>(out)->emplace_back(data, size * n);
+    return size * n;
+}
 }  // namespace
 
-HttpAnswer httpGet(const std::string& url) {
+std::optional<std::string> HttpAnswer::header(const std::string& name) const {
+    for (const std::string& h : headers) {
+        if (h.size() > name.size() && h.compare(0, name.size(), name) == 0 && h[name.size()] == ':') {
+            std::string value = h.substr(name.size() + 1);
+            while (!value.empty() && (value.front() == ' ')) value.erase(0, 1);
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+HttpAnswer httpGet(const std::string& url) { return httpRequest(url, "GET"); }
+
+HttpAnswer httpRequest(const std::string& url, const char* method) {
     HttpAnswer a;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &a.headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);

@@ -2,15 +2,20 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace servertest {
 
 struct HttpAnswer {
     long status = 0;  // 0: no answer
     std::string body;
+    std::vector<std::string> headers;  // as received, "Name: value\r\n"
+
+    std::optional<std::string> header(const std::string& name) const;
 };
 
 HttpAnswer httpGet(const std::string& url);
+HttpAnswer httpRequest(const std::string& url, const char* method);
 
 // The value of one sample of a Prometheus text ("name" or "name{label=\"x\"}"), if present.
 std::optional<double> metricValue(const std::string& text, const std::string& sample);

@@ -64,13 +64,6 @@ std::string createJson(int table) {
     return "{\"roomowner\":\"R\",\"maxuser\":2,\"goldenroom\":" + std::to_string(table) + "}";
 }
 
-std::string headedFrame(int code, int session, const std::string& json) {
-    std::string f{static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10), '0', '0'};
-    std::string digits = std::to_string(session);
-    f += digits + std::string(10 - digits.size(), ' ');
-    return f + json;
-}
-
 void raiseFileLimit() {
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
@@ -139,6 +132,36 @@ TEST(MemoryTest, ManyRoomCreationsLeaveTheMemoryWhereItWas) {
     const long after = rssKiB(server.pid());
     EXPECT_LT(after - before, 4 * 1024) << "RSS went from " << before << " KiB to " << after << " KiB";
     EXPECT_LT(countLines(server.log()), 2000u) << "and the log stayed short";
+}
+
+// Clients that ask and never read: each made the server hold its answers (256 KiB apiece,
+// 63 MB for 200) and the kernel megabytes more. The sum of what the server holds is bounded:
+// past it the clients holding the most are closed and new ones refused.
+TEST(MemoryTest, SilentReadersHoldNoMoreThanTheOverallBound) {
+    if (underSanitizer()) GTEST_SKIP() << "the sanitizer's own allocator makes RSS no measure of the server's";
+    raiseFileLimit();
+    constexpr long kBoundKiB = 4 * 1024;
+    ServerProcess server{{"--output-memory", std::to_string(kBoundKiB * 1024), "--max-per-address", "300",
+                          "--request-rate", "0", "--registrations-per-minute", "0", "--address-log-rate", "0"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<Player> silent;
+    for (int i = 0; i < 200; ++i) silent.push_back(registerPlayer(server.port(), "Silent"));
+    Player probe = registerPlayer(server.port(), "Probe");
+    const long before = rssKiB(server.pid());
+    for (auto& p : silent) {
+        std::string asks;  // about 200 KB of answers each, under the old per-client limit
+        for (int i = 0; i < 400; ++i) asks += headedFrame(7, p->session, "{}");
+        p->sendRaw(asks);
+    }
+    // Every request is read before the probe's, which comes last.
+    probe->sendHeaded(7, "{}");
+    ASSERT_TRUE(probe->waitFor('1', 7, 20000)) << "the server keeps serving";
+    const long after = rssKiB(server.pid());
+    EXPECT_LT(after - before, 3 * kBoundKiB) << "RSS went from " << before << " KiB to " << after << " KiB";
+    EXPECT_NE(server.log().find("output memory is full"), std::string::npos) << "the heaviest holders were shed";
+    RawClient late(server.port());
+    late.sendLogin(loginJson("Late", true));
+    EXPECT_TRUE(late.waitFor('1', 0)) << "once the holders are gone, new clients are served";
 }
 
 TEST(KeepAliveTest, SilentLoggedInConnectionsAreClosedAfterTheirKeepAlive) {

@@ -119,6 +119,13 @@ Player registerPlayerOn(const std::string& host, int port, const std::string& na
 
 std::string roomJson(const std::string& roomId) { return "{\"roomid\":" + jsonText(roomId) + "}"; }
 
+std::string roomRequestBurst(const RawClient& client, const std::string& roomId, int count) {
+    std::string frame = headedFrame(10, client.session, roomJson(roomId));
+    std::string burst;
+    for (int i = 0; i < count; ++i) burst += frame;
+    return burst;
+}
+
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId) {
     return "{\"moveData\":" + jsonText(moveData) + ",\"roomid\":" + jsonText(roomId) +
            ",\"currentturnplayerid\":" + jsonText(turnPlayerId) + "}";
@@ -165,6 +172,13 @@ void startGame(const std::vector<RawClient*>& players, const std::string& roomId
         EXPECT_EQ(started->num("nextturnindex"), 0);
         EXPECT_EQ(started->str("nextturn"), players[0]->playerId);
     }
+}
+
+std::string headedFrame(int code, int session, const std::string& json) {
+    std::string f{static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10), '0', '0'};
+    std::string digits = std::to_string(session);
+    f += digits + std::string(10 - digits.size(), ' ');
+    return f + json;
 }
 
 }  // namespace servertest

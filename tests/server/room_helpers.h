@@ -29,5 +29,10 @@ std::string seatPlayers(const std::vector<RawClient*>& players, int seats, int t
 void startGame(const std::vector<RawClient*>& players, const std::string& roomId);
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId);
 std::string roomJson(const std::string& roomId);
+// A headed request frame as the game writes it (the session field padded with spaces), so
+// several can go out in one write.
+std::string headedFrame(int code, int session, const std::string& json);
+// `count` room-state requests of the client's session in one string, for floods.
+std::string roomRequestBurst(const RawClient& client, const std::string& roomId, int count);
 
 }  // namespace servertest

@@ -63,6 +63,8 @@ bool ServerProcess::start() {
         auto end = at == std::string::npos ? at : text.find('\n', at);
         if (end != std::string::npos) {
             port_ = std::atoi(text.c_str() + text.rfind(':', end) + 1);
+            if (auto ws = text.find("WebSocket on "); ws != std::string::npos && ws < at)
+                wsPort_ = std::atoi(text.c_str() + text.rfind(':', text.find('\n', ws)) + 1);
             return port_ > 0;
         }
         int status = 0;

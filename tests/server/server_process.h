@@ -24,6 +24,7 @@ public:
     int stop();                  // SIGTERM, then waits; the wait status (-1 when not running)
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
+    int wsPort() const { return wsPort_; }  // with --ws-port: the WebSocket port it listens on
     pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
     std::string log() const;     // everything it wrote to standard error
@@ -37,6 +38,7 @@ private:
     std::string logPath_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int wsPort_ = 0;
 };
 
 // True in a sanitizer build, whose runtime makes memory figures meaningless and needs file

@@ -193,11 +193,7 @@ TEST_F(SessionTest, MisbehavingClientsAreDroppedWhileOthersPlayOn) {
     {
         Player greedy = registerPlayer(server.port(), "Greedy");
         std::string roomId = seatPlayers({greedy.get()}, 2, 7);
-        std::string frame = "10" "00" + std::to_string(greedy->session);
-        frame.append(14 - frame.size(), ' ');
-        frame += roomJson(roomId);
-        std::string burst;
-        for (int i = 0; i < 200; ++i) burst += frame;
+        std::string burst = roomRequestBurst(*greedy, roomId, 200);
         for (int i = 0; i < 100; ++i) greedy->sendRaw(burst);
         EXPECT_TRUE(greedy->closedByServer(5000));
     }
@@ -271,10 +267,10 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
     std::string cmd = std::string(GRIDLARK_SERVER_BIN) + " --help";
     FILE* help = popen(cmd.c_str(), "r");
     ASSERT_NE(help, nullptr);
-    char buf[4096] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, help);
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, help)) > 0;) text.append(buf, n);
     EXPECT_EQ(pclose(help), 0);
-    std::string text(buf, n);
     for (const char* option : {"--port", "--bind", "--data-dir", "--secret-file", "--turn-time", "--max-per-address",
                                "--request-rate", "--throttle-timeout", "--keepalive-floor", "--keepalive-ceiling",
                                "--registrations-per-minute", "listening on"})

@@ -45,7 +45,9 @@ protected:
         setLogQuiet(true);
         store = std::make_unique<AccountWriter>(std::make_unique<SqliteAccountStore>(dir),
                                                 std::make_unique<SqliteAccountStore>(dir));
-        core = std::make_unique<ServerCore>(CoreConfig{}, *store, transport);
+        CoreConfig config;
+        config.othersBudget.bytesPerSecond = 0;  // hundreds of games at one instant
+        core = std::make_unique<ServerCore>(config, *store, transport);
     }
     void TearDown() override {
         core.reset();

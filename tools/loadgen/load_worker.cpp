@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,10 +52,17 @@ static uint64_t seedFromKernel() {
     return seed;
 }
 
-LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsPlaying)
-    : options_(options), index_(index), roomsPlaying_(roomsPlaying),
+LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsReady,
+                       std::atomic<int>& roomsPlaying)
+    : options_(options), index_(index), roomsReady_(roomsReady), roomsPlaying_(roomsPlaying),
       rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ seedFromKernel()) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    // The next due move wakes the thread through this timer: no polling between moves.
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kTimerTag;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &ev);
     int tableBase = static_cast<int>((rng_ >> 20) % 100000) * 1000 + 1000000 * (index + 1);
     rooms_.resize(static_cast<size_t>(rooms));
     for (int r = 0; r < rooms; ++r) {
@@ -72,6 +80,34 @@ LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::at
             conns_.push_back(std::move(c));
         }
     }
+}
+
+LoadWorker::~LoadWorker() {
+    for (auto& c : conns_)
+        if (c.fd >= 0) ::close(c.fd);
+    ::close(timer_);
+    ::close(epoll_);
+}
+
+uint64_t LoadWorker::nextRandom() {
+    rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+    return rng_ >> 33;
+}
+
+void LoadWorker::pushDue(int64_t atNs, int room) {
+    due_.push({atNs, room});
+    armTimer();
+}
+
+// Sets the timer to the earliest due time, when that moved.
+void LoadWorker::armTimer() {
+    int64_t next = due_.empty() ? 0 : std::max<int64_t>(due_.top().first, 1);
+    if (next == armedFor_) return;
+    armedFor_ = next;
+    itimerspec spec{};
+    spec.it_value.tv_sec = next / 1000000000;
+    spec.it_value.tv_nsec = next % 1000000000;
+    timerfd_settime(timer_, TFD_TIMER_ABSTIME, &spec, nullptr);
 }
 
 void LoadWorker::fail(const char* what) {
@@ -145,7 +181,7 @@ void LoadWorker::sendHeaded(Conn& c, int code, const std::string& json) {
 }
 
 void LoadWorker::matchNextSeat(RoomState& room) {
-    if (room.subscribed >= options_.seats) return startGame(room);
+    if (room.subscribed >= options_.seats) return;
     Conn& c = conns_[room.conns[room.subscribed]];
     if (c.step != Step::Idle) return;  // not logged in yet; its login answer calls back here
     c.step = Step::Matching;
@@ -228,7 +264,10 @@ void LoadWorker::onMessage(int index, char kind, int code, int result, const std
         if (j.str("playerid") != c.playerId) return;  // a newcomer announced to an earlier seat
         c.step = Step::Playing;
         ++room.subscribed;
-        matchNextSeat(room);
+        if (room.subscribed < options_.seats) return matchNextSeat(room);
+        room.ready = true;
+        roomsReady_.fetch_add(1);
+        if (firstStartsScheduled_) startGame(room);  // a late room: the warm-up has begun
     } else if (kind == '2' && code == 4) {
         if (c.seat != 0) return;
         room.playing = true;
@@ -240,15 +279,14 @@ void LoadWorker::onMessage(int index, char kind, int code, int result, const std
             roomsPlaying_.fetch_add(1);
         }
         double interval = 1.0 / options_.movesPerRoom;
-        auto jitter = std::chrono::nanoseconds(static_cast<int64_t>(interval * 1e9 * (double)(rng_ % 1000) / 1000.0));
-        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
+        auto jitter = std::chrono::nanoseconds(static_cast<int64_t>(interval * 1e9 * (double)(nextRandom() % 1000) / 1000.0));
         room.nextMoveAt = now + jitter;
-        due_.push({nanos(room.nextMoveAt), c.room});
+        pushDue(nanos(room.nextMoveAt), c.room);
     } else if (kind == '1' && (code == 8 || code == 9)) {
         ++totals_.refused;
         if (code == 8) {
             room.awaiting = false;
-            due_.push({nanos(now), c.room});
+            pushDue(nanos(now), c.room);
         }
     } else if (kind == '2' && code == 2) {
         fail("a player was removed from a room");
@@ -260,10 +298,12 @@ void LoadWorker::onMoveNotice(RoomState& room, Conn& c, const std::string& json,
         if (c.seat == 0) fail("move notice that nobody here sent (a turn ran out?)");
         return;
     }
-    if (c.seat != room.turn && now >= TimePoint(std::chrono::nanoseconds(measureFromNs_)))
-        if (room.sentAt >= TimePoint(std::chrono::nanoseconds(measureFromNs_)))
-            totals_.latencyMicros.push_back(static_cast<uint32_t>(
-                std::chrono::duration_cast<std::chrono::microseconds>(now - room.sentAt).count()));
+    if (c.seat != room.turn && room.sentAt >= TimePoint(std::chrono::nanoseconds(measureFromNs_))) {
+        // A game's last move waits for the game's records to commit: a tail of its own.
+        bool ending = json.find("-1111-") != std::string::npos;
+        (ending ? totals_.endingLatencyMicros : totals_.latencyMicros)
+            .push_back(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - room.sentAt).count()));
+    }
     if (++room.pendingSeen < options_.seats) return;
     Json j(json);
     std::string data = j.str("movedata");
@@ -277,14 +317,13 @@ void LoadWorker::onMoveNotice(RoomState& room, Conn& c, const std::string& json,
         ++totals_.gamesFinished;
         room.playing = false;
         room.startDue = true;
-        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
-        double pause = options_.restartSeconds * static_cast<double>((rng_ >> 33) % 1000) / 1000.0;
-        due_.push({nanos(now) + static_cast<int64_t>(pause * 1e9), static_cast<int>(&room - rooms_.data())});
+        double pause = options_.restartSeconds * static_cast<double>(nextRandom() % 1000) / 1000.0;
+        pushDue(nanos(now) + static_cast<int64_t>(pause * 1e9), static_cast<int>(&room - rooms_.data()));
         return;
     }
     auto interval = std::chrono::nanoseconds(static_cast<int64_t>(1e9 / options_.movesPerRoom));
     room.nextMoveAt = std::max(now, room.sentAt + interval);
-    due_.push({nanos(room.nextMoveAt), static_cast<int>(&room - rooms_.data())});
+    pushDue(nanos(room.nextMoveAt), static_cast<int>(&room - rooms_.data()));
 }
 
 void LoadWorker::sendMoves(TimePoint now) {
@@ -306,8 +345,7 @@ void LoadWorker::sendMoves(TimePoint now) {
             for (int col = 0; col <= gridlark::server::Board::kCols; ++col)
                 if (!room.board.vline(row, col)) free.push_back("V-" + std::to_string(row) + "-" + std::to_string(col));
         if (free.empty()) continue;
-        rng_ = rng_ * 6364136223846793005ull + 1442695040888963407ull;
-        room.pendingMove = free[(rng_ >> 33) % free.size()];
+        room.pendingMove = free[nextRandom() % free.size()];
         Conn& mover = conns_[room.conns[room.turn]];
         room.awaiting = true;
         room.pendingSeen = 0;
@@ -318,8 +356,20 @@ void LoadWorker::sendMoves(TimePoint now) {
     }
 }
 
-void LoadWorker::run(TimePoint setupDeadline, const std::atomic<int64_t>& measureFromNs, TimePoint hardStop,
-                     const std::atomic<bool>& stop) {
+// Each ready room's first game starts at a random moment of the warm-up.
+void LoadWorker::scheduleFirstStarts(int64_t startFromNs) {
+    firstStartsScheduled_ = true;
+    const auto warmupNs = static_cast<int64_t>(options_.warmupSeconds * 1e9);
+    for (size_t r = 0; r < rooms_.size(); ++r) {
+        if (!rooms_[r].ready) continue;
+        rooms_[r].startDue = true;
+        int64_t offset = warmupNs > 0 ? static_cast<int64_t>(static_cast<double>(nextRandom() % 1000000) / 1e6 * warmupNs) : 0;
+        pushDue(startFromNs + offset, static_cast<int>(r));
+    }
+}
+
+void LoadWorker::run(TimePoint setupDeadline, const std::atomic<int64_t>& startFromNs,
+                     const std::atomic<int64_t>& measureFromNs, TimePoint hardStop, const std::atomic<bool>& stop) {
     std::vector<epoll_event> events(512);
     bool stopping = false;
     TimePoint drainUntil{};
@@ -327,6 +377,7 @@ void LoadWorker::run(TimePoint setupDeadline, const std::atomic<int64_t>& measur
         TimePoint now = Clock::now();
         if (opened_ < conns_.size()) openConnections(now);
         measureFromNs_ = measureFromNs.load();
+        if (!firstStartsScheduled_ && startFromNs.load() != INT64_MAX) scheduleFirstStarts(startFromNs.load());
         if (!stopping && (stop.load() || now >= hardStop)) {
             stopping = true;
             drainUntil = now + std::chrono::seconds(1);
@@ -337,14 +388,17 @@ void LoadWorker::run(TimePoint setupDeadline, const std::atomic<int64_t>& measur
             if (!outstanding || now >= drainUntil) break;
         }
         if (now > setupDeadline && roomsPlaying_.load() < 0) break;
-        int timeout = 2;
-        if (!due_.empty()) {
-            int64_t ms = (due_.top().first - nanos(now)) / 1000000;
-            timeout = static_cast<int>(std::clamp<int64_t>(ms, 0, 2));
-        }
+        // Due moves wake the thread through the timer; the bound only lets it see the stop.
+        int timeout = opened_ < conns_.size() ? 0 : 50;
         int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
         now = Clock::now();
         for (int i = 0; i < n; ++i) {
+            if (events[i].data.u64 == kTimerTag) {
+                uint64_t expirations = 0;
+                if (read(timer_, &expirations, sizeof expirations) < 0) {}  // drained; sendMoves runs below
+                armedFor_ = 0;
+                continue;
+            }
             int index = static_cast<int>(events[i].data.u64);
             Conn& c = conns_[index];
             if (c.fd < 0) continue;
@@ -364,12 +418,10 @@ void LoadWorker::run(TimePoint setupDeadline, const std::atomic<int64_t>& measur
             if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) onReadable(index, now);
         }
         if (!stopping) sendMoves(now);
+        armTimer();
     }
     for (auto& r : rooms_)
         if (r.awaiting) ++totals_.lost;
-    for (auto& c : conns_)
-        if (c.fd >= 0) ::close(c.fd);
-    ::close(epoll_);
 }
 
 }  // namespace gridlark::loadgen

@@ -23,15 +23,22 @@ struct WorkerTotals {
     uint64_t failures = 0;        // lost connections, unexpected answers
     uint64_t lost = 0;            // sent, not confirmed by the end
     uint64_t gamesFinished = 0;
-    std::vector<uint32_t> latencyMicros;  // move send to notice at another seat
+    std::vector<uint32_t> latencyMicros;     // move send to notice at another seat
+    std::vector<uint32_t> endingLatencyMicros;  // the same for moves that end a game (they commit)
 };
 
 class LoadWorker {
 public:
-    LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsPlaying);
-    // Runs until `stopAt`; latencies count only between measureFrom and stopAt.
-    void run(TimePoint setupDeadline, const std::atomic<int64_t>& measureFromNs, TimePoint hardStop,
-             const std::atomic<bool>& stop);
+    LoadWorker(const LoadOptions& options, int index, int rooms, std::atomic<int>& roomsReady,
+               std::atomic<int>& roomsPlaying);
+    ~LoadWorker();
+    LoadWorker(const LoadWorker&) = delete;
+    LoadWorker& operator=(const LoadWorker&) = delete;
+    // Runs until `stop` or `hardStop`; latencies count only from measureFrom. Rooms whose seats
+    // are all subscribed start their first game at a random moment of the warm-up that follows
+    // `startFromNs` (set once every room is ready), so games do not all end together.
+    void run(TimePoint setupDeadline, const std::atomic<int64_t>& startFromNs,
+             const std::atomic<int64_t>& measureFromNs, TimePoint hardStop, const std::atomic<bool>& stop);
     WorkerTotals& totals() { return totals_; }
     bool setupFailed() const { return setupFailed_; }
     std::vector<std::string> roomHosts() const;
@@ -60,6 +67,7 @@ private:
         int turn = 0;
         bool awaiting = false;
         bool startDue = false;  // restart after the pause that follows a game
+        bool ready = false;     // every seat subscribed; the first start waits for the warm-up
         std::string pendingMove;
         int pendingSeen = 0;
         TimePoint sentAt{};
@@ -76,14 +84,23 @@ private:
     void matchNextSeat(RoomState& room);
     void startGame(RoomState& room);
     void sendMoves(TimePoint now);
+    void scheduleFirstStarts(int64_t startFromNs);
+    void armTimer();
+    void pushDue(int64_t atNs, int room);
+    uint64_t nextRandom();
     void fail(const char* what);
 
     const LoadOptions& options_;
     int index_;
+    static constexpr uint64_t kTimerTag = ~uint64_t{0};
     int epoll_ = -1;
+    int timer_ = -1;
+    int64_t armedFor_ = 0;  // the due time the timer is set to; 0: disarmed
+    bool firstStartsScheduled_ = false;
     std::vector<Conn> conns_;
     std::vector<RoomState> rooms_;
     size_t opened_ = 0;
+    std::atomic<int>& roomsReady_;
     std::atomic<int>& roomsPlaying_;
     int64_t measureFromNs_ = INT64_MAX;
     uint64_t rng_;

@@ -35,7 +35,8 @@ const char* kUsage =
     "  --connections N     client connections (default 20)\n"
     "  --seats 2|4         seats per room (default 2)\n"
     "  --rate R            moves per second in each room (default 2)\n"
-    "  --warmup S          seconds of play before measuring (default 2)\n"
+    "  --warmup S          seconds of play before measuring; the rooms' first games start at\n"
+    "                      random moments of it (default 2)\n"
     "  --duration S        seconds measured (default 10)\n"
     "  --restart-delay S   a finished game restarts after a random pause up to S (default 0.5)\n"
     "  --setup-timeout S   logins and matchmaking must end within this (default 60)\n"
@@ -134,6 +135,16 @@ double percentile(std::vector<uint32_t>& v, double p) {
     return v[k] / 1000.0;
 }
 
+void printLatency(const char* what, std::vector<uint32_t> v) {
+    double max = v.empty() ? 0 : *std::max_element(v.begin(), v.end()) / 1000.0;
+    double p50 = percentile(v, 0.50), p99 = percentile(v, 0.99);
+    std::printf("%s: p50 %.3f  p99 %.3f  max %.3f  (%zu samples)\n", what, p50, p99, max, v.size());
+}
+
+int64_t nanosOf(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,15 +169,15 @@ int main(int argc, char** argv) {
     }
     int rooms = o.connections / o.seats;
     int threads = std::min(o.threads, rooms);
-    std::atomic<int> playing{0};
-    std::atomic<int64_t> measureFrom{INT64_MAX};
+    std::atomic<int> ready{0}, playing{0};
+    std::atomic<int64_t> startFrom{INT64_MAX}, measureFrom{INT64_MAX};
     std::atomic<bool> stop{false};
     auto start = Clock::now();
     auto setupDeadline = start + std::chrono::milliseconds(static_cast<int64_t>(o.setupSeconds * 1000));
     auto hardStop = setupDeadline + std::chrono::milliseconds(static_cast<int64_t>((o.warmupSeconds + o.durationSeconds + 5) * 1000));
     std::vector<std::unique_ptr<LoadWorker>> workers;
     for (int t = 0; t < threads; ++t)
-        workers.push_back(std::make_unique<LoadWorker>(o, t, rooms / threads + (t < rooms % threads ? 1 : 0), playing));
+        workers.push_back(std::make_unique<LoadWorker>(o, t, rooms / threads + (t < rooms % threads ? 1 : 0), ready, playing));
     if (!o.lookup.empty()) {
         std::map<std::string, int> perHost;
         for (auto& w : workers)
@@ -174,21 +185,28 @@ int main(int argc, char** argv) {
         for (auto& [host, n] : perHost) std::printf("instance %s: %d connections\n", host.c_str(), n);
     }
     std::vector<std::thread> pool;
-    for (auto& w : workers) pool.emplace_back([&, wp = w.get()] { wp->run(setupDeadline, measureFrom, hardStop, stop); });
+    for (auto& w : workers) pool.emplace_back([&, wp = w.get()] { wp->run(setupDeadline, startFrom, measureFrom, hardStop, stop); });
 
-    while (playing.load() < rooms && Clock::now() < setupDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (ready.load() < rooms && Clock::now() < setupDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     double setupSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    bool allPlaying = playing.load() == rooms;
-    auto from = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(o.warmupSeconds * 1000));
-    measureFrom = std::chrono::duration_cast<std::chrono::nanoseconds>(from.time_since_epoch()).count();
+    auto warmStart = Clock::now();
+    auto from = warmStart + std::chrono::milliseconds(static_cast<int64_t>(o.warmupSeconds * 1000));
+    startFrom = nanosOf(warmStart);
+    measureFrom = nanosOf(from);
     std::this_thread::sleep_until(from);
+    // Games whose start answer is still on its way count as playing a moment later.
+    auto lastChance = from + std::chrono::seconds(1);
+    while (playing.load() < rooms && Clock::now() < lastChance) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool allPlaying = playing.load() == rooms;
     double cpu0 = o.serverPid ? processCpuSeconds(o.serverPid) : -1;
     double wait0 = o.serverPid ? processRunQueueSeconds(o.serverPid) : 0, selfWait0 = processRunQueueSeconds(getpid());
+    double selfCpu0 = processCpuSeconds(getpid());
     auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(o.durationSeconds * 1000)));
     double window = std::chrono::duration<double>(Clock::now() - t0).count();
     double cpu1 = o.serverPid ? processCpuSeconds(o.serverPid) : -1;
     double wait1 = o.serverPid ? processRunQueueSeconds(o.serverPid) : 0, selfWait1 = processRunQueueSeconds(getpid());
+    double selfCpu1 = processCpuSeconds(getpid());
     long rss = o.serverPid ? processRssKb(o.serverPid) : -1;
     long peak = o.serverPid ? processPeakRssKb(o.serverPid) : -1;
     stop = true;
@@ -205,16 +223,20 @@ int main(int argc, char** argv) {
         sum.lost += t.lost;
         sum.gamesFinished += t.gamesFinished;
         sum.latencyMicros.insert(sum.latencyMicros.end(), t.latencyMicros.begin(), t.latencyMicros.end());
+        sum.endingLatencyMicros.insert(sum.endingLatencyMicros.end(), t.endingLatencyMicros.begin(),
+                                       t.endingLatencyMicros.end());
         setupFailed |= w->setupFailed();
     }
-    double relays = static_cast<double>(sum.latencyMicros.size());
-    double p50 = percentile(sum.latencyMicros, 0.50), p99 = percentile(sum.latencyMicros, 0.99);
-    double max = sum.latencyMicros.empty() ? 0 : *std::max_element(sum.latencyMicros.begin(), sum.latencyMicros.end()) / 1000.0;
-    std::printf("connections %d, rooms %d of %d seats, all playing after %.1f s: %s\n", o.connections, rooms, o.seats,
-                setupSeconds, allPlaying ? "yes" : "NO");
+    double relays = static_cast<double>(sum.latencyMicros.size() + sum.endingLatencyMicros.size());
+    std::vector<uint32_t> all = sum.latencyMicros;
+    all.insert(all.end(), sum.endingLatencyMicros.begin(), sum.endingLatencyMicros.end());
+    std::printf("connections %d, rooms %d of %d seats, all seated after %.1f s, all playing after the warm-up: %s\n",
+                o.connections, rooms, o.seats, setupSeconds, allPlaying ? "yes" : "NO");
     std::printf("measured %.1f s: moves/s %.0f (relayed notices/s %.0f), games finished %llu\n", window,
                 relays / (o.seats - 1) / window, relays / window, (unsigned long long)sum.gamesFinished);
-    std::printf("relay latency ms: p50 %.3f  p99 %.3f  max %.3f  (%zu samples)\n", p50, p99, max, sum.latencyMicros.size());
+    printLatency("relay latency ms", all);
+    printLatency("  ordinary moves", sum.latencyMicros);
+    printLatency("  game-ending moves", sum.endingLatencyMicros);
     std::printf("moves sent %llu, confirmed %llu, refused %llu, lost %llu, other failures %llu\n",
                 (unsigned long long)sum.movesSent, (unsigned long long)sum.movesConfirmed, (unsigned long long)sum.refused,
                 (unsigned long long)sum.lost, (unsigned long long)sum.failures);
@@ -224,6 +246,7 @@ int main(int argc, char** argv) {
         std::printf("waiting for a CPU while runnable: server %.3f s, loadgen threads %.3f s (of %.1f s)\n",
                     wait1 - wait0, selfWait1 - selfWait0, window);
     }
+    std::printf("loadgen CPU %.1f %% of one core\n", 100.0 * (selfCpu1 - selfCpu0) / window);
     if (spawned > 0) {
         kill(spawned, SIGTERM);
         waitpid(spawned, nullptr, 0);

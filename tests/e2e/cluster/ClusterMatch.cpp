@@ -63,7 +63,7 @@ public:
         std::ofstream(keyFile) << kLookupKey << "\n";
         lookup = std::make_unique<ChildProcess>(
             GRIDLARK_E2E_LOOKUP,
-            std::vector<std::string>{"--cluster", redisUrl, "--port", "0", "--api-key-file", keyFile});
+            std::vector<std::string>{"--cluster", redisUrl, "--port", "0", "--api-key-file", keyFile, "--refresh", "0.05"});
         if (!lookup->waitForError("listening on ", 10s) || !lookup->waitForError("\n", 2s)) return;
         std::smatch m;
         const std::string& log = lookup->errorText();
