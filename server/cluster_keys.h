@@ -27,11 +27,25 @@ std::string instanceKey(const std::string& address);            // hash of one i
 redisContext* connectRedis(const RedisAddress& a, std::string& error);
 
 struct InstanceRecord {
-    std::string address;
+    std::string address;             // where players go
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;  // pools with a filling room
+    int port = 0;                    // where players go on it; 0: the record names none (the game's own)
+    std::string id{};                // its name in the instance set; empty: the address
+
+    const std::string& name() const { return id.empty() ? address : id; }
 };
+
+// What an instance advertises: "ADDR" or "ADDR:PORT" ("[v6]:PORT"). Its name in the directory
+// is the text as given; the record holds the address and the port (`listenPort` when the text
+// names none). Nothing for an empty address or a bad port.
+struct Advertised {
+    std::string name;
+    std::string address;
+    int port = 0;
+};
+std::optional<Advertised> parseAdvertise(const std::string& text, int listenPort);
 
 // The entry fee of a table code ("goldenroom") as the game charges it: 1: 2000, 2: 500,
 // 3: 10000, any other: 1000. Pools are named by fee, as the game asks for them.
@@ -42,7 +56,7 @@ std::string joinPools(const std::vector<std::string>& pools);
 std::vector<std::string> splitPools(const std::string& text);
 
 // The instance holding a filling room of `pool` (the least loaded of those), otherwise the
-// least loaded one; ties go to the lower address. Nothing when the list is empty.
+// least loaded one; ties go to the lower name. Its name(); nothing when the list is empty.
 std::optional<std::string> chooseInstance(const std::vector<InstanceRecord>& live, const std::string& pool);
 
 }  // namespace gridlark::server

@@ -23,7 +23,8 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds);
+    // Listed under `advertise.name`; players are sent to its address and port.
+    ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
@@ -38,7 +39,9 @@ private:
     void disconnect();
 
     RedisAddress redis_;
-    std::string address_;
+    std::string address_;        // the name in the instance set
+    std::string playerAddress_;  // where players go
+    std::string port_;
     std::chrono::milliseconds heartbeat_;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;

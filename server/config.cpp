@@ -32,7 +32,9 @@ std::string usageText() {
            "                    password from PGPASSWORD or ~/.pgpass, never in the URL);\n"
            "                    default: SQLite in the data folder\n"
            "  --cluster URL     register this instance in Redis (redis://HOST:PORT) for the look-up\n"
-           "  --advertise ADDR  address the look-up sends players to (default: the --bind address)\n"
+           "  --advertise ADDR[:PORT]  where the look-up sends players: an address, and the port\n"
+           "                    when it is not the one listened on (port mapping); also the\n"
+           "                    instance's name in the directory (default: --bind ADDR:PORT)\n"
            "  --heartbeat S     seconds between cluster heartbeats (default 1; the entry expires\n"
            "                    after three)\n"
            "  --turn-time S     seconds per turn (default 10; fractions allowed, for tests)\n"
@@ -162,10 +164,10 @@ const std::vector<Option>& options() {
              return parseRedisUrl(v).has_value();
          },
          true},
-        {"--advertise", "ADDR or ADDR:PORT",
+        {"--advertise", "ADDR or ADDR:PORT (an IPv6 address with a port in brackets: [::1]:3000)",
          [](const std::string& v, ServerConfig& c) {
              c.advertise = v;
-             return !v.empty();
+             return parseAdvertise(v, 1).has_value();
          }},
         {"--log-format", "text or json",
          [](const std::string& v, ServerConfig& c) {

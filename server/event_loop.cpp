@@ -109,6 +109,7 @@ bool EventLoop::start(std::string& error) {
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
     int port = 0, wsPort = 0;
     if (!listenOn(config_.port, listen_, port, error)) return false;
+    boundPort_ = port;
     if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort, error)) return false;
 
     sigset_t mask;

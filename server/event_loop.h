@@ -42,6 +42,7 @@ public:
     // Called on the loop thread on SIGHUP (the key files read again); nothing stops.
     void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
     void run();  // until SIGINT or SIGTERM
+    int boundPort() const { return boundPort_; }  // the game port it listens on, after start()
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -122,6 +123,7 @@ private:
     std::function<void()> tick_;
     std::function<void(TimePoint)> roundHook_;
     std::function<void()> reload_;
+    int boundPort_ = 0;
     std::chrono::nanoseconds tickEvery_{0};
     TimePoint nextTick_{};
     int epoll_ = -1;

@@ -40,8 +40,11 @@ std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
     serverMetrics().clustered = true;
-    std::string address = config.advertise.empty() ? config.bind : config.advertise;
-    auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster), address, config.heartbeatSeconds);
+    // Without --advertise the instance is named by where it listens, so several may share an address.
+    std::string named = config.advertise.empty() ? hostPortText(*parseIpAddress(config.bind, loop.boundPort()))
+                                                 : config.advertise;
+    auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster),
+                                                      *parseAdvertise(named, loop.boundPort()), config.heartbeatSeconds);
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),

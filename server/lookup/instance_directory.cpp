@@ -4,6 +4,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -28,10 +29,16 @@ InstanceRecord recordFrom(const redisReply* hash) {
         else if (field == "sessions") rec.sessions = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "rooms") rec.rooms = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "pools") rec.pools = server::splitPools(value);
+        else if (field == "port") rec.port = static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), 0, 65535));
     }
     return rec;
 }
 }  // namespace
+
+bool namedBy(const InstanceRecord& r, const std::string& name) {
+    auto advertised = server::parseAdvertise(name, r.port);
+    return advertised && advertised->address == r.address && advertised->port == r.port;
+}
 
 InstanceDirectory::~InstanceDirectory() {
     if (ctx_) redisFree(ctx_);
@@ -81,7 +88,10 @@ std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
         ListedInstance listed{recordFrom(hash.r), std::nullopt};
         if (ttl.r->type == REDIS_REPLY_INTEGER && ttl.r->integer >= 0)
             listed.expires = readStart + std::chrono::milliseconds(ttl.r->integer);
-        if (listed.record.address == a) out.push_back(std::move(listed));
+        // A record is the one its set entry names: by its address (as instances named
+        // themselves before they had ports), or by the name it advertised.
+        listed.record.id = a;
+        if (listed.record.address == a || namedBy(listed.record, a)) out.push_back(std::move(listed));
     }
     for (const std::string& a : expired) {
         Reply gone{static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", server::kInstanceSetKey, a.c_str()))};

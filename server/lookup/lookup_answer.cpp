@@ -17,24 +17,27 @@ std::string jsonString(const std::string& text) {
 
 LookupAnswer failure(int status, const char* why) { return {status, "{\"error\":" + jsonString(why) + "}"}; }
 
+}  // namespace
+
 bool fillingSomewhere(const std::vector<server::InstanceRecord>& live, const std::string& pool) {
     return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) {
         return std::find(r.pools.begin(), r.pools.end(), pool) != r.pools.end();
     });
 }
 
+namespace {
 bool isLive(const std::vector<server::InstanceRecord>& live, const std::string& address) {
-    return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.address == address; });
+    return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.name() == address; });
 }
 }  // namespace
 
 void SentSinceHeartbeat::addTo(std::vector<server::InstanceRecord>& live, Clock::time_point now) {
     std::map<std::string, Entry> kept;
     for (server::InstanceRecord& r : live) {
-        Entry e = entries_.count(r.address) ? entries_[r.address] : Entry{};
+        Entry e = entries_.count(r.name()) ? entries_[r.name()] : Entry{};
         if (e.reported != r.sessions) e = Entry{r.sessions, 0, nextHeartbeat_++};  // a new heartbeat counts them itself
         r.sessions += e.sent;
-        kept[r.address] = e;
+        kept[r.name()] = e;
     }
     entries_.swap(kept);  // instances gone from the directory are forgotten
     for (auto it = pools_.begin(); it != pools_.end();) {
@@ -62,11 +65,7 @@ std::optional<std::string> SentSinceHeartbeat::lastSentFor(const std::string& po
     return it->second.address;
 }
 
-std::string chosenAddress(const LookupAnswer& answer) {
-    const std::string head = "{\"address\":\"";
-    if (answer.body.rfind(head, 0) != 0) return "";
-    return answer.body.substr(head.size(), answer.body.find('"', head.size()) - head.size());
-}
+std::string chosenInstance(const LookupAnswer& answer) { return answer.instance; }
 
 bool sameKey(const std::string& a, const std::string& b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -96,7 +95,11 @@ LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* g
     else
         chosen = server::chooseInstance(*live, pool);
     if (!chosen) return failure(503, "no live instance");
-    return {200, "{\"address\":" + jsonString(*chosen) + "}"};
+    auto record = std::find_if(live->begin(), live->end(), [&](const server::InstanceRecord& r) { return r.name() == *chosen; });
+    // The address first, as games that read only it expect; the port for those that use it.
+    std::string body = "{\"address\":" + jsonString(record->address);
+    if (record->port > 0) body += ",\"port\":" + std::to_string(record->port);
+    return {200, body + "}", *chosen};
 }
 
 }  // namespace gridlark::lookup

@@ -19,7 +19,8 @@ using ApiKeys = std::vector<std::string>;
 
 struct LookupAnswer {
     int status = 200;
-    std::string body;  // JSON
+    std::string body;      // JSON: {"address":H} or {"address":H,"port":P}
+    std::string instance{};  // the chosen instance's name in the directory; empty unless 200
 };
 
 // `apiKeys` are the configured keys (none: every key passes); `live` is nothing when Redis
@@ -30,6 +31,9 @@ struct LookupAnswer {
 LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* geo,
                           const std::optional<std::vector<server::InstanceRecord>>& live,
                           const std::optional<std::string>& lastSentForPool = std::nullopt);
+
+// Whether some instance shows a filling room of `pool`.
+bool fillingSomewhere(const std::vector<server::InstanceRecord>& live, const std::string& pool);
 
 // The pool a request's geo names, or "" for none.
 std::string poolOfGeo(const char* geo);
@@ -66,7 +70,7 @@ private:
     std::map<std::string, PoolSend> pools_;
 };
 
-std::string chosenAddress(const LookupAnswer& answer);
+std::string chosenInstance(const LookupAnswer& answer);
 
 // Compares in time independent of where the texts differ.
 bool sameKey(const std::string& a, const std::string& b);

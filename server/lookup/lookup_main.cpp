@@ -2,6 +2,7 @@
 #include "server/admin_listener.h"
 #include "server/log.h"
 #include "server/lookup/directory_cache.h"
+#include "server/lookup/lately_sent.h"
 #include "server/lookup/lookup_answer.h"
 #include "server/lookup/lookup_config.h"
 #include "server/lookup/lookup_metrics.h"
@@ -23,6 +24,7 @@ namespace {
 struct Service {
     DirectoryCache directory;
     SentSinceHeartbeat sent;
+    LatelySent lately;
     LookupMetrics metrics;
 
     // Read on the daemon's thread, replaced on SIGHUP by the main thread.
@@ -71,7 +73,12 @@ LookupAnswer answer(Service& service, MHD_Connection* connection, const char* me
     }
     std::string pool = poolOfGeo(geo);
     LookupAnswer a = answerLookup(keys, api, geo, live, service.sent.lastSentFor(pool, now));
-    if (a.status == 200) service.sent.count(chosenAddress(a), pool, now);
+    // While no heartbeat shows the pool's room, the look-ups agree in Redis where it goes.
+    if (a.status == 200 && !pool.empty() && !fillingSomewhere(*live, pool)) {
+        std::optional<std::string> claimed = service.lately.claim(pool, a.instance, now);
+        if (claimed && *claimed != a.instance) a = answerLookup(keys, api, geo, live, claimed);
+    }
+    if (a.status == 200) service.sent.count(chosenInstance(a), pool, now);
     return a;
 }
 
@@ -158,10 +165,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &mask, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    const auto poolWindow =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(config->poolWindowSeconds));
     Service service{DirectoryCache(config->redis, std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(config->refreshSeconds))),
-                    SentSinceHeartbeat(std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(config->poolWindowSeconds))),
+                    SentSinceHeartbeat(poolWindow), LatelySent(config->redis, poolWindow),
                     {}, {}, std::move(keys)};
     const bool anyKey = service.keys().empty();
     service.directory.start();  // the first read is in before the first answer

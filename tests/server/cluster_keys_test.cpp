@@ -95,3 +95,57 @@ TEST(LookupSpread, ABurstWithinOneHeartbeatSpreadsOverTheInstances) {
     EXPECT_EQ(live[1].sessions, 5);
     EXPECT_EQ(live[2].sessions, 5);
 }
+
+TEST(ClusterKeys, AnAdvertisedNameGivesTheAddressAndThePortPlayersGoTo) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* address;
+        int port;
+    } cases[] = {
+        {"10.0.0.2", true, "10.0.0.2", 3000},  // the port listened on
+        {"10.0.0.2:4001", true, "10.0.0.2", 4001},
+        {"game.example.org:443", true, "game.example.org", 443},
+        {"::1", true, "::1", 3000},
+        {"[2001:db8::7]:4002", true, "2001:db8::7", 4002},
+        {"10.0.0.2:0", false, "", 0},
+        {"10.0.0.2:70000", false, "", 0},
+        {"10.0.0.2:x", false, "", 0},
+        {"[::1]", false, "", 0},
+        {":4001", false, "", 0},
+        {"a b:4001", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<Advertised> a = parseAdvertise(c.text, 3000);
+        ASSERT_EQ(a.has_value(), c.ok) << c.text;
+        if (!a) continue;
+        EXPECT_EQ(a->name, c.text);
+        EXPECT_EQ(a->address, c.address) << c.text;
+        EXPECT_EQ(a->port, c.port) << c.text;
+    }
+}
+
+TEST(ClusterKeys, InstancesSharingAnAddressAreToldApartAndAnsweredWithTheirPorts) {
+    std::vector<InstanceRecord> live = {
+        {"10.0.0.2", 9, 1, {}, 4001, "10.0.0.2:4001"},
+        {"10.0.0.2", 2, 1, {"1000x2"}, 4002, "10.0.0.2:4002"},
+        {"10.0.0.3", 1, 0, {}, 0, ""},  // an instance of before: no port in its record
+    };
+    struct Case {
+        const char* geo;
+        const char* body;
+    } cases[] = {
+        {"1000x2", R"({"address":"10.0.0.2","port":4002})"},
+        {"2000x2", R"({"address":"10.0.0.3"})"},
+    };
+    for (const Case& c : cases) {
+        auto answer = gridlark::lookup::answerLookup({}, nullptr, c.geo, live);
+        EXPECT_EQ(answer.status, 200) << c.geo;
+        EXPECT_EQ(answer.body, c.body) << c.geo;
+    }
+    live[1].pools.clear();
+    live[2].sessions = 50;
+    auto answer = gridlark::lookup::answerLookup({}, nullptr, "", live);
+    EXPECT_EQ(answer.instance, "10.0.0.2:4002") << "the lighter of the two on one address";
+}

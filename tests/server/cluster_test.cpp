@@ -41,7 +41,7 @@ bool lookupReadSince(const ServerProcess& lookup, std::chrono::steady_clock::tim
 
 std::string addressIn(const std::string& body) {
     std::smatch m;
-    return std::regex_search(body, m, std::regex("^\\{\"address\":\"([^\"]*)\"\\}$")) ? m[1].str() : "";
+    return std::regex_search(body, m, std::regex("^\\{\"address\":\"([^\"]*)\"(,\"port\":[0-9]+)?\\}$")) ? m[1].str() : "";
 }
 
 std::unique_ptr<ServerProcess> lookupProcess(const std::string& redis, std::vector<std::string> env = {},
@@ -491,6 +491,27 @@ TEST_F(ClusterTest, TwoPlayersAskingForOneTableAtOnceAreSentToOneInstanceAndMeet
     ASSERT_EQ(second, first) << "split over two instances: each would wait alone";
     Player ann = registerPlayerOn(first, portOf(first), "Ann");
     Player bob = registerPlayerOn(second, portOf(second), "Bob");
+    EXPECT_FALSE(seatPlayers({ann.get(), bob.get()}, 2, 1).empty());  // table 1: 2000 chips
+}
+
+// Behind a balancer two players who pick one table together may ask two look-ups: the
+// memory of where the pool's last player went is in Redis, so they still meet. The second
+// look-up has just spread another pool's players, so by its own counts it would choose
+// another instance than the first. Each player connects where the answer says, port included.
+TEST_F(ClusterTest, TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance) {
+    auto other = lookupProcess(redisUrl);
+    ASSERT_TRUE(other->start()) << other->log();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(httpGet(lookupUrl(*other, "?api=&geo=10000x4")).status, 200);
+    HttpAnswer first = httpGet(lookupUrl(*lookup, "?api=&geo=2000x2"));
+    HttpAnswer second = httpGet(lookupUrl(*other, "?api=&geo=2000x2"));
+    ASSERT_EQ(first.status, 200) << first.body;
+    ASSERT_EQ(addressIn(second.body), addressIn(first.body)) << "split over two instances: each would wait alone";
+    std::smatch port;
+    ASSERT_TRUE(std::regex_search(first.body, port, std::regex("\"port\":([0-9]+)\\}$"))) << first.body;
+    EXPECT_EQ(std::stoi(port[1].str()), portOf(addressIn(first.body))) << "the answer names the instance's port";
+    EXPECT_EQ(second.body, first.body);
+    Player ann = registerPlayerOn(addressIn(first.body), std::stoi(port[1].str()), "Ann");
+    Player bob = registerPlayerOn(addressIn(second.body), std::stoi(port[1].str()), "Bob");
     EXPECT_FALSE(seatPlayers({ann.get(), bob.get()}, 2, 1).empty());  // table 1: 2000 chips
 }
 

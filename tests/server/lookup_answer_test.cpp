@@ -8,7 +8,7 @@
 #include <map>
 
 using gridlark::lookup::answerLookup;
-using gridlark::lookup::chosenAddress;
+using gridlark::lookup::chosenInstance;
 using gridlark::lookup::Clock;
 using gridlark::lookup::SentSinceHeartbeat;
 using gridlark::server::InstanceRecord;
@@ -37,7 +37,7 @@ TEST(LookupAnswer, APoolFillingNowhereGoesWhereItsLastPlayerWent) {
     for (const Case& c : cases) {
         auto answer = answerLookup(kNoKey, nullptr, c.geo, live, c.lastSent);
         EXPECT_EQ(answer.status, 200) << c.id;
-        EXPECT_EQ(chosenAddress(answer), c.address) << c.id;
+        EXPECT_EQ(chosenInstance(answer), c.address) << c.id;
     }
 }
 
@@ -48,7 +48,7 @@ protected:
         std::vector<InstanceRecord> live = directory;
         sent.addTo(live, now);
         auto answer = answerLookup(kNoKey, nullptr, pool.c_str(), live, sent.lastSentFor(pool, now));
-        std::string address = chosenAddress(answer);
+        std::string address = chosenInstance(answer);
         sent.count(address, pool, now);
         return address;
     }
