@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/kit/LocalNotification.h"
+#include "app/kit/SettingsHealth.h"
 #include "app/kit/StorageWrapper.h"
 #include "app/scenes/SplashScene.h"
 #include "engine/Clock.h"
@@ -28,6 +29,7 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    checkSettings();
     initialiseServices();
     setUpView();
     scheduleReminderOnce();
@@ -35,6 +37,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     gameScene::setNoticeSceneFactory(&showAdsScene::createScene);  // removed or disconnected: the notice
     engine::Director::getInstance()->runWithScene(SplashScene::createScene());
     return true;
+}
+
+// A data folder that cannot be written or a damaged settings file is said once, in the first
+// menu, not only in the log.
+void AppDelegate::checkSettings() {
+    StorageWrapper store;
+    store.setshareInstance();
+    const SettingsHealth::Findings found = SettingsHealth::checkAtLaunch(store, engine::Clock::localTime());
+    SettingsHealth::setPendingNotice(SettingsHealth::noticeFor(found));
 }
 
 void AppDelegate::initialiseServices() {

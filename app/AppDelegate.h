@@ -24,6 +24,7 @@ public:
     void applicationWillEnterForeground() override;
 
     // The launch steps, in the order the launch handler runs them.
+    static void checkSettings();  // the stored settings, salvaged where they can be; the notice
     static void initialiseServices();
     static void setUpView();
     static void scheduleReminderOnce();

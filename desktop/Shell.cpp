@@ -21,11 +21,11 @@
 namespace gridlark {
 namespace {
 
+// A folder that cannot be made (a file in its place, no rights) does not stop the game: it runs,
+// keeps nothing, and tells the player so on screen as well as here.
 bool prepareDataFolder(const Options& o) {
-    if (!engine::FileUtils::createDirectory(o.dataDir)) {
-        std::fprintf(stderr, "gridlark: cannot create the data folder %s\n", o.dataDir.c_str());
-        return false;
-    }
+    if (!engine::FileUtils::createDirectory(o.dataDir))
+        std::fprintf(stderr, "gridlark: cannot create the data folder %s; nothing will be saved\n", o.dataDir.c_str());
     engine::UserDefault::setDataFolder(o.dataDir);
     return true;
 }

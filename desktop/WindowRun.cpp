@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 #include "desktop/FrameClock.h"
 #include "desktop/ScriptRunner.h"
@@ -20,11 +22,23 @@ namespace {
 
 constexpr float kMaxFrameTime = 0.25f;  // after a stall, time jumps by at most this much
 
-const char* kNoDisplay =
-    "gridlark: no display to open a window on (%s).\n"
-    "Run it headless instead, for example:\n"
-    "  gridlark --headless --script play.txt      (one action per line; see gridlark --help)\n"
-    "  echo 'shot screen.png' | gridlark --headless --script -\n";
+// The program's own path, so the suggested command runs as printed (the program is seldom on PATH).
+std::string programPath() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "gridlark";
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+void reportNoDisplay(const char* reason) {
+    std::string program = programPath();
+    std::fprintf(stderr,
+                 "gridlark: no display to open a window on (%s).\n"
+                 "Run it headless instead, for example:\n"
+                 "  %s --headless --script play.txt      (one action per line; see --help)\n"
+                 "  echo 'shot screen.png' | %s --headless --script -\n",
+                 reason, program.c_str(), program.c_str());
+}
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -159,11 +173,11 @@ bool hasRealDisplay() {
 
 int runWindow(const Options& o) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, kNoDisplay, SDL_GetError());
+        reportNoDisplay(SDL_GetError());
         return kExitFailed;
     }
     if (!hasRealDisplay()) {
-        std::fprintf(stderr, kNoDisplay, "no X11 or Wayland display is set");
+        reportNoDisplay("no X11 or Wayland display is set");
         SDL_Quit();
         return kExitFailed;
     }
@@ -171,7 +185,7 @@ int runWindow(const Options& o) {
     {
         Window window;
         if (!openWindow(o, window)) {
-            std::fprintf(stderr, kNoDisplay, SDL_GetError());
+            reportNoDisplay(SDL_GetError());
             status = kExitFailed;
         } else {
             Session session(o);

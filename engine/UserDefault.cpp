@@ -147,14 +147,26 @@ std::string moveAside(const std::string& path) {
 struct ParseResult {
     bool usable = true;
     std::vector<std::string> problems;
+    std::vector<std::string> unreadKeys;  // keys that could be named on lines that were lost
 };
 
+// The key of a line that cannot be read as a whole, when it can still be named.
+void nameUnreadKey(const std::string& line, std::vector<std::string>& unreadKeys) {
+    if (line.size() < 3 || line[1] != '\t') return;
+    size_t end = line.find('\t', 2);
+    std::string key;
+    if (unescape(line.substr(2, end == std::string::npos ? std::string::npos : end - 2), key) && !key.empty())
+        unreadKeys.push_back(key);
+}
+
 // Reads one entry line into `values`; says what is wrong with it otherwise.
-bool parseEntry(const std::string& line, Values& values, std::string& problem) {
+bool parseEntry(const std::string& line, Values& values, std::string& problem,
+                std::vector<std::string>& unreadKeys) {
     size_t tab1 = line.find('\t');
     size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
     if (tab1 != 1 || tab2 == std::string::npos || line.find('\t', tab2 + 1) != std::string::npos) {
         problem = "a malformed entry";
+        nameUnreadKey(line, unreadKeys);
         return false;
     }
     std::string key;
@@ -165,6 +177,7 @@ bool parseEntry(const std::string& line, Values& values, std::string& problem) {
     Value value;
     if (!parseValue(line[0], line.substr(tab2 + 1), value)) {
         problem = "key \"" + key + "\" has a value that cannot be read";
+        unreadKeys.push_back(key);
         return false;
     }
     if (!values.emplace(key, std::move(value)).second) {
@@ -204,7 +217,7 @@ ParseResult parseStore(const std::string& text, Values& values) {
             continue;
         }
         std::string what;
-        if (!parseEntry(line, values, what)) problem(what);
+        if (!parseEntry(line, values, what, result.unreadKeys)) problem(what);
     }
     if (!ended) result.problems.push_back("the closing line is missing");
     return result;
@@ -255,12 +268,17 @@ void UserDefault::load() {
     std::string text;
     int error = 0;
     if (!readWholeFile(path_, text, error)) {
-        if (error != ENOENT) setAside(std::strerror(error), false);
+        if (error != ENOENT) {
+            damaged_ = true;
+            setAside(std::strerror(error), false);
+        }
         return;
     }
     ParseResult result = parseStore(text, values_);
     if (!result.usable) values_.clear();
     if (result.problems.empty()) return;
+    damaged_ = true;
+    unreadKeys_ = std::move(result.unreadKeys);
     // The salvaged keys go back to disk at once: a store left only in the set-aside copy would
     // read as a fresh install at the next start. Without a copy the file stays as it is.
     if (setAside(problemList(result.problems), result.usable) && result.usable) save();
@@ -317,6 +335,11 @@ void UserDefault::set(const std::string& key, Value value) {
 
 void UserDefault::flush() {
     if (dirty_) save();
+}
+
+bool UserDefault::saveNow() {
+    save();
+    return !dirty_;
 }
 
 void UserDefault::save() {

@@ -47,6 +47,14 @@ public:
 
     // Saves again if an earlier save failed; otherwise there is nothing to do.
     void flush();
+    // Writes the store now (even unchanged); false when it could not reach the disk.
+    bool saveNow();
+    bool isSaving() const { return !dirty_; }  // false while the last save failed
+
+    // What loading found: entries lost to a damaged or unreadable file, and the keys of those
+    // lines that could still be named.
+    bool wasDamaged() const { return damaged_; }
+    const std::vector<std::string>& unreadKeys() const { return unreadKeys_; }
 
     std::vector<Entry> entries() const;  // every key in key order
     static const char* kindName(Kind kind);  // "string", "int", "bool", "float", "double"
@@ -64,6 +72,8 @@ private:
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool damaged_ = false;
+    std::vector<std::string> unreadKeys_;
 };
 
 }  // namespace engine

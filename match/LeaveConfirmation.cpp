@@ -1,6 +1,7 @@
-// Leaving a running online match forfeits the entry fee already in the pot, so the back button
-// and the back key ask first ("Yes" leaves, "No" stays). Everything else leaves at once: the
-// computer table and a match that is not running cost nothing.
+// Leaving a running online match forfeits the entry fee already in the pot, and leaving the
+// computer table throws the game under way away, so the back button and the back key ask first
+// ("Yes" leaves, "No" stays; the computer table's clock waits meanwhile). A match that is not
+// running, or a computer game with no line drawn yet, leaves at once.
 #include <string>
 
 #include "app/kit/Utilities.h"
@@ -45,17 +46,24 @@ void keepUntilFrameEnds(engine::Ref* sender) {
 }  // namespace
 
 std::string gameScene::leaveConfirmationText() const {
+    if (hasVirtualPlayer) return "Leave this match?\nThe game so far will be lost.";
     return "Leave this match?\nYour entry fee of " + std::to_string(entryFee) + " chips stays in the pot.";
 }
 
 bool gameScene::askBeforeLeaving() {
     if (getChildByTag(kTagLeaveConfirm)) {  // the back key again: the same as "No"
-        removeChildByTag(kTagLeaveConfirm);
+        closeLeaveConfirmation();
         return true;
     }
-    if (hasVirtualPlayer || !gameRunning || !entryFeeHeld) return false;
+    if (!gameRunning) return false;
+    if (hasVirtualPlayer ? boardState.freeLineCount() == boardState.lineCount() : !entryFeeHeld) return false;
     showLeaveConfirmation();
     return true;
+}
+
+void gameScene::closeLeaveConfirmation() {
+    removeChildByTag(kTagLeaveConfirm);
+    if (hasVirtualPlayer) clockPaused = clockPausedBeforeQuestion;
 }
 
 void gameScene::showLeaveConfirmation() {
@@ -102,11 +110,15 @@ void gameScene::showLeaveConfirmation() {
     no->addTouchEventListener([this](engine::Ref* sender, TouchType type) {
         if (type != TouchType::ENDED) return;
         keepUntilFrameEnds(sender);
-        removeChildByTag(kTagLeaveConfirm);
+        closeLeaveConfirmation();
     });
     place(no, Align::PARENT_RIGHT_BOTTOM, engine::ui::Margin(0, 0, box->getContentSize().width * 0.12f, 8));
     box->addChild(no, 1);
 
     addChild(cover, kConfirmZ);
+    if (hasVirtualPlayer) {  // nobody else's clock runs here: the player's turn waits for the answer
+        clockPausedBeforeQuestion = clockPaused;
+        clockPaused = true;
+    }
     box->runAction(engine::Sequence::create({engine::ScaleTo::create(0.1f, 1.05f), engine::ScaleTo::create(0.1f, 1)}));
 }

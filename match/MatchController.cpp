@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/kit/FirstMoverSetting.h"
 #include "app/kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Clock.h"
@@ -108,12 +109,16 @@ void gameScene::countDownClock(float /*dt*/) {
 }
 
 void gameScene::startGame() {
+    // Online the server's order starts at seat 0; at the computer table the player chose.
+    const int first = hasVirtualPlayer ? takeFirstSeat(storage, computerSide, 1 - computerSide) : 0;
     turnIndex = 0;
     sideToMove = 0;
     humanBoxFlag = false;
+    statisticsRecorded = false;
     gameRunning = true;
     engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
-                                                            {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1}});
+                                                            {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1},
+                                                            {"first", first}});
     // Every turn starts with a full clock, the first one of a restarted match too.
     turnTimeLeft = 100;
     if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
@@ -126,11 +131,13 @@ void gameScene::startGame() {
         deductPointsFromPlayers();
     }
     renderGameTurnIndicatorResources();
-    putTurnIndicatorProgressContainer(0, true);
+    turnIndex = first;
+    sideToMove = first;
+    putTurnIndicatorProgressContainer(first, true);
     if (!hasVirtualPlayer && yourTurnLabel) yourTurnLabel->setVisible(mySeatIndex == 0);
     updateSeatBoxCounts();
     storage.set(SettingsKeys::playedgame, storage.get(SettingsKeys::playedgame) + 1);
-    if (hasVirtualPlayer) makemovewrapper();  // the computer always moves first
+    if (hasVirtualPlayer && first == computerSide) makemovewrapper();
 }
 
 void gameScene::renderGameTurnIndicatorResources() {

@@ -11,7 +11,7 @@ inline constexpr const char* kSearchStarted = "search-started";
 // The room has answered with its seats. seat: ours; seats: how many are taken.
 inline constexpr const char* kRoomJoined = "room-joined";
 // A match begins after its count-down. seat: ours (at the computer table: 1); seats: players;
-// online: 1 in a room, 0 at the computer table.
+// online: 1 in a room, 0 at the computer table; first: the seat that moves first.
 inline constexpr const char* kMatchStarted = "match-started";
 // Our entry fee went into the pot. amount: chips paid.
 inline constexpr const char* kFeePaid = "fee-paid";

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "app/kit/Statistics.h"
 #include "app/kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
@@ -37,6 +38,15 @@ void setChipsTitle(engine::ui::Layout* panel, int chips) {
         button->setTitleText(Utilities::suffixNumber(chips));
 }
 
+// The token that flies into the pot is marked with the table's own fee.
+std::string feeChipImage(int fee) {
+    switch (fee) {
+    case 2000: return "2000.png";
+    case 10000: return "10000.png";
+    default: return "1000.png";
+    }
+}
+
 // Boxes per seat, "14,14", for the game-over event; a local match has two seats.
 std::string scoresText(const std::array<int, gameScene::kMaxSeats>& scores, size_t players) {
     const size_t seats = std::clamp<size_t>(players, 2, scores.size());
@@ -52,7 +62,7 @@ std::string scoresText(const std::array<int, gameScene::kMaxSeats>& scores, size
 void gameScene::flyChipToPot(int seat) {
     engine::ui::Layout* panel = seatPanel(seat);
     if (!panel || !chipsButton) return;
-    engine::Sprite* chip = engine::Sprite::create("1000.png");
+    engine::Sprite* chip = engine::Sprite::create(feeChipImage(entryFee));
     if (!chip) return;
     chip->setPosition(convertToNodeSpace(worldCentre(panel)));
     addChild(chip, kFlyingZ);
@@ -90,6 +100,7 @@ bool gameScene::verifyPlayerScore() {
     if (systemPlayerAdded && isSeat(systemPlayerSeat) && players[static_cast<size_t>(systemPlayerSeat)].chips < entryFee)
         manuallySignOutVirtualPlayer();
     if (currentPlayer.chips >= entryFee) return true;
+    if (storage.get(SettingsKeys::chipsfromserver)) return true;  // the login brings the wallet back
     renderAlertLayout("Gridlark",
                       "You don't have enough chips to play game. \nPlease add Chips via \n 1) Video ads \n 2) Free Daily Chips",
                       false, kAlertNoChips);
@@ -137,6 +148,7 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     unschedule(&gameScene::runProgress);
 
     if (isSeat(winner)) players[static_cast<size_t>(winner)].chips += pot;
+    recordStatistics(winner);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", isSeat(winner) ? winner : -1},
                                                         {"scores", scoresText(scores, players.size())}});
     removeTurnTimersOfSeats();
@@ -162,6 +174,22 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     }
 }
 
+// The statistics of the player's own seat: the table (or the computer's level), won or not, and
+// the boxes it had over the best other seat.
+void gameScene::recordStatistics(int winner) {
+    const int me = hasVirtualPlayer ? 1 - computerSide : mySeatIndex;
+    if (me < 0 || me >= kMaxSeats || statisticsRecorded) return;
+    statisticsRecorded = true;  // a walk-over and the game's end may both report one game
+    int bestOther = 0;
+    const int seats = std::clamp(static_cast<int>(players.size()), 2, kMaxSeats);
+    for (int seat = 0; seat < seats; ++seat)
+        if (seat != me) bestOther = std::max(bestOther, scores[static_cast<size_t>(seat)]);
+    const Statistics::Table table = !hasVirtualPlayer                        ? Statistics::tableForFee(entryFee)
+                                    : computerLevel == ComputerLevel::Expert ? Statistics::Table::Expert
+                                                                             : Statistics::Table::Easy;
+    Statistics::recordGame(storage, table, winner == me, scores[static_cast<size_t>(me)] - bestOther);
+}
+
 void gameScene::settleDraw() {
     // Level scores: nobody takes the pot and nobody celebrates; the next match follows as usual.
     if (yourTurnLabel) yourTurnLabel->setVisible(false);
@@ -170,6 +198,7 @@ void gameScene::settleDraw() {
     unschedule(&gameScene::runProgress);
     removeTurnTimersOfSeats();
     engine::log("Game drawn %d : %d", scores[0], scores[1]);
+    recordStatistics(kMaxSeats);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", -1}, {"scores", scoresText(scores, players.size())}});
     showResultBanner(kMaxSeats, 0, entryFeeHeld);
     runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
@@ -202,6 +231,7 @@ void gameScene::flyCoinToSeat(int seat) {
 void gameScene::loadwinnerPlayerView(int /*ignored*/, bool restart) {
     if (!gameRunning) return;
     showResultBanner(winnerIndex, pot, entryFeeHeld, true);
+    recordStatistics(winnerIndex);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", isSeat(winnerIndex) ? winnerIndex : -1},
                                                         {"scores", scoresText(scores, players.size())}});
     flyCoinToSeat(winnerIndex);

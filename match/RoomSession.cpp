@@ -17,6 +17,8 @@ constexpr int kMaxConnectRetries = 3;
 constexpr const char* kConnectionFailed = "Connection to the server is failed.";
 constexpr const char* kLoginRefused = "The server did not accept \n this player's login.";
 constexpr int kStandardPort = 3000;
+// The login score of a device that lost its wallet: the server answers with the score it holds.
+constexpr int kWalletFromServer = -1;
 
 }  // namespace
 
@@ -66,6 +68,7 @@ void gameScene::connectToRoomServer(Player_C player) {
     applyServerAddress();
     const bool registration = verifyUserExistence();
     if (registration) player.chips = storage.get(SettingsKeys::availablechips);
+    else if (storage.get(SettingsKeys::chipsfromserver)) player.chips = kWalletFromServer;
     client->connect(player.userName, player.facebookId, player.image, player.chips, player.accountId, registration,
                     false, player.gamesPlayed, player.gamesWon, 0, player.deviceToken, player.versionNumber);
 }
@@ -99,9 +102,12 @@ void gameScene::onConnectDone(int result) {
             liveRoomRequested = false;
             recoveryAttempts = 0;
             const GridlarkGame::player_struct& me = GridlarkGame::playerref;
+            const bool walletRestored = storage.get(SettingsKeys::chipsfromserver);
             savePlayerSettings(me.playerId.c_str(), me.score, me.gamesPlayed, me.gamesWon, me.name.c_str(),
                                me.imageUrl.c_str());
+            storage.set(SettingsKeys::chipsfromserver, false);
             populateCurrentPlayer();
+            if (walletRestored && !verifyPlayerScore()) return;  // the wallet came back too small
             if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
                 client->joinRoomInUserRange(1, storage.get(SettingsKeys::maximamPlayer), false, goldenroom);
             return;

@@ -321,6 +321,8 @@ public:
 
     void systemGameOver(int winner, int extra);
     void settleDraw();                     // a level local match: nobody wins
+    void recordStatistics(int winner);     // the player's statistics, once per game
+    bool statisticsRecorded = false;       // this game's result is in the statistics
     void loadwinnerPlayerView(int ignored, bool restart);
     void deductPointsFromVirtualPlayer();
     void deductPointsFromPlayers();
@@ -525,11 +527,14 @@ public:
     void backButtonclicked(engine::Ref* sender, TouchType type);
     void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
     void leaveMatch();  // what both of them do
-    // match/LeaveConfirmation.cpp: a running online match (its fee in the pot) asks "Yes"/"No"
-    // before leaveMatch runs; true when it asked (or the back key closed the question).
+    // match/LeaveConfirmation.cpp: a running online match (its fee in the pot) and a computer
+    // game under way ask "Yes"/"No" before leaveMatch runs; true when it asked (or the back key
+    // closed the question).
     bool askBeforeLeaving();
     void showLeaveConfirmation();       // the popup, tag kTagLeaveConfirm
+    void closeLeaveConfirmation();      // "No": the game goes on
     std::string leaveConfirmationText() const;
+    bool clockPausedBeforeQuestion = false;  // the computer table's clock waits while it asks
 
     // ------------------------------------------------------------------ system players and search
     // match/SystemPlayers.cpp (asking for one, signing it out), match/SystemPlayerTurn.cpp (its

@@ -251,8 +251,9 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     store_.updateProfile(accountOf(p));
     // The wallet lives on the device: chips won on the daily wheel or from adverts reach the
     // server only through the login's score (a score report could set any value anyway), and
-    // answering with the stored score would wipe them from the device.
-    if (j.num("playerscore")) {
+    // answering with the stored score would wipe them from the device. A device that lost its
+    // wallet sends a negative score and gets the stored one back.
+    if (std::optional<int64_t> sent = j.num("playerscore"); sent && *sent >= 0) {
         p.score = fromLogin.score;
         store_.setScore(p.playerId, p.score);
     }

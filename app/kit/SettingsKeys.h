@@ -32,6 +32,20 @@ using TextKey = Key<Kind::String, const char*>;
     X(playerfacebookid, String, "")                                                            \
     X(isFacebookLogin, Bool, false)                                                            \
     X(accountid, String, "")                                                                   \
+    /* statistics: games and wins per table and computer level, best margin, winning streak */ \
+    X(statgameseasy, Integer, 0)                                                               \
+    X(statwinseasy, Integer, 0)                                                                \
+    X(statgamesexpert, Integer, 0)                                                             \
+    X(statwinsexpert, Integer, 0)                                                              \
+    X(statgames1000, Integer, 0)                                                               \
+    X(statwins1000, Integer, 0)                                                                \
+    X(statgames2000, Integer, 0)                                                               \
+    X(statwins2000, Integer, 0)                                                                \
+    X(statgames10000, Integer, 0)                                                              \
+    X(statwins10000, Integer, 0)                                                               \
+    X(statbestmargin, Integer, 0)                                                              \
+    X(statstreak, Integer, 0)                                                                  \
+    X(chipsfromserver, Bool, false) /* the wallet was lost: the next login takes the server's */ \
     /* settings and bookkeeping */                                                             \
     X(sound, Bool, false)                                                                      \
     X(vibration, Bool, false)                                                                  \
@@ -44,6 +58,8 @@ using TextKey = Key<Kind::String, const char*>;
     X(deviceToken, String, "")                                                                 \
     X(setlocalnotification, Bool, false)                                                       \
     X(computerlevel, String, "easy") /* the computer table's level: "easy" or "expert" */      \
+    X(firstmover, String, "computer") /* at the computer table: "computer", "player", "alternate" */ \
+    X(lastfirstseat, Integer, 1) /* the seat that opened the last match when they alternate */    \
     /* hand-over values between scenes and to the background hook */                           \
     X(Rows, Integer, 0)                                                                        \
     X(Cols, Integer, 0)                                                                        \

@@ -104,8 +104,9 @@ void homeScene::onGetUserInfo(const services::SocialProfile& profile) {
     }
     engine::log("onGetUserInformation ");
     storeSocialPlayer(profile);
-    // A second profile while waiting must not start a second countdown.
-    if (!isScheduled(&homeScene::replaceScene)) schedule(&homeScene::replaceScene, kMenuDelaySeconds);
+    // On to the menu as soon as the profile is stored: on the next frame, never inside the
+    // plug-in's callback; a second profile in the same frame must not open it twice.
+    if (!isScheduled(&homeScene::replaceScene)) scheduleOnce(&homeScene::replaceScene, 0);
 }
 
 void homeScene::storeSocialPlayer(const services::SocialProfile& profile) {

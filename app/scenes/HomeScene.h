@@ -18,7 +18,6 @@ public:
 
     static constexpr int kTagLoadingOverlay = 157;
     static constexpr int kTagButtonLabel = 1100;
-    static constexpr float kMenuDelaySeconds = 10.0f;  // after the profile arrives
     static constexpr const char* kGuestButtonName = "guestLoginButton";
     static constexpr const char* kSocialButtonName = "facebookLoginButton";
 

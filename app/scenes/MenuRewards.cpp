@@ -8,15 +8,22 @@
 #include "app/kit/StorageWrapper.h"
 #include "app/kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
+#include "engine/Action.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ui/Layout.h"
 #include "services/Adverts.h"
 
 namespace {
 constexpr int kNotificationBonus = 25000;
 const char* const kRewarded = "rewarded";
+// How long a tap on FREE CHIPS waits, under the spinner, for a video still loading.
+constexpr float kVideoWaitSeconds = 8.0f;
+constexpr int kTagVideoWait = 4711;
 }  // namespace
+
+const char* const menuScene::kNoVideo = "No video right now, try again soon";
 
 void menuScene::refreshChipsLabels() {
     const std::string chips = Utilities::suffixNumber(getPlayerScore());
@@ -24,13 +31,49 @@ void menuScene::refreshChipsLabels() {
     if (wheelChipsLabel) wheelChipsLabel->setString(chips);
 }
 
+// Every tap answers: the video when it is loaded, otherwise a spinner until it is (or until the
+// wait runs out, which says so).
 void menuScene::free_chip_Click(engine::Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     services::Adverts* adverts = services::Adverts::getInstance();
-    adverts->cache(kRewarded);
     adverts->setListener(this);
     advertListenerSet = true;
-    if (adverts->isAvailable(kRewarded)) adverts->show(kRewarded);
+    adverts->cache(kRewarded);
+    if (adverts->isAvailable(kRewarded)) {
+        showRewardedVideo();
+        return;
+    }
+    awaitRewardedVideo();
+}
+
+void menuScene::showRewardedVideo() {
+    videoAwaited = false;
+    stopActionByTag(kTagVideoWait);
+    hideLoadingOverlay();
+    services::Adverts::getInstance()->show(kRewarded);
+}
+
+void menuScene::awaitRewardedVideo() {
+    if (videoAwaited) return;  // a second tap while waiting keeps the first wait
+    videoAwaited = true;
+    LoadActivityIndicator();
+    if (loadingOverlay) loadingOverlay->setVisible(true);
+    if (indicator) indicator->startAnimating();
+    auto* timeout = engine::Sequence::create(engine::DelayTime::create(kVideoWaitSeconds),
+                                             engine::CallFunc::create([this] { noVideoNow(); }));
+    timeout->setTag(kTagVideoWait);
+    runAction(timeout);
+}
+
+void menuScene::noVideoNow() {
+    videoAwaited = false;
+    stopActionByTag(kTagVideoWait);
+    hideLoadingOverlay();
+    renderAlertView(kNoVideo, true, true);
+}
+
+void menuScene::adViewDidReceiveAd(const std::string& name) {
+    if (name == kRewarded && videoAwaited) showRewardedVideo();
 }
 
 void menuScene::reward(const std::string& name, const std::string& currency, double amount) {
@@ -56,8 +99,12 @@ void menuScene::adViewDidDismissScreen(const std::string& name) {
 }
 
 void menuScene::adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& error) {
-    renderAlertView("Something went wrong!\nplease try on later", true, false);
     engine::log("adViewDidFailToReceiveAdWithError :%s  --- %s", name.c_str(), error.c_str());
+    if (name == kRewarded && videoAwaited) {
+        noVideoNow();
+        return;
+    }
+    renderAlertView("Something went wrong!\nplease try on later", true, false);
 }
 
 void menuScene::addfreeChips() {

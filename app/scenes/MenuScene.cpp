@@ -3,6 +3,7 @@
 
 #include "app/kit/JavaCalls.h"
 #include "app/kit/PlayerSettings.h"
+#include "app/kit/SettingsHealth.h"
 #include "app/kit/StorageWrapper.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
@@ -28,6 +29,7 @@ engine::Scene* menuScene::createScene() {
     layer->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([layer] { layer->LoadActivityIndicator(); })));
     layer->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([layer] { layer->initialize_ads(); })));
     layer->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([layer] { layer->addfreeChips(); })));
+    layer->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([layer] { layer->showSettingsNotice(); })));
     // Other scenes switch touch dispatch off while they wait; the menu always takes touches.
     engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
     return scene;
@@ -68,6 +70,12 @@ menuScene::~menuScene() {
     *alive = false;
     detachListeners();
     delete storage;
+}
+
+// Said once per start: the settings could not be written or read (the first menu shows it).
+void menuScene::showSettingsNotice() {
+    const std::string notice = SettingsHealth::takePendingNotice();
+    if (!notice.empty()) renderAlertView(notice, true, false);
 }
 
 int menuScene::getPlayerScore() { return storage->get(SettingsKeys::availablechips); }

@@ -27,6 +27,7 @@ class Label;
 class Scene;
 class Sprite;
 namespace ui {
+class Button;
 class Layout;
 class Switch;
 }  // namespace ui
@@ -92,6 +93,7 @@ public:
     std::string getPlayerName();  // "playername" shortened for the header
     void playSound();             // the button click, when "sound" is on
     void intializePlayerSettings();
+    void showSettingsNotice();  // the start's settings notice, once
 
     // Steps run after creation (delays of 0.5, 0.1 and 0.5 s).
     void LoadActivityIndicator();  // the spin layer, then the hidden loading overlay
@@ -105,8 +107,12 @@ public:
     void renderTables();
     // Under the computer table: its level, Easy or Expert; a tap switches and stores it.
     void renderComputerLevelButton(const engine::Vec2& position);
+    engine::ui::Button* makeComputerLevelButton(const engine::Vec2& position);
     void computerLevelButtonPressed(engine::Ref* sender, TouchType type);
     static constexpr const char* kComputerLevelButtonName = "computerLevelButton";
+    void renderFirstMoverButton(const engine::Vec2& position);  // who opens a match there
+    void firstMoverButtonPressed(engine::Ref* sender, TouchType type);
+    static constexpr const char* kFirstMoverButtonName = "firstMoverButton";
     void renderRewardButtons();
 
     // ------------------------------------------------------------------ table choice
@@ -191,6 +197,12 @@ public:
     void reward(const std::string& name, const std::string& currency, double amount) override;
     void adViewDidDismissScreen(const std::string& name) override;
     void adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& error) override;
+    void adViewDidReceiveAd(const std::string& name) override;  // a video waited for is shown at once
+    void showRewardedVideo();
+    void awaitRewardedVideo();  // the spinner until the video is loaded, or the wait runs out
+    void noVideoNow();
+    static const char* const kNoVideo;  // "No video right now, try again soon"
+    bool videoAwaited = false;
 
     std::string describe() const override { return "menuScene"; }
 

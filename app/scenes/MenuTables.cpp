@@ -63,7 +63,8 @@ void menuScene::table2buttonPressed(engine::Ref* sender, TouchType type) {
     advertListenerSet = false;
     storage->set(SettingsKeys::HasVirtualPlayer, false);
     storage->set(SettingsKeys::goldenroom, tableCode(tag));
-    if (getPlayerScore() <= chipsNeededForTable(tag)) {
+    // A wallet lost to a damaged file is not known until the login brings it back.
+    if (getPlayerScore() <= chipsNeededForTable(tag) && !storage->get(SettingsKeys::chipsfromserver)) {
         renderAlertView(kNotEnoughChips, true, false);
         return;
     }

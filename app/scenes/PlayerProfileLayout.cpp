@@ -150,6 +150,7 @@ void playerProfileScene::renderTopBar() {
     auto* titlePlace = ui::RelativeLayoutParameter::create();
     titlePlace->setAlign(ui::RelativeLayoutParameter::RelativeAlign::CENTER_IN_PARENT);
     nameTitle->setLayoutParameter(titlePlace);
+    renderStatisticsButton(bar);
 }
 
 // The title sits centred over the avatar list, in the band between the list and the top bar,

@@ -44,6 +44,10 @@ public:
     static constexpr const char* kRemotePictureName = "remotePicture";
     static constexpr const char* kEditPencilName = "editPencil";
     static constexpr const char* kAvatarListViewName = "avatarListView";
+    static constexpr const char* kStatisticsButtonName = "statisticsButton";
+    static constexpr const char* kStatisticsPanelName = "statisticsPanel";
+    static constexpr const char* kBestMarginName = "bestMargin";
+    static constexpr const char* kStreakName = "streak";
 
     static engine::Scene* createScene();
     static playerProfileScene* create();
@@ -67,6 +71,10 @@ public:
     void renderTopBar();
     void renderRightPanel();
     void renderAvatarList();
+    // Defined in app/scenes/PlayerProfileStatistics.cpp.
+    void renderStatisticsButton(engine::Node* topBar);
+    void statisticsButtonClicked(engine::Ref* sender, TouchType type);
+    void renderStatisticsPanel();
     void fillIn();
     void placeAvatarButton(const std::string& picture);
     engine::Rect avatarListBox() const;  // where the avatar list shows, in scene points
@@ -92,4 +100,5 @@ public:
     engine::ui::TextField* nameField = nullptr;
     engine::ui::Layout* leftPanel = nullptr;  // tag 110
     engine::Layer* avatarList = nullptr;      // tag 113
+    engine::ui::Layout* statisticsPanel = nullptr;  // open while shown
 };

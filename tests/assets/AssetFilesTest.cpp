@@ -47,6 +47,7 @@ std::vector<ExpectedImage> expectedImages() {
         {"1000Tbl.png", 235, 299},          {"2000Tbl.png", 235, 299},
         {"10000Tbl.png", 235, 299},         {"coin_gold.png", 48, 48},
         {"icon-coin.png", 48, 48},          {"1000.png", 85, 85},
+        {"2000.png", 85, 85},               {"10000.png", 85, 85},
         {"cancel.png", 40, 40},             {"white_setting.png", 44, 44},
         {"white_cup.png", 44, 44},          {"share-48.png", 48, 48},
         {"edit-2.png", 44, 44},             {"red_chat_img.png", 64, 64},

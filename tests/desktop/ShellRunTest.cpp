@@ -275,7 +275,9 @@ TEST_F(ShellRun, WithoutADisplayItSaysHowToRunHeadless) {
                    {"HOME=" + dir_.string(), "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + dir_.string()}, true);
     RunResult r = p.finish();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("gridlark --headless --script"), std::string::npos) << r.err;
+    // The suggestion names the program by the path it really has, not a bare name off PATH.
+    std::string real = std::filesystem::canonical(desktoptest::shellPath()).string();
+    EXPECT_NE(r.err.find(real + " --headless --script"), std::string::npos) << r.err;
 }
 
 // SDL's offscreen driver, asked for by name, runs the whole window loop without a display. Its

@@ -166,9 +166,12 @@ TEST_F(UserDefaultTest, AFailedSaveIsReportedAndTheNextFlushRetriesIt) {
     EXPECT_EQ(s->getIntegerForKey("availablechips"), 50000) << "the value stays in memory";
     ASSERT_FALSE(logLines.empty());
     EXPECT_NE(logLines.back().find("UserDefault: the settings were not saved"), std::string::npos) << logLines.back();
+    EXPECT_FALSE(s->isSaving());
+    EXPECT_FALSE(s->saveNow());
 
     std::remove(dir.file("blocker").c_str());
     s->flush();
+    EXPECT_TRUE(s->isSaving());
     EXPECT_EQ(reopen()->getIntegerForKey("availablechips"), 50000);
 }
 
@@ -203,6 +206,7 @@ TEST_P(UnusableStore, IsSetAsideReportedOnceAndTheStoreStartsEmpty) {
     writeFile(path, GetParam().text);
     auto* s = UserDefault::getInstance();
     EXPECT_TRUE(s->entries().empty());
+    EXPECT_TRUE(s->wasDamaged());
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("kept as " + path + ".corrupt and the settings start empty"), std::string::npos)
         << logLines[0];
@@ -223,6 +227,7 @@ struct DamageCase {
     const char* text;                // every case holds a good key "keep" = 7
     std::vector<std::string> kept;   // "key=value" of what survives, in key order
     const char* reported;            // what the log line names
+    std::vector<std::string> unread = {};  // the lost keys that can still be named
 };
 
 class DamagedStore : public UserDefaultTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -245,9 +250,12 @@ TEST_P(DamagedStore, KeepsEveryReadableKeyAndNamesTheRest) {
               std::string::npos)
         << logLines[0];
     EXPECT_EQ(readFile(path + ".corrupt"), c.text);
+    EXPECT_TRUE(s->wasDamaged());
+    EXPECT_EQ(s->unreadKeys(), c.unread);
 
     reopen();  // the salvaged store was saved whole: a second start reads it without complaint
     EXPECT_EQ(logLines.size(), 1u) << logLines.back();
+    EXPECT_FALSE(UserDefault::getInstance()->wasDamaged());
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("keep"), 7);
 }
 
@@ -255,18 +263,22 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStore,
     ::testing::Values(
         DamageCase{"bad int", "gridlark-settings 1\ni\ta\t1x\ni\tkeep\t7\nend\t2\n", {"keep=7"},
-                   "key \"a\" has a value that cannot be read"},
+                   "key \"a\" has a value that cannot be read", {"a"}},
         DamageCase{"int overflow", "gridlark-settings 1\ni\ta\t2147483648\ni\tkeep\t7\nend\t2\n", {"keep=7"},
-                   "line 2: key \"a\""},
-        DamageCase{"bad bool", "gridlark-settings 1\nb\ta\tyes\ni\tkeep\t7\nend\t2\n", {"keep=7"}, "key \"a\""},
+                   "line 2: key \"a\"", {"a"}},
+        DamageCase{"bad bool", "gridlark-settings 1\nb\ta\tyes\ni\tkeep\t7\nend\t2\n", {"keep=7"}, "key \"a\"", {"a"}},
         DamageCase{"bad escape in a value", "gridlark-settings 1\ni\tkeep\t7\ns\tz\tx\\q\nend\t2\n", {"keep=7"},
-                   "line 3: key \"z\""},
+                   "line 3: key \"z\"", {"z"}},
         DamageCase{"bad escape in a key", "gridlark-settings 1\ni\tkeep\t7\ns\tz\\q\tx\nend\t2\n", {"keep=7"},
                    "line 3: a bad escape in a key"},
         DamageCase{"unknown kind", "gridlark-settings 1\nz\ta\t1\ni\tkeep\t7\nend\t2\n", {"keep=7"},
-                   "key \"a\" has a value"},
+                   "key \"a\" has a value", {"a"}},
         DamageCase{"malformed line", "gridlark-settings 1\nhello\ni\tkeep\t7\nend\t2\n", {"keep=7"},
                    "line 2: a malformed entry"},
+        DamageCase{"line with one tab", "gridlark-settings 1\ni\tbonustime\ni\tkeep\t7\nend\t2\n", {"keep=7"},
+                   "line 2: a malformed entry", {"bonustime"}},
+        DamageCase{"line with three tabs", "gridlark-settings 1\ni\tkeep\t7\ni\tb\t1\t2\nend\t2\n", {"keep=7"},
+                   "line 3: a malformed entry", {"b"}},
         DamageCase{"duplicate key", "gridlark-settings 1\ni\tkeep\t7\ni\tkeep\t2\nend\t2\n", {"keep=7"},
                    "key \"keep\" appears twice"},
         DamageCase{"no closing line", "gridlark-settings 1\ni\ta\t1\ni\tkeep\t7\n", {"a=1", "keep=7"},

@@ -300,6 +300,16 @@ TEST(AccountStoreTest, TheLoginsScoreIsTheWallet) {
     auto kept = later.waitFor('1', 0);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->num("playerscore"), 55500);
+    later.close();
+    // A device whose wallet line was lost sends a negative score: it gets the stored one back,
+    // and the stored one stays.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RawClient lost(restarted.port());
+        lost.sendLogin(loginJson("Spinner", false, id, 0, -1));
+        auto restored = lost.waitFor('1', 0);
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->num("playerscore"), 55500) << attempt;
+    }
     restarted.stop();
     std::filesystem::remove_all(dir);
 }

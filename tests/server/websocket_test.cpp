@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace servertest;
 
 namespace {
@@ -112,7 +115,15 @@ TEST_F(WebSocketTest, AFloodOverTheRequestRateIsClosedAsOnTcp) {
     std::string burst = roomRequestBurst(*greedy, roomId, 200);
     for (int i = 0; i < 100 && greedy->connected(); ++i) greedy->sendRaw(burst);
     EXPECT_TRUE(greedy->closedByServer(5000));
-    EXPECT_TRUE(server.log().find("stayed over the request rate") != std::string::npos ||
-                server.log().find("output queue full") != std::string::npos)
-        << server.log();
+    // The close reason is logged when the server reaps the connection, which may come just
+    // after the client saw the close.
+    auto closedForFlood = [&] {
+        std::string log = server.log();
+        return log.find("stayed over the request rate") != std::string::npos ||
+               log.find("output queue full") != std::string::npos;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!closedForFlood() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(closedForFlood()) << server.log();
 }

@@ -41,7 +41,8 @@ void drawDollarCoin(cairo_t* cr, int w, int h) {
 }
 
 // A red casino chip with white edge marks and "1000" in the middle.
-void drawThousandChip(cairo_t* cr, int w, int h) {
+// A red casino chip marked with a table's entry fee.
+void drawFeeChip(cairo_t* cr, int w, int h, const char* fee, double textSize) {
     useUnitSquare(cr, w, h);
     pathCircle(cr, 50, 53, 46);
     setColour(cr, Rgba{0, 0, 0, 0.3});
@@ -63,10 +64,14 @@ void drawThousandChip(cairo_t* cr, int w, int h) {
     strokeKeep(cr, 2.5, hex(0xb71c1c));
     cairo_new_path(cr);
     TextStyle style;
-    style.size = 21;
+    style.size = textSize;
     style.fill = hex(0xc62828);
-    drawTextCentred(cr, "1000", 50, 50, style);
+    drawTextCentred(cr, fee, 50, 50, style);
 }
+
+void drawThousandChip(cairo_t* cr, int w, int h) { drawFeeChip(cr, w, h, "1000", 21); }
+void drawTwoThousandChip(cairo_t* cr, int w, int h) { drawFeeChip(cr, w, h, "2000", 21); }
+void drawTenThousandChip(cairo_t* cr, int w, int h) { drawFeeChip(cr, w, h, "10000", 17); }
 
 void whiteGlyph(cairo_t* cr) {
     // White fill with a thin dark edge so the glyph reads on any button colour.
@@ -254,6 +259,8 @@ std::vector<ImageAsset> iconArt() {
         {"coin_gold.png", 48, 48, "gold coin with a star (chips displays)", drawGoldCoin},
         {"icon-coin.png", 48, 48, "gold coin with a dollar sign (pot coin and winner fireworks)", drawDollarCoin},
         {"1000.png", px(40), px(40), "red casino chip marked 1000 (entry fee flying to the pot)", drawThousandChip},
+        {"2000.png", px(40), px(40), "red casino chip marked 2000 (the 2000 table's fee)", drawTwoThousandChip},
+        {"10000.png", px(40), px(40), "red casino chip marked 10000 (the 10000 table's fee)", drawTenThousandChip},
         {"cancel.png", 40, 40, "white X icon for close buttons", drawCancel},
         {"white_setting.png", 44, 44, "white gear icon (settings)", drawGear},
         {"white_cup.png", 44, 44, "white trophy cup with a red star (leaderboard)", drawCup},

@@ -34,9 +34,13 @@ TEST_F(LoginSceneTest, GuestLoginOnAFreshInstallOpensTheMenuWith50000Chips) {
     EXPECT_EQ(store.get(SettingsKeys::playername), "Guest");
 }
 
-TEST_F(LoginSceneTest, SocialLoginOnAFreshInstallStoresTheProfileAndOpensTheMenuTenSecondsLater) {
+TEST_F(LoginSceneTest, SocialLoginOnAFreshInstallStoresTheProfileAndOpensTheMenuAtOnce) {
     tap(button(homeScene::kSocialButtonName));
-    step(0.5f);  // the plug-in answers after a short round trip
+    step(0.25f);  // the plug-in answers after a round trip of 0.3 s
+    EXPECT_EQ(runningLayerName(), "homeScene");
+    // The few frames right after the answer bring the menu, with no fixed wait.
+    for (int frame = 0; frame < 12 && runningLayerName() == "homeScene"; ++frame) step(1 / 60.0f, 1 / 60.0f);
+    EXPECT_EQ(runningLayerName(), "menuScene");
     ASSERT_TRUE(store.get(SettingsKeys::appInstalled));
     EXPECT_EQ(store.get(SettingsKeys::availablechips), 100000);
     EXPECT_EQ(store.get(SettingsKeys::playername), "Ada");
@@ -46,17 +50,7 @@ TEST_F(LoginSceneTest, SocialLoginOnAFreshInstallStoresTheProfileAndOpensTheMenu
     EXPECT_EQ(store.get(SettingsKeys::maximamPlayer), 2);
     EXPECT_FALSE(store.get(SettingsKeys::addvirtualplayer));
     EXPECT_EQ(store.get(SettingsKeys::versionNumber), "2.4.1");
-    EXPECT_EQ(home->versionName, "2.4.1");
-    EXPECT_TRUE(home->loadingOverlay->isVisible());
-    tap(button(homeScene::kGuestButtonName));  // under the overlay: nothing happens
     step(0.1f);
-    EXPECT_EQ(runningLayerName(), "homeScene");
-    EXPECT_TRUE(store.get(SettingsKeys::isFacebookLogin));
-
-    step(9.4f);
-    EXPECT_EQ(runningLayerName(), "homeScene");
-    step(0.6f);
-    EXPECT_EQ(runningLayerName(), "menuScene");
     EXPECT_EQ(store.get(SettingsKeys::availablechips), 100000);  // the menu's first run is skipped
 }
 

@@ -45,3 +45,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace
+
+namespace {
+
+// Who moves first at the computer table: each tap takes the next choice and stores it.
+TEST_F(MenuTest, TheFirstMoverButtonCyclesAndStoresTheChoice) {
+    install();
+    menuScene* menu = startMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* button = dynamic_cast<engine::ui::Button*>(menu->findDescendantByName(menuScene::kFirstMoverButtonName));
+    ASSERT_NE(button, nullptr);
+    struct {
+        const char* shown;
+        const char* stored;
+    } steps[] = {{"FIRST: YOU", "player"}, {"FIRST: TAKE TURNS", "alternate"}, {"FIRST: COMPUTER", "computer"}};
+    EXPECT_EQ(button->getTitleText(), "FIRST: COMPUTER");
+    for (const auto& s : steps) {
+        tap(button);
+        EXPECT_EQ(button->getTitleText(), s.shown);
+        EXPECT_EQ(store().get(SettingsKeys::firstmover), s.stored);
+    }
+    store().set(SettingsKeys::firstmover, "alternate");
+    menu = startMenu();
+    button = dynamic_cast<engine::ui::Button*>(menu->findDescendantByName(menuScene::kFirstMoverButtonName));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleText(), "FIRST: TAKE TURNS");
+    EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr) << "the button opens no match";
+}
+
+}  // namespace

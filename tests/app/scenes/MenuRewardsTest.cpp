@@ -42,23 +42,55 @@ TEST_F(MenuTest, RewardedVideoAddsTheGrantedAmount) {
     services::Adverts::setInstance(nullptr);
 }
 
-TEST_F(MenuTest, VideoNotReadyShowsNothing) {
-    menuScene* m = startMenu();
-    services::desktopAdverts().reset();  // the cached video is gone
-    tap(m->getChildByName(menuScene::kFreeChipsName));
-    step(0.5f);
-    EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
-    EXPECT_EQ(alertOnScene(), nullptr);
+// A tap while the video is not loaded yet (right after the menu opens, right after a video)
+// always answers: the spinner, then the video, or the message when none comes.
+TEST_F(MenuTest, FreeChipsAnswersEveryTap) {
+    enum class Service { LoadsLater, FailsToLoad, NeverAnswers };
+    struct {
+        const char* id;
+        Service service;
+        float waited;       // after the tap
+        bool videoShown;
+        const char* alert;  // nullptr: no alert
+    } cases[] = {
+        {"loads a second later", Service::LoadsLater, 1.5f, true, nullptr},
+        {"fails to load", Service::FailsToLoad, 1.5f, false, menuScene::kNoVideo},
+        {"never answers: still waiting", Service::NeverAnswers, 5.0f, false, nullptr},
+        {"never answers: the wait runs out", Service::NeverAnswers, 9.0f, false, menuScene::kNoVideo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        servicestest::RecordingAdverts silent;
+        install();
+        menuScene* m = startMenu();
+        services::desktopAdverts().reset();  // nothing loaded: the first moments of the menu
+        services::DesktopConfig::get().failAdvertLoading = c.service == Service::FailsToLoad;
+        if (c.service == Service::NeverAnswers) services::Adverts::setInstance(&silent);
+        tap(m->getChildByName(menuScene::kFreeChipsName));
+        ASSERT_NE(m->loadingOverlay, nullptr);
+        EXPECT_TRUE(m->loadingOverlay->isVisible());  // the spinner at once
+        step(c.waited);
+        const bool shown = c.service == Service::NeverAnswers
+                               ? !silent.shown.empty()
+                               : scene()->findDescendantByName("advert:rewarded") != nullptr;
+        EXPECT_EQ(shown, c.videoShown);
+        if (c.alert) EXPECT_EQ(alertText(alertOnScene()), c.alert);
+        else EXPECT_EQ(alertOnScene(), nullptr);
+        EXPECT_EQ(m->loadingOverlay->isVisible(), !c.videoShown && !c.alert);
+        EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
+        services::Adverts::setInstance(nullptr);
+        services::DesktopConfig::get().failAdvertLoading = false;
+    }
 }
 
-TEST_F(MenuTest, FailedVideoLoadShowsTheAlert) {
+TEST_F(MenuTest, FailedVideoLoadSaysSo) {
     services::DesktopConfig::get().failAdvertLoading = true;
     menuScene* m = startMenu();
     step(kVideoLoad);
     EXPECT_EQ(alertOnScene(), nullptr);  // nobody listened to the first failure
     tap(m->getChildByName(menuScene::kFreeChipsName));
     step(kVideoLoad);
-    EXPECT_EQ(alertText(alertOnScene()), "Something went wrong!\nplease try on later");
+    EXPECT_EQ(alertText(alertOnScene()), menuScene::kNoVideo);
     EXPECT_EQ(store().get(SettingsKeys::availablechips), 50000);
 }
 

@@ -99,9 +99,11 @@ TEST_F(MenuAdvertsTest, FreeChipsShowsTheVideoOnlyWhenReady) {
     tap(m->getChildByName(menuScene::kFreeChipsName));
     EXPECT_TRUE(adverts.shown.empty());
     EXPECT_EQ(adverts.listener, m);
+    EXPECT_TRUE(m->loadingOverlay->isVisible()) << "the tap waits under the spinner";
     adverts.available = true;
-    tap(m->getChildByName(menuScene::kFreeChipsName));
+    adverts.listener->adViewDidReceiveAd("rewarded");  // the plug-in has loaded it
     EXPECT_EQ(adverts.shown, std::vector<std::string>{"rewarded"});
+    EXPECT_FALSE(m->loadingOverlay->isVisible());
 }
 
 // A menu that is gone must not stay the plug-in's listener, whichever way it left.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "app/kit/SettingsHealth.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -32,6 +33,7 @@ struct TableCase {
     bool opensDialog;
     const char* alert;  // "" for none
     int goldenroom;     // -1: not written
+    bool chipsFromServer = false;  // the wallet was lost and the next login brings it back
 };
 
 const TableCase kTableCases[] = {
@@ -44,6 +46,7 @@ const TableCase kTableCases[] = {
     {"10000 table at 9999 chips", menuScene::kTag10000Table, 9999, true, false, false, kNotEnoughChips, 3},
     {"10000 table at 10000 chips", menuScene::kTag10000Table, 10000, true, false, true, "", 3},
     {"1000 table on a slow line", menuScene::kTag1000Table, 50000, false, false, false, "NO INTERNET CONNECTION", -1},
+    {"1000 table with the wallet awaited from the server", menuScene::kTag1000Table, 0, true, false, true, "", 0, true},
 };
 
 class MenuTableTest : public MenuTest, public ::testing::WithParamInterface<TableCase> {};
@@ -53,6 +56,7 @@ TEST_P(MenuTableTest, ChoosingATable) {
     install();
     store().set(SettingsKeys::availablechips, c.chips);
     store().set(SettingsKeys::goldenroom, -1);
+    store().set(SettingsKeys::chipsfromserver, c.chipsFromServer);
     connectionFast = c.fast;
     menuScene* m = startMenu();
     ASSERT_NE(m, nullptr);
@@ -78,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(Tables, MenuTableTest, ::testing::ValuesIn(kTableCases)
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// What the start found wrong with the settings is said once, in the first menu.
+TEST_F(MenuTest, TheSettingsNoticeShowsInTheFirstMenuOnly) {
+    SettingsHealth::setPendingNotice(SettingsHealth::kCannotSave);
+    startMenu();
+    step(0.6f);
+    EXPECT_EQ(alertText(alertOnScene()), SettingsHealth::kCannotSave);
+    startMenu();
+    step(0.6f);
+    EXPECT_EQ(alertOnScene(), nullptr);
+}
 
 TEST_F(MenuTest, AMissingConnectionTestCountsAsFast) {
     engine::JniHelper::unregisterAllMethods();

@@ -1,12 +1,17 @@
 // The profile scene: name editing, the avatars, the statistics and the way back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AppSceneFixture.h"
 #include "app/scenes/PlayerProfileScene.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scale9Image.h"
+
+using engine::Vec2;
 
 namespace {
 
@@ -166,6 +171,51 @@ TEST_F(PlayerProfileSceneTest, SocialPlayersAvatarsDoNothing) {
     tap(profile->avatarList->findDescendantByName("gamePlayer7.png"));
     EXPECT_EQ(store.get(SettingsKeys::playerimage), "https://graph.facebook.com/42/picture?width=120&height=116");
     EXPECT_NE(profile->leftPanel->getChildByName(playerProfileScene::kRemotePictureName), nullptr);
+}
+
+// Every visible text of the node and its children, in tree order.
+void collectTexts(engine::Node* node, std::vector<std::string>& out) {
+    if (!node->isVisible()) return;
+    if (auto* label = dynamic_cast<engine::Label*>(node)) out.push_back(label->getString());
+    for (engine::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+TEST_F(PlayerProfileSceneTest, StatsOpensTheStatisticsOverTheAvatarsAndClosesAgain) {
+    store.set(SettingsKeys::statgameseasy, 8);
+    store.set(SettingsKeys::statwinseasy, 6);
+    store.set(SettingsKeys::statgames2000, 3);
+    store.set(SettingsKeys::statwins2000, 1);
+    store.set(SettingsKeys::statbestmargin, 12);
+    store.set(SettingsKeys::statstreak, 2);
+    playerProfileScene* profile = open();
+    ASSERT_NE(profile, nullptr);
+    engine::Node* stats = profile->findDescendantByName(playerProfileScene::kStatisticsButtonName);
+    ASSERT_NE(stats, nullptr);
+    tap(stats);
+    engine::Node* panel = profile->findDescendantByName(playerProfileScene::kStatisticsPanelName);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::string> texts;
+    collectTexts(panel, texts);
+    const std::vector<std::string> expected = {
+        "TABLE", "GAMES", "WINS", "WON",
+        "COMPUTER EASY", "8", "6", "75%",
+        "COMPUTER EXPERT", "0", "0", "-",
+        "TABLE 1000", "0", "0", "-",
+        "TABLE 2000", "3", "1", "33%",
+        "TABLE 10000", "0", "0", "-",
+        "BEST MARGIN: 12 boxes", "STREAK: 2"};
+    EXPECT_EQ(texts, expected);
+    // The panel lies inside the screen, between the bars, and covers the avatars.
+    const engine::Rect box = panel->getWorldBoundingBox();
+    const engine::Rect screen(engine::Director::getInstance()->getVisibleOrigin(),
+                              engine::Director::getInstance()->getVisibleSize());
+    EXPECT_TRUE(screen.containsPoint(box.origin) && screen.containsPoint(Vec2(box.getMaxX(), box.getMaxY()) - Vec2(1, 1)));
+    engine::Node* avatar = profile->findDescendantByName("gamePlayer7.png");
+    ASSERT_NE(avatar, nullptr);
+    tap(avatar);
+    EXPECT_EQ(store.get(SettingsKeys::playerimage), "avtar.png") << "the avatars under the panel take no touch";
+    tap(stats);
+    EXPECT_EQ(profile->findDescendantByName(playerProfileScene::kStatisticsPanelName), nullptr);
 }
 
 TEST_F(PlayerProfileSceneTest, BackButtonAndBackKeyReturnToTheMenu) {

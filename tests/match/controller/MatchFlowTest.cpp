@@ -3,6 +3,7 @@
 // restart.
 #include <map>
 #include <set>
+#include <vector>
 
 #include "harness/ComputerTable.h"
 #include "engine/Label.h"
@@ -215,6 +216,41 @@ TEST_F(SceneTest, ComputerWinsFifteenToThirteenAndTheMatchRestartsFresh) {
     waitForLocalTurn();
     EXPECT_EQ(scene->turnIndex, 1);
     EXPECT_EQ(drawnLines(), 1);
+}
+
+// Who moves first is the player's stored choice; taking turns alternates over the matches, the
+// restarted ones and the ones of a later visit alike.
+TEST_F(SceneTest, TheChosenSeatMovesFirst) {
+    struct {
+        const char* id;
+        const char* choice;
+        std::vector<int> firsts;  // the opening seat of the matches in order (each a new visit)
+    } cases[] = {
+        {"the computer", "computer", {0, 0, 0}},
+        {"the player", "player", {1, 1}},
+        {"taking turns", "alternate", {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        storage.set(SettingsKeys::firstmover, c.choice);
+        storage.remove(SettingsKeys::lastfirstseat);
+        for (int first : c.firsts) {
+            startMatch();
+            EXPECT_EQ(scene->turnIndex, first);
+            EXPECT_EQ(scene->sideToMove, first);
+            if (first == 1) {
+                seconds(9);  // longer than any of the computer's pauses; the player's clock runs
+                EXPECT_EQ(drawnLines(), 0) << "the computer waits for the player's first line";
+                EXPECT_EQ(scene->turnIndex, 1);
+                tap(line("H-0-0"));
+                EXPECT_EQ(drawnLines(), 1);
+                EXPECT_EQ(scene->turnIndex, 0);
+            } else {
+                waitForLocalTurn();
+                EXPECT_EQ(drawnLines(), 1) << "the computer opened";
+            }
+        }
+    }
 }
 
 TEST_F(SceneTest, LevelScoresAreADrawWithoutReward) {
