@@ -4,7 +4,7 @@
 #include "server/cluster_keys.h"
 #include "server/key_source.h"
 #include "server/net_address.h"
-#include "server/version.h"
+#include "server/option_table.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -103,14 +103,7 @@ bool parseSeconds(const std::string& text, double& out) {
 
 namespace {
 
-// One command-line option: its name, the form its value takes (told with its errors), and how
-// it sets the configuration (false for a value it refuses).
-struct Option {
-    const char* name;
-    const char* want;
-    std::function<bool(const std::string&, ServerConfig&)> set;
-    bool secretValue = false;  // a URL may hold a password: its errors never repeat the value
-};
+using ServerOption = Option<ServerConfig>;
 
 template <typename T>
 auto number(T ServerConfig::*field, T least) {
@@ -129,8 +122,8 @@ auto rate(double ServerConfig::*field) {
     return [field](const std::string& v, ServerConfig& c) { return parseRate(v, c.*field); };
 }
 
-const std::vector<Option>& options() {
-    static const std::vector<Option> all = {
+const std::vector<ServerOption>& options() {
+    static const std::vector<ServerOption> all = {
         {"--port", "N, 0 to 65535",
          [](const std::string& v, ServerConfig& c) { return parseNumber(v, c.port) && c.port >= 0 && c.port <= 65535; }},
         {"--ws-port", "N, 0 to 65535",
@@ -218,45 +211,11 @@ const std::vector<Option>& options() {
     return all;
 }
 
-const Option* findOption(const std::string& name) {
-    for (const Option& o : options())
-        if (name == o.name) return &o;
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     ServerConfig c;
-    exitCode = 2;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            message = usageText();
-            exitCode = 0;
-            return std::nullopt;
-        }
-        if (arg == "--version") {
-            message = versionText("gridlark-server");
-            exitCode = 0;
-            return std::nullopt;
-        }
-        const Option* option = findOption(arg);
-        if (!option) {
-            message = "unknown option " + arg + " (--help lists them)\n";
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            message = "missing value for " + arg + " (want " + option->want + ")\n";
-            return std::nullopt;
-        }
-        std::string value = argv[++i];
-        if (!option->set(value, c)) {
-            message = "bad value for " + arg + (option->secretValue ? "" : ": " + value) + " (want " + option->want +
-                      ")\n";
-            return std::nullopt;
-        }
-    }
+    if (!applyOptions(argc, argv, options(), "gridlark-server", usageText(), c, message, exitCode)) return std::nullopt;
     c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
     if (c.output.softBytes > c.output.hardBytes) {
         message = "--output-soft-limit is above --output-hard-limit\n";

@@ -2,7 +2,7 @@
 
 #include "server/key_source.h"
 #include "server/net_address.h"
-#include "server/version.h"
+#include "server/option_table.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -32,7 +32,7 @@ std::string usageText() {
            "  --log-format F      text (default) or json: one JSON object a line\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
-           "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\"}: an instance with a\n"
+           "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\",\"port\":PORT}: an instance with a\n"
            "filling room of that pool, else the one the last player of that pool was just sent\n"
            "to, else the least loaded one; 403 for a wrong key, 503 when no instance is alive.\n"
            "Prints \"listening on HOST:PORT\" when ready.\n";
@@ -40,11 +40,7 @@ std::string usageText() {
 }  // namespace
 
 namespace {
-struct Option {
-    const char* name;
-    const char* want;
-    bool (*set)(const std::string&, LookupConfig&);
-};
+using LookupOption = server::Option<LookupConfig>;
 
 bool setCluster(const std::string& v, LookupConfig& c) {
     auto a = server::parseRedisUrl(v);
@@ -90,8 +86,8 @@ bool setLogFormat(const std::string& v, LookupConfig& c) {
     return f.has_value();
 }
 
-const Option kOptions[] = {
-    {"--cluster", "redis://HOST:PORT", setCluster},
+const std::vector<LookupOption> kOptions = {
+    {"--cluster", "redis://HOST:PORT", setCluster, true},
     {"--port", "N, 0 to 65535", setPort},
     {"--bind", "an IPv4 or IPv6 address such as 127.0.0.1 or ::1", setBind},
     {"--pool-window", "seconds, 0 to 3600", setPoolWindow},
@@ -101,47 +97,14 @@ const Option kOptions[] = {
     {"--admin", "ADDR:PORT such as 127.0.0.1:9101 or [::1]:9101", setAdmin},
 };
 
-const Option* findOption(const std::string& name) {
-    for (const Option& o : kOptions)
-        if (name == o.name) return &o;
-    return nullptr;
-}
 }  // namespace
 
 std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     LookupConfig c;
-    bool haveCluster = false;
-    exitCode = 2;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            message = usageText();
-            exitCode = 0;
-            return std::nullopt;
-        }
-        if (arg == "--version") {
-            message = server::versionText("gridlark-lookup");
-            exitCode = 0;
-            return std::nullopt;
-        }
-        const Option* option = findOption(arg);
-        if (!option) {
-            message = "unknown option " + arg + " (--help lists them)\n";
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            message = "missing value for " + arg + " (want " + option->want + ")\n";
-            return std::nullopt;
-        }
-        std::string value = argv[++i];
-        if (!option->set(value, c)) {
-            // A Redis URL may hold a password: name the option, not the value.
-            bool url = arg == "--cluster";
-            message = "bad value for " + arg + (url ? "" : ": " + value) + " (want " + option->want + ")\n";
-            return std::nullopt;
-        }
-        haveCluster = haveCluster || arg == "--cluster";
-    }
+    std::set<std::string> given;
+    if (!server::applyOptions(argc, argv, kOptions, "gridlark-lookup", usageText(), c, message, exitCode, &given))
+        return std::nullopt;
+    const bool haveCluster = given.count("--cluster") > 0;
     if (!haveCluster) {
         message = "--cluster redis://HOST:PORT is required (--help lists the options)\n";
         return std::nullopt;
