@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/SearchBoard.h"
+#include "board/Strands.h"
 
 namespace gridlark::board {
 
@@ -11,8 +12,13 @@ namespace {
 constexpr int kInfinity = 127;
 constexpr int kNoLine = -1;
 constexpr uint64_t kTimeCheckMask = 1023;  // look at the clock every 1024 nodes
-// Share of the budget the exact search may use before the heuristic search takes over.
-constexpr double kExactShare = 0.55;
+// Share of the budget the exact search may use before the heuristic search takes over, by the
+// free lines left: near the end it nearly always finishes, far from it never.
+double exactShare(int freeLines) {
+    if (freeLines <= 40) return 0.9;
+    if (freeLines <= 46) return 0.6;
+    return 0;
+}
 
 }  // namespace
 
@@ -141,11 +147,13 @@ Captures findCaptures(const SearchBoard& sb) {
     return out;
 }
 
+using History = std::array<uint32_t, kMaxLines>;
+
 class Searcher {
 public:
-    Searcher(SearchBoard& board, TranspositionTable& tt, EndgameMemo& memo, const std::atomic<bool>& cancelled,
-             ExpertPlayer::Clock::time_point deadline, bool timed)
-        : sb(board), table(tt), endgames(memo), cancel(cancelled), stopAt(deadline), timed(timed) {}
+    Searcher(SearchBoard& board, TranspositionTable& tt, EndgameMemo& memo, History& cutoffs,
+             const std::atomic<bool>& cancelled, ExpertPlayer::Clock::time_point deadline, bool timed)
+        : sb(board), table(tt), endgames(memo), history(cutoffs), cancel(cancelled), stopAt(deadline), timed(timed) {}
 
     uint64_t nodes = 0;
     bool stopped = false;
@@ -165,6 +173,7 @@ private:
     SearchBoard& sb;
     TranspositionTable& table;
     EndgameMemo& endgames;
+    History& history;
     const std::atomic<bool>& cancel;
     ExpertPlayer::Clock::time_point stopAt;
     bool timed;
@@ -207,13 +216,14 @@ private:
     // No box has three sides: every line closes nothing and passes the turn.
     int quiet(int alpha, int beta, int depth, int* bestOut) {
         const int rest = sb.remaining();
+        const uint64_t key = sb.key();
+        table.prefetch(key);
         int endgame = 0;
         if (simpleEndgame(endgame)) {
             if (bestOut) *bestOut = bestOpeningByRule();
             return endgame;
         }
         if (depth <= 0) return horizon();
-        const uint64_t key = sb.key();
         int ttBest = kNoLine;
         if (const TableEntry* e = table.probe(key)) {
             ttBest = e->best == 255 ? kNoLine : e->best;
@@ -225,11 +235,14 @@ private:
                 beta = std::min(beta, static_cast<int>(e->upper));
             }
         }
-        if (alpha >= rest) return rest;
-        if (beta <= -rest) return -rest;
+        if (!bestOut) {  // the root always names its line
+            if (alpha >= rest) return rest;
+            if (beta <= -rest) return -rest;
+        }
         const int alphaIn = alpha;
         std::array<uint8_t, kMaxLines> moves;
-        const int count = orderedMoves(moves, ttBest);
+        const int count = quietMoves(sb, ttBest, moves);
+        orderSafeLinesByHistory(moves, count, ttBest);
         int best = -kInfinity, bestLine = kNoLine;
         const int childDepth = depth == kExactDepth ? kExactDepth : depth - 1;
         for (int i = 0; i < count; ++i) {
@@ -239,7 +252,10 @@ private:
                 best = v;
                 bestLine = moves[i];
                 if (v > alpha) alpha = v;
-                if (alpha >= beta) break;
+                if (alpha >= beta) {
+                    history[static_cast<size_t>(moves[i])] += static_cast<uint32_t>(rest * rest);
+                    break;
+                }
             }
         }
         const int lower = best > alphaIn ? best : -kInfinity;
@@ -249,10 +265,28 @@ private:
         return best;
     }
 
+    // Lines that give nothing away tie in the theory's order; among them, those that cut the
+    // search off most often elsewhere come first. They follow the table's line, if any.
+    void orderSafeLinesByHistory(std::array<uint8_t, kMaxLines>& moves, int count, int first) const {
+        int begin = count > 0 && moves[0] == first ? 1 : 0, end = begin;
+        while (end < count && sb.isSafe(moves[static_cast<size_t>(end)])) ++end;
+        for (int i = begin + 1; i < end; ++i) {
+            const uint8_t m = moves[static_cast<size_t>(i)];
+            const uint32_t h = history[m];
+            int j = i - 1;
+            while (j >= begin && history[moves[static_cast<size_t>(j)]] < h) {
+                moves[static_cast<size_t>(j + 1)] = moves[static_cast<size_t>(j)];
+                --j;
+            }
+            moves[static_cast<size_t>(j + 1)] = m;
+        }
+    }
+
     // The heuristic search's estimate where it stops: the lines that give nothing are played out
     // in scan order, one side after the other, until none is left; whoever must then open a chain
-    // faces the endgame as it stands (valued by rule when it is made only of chains and loops,
-    // else even). So the estimate follows who will have control: the long-chain parity.
+    // faces the endgame as it stands, valued by rule when it is made only of chains and loops, else
+    // by rule on the chains its joints are likely to merge into. So the estimate follows who will
+    // have control (the long-chain parity) and what control is worth, and safe lines seldom tie.
     int horizon() {
         std::array<uint8_t, kMaxLines> played;
         int count = 0;
@@ -263,56 +297,15 @@ private:
             played[count++] = static_cast<uint8_t>(line);
         }
         int value = 0;
-        if (!simpleEndgame(value)) value = 0;
+        if (!simpleEndgame(value)) value = guessedEndgame();
         for (int i = count - 1; i >= 0; --i) sb.unmake(played[i]);
         return count % 2 == 0 ? value : -value;
     }
 
-    // Free lines, best first: the table's line, then lines that give nothing, then the rest by
-    // how many boxes they give away.
-    int orderedMoves(std::array<uint8_t, kMaxLines>& moves, int first) const {
-        const Geometry& g = sb.geometry();
-        std::array<uint8_t, kMaxLines> cost;
-        int n = 0;
-        for (int line = 0; line < g.lines; ++line) {
-            if (sb.drawn(line)) continue;
-            moves[n] = static_cast<uint8_t>(line);
-            cost[n] = static_cast<uint8_t>(line == first ? 0 : 1 + giveaway(line));
-            ++n;
-        }
-        // Insertion sort: stable, no allocation, and short lists.
-        for (int i = 1; i < n; ++i) {
-            const uint8_t m = moves[i], k = cost[i];
-            int j = i - 1;
-            while (j >= 0 && cost[j] > k) {
-                moves[j + 1] = moves[j];
-                cost[j + 1] = cost[j];
-                --j;
-            }
-            moves[j + 1] = m;
-            cost[j + 1] = k;
-        }
-        return n;
-    }
-
-    // Boxes the opponent can take after `line` (a safe line gives none).
-    int giveaway(int line) const {
-        int total = 0;
-        for (int8_t box : sb.geometry().lineBoxes[line]) {
-            if (box == kNoBox || sb.sides(box) != 2) continue;
-            int length = 1, cur = box, from = line;
-            for (;;) {
-                const int out = sb.otherFreeLine(cur, from);
-                if (out < 0) break;
-                const int beyond = sb.across(out, cur);
-                if (beyond == kNoBox || sb.sides(beyond) != 2 || length > 60) break;
-                ++length;
-                cur = beyond;
-                from = out;
-            }
-            total += length;
-        }
-        return std::min(total, 200);
+    int guessedEndgame() {
+        StrandCounts counts;
+        guessStrands(sb, counts);
+        return endgames.value(counts.chains, counts.loops, counts.longest);
     }
 
     // Every box still open has exactly two sides: the board is separate chains and loops, and
@@ -321,54 +314,20 @@ private:
         const Geometry& g = sb.geometry();
         for (int box = 0; box < g.boxes; ++box)
             if (sb.sides(box) < 2) return false;
-        std::array<uint8_t, kMaxBoxes + 1> chains{}, loops{};
-        std::array<bool, kMaxBoxes> seen{};
-        int longest = 0;
-        for (int box = 0; box < g.boxes; ++box) {
-            if (sb.sides(box) != 2 || seen[box]) continue;
-            bool loop = false;
-            const int length = component(box, seen, loop);
-            (loop ? loops : chains)[length]++;
-            longest = std::max(longest, length);
-        }
-        value = endgames.value(chains, loops, longest);
+        StrandCounts counts;
+        countStrands(sb, counts);
+        value = endgames.value(counts.chains, counts.loops, counts.longest);
         return true;
     }
 
-    // Walks both ways from `start` through boxes with two sides; marks them seen.
-    int component(int start, std::array<bool, kMaxBoxes>& seen, bool& loop) const {
-        seen[start] = true;
-        int length = 1;
-        int firstOut = kNoLine;
-        for (uint8_t l : sb.geometry().boxLines[start]) {
-            if (sb.drawn(l)) continue;
-            if (firstOut == kNoLine) firstOut = l;
-            int cur = start, from = l;
-            for (;;) {
-                const int beyond = sb.across(from, cur);
-                if (beyond == kNoBox) break;
-                if (beyond == start) {
-                    loop = true;
-                    return length;
-                }
-                if (seen[beyond]) break;
-                seen[beyond] = true;
-                ++length;
-                cur = beyond;
-                from = sb.otherFreeLine(cur, from);
-                if (from < 0) break;
-            }
-        }
-        return length;
-    }
-
-    // In an endgame of chains and loops, the line to play: each free line is tried and valued
-    // (the rule's table makes each try cheap), and the best kept.
+    // In an endgame of chains and loops, the line to play: each line worth trying is valued (the
+    // rule's table makes each try cheap), and the best kept.
     int bestOpeningByRule() {
-        const Geometry& g = sb.geometry();
+        std::array<uint8_t, kMaxLines> moves;
+        const int count = quietMoves(sb, kNoLine, moves);
         int best = -kInfinity, bestLine = kNoLine;
-        for (int line = 0; line < g.lines; ++line) {
-            if (sb.drawn(line)) continue;
+        for (int i = 0; i < count; ++i) {
+            const int line = moves[static_cast<size_t>(i)];
             const int v = passLine(line, -kInfinity, kInfinity, kExactDepth);
             if (v > best) {
                 best = v;
@@ -378,6 +337,28 @@ private:
         return bestLine;
     }
 };
+
+// The exact value by null-window tests (each asks "at least beta?" and narrows the bounds; the
+// table makes the repeated passes cheap), which prunes far more than one wide window. `line`
+// is the root line of the last test that reached its beta: it reaches the value.
+int exactValue(Searcher& s, int& line) {
+    int lower = -kInfinity, upper = kInfinity, value = 0;
+    line = kNoLine;
+    while (lower < upper) {
+        const int beta = value == lower ? value + 1 : value;
+        int found = kNoLine;
+        value = s.search(beta - 1, beta, kExactDepth, &found);
+        if (s.stopped) return 0;
+        if (value < beta) {
+            upper = value;
+            if (line == kNoLine) line = found;  // every line fails low: any does
+        } else {
+            lower = value;
+            line = found;
+        }
+    }
+    return value;
+}
 
 }  // namespace
 
@@ -394,8 +375,30 @@ int ExpertPlayer::solve(const Board& board) {
     SearchBoard sb(geometry);
     sb.load(board);
     std::atomic<bool> never{false};
-    Searcher s(sb, table, *memo, never, Clock::time_point::max(), false);
-    return s.search(-kInfinity, kInfinity, kExactDepth);
+    history.fill(0);
+    Searcher s(sb, table, *memo, history, never, Clock::time_point::max(), false);
+    int line = kNoLine;
+    return exactValue(s, line);
+}
+
+SearchResult ExpertPlayer::solveBy(const Board& board, Clock::time_point deadline) {
+    SearchResult result;
+    Geometry geometry(board.rows, board.cols);
+    SearchBoard sb(geometry);
+    sb.load(board);
+    if (board.isFull()) return result;
+    table.newSearch();
+    history.fill(0);
+    int line = kNoLine;
+    Searcher s(sb, table, *memo, history, cancelled, deadline, true);
+    const int v = exactValue(s, line);
+    result.nodes = s.nodes;
+    if (!s.stopped && line != kNoLine) {
+        result.line = geometry.line(line);
+        result.value = v;
+        result.found = result.exact = true;
+    }
+    return result;
 }
 
 SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadline, bool searchForced) {
@@ -405,6 +408,7 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     sb.load(board);
     if (board.isFull()) return result;
     table.newSearch();
+    history.fill(0);
     const Captures captures = findCaptures(sb);
     if (captures.forced != kNoLine && !searchForced) {
         result.line = geometry.line(captures.forced);
@@ -413,11 +417,12 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     }
     // 1. Exact, within its share of the budget.
     const auto now = Clock::now();
-    const auto exactStop = now + std::chrono::duration_cast<Clock::duration>((deadline - now) * kExactShare);
+    const double share = exactShare(board.freeLineCount());
+    const auto exactStop = now + std::chrono::duration_cast<Clock::duration>((deadline - now) * share);
     int line = kNoLine;
-    {
-        Searcher s(sb, table, *memo, cancelled, exactStop, true);
-        const int v = s.search(-kInfinity, kInfinity, kExactDepth, &line);
+    if (share > 0) {
+        Searcher s(sb, table, *memo, history, cancelled, exactStop, true);
+        const int v = exactValue(s, line);
         result.nodes += s.nodes;
         if (!s.stopped && line != kNoLine) {
             result.line = geometry.line(line);
@@ -428,7 +433,7 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     }
     // 2. Iterative deepening to the deadline; depth 1 always completes.
     for (int depth = 1; depth < kExactDepth; ++depth) {
-        Searcher s(sb, table, *memo, cancelled, deadline, depth > 1);
+        Searcher s(sb, table, *memo, history, cancelled, deadline, depth > 1);
         int found = kNoLine;
         const int v = s.search(-kInfinity, kInfinity, depth, &found);
         result.nodes += s.nodes;

@@ -1,13 +1,17 @@
 // The computer's Expert level. Where it can, it plays exactly: negamax with alpha-beta on the net
-// score of the boxes still open, a transposition table keyed by the line set (the same key for
-// every symmetric image of the board), move ordering, and the standard chain and loop analysis,
-// so that open chains and loops are taken or declined as units and endgames made only of chains
-// and loops are valued by rule. Where the exact search cannot finish in its share of the budget,
-// an iterative-deepening search with the same analysis and that rule at its horizon plays for
-// control of the long-chain parity. Nothing is allocated inside the search: the tables are made
-// once, when the player is made.
+// score of the boxes still open, driven by null-window tests, over a transposition table keyed by
+// the line set (the same key for every symmetric image of the board; buckets replaced by age and
+// depth), with the standard chain and loop analysis: open chains and loops are taken or declined
+// as units, each chain or loop is handed over by one line only (the others cannot do better),
+// lines that give nothing away are ordered by the cutoffs they made, sacrifices smallest first,
+// and endgames made only of chains and loops are valued by rule. Where the exact search cannot
+// finish in its share of the budget (none far from the end), an iterative-deepening search with
+// the same analysis plays for control of the long-chain parity: at its horizon the lines that
+// give nothing are played out and the chains that are left (or likely to form) valued by rule.
+// Nothing is allocated inside the search: the tables are made once, when the player is made.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -60,7 +64,7 @@ public:
     static constexpr std::chrono::milliseconds kDefaultBudget{800};
 
     // 2^log2Entries entries of the transposition table (16 bytes each).
-    explicit ExpertPlayer(int log2Entries = 20);
+    explicit ExpertPlayer(int log2Entries = 21);
     ~ExpertPlayer();
     ExpertPlayer(const ExpertPlayer&) = delete;
     ExpertPlayer& operator=(const ExpertPlayer&) = delete;
@@ -77,6 +81,8 @@ public:
     SearchResult bestLine(const Board& board, Clock::time_point deadline, bool searchForced = false);
     // The exact value for the side to move (net boxes of those still open), however long it takes.
     int solve(const Board& board);
+    // The exact value and best line if the search ends by `deadline`; else exact is false.
+    SearchResult solveBy(const Board& board, Clock::time_point deadline);
 
     // Any thread: the running search stops at its next check and returns what it has.
     void cancel() { cancelled.store(true, std::memory_order_relaxed); }
@@ -87,6 +93,7 @@ public:
 private:
     TranspositionTable table;
     std::unique_ptr<EndgameMemo> memo;
+    std::array<uint32_t, kMaxLines> history{};  // cutoffs per line, for move ordering
     std::atomic<bool> cancelled{false};
 };
 

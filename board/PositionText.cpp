@@ -153,6 +153,51 @@ void countSides(BoardPosition& p) {
     }
 }
 
+std::string drawnLinesText(const BoardPosition& p) {
+    std::string text = std::to_string(p.rows) + "x" + std::to_string(p.cols);
+    std::array<Line, kMaxLines> all;
+    Board empty(p.rows, p.cols);
+    const int n = empty.freeLines(all);
+    for (int i = 0; i < n; ++i) {
+        if (!p.isDrawn(all[static_cast<size_t>(i)])) continue;
+        text += ' ';
+        text += lineName(all[static_cast<size_t>(i)]);
+    }
+    return text;
+}
+
+bool parseDrawnLines(std::string_view text, BoardPosition& p, std::string& error) {
+    size_t at = 0;
+    auto word = [&]() {
+        while (at < text.size() && text[at] == ' ') ++at;
+        const size_t start = at;
+        while (at < text.size() && text[at] != ' ') ++at;
+        return std::string(text.substr(start, at - start));
+    };
+    const std::string size = word();
+    int rows = 0, cols = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &rows, &x, &cols, &extra) != 3 || x != 'x' || rows < 1 || rows > kMaxRows ||
+        cols < 1 || cols > kMaxCols) {
+        error = "expected a size such as 4x7, found '" + size + "'";
+        return false;
+    }
+    p = BoardPosition(rows, cols);
+    for (std::string name = word(); !name.empty(); name = word()) {
+        Line line;
+        if (!parseLineName(name, line) || !p.isLine(line)) {
+            error = "not a line of a " + size + " board: '" + name + "'";
+            return false;
+        }
+        if (p.isDrawn(line)) {
+            error = "line " + name + " given twice";
+            return false;
+        }
+        p.mark(line);
+    }
+    return true;
+}
+
 int completeBoxes(const BoardPosition& p) {
     int n = 0;
     for (int r = 0; r < p.rows; ++r) {

@@ -37,6 +37,13 @@ std::string formatPosition(const BoardPosition& position);
 // Sets the side counts from the lines (for a position whose lines were set by hand).
 void countSides(BoardPosition& position);
 
+// The one-line form of a position's lines, for lists of positions (benchmark sets, tables of
+// known values): the size, then each drawn line in scan order, "4x7 H-0-0 V-2-3".
+std::string drawnLinesText(const BoardPosition& position);
+// Reads that form; false with the reason in `error` for anything else (a line twice, off the
+// board, a bad size).
+bool parseDrawnLines(std::string_view text, BoardPosition& position, std::string& error);
+
 // Number of boxes with all four sides drawn.
 int completeBoxes(const BoardPosition& position);
 

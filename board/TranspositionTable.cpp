@@ -5,40 +5,52 @@ namespace gridlark::board {
 TranspositionTable::TranspositionTable(int log2Entries) {
     if (log2Entries < 4) log2Entries = 4;
     if (log2Entries > 26) log2Entries = 26;
-    mask = (size_t{1} << log2Entries) - 1;
-    entries = std::make_unique<TableEntry[]>(mask + 1);
+    mask = (size_t{1} << (log2Entries - 2)) - 1;
+    buckets = std::make_unique<Bucket[]>(mask + 1);
 }
 
 void TranspositionTable::clear() {
-    for (size_t i = 0; i <= mask; ++i) entries[i] = TableEntry{};
+    for (size_t i = 0; i <= mask; ++i) buckets[i] = Bucket{};
 }
 
 const TableEntry* TranspositionTable::probe(uint64_t key) const {
-    const TableEntry& e = entries[key & mask];
-    return e.key == key && e.depth > 0 ? &e : nullptr;
+    const Bucket& b = bucketOf(key);
+    for (const TableEntry& e : b.entries)
+        if (e.key == key && e.depth > 0) return &e;
+    return nullptr;
 }
 
 void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int depth) {
-    TableEntry& e = entries[key & mask];
-    if (e.key != key && e.depth > depth && e.age == age) return;
-    if (e.key == key && e.depth == depth) {
-        // The same position searched to the same depth again: keep both bounds (unless a
-        // depth-limited search left bounds that disagree; then the newer ones).
-        const int mergedLower = lower > e.lower ? lower : e.lower;
-        const int mergedUpper = upper < e.upper ? upper : e.upper;
-        if (mergedLower <= mergedUpper) {
-            lower = mergedLower;
-            upper = mergedUpper;
+    Bucket& b = bucketOf(key);
+    TableEntry* slot = nullptr;
+    for (TableEntry& e : b.entries)
+        if (e.key == key && e.depth > 0) slot = &e;
+    if (slot) {
+        TableEntry& e = *slot;
+        if (e.depth > depth) return;  // a deeper search of the same position stays
+        if (e.depth == depth) {
+            // The same position searched to the same depth again: keep both bounds (unless a
+            // depth-limited search left bounds that disagree; then the newer ones).
+            const int mergedLower = lower > e.lower ? lower : e.lower;
+            const int mergedUpper = upper < e.upper ? upper : e.upper;
+            if (mergedLower <= mergedUpper) {
+                lower = mergedLower;
+                upper = mergedUpper;
+            }
         }
-    } else if (e.key == key && e.depth > depth) {
-        return;
+    } else {
+        // The least useful entry: an empty one, else one of an older search, else the shallowest.
+        auto worth = [this](const TableEntry& e) { return e.depth == 0 ? -1 : (e.age == age ? 256 : 0) + e.depth; };
+        slot = &b.entries[0];
+        for (TableEntry& e : b.entries)
+            if (worth(e) < worth(*slot)) slot = &e;
     }
-    e.key = key;
-    e.lower = static_cast<int8_t>(lower);
-    e.upper = static_cast<int8_t>(upper);
-    e.best = static_cast<uint8_t>(best < 0 ? 255 : best);
-    e.depth = static_cast<uint8_t>(depth);
-    e.age = age;
+    slot->key = key;
+    slot->lower = static_cast<int8_t>(lower);
+    slot->upper = static_cast<int8_t>(upper);
+    slot->best = static_cast<uint8_t>(best < 0 ? 255 : best);
+    slot->depth = static_cast<uint8_t>(depth);
+    slot->age = age;
 }
 
 }  // namespace gridlark::board

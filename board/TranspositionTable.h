@@ -1,9 +1,11 @@
 // A fixed-size table of small entries keyed by the position's symmetric hash: bounds on the
 // value (net boxes for the side to move of the boxes still open), the best line found, and the
-// depth the bounds hold for (kExactDepth: searched to the end). Allocated once; a probe or a
-// store never allocates. Replacement prefers deeper entries, then entries of this search.
+// depth the bounds hold for (kExactDepth: searched to the end). Entries sit in buckets of four,
+// one cache line; a new position takes the bucket's least useful entry: one of an older search
+// first, then the shallowest. Allocated once; a probe or a store never allocates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,17 +24,26 @@ struct TableEntry {
 
 class TranspositionTable {
 public:
+    static constexpr int kBucketEntries = 4;
+
     explicit TranspositionTable(int log2Entries);
     const TableEntry* probe(uint64_t key) const;
+    // Starts loading the key's bucket, so a probe a little later does not wait for memory.
+    void prefetch(uint64_t key) const { __builtin_prefetch(&bucketOf(key)); }
     void store(uint64_t key, int lower, int upper, int best, int depth);
     void newSearch() { ++age; }  // entries of older searches give way first
     void clear();
-    size_t size() const { return mask + 1; }
+    size_t size() const { return (mask + 1) * kBucketEntries; }
 
 private:
-    std::unique_ptr<TableEntry[]> entries;
-    size_t mask;
+    struct alignas(64) Bucket {
+        TableEntry entries[kBucketEntries];
+    };
+    std::unique_ptr<Bucket[]> buckets;
+    size_t mask;  // bucket index mask
     uint8_t age = 0;
+
+    Bucket& bucketOf(uint64_t key) const { return buckets[(key >> 7) & mask]; }
 };
 
 }  // namespace gridlark::board

@@ -32,7 +32,7 @@ std::chrono::milliseconds gameScene::expertTurnBudget{gridlark::board::ExpertPla
 namespace {
 
 constexpr float kExpertMinimumPause = 1.0f;  // seconds from the start of its turn
-constexpr int kExpertTableBits = 19;         // 8 MiB of transposition table
+constexpr int kExpertTableBits = 21;         // 32 MiB of transposition table
 
 bool sameLines(const gridlark::board::Board& a, const gridlark::board::Board& b) {
     return a.rows == b.rows && a.cols == b.cols && a.hedge == b.hedge && a.vedge == b.vedge;

@@ -1,7 +1,6 @@
 // Accounts and their scores, behind one interface with two stores: SQLite in the
 // data folder (the embedded default) and PostgreSQL shared by several instances.
-// A store is used by one thread at a time; the server keeps one for reads on the
-// loop thread and one for the writer thread (account_writer.h).
+// A store is used by one thread at a time: the server's writer thread (account_writer.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -60,6 +59,14 @@ public:
     // tries to get it back.
     virtual bool usable() = 0;
     virtual bool reconnect() = 0;
+
+    // Whether the last failed call failed because of the store itself (disk full, an I/O
+    // error, the database gone or too slow to answer) rather than a statement it refused: the
+    // former passes, so its writes are kept for a retry.
+    virtual bool lastFailureWasTheStores() { return !usable(); }
+    // Before a retry after such a failure: give back what the failure may hold (a journal
+    // that filled the disk).
+    virtual void recover() {}
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a data folder

@@ -6,19 +6,26 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 
 namespace gridlark::server {
 
 namespace {
-constexpr auto kReconnectPause = std::chrono::milliseconds(500);
-constexpr int kReconnectTriesWhenStopping = 10;
+constexpr auto kFirstRetryPause = std::chrono::milliseconds(250);
+constexpr auto kLongestRetryPause = std::chrono::seconds(2);
+constexpr auto kTopTenEvery = std::chrono::seconds(2);
+constexpr auto kTopTenSoonest = std::chrono::milliseconds(250);  // after a commit, at most this often
+constexpr auto kStopGrace = std::chrono::seconds(10);
+const char* kStoreFailing = "the server cannot store accounts just now: try again";
+
+int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 }  // namespace
 
-AccountWriter::AccountWriter(std::unique_ptr<AccountStore> reads, std::unique_ptr<AccountStore> writes,
-                             std::chrono::milliseconds readWait)
-    : reads_(std::move(reads)), writes_(std::move(writes)), readWait_(readWait) {
+AccountWriter::AccountWriter(std::unique_ptr<AccountStore> store) : store_(std::move(store)) {
     notifyFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     thread_ = std::thread([this] { run(); });
 }
@@ -28,6 +35,7 @@ AccountWriter::~AccountWriter() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        if (giveUpAt_ == SteadyTime{}) giveUpAt_ = std::chrono::steady_clock::now() + kStopGrace;
     }
     wake_.notify_all();
     thread_.join();
@@ -36,69 +44,56 @@ AccountWriter::~AccountWriter() {
 
 // ---- loop thread ------------------------------------------------------------
 
-void AccountWriter::queue(Op::Kind kind, Account account) {
-    uint64_t round = lastRound_ + 1;
-    auto [it, fresh] = pendingIds_.insert_or_assign(account.playerId, round);
-    (void)it;
-    (void)fresh;
-    pendingOrder_.emplace_back(round, account.playerId);
-    round_.push_back(Op{kind, std::move(account)});
+void AccountWriter::queue(StoreWrite::Kind kind, Account account) {
+    round_.writes.push_back(StoreWrite{kind, std::move(account)});
     ++writesQueued_;
 }
 
-void AccountWriter::create(Account& account) {
-    account.playerId = newRandomId();
-    queue(Op::Create, account);
-}
-
-void AccountWriter::updateProfile(const Account& account) { queue(Op::Profile, account); }
-
-void AccountWriter::bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash) {
-    Account a;
-    a.playerId = playerId;
-    a.deviceTokenHash = deviceTokenHash;
-    queue(Op::BindToken, std::move(a));
-}
+void AccountWriter::updateProfile(const Account& account) { queue(StoreWrite::Profile, account); }
 
 void AccountWriter::setScore(const std::string& playerId, int64_t score) {
     Account a;
     a.playerId = playerId;
     a.score = score;
-    queue(Op::Score, std::move(a));
+    queue(StoreWrite::Score, std::move(a));
 }
 
 void AccountWriter::addGamePlayed(const std::string& playerId) {
     Account a;
     a.playerId = playerId;
-    queue(Op::Played, std::move(a));
+    queue(StoreWrite::Played, std::move(a));
 }
 
 void AccountWriter::addGameWon(const std::string& playerId) {
     Account a;
     a.playerId = playerId;
-    queue(Op::Won, std::move(a));
+    queue(StoreWrite::Won, std::move(a));
+}
+
+uint64_t AccountWriter::submit(StoreJob job) {
+    job.ticket = nextTicket_++;
+    round_.jobs.push_back(std::move(job));
+    return round_.jobs.back().ticket;
 }
 
 uint64_t AccountWriter::endRound() {
-    if (!round_.empty()) {
+    if (!round_.writes.empty() || !round_.jobs.empty()) {
+        if (!round_.writes.empty()) round_.round = ++lastRound_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queued_.push_back(Batch{++lastRound_, std::move(round_)});
+            queued_.push_back(std::move(round_));
         }
-        round_.clear();
+        round_ = Batch{};
         wake_.notify_one();
     }
-    forgetCommitted();
-    return committed() >= lastRound_ ? 0 : lastRound_;
+    return resolved() >= lastRound_ ? 0 : lastRound_;
 }
 
-void AccountWriter::forgetCommitted() {
-    uint64_t done = committed();
-    while (!pendingOrder_.empty() && pendingOrder_.front().first <= done) {
-        auto it = pendingIds_.find(pendingOrder_.front().second);
-        if (it != pendingIds_.end() && it->second <= done) pendingIds_.erase(it);
-        pendingOrder_.pop_front();
-    }
+std::vector<JobAnswer> AccountWriter::takeAnswers() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<JobAnswer> out;
+    out.swap(answers_);
+    return out;
 }
 
 void AccountWriter::ackNotify() {
@@ -107,119 +102,255 @@ void AccountWriter::ackNotify() {
     (void)n;
 }
 
-void AccountWriter::waitCommitted(uint64_t round) {
+bool AccountWriter::waitResolvedFor(uint64_t round, std::chrono::milliseconds most) {
     std::unique_lock<std::mutex> lock(mutex_);
-    committedCv_.wait(lock, [&] { return committed() >= round; });
+    return resolvedCv_.wait_for(lock, most, [&] { return resolved() >= round; });
 }
 
-bool AccountWriter::waitCommittedFor(uint64_t round, std::chrono::milliseconds most) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return committedCv_.wait_for(lock, most, [&] { return committed() >= round; });
+std::vector<Account> AccountWriter::topTen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return topTen_;
 }
 
-AccountRead AccountWriter::read(const std::string& playerId) {
-    auto it = pendingIds_.find(playerId);
-    if (it != pendingIds_.end() && it->second > committed()) {
-        uint64_t round = it->second;
-        if (round > lastRound_) endRound();  // still in this round: hand it over first
-        if (!waitCommittedFor(round, readWait_)) {
-            logLine("database: the writes of player %s are not committed yet; its read fails", playerId.c_str());
-            serverMetrics().readFailed(std::chrono::steady_clock::now());
-            return AccountRead{std::nullopt, true};
-        }
+StoreHealth AccountWriter::health() const {
+    StoreHealth h;
+    h.failing = failing_.load(std::memory_order_acquire);
+    int64_t since = busySince_.load(std::memory_order_acquire);
+    if (since != 0) h.unansweredSeconds = static_cast<double>(steadyNanos() - since) / 1e9;
+    h.keptWrites = keptCount_.load(std::memory_order_acquire);
+    return h;
+}
+
+void AccountWriter::setGiveUpAt(SteadyTime when) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        giveUpAt_ = when;
     }
-    AccountRead got = reads_->read(playerId);
-    if (got.failed) serverMetrics().readFailed(std::chrono::steady_clock::now());
-    return got;
+    wake_.notify_all();
 }
-
-std::vector<Account> AccountWriter::topTen() { return reads_->topTen(); }
 
 // ---- writer thread ----------------------------------------------------------
 
+void AccountWriter::notifyLoop() {
+    uint64_t one = 1;
+    ssize_t n = ::write(notifyFd_, &one, sizeof one);
+    (void)n;
+}
+
+void AccountWriter::markBusy(bool busy) { busySince_.store(busy ? steadyNanos() : 0, std::memory_order_release); }
+
+void AccountWriter::markFailing(bool failing) {
+    if (failing_.exchange(failing) != failing)
+        logLine(failing ? "database: writes fail; no new games until they are stored again"
+                        : "database: writes are stored again");
+}
+
 void AccountWriter::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        std::vector<Op> ops;
+        SteadyTime due = topTenAt_;
+        if (topTenDirty_) due = std::min(due, topTenRead_ + kTopTenSoonest);
+        if (!kept_.empty()) due = std::min(due, retryAt_);
+        wake_.wait_until(lock, due, [&] { return stopping_ || !queued_.empty(); });
+        std::deque<Batch> work;
+        work.swap(queued_);
+        bool stopping = stopping_;
+        lock.unlock();
+
         uint64_t upTo = 0;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
-            if (queued_.empty()) return;
-            for (Batch& b : queued_) {
-                for (Op& op : b.ops) ops.push_back(std::move(op));
-                upTo = b.round;
+        std::vector<StoreJob> jobs;
+        take(work, upTo, jobs);
+        bool retryDue = std::chrono::steady_clock::now() >= retryAt_;
+        if (!kept_.empty() && (retryDue || !failing_ || stopping)) commitKept(upTo);
+        else if (upTo > resolved()) resolved_.store(upTo, std::memory_order_release);  // failing: kept, not tried yet
+        resolvedCv_.notify_all();
+        runJobs(jobs);
+        // Before the answers go: a player who registered finds itself in the top ten.
+        auto now = std::chrono::steady_clock::now();
+        if (now >= topTenAt_ || (topTenDirty_ && now >= topTenRead_ + kTopTenSoonest)) refreshTopTen();
+        notifyLoop();
+        if (stopping) return finishStop();
+        lock.lock();
+    }
+}
+
+void AccountWriter::take(std::deque<Batch>& work, uint64_t& upTo, std::vector<StoreJob>& jobs) {
+    for (Batch& b : work) {
+        for (StoreWrite& w : b.writes) kept_.push_back(std::move(w));
+        if (b.round) upTo = std::max(upTo, b.round);
+        for (StoreJob& j : b.jobs) jobs.push_back(std::move(j));
+    }
+    if (upTo) keptUpTo_ = std::max(keptUpTo_, upTo);
+    keptCount_.store(kept_.size(), std::memory_order_release);
+}
+
+bool AccountWriter::ensureConnected() {
+    if (store_->usable()) return true;
+    markBusy(true);
+    bool back = store_->reconnect();
+    markBusy(false);
+    if (back) logLine("database: connection back");
+    return back;
+}
+
+// Commits every kept write in one transaction; on failure keeps them for a retry.
+void AccountWriter::commitKept(uint64_t upTo) {
+    (void)upTo;
+    if (failing_) store_->recover();
+    bool ok = ensureConnected() && applyAll(kept_);
+    if (!ok && store_->usable() && !store_->lastFailureWasTheStores()) {
+        // The store works but refused a statement: keep every other write.
+        commitOneByOne();
+        ok = kept_.empty();
+    }
+    if (ok) {
+        topTenDirty_ = true;
+        kept_.clear();
+        retryPause_ = std::chrono::milliseconds(0);
+        committed_.store(keptUpTo_, std::memory_order_release);
+        markFailing(false);
+    } else {
+        retryPause_ = std::clamp<std::chrono::milliseconds>(retryPause_ * 2, kFirstRetryPause, kLongestRetryPause);
+        retryAt_ = std::chrono::steady_clock::now() + retryPause_;
+        serverMetrics().storeErrors.add();
+        markFailing(true);
+    }
+    keptCount_.store(kept_.size(), std::memory_order_release);
+    resolved_.store(std::max(resolved(), keptUpTo_), std::memory_order_release);
+}
+
+bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes) {
+    markBusy(true);
+    bool ok = store_->begin();
+    for (size_t i = 0; ok && i < writes.size(); ++i) ok = applyWrite(*store_, writes[i]);
+    ok = ok && store_->commit();
+    if (!ok) store_->rollback();
+    markBusy(false);
+    return ok;
+}
+
+// Stores each kept write on its own; one the store refuses is dropped (logged), one that
+// fails because the store failed stays with those after it.
+void AccountWriter::commitOneByOne() {
+    size_t done = 0;
+    for (; done < kept_.size(); ++done) {
+        if (applyAll({kept_[done]})) continue;
+        if (!store_->usable() || store_->lastFailureWasTheStores()) break;
+        serverMetrics().storeErrors.add();
+        logLine("database: a write for player %s was refused and not stored", kept_[done].account.playerId.c_str());
+    }
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void AccountWriter::answerAll(std::vector<StoreJob>& jobs, const char* reason) {
+    std::vector<JobAnswer> answers;
+    for (const StoreJob& job : jobs) {
+        JobAnswer a;
+        a.ticket = job.ticket;
+        a.reason = reason;
+        answers.push_back(std::move(a));
+    }
+    publish(answers);
+}
+
+void AccountWriter::publish(std::vector<JobAnswer>& answers) {
+    if (answers.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (JobAnswer& a : answers) answers_.push_back(std::move(a));
+}
+
+// Jobs run after the kept writes; while those fail, the jobs are answered as failed at once.
+void AccountWriter::runJobs(std::vector<StoreJob>& jobs) {
+    if (jobs.empty()) return;
+    if (!kept_.empty() || !ensureConnected()) return answerAll(jobs, kStoreFailing);
+    std::vector<JobAnswer> answers;
+    if (!runJobGroup(jobs, answers)) {
+        answers.clear();
+        if (store_->usable() && !store_->lastFailureWasTheStores()) {
+            // One job's statement was refused (an id taken, say): the others stand on their own.
+            for (StoreJob& job : jobs) {
+                std::vector<StoreJob> one{job};
+                std::vector<JobAnswer> got;
+                if (runJobGroup(one, got)) answers.insert(answers.end(), got.begin(), got.end());
+                else answerAll(one, kStoreFailing);
             }
-            queued_.clear();
+        } else {
+            serverMetrics().storeErrors.add();
+            markFailing(true);
+            return answerAll(jobs, kStoreFailing);
         }
-        commitBatch(ops);
+    } else {
+        markFailing(false);
+    }
+    // A registration or a reported wallet shows in the top ten its answer is followed by
+    // (ten rows of an index: cheap, and jobs come a batch at a time).
+    refreshTopTen();
+    publish(answers);
+}
+
+// Reads and decides every job, then commits their writes together. False: nothing committed.
+bool AccountWriter::runJobGroup(std::vector<StoreJob>& jobs, std::vector<JobAnswer>& answers) {
+    std::vector<StoreWrite> writes;
+    markBusy(true);
+    for (const StoreJob& job : jobs) {
+        JobAnswer a;
+        a.ticket = job.ticket;
+        if (job.kind == StoreJob::Register) {
+            writes.push_back({StoreWrite::Create, job.account});
+            a.status = JobAnswer::Ok;
+            a.account = job.account;
+        } else if (job.kind == StoreJob::Score) {
+            writes.push_back({StoreWrite::Score, job.account});
+            a.status = JobAnswer::Ok;
+            a.account = job.account;
+        } else {
+            a = decideLogin(job, store_->read(job.account.playerId), writes);
+        }
+        answers.push_back(std::move(a));
+    }
+    markBusy(false);
+    if (writes.empty()) return true;
+    return applyAll(writes);
+}
+
+void AccountWriter::refreshTopTen() {
+    topTenRead_ = std::chrono::steady_clock::now();
+    topTenAt_ = topTenRead_ + kTopTenEvery;
+    topTenDirty_ = false;
+    if (!ensureConnected()) return;
+    markBusy(true);
+    std::vector<Account> top = store_->topTen();
+    markBusy(false);
+    if (!store_->usable()) return;  // lost on the way: keep the last list
+    std::lock_guard<std::mutex> lock(mutex_);
+    topTen_ = std::move(top);
+}
+
+// The last writes go in before the thread ends; with the store failing, until the give-up time.
+void AccountWriter::finishStop() {
+    for (;;) {
+        std::deque<Batch> work;
+        SteadyTime giveUp;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            committed_.store(upTo, std::memory_order_release);
+            work.swap(queued_);
+            giveUp = giveUpAt_;
         }
-        committedCv_.notify_all();
-        uint64_t one = 1;
-        ssize_t n = ::write(notifyFd_, &one, sizeof one);
-        (void)n;
-    }
-}
-
-void AccountWriter::commitBatch(std::vector<Op>& ops) {
-    int triesLeft = kReconnectTriesWhenStopping;
-    for (;;) {
-        if (writes_->usable() && applyAll(ops)) return;
-        if (writes_->usable()) {
-            // The database is there but a statement failed: keep every other write.
-            applyOneByOne(ops);
+        uint64_t upTo = 0;
+        std::vector<StoreJob> jobs;
+        take(work, upTo, jobs);
+        answerAll(jobs, "the server is stopping: try again");
+        if (kept_.empty()) return;
+        commitKept(upTo);
+        resolvedCv_.notify_all();
+        if (kept_.empty()) return;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= giveUp) {
+            logLine("database: still failing while stopping; %zu writes were not stored", kept_.size());
             return;
         }
-        logLine("database: connection lost; %zu writes wait for it", ops.size());
-        serverMetrics().storeErrors.add();
-        serverMetrics().storeWritesFailing = true;
-        while (!writes_->reconnect()) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (stopping_ && --triesLeft <= 0) {
-                logLine("database: still unreachable while stopping; %zu writes were not stored", ops.size());
-                return;
-            }
-            wake_.wait_for(lock, kReconnectPause);
-        }
-        logLine("database: connection back");
-        serverMetrics().storeWritesFailing = false;
-    }
-}
-
-bool AccountWriter::apply(const Op& op) {
-    const Account& a = op.account;
-    switch (op.kind) {
-    case Op::Create: return writes_->create(a);
-    case Op::Profile: return writes_->updateProfile(a);
-    case Op::BindToken: return writes_->bindDeviceToken(a.playerId, a.deviceTokenHash);
-    case Op::Score: return writes_->setScore(a.playerId, a.score);
-    case Op::Played: return writes_->addGamePlayed(a.playerId);
-    case Op::Won: return writes_->addGameWon(a.playerId);
-    }
-    return false;
-}
-
-bool AccountWriter::applyAll(std::vector<Op>& ops) {
-    if (!writes_->begin()) return false;
-    for (const Op& op : ops) {
-        if (!apply(op)) {
-            writes_->rollback();
-            return false;
-        }
-    }
-    if (writes_->commit()) return true;
-    writes_->rollback();
-    return false;
-}
-
-void AccountWriter::applyOneByOne(std::vector<Op>& ops) {
-    for (const Op& op : ops) {
-        std::vector<Op> one{op};
-        if (applyAll(one)) continue;
-        serverMetrics().storeErrors.add();
-        logLine("database: a write for player %s was not stored", op.account.playerId.c_str());
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait_until(lock, std::min(giveUp, now + retryPause_));
     }
 }
 

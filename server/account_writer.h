@@ -1,9 +1,18 @@
-// The accounts as the server core sees them: reads go to a store on the loop thread,
-// writes are queued to a writer thread with a store of its own, which commits them in
-// batches. The loop ends each round with endRound() and holds that round's answers until
-// committed() reaches the round, so an answer never goes out ahead of its write.
+// The accounts as the server core sees them. The loop never calls the database: writes are
+// queued to a writer thread, which commits them in batches; the loop ends each round with
+// endRound() and holds that round's answers until resolved() reaches the round. Requests that
+// need the database to answer (a registration, a login of a player held nowhere else, a score
+// report) are jobs: the writer thread runs them after the writes queued before them and hands
+// the answers back through takeAnswers().
+//
+// A commit the store did not make is never reported as made. The writes of a failed round are
+// kept and retried in order (so the game goes on with its own state, and they are stored once
+// the store is back); a job of a failed commit is answered as failed and its writes dropped
+// (the device tries again). Every call on the database has a deadline, so a database that
+// stops answering shows as unanswered in health() rather than hanging the thread for good.
 #pragma once
 #include "server/account_store.h"
+#include "server/store_jobs.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,80 +21,111 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace gridlark::server {
 
+struct StoreHealth {
+    bool failing = false;           // the last commit failed: no new games until one succeeds
+    double unansweredSeconds = 0;   // how long the database has been on a call without an answer
+    size_t keptWrites = 0;          // writes of failed commits waiting for their retry
+};
+
 class AccountWriter {
 public:
-    // `readWait`: how long a read waits for a queued write of its player to commit before it
-    // gives up as failed (the database may be out of reach, and the loop must not freeze).
-    AccountWriter(std::unique_ptr<AccountStore> reads, std::unique_ptr<AccountStore> writes,
-                  std::chrono::milliseconds readWait = std::chrono::seconds(2));
-    ~AccountWriter();  // commits what is queued, then stops the thread
+    using SteadyTime = std::chrono::steady_clock::time_point;
+
+    explicit AccountWriter(std::unique_ptr<AccountStore> store);
+    ~AccountWriter();  // commits what is queued (retrying until the give-up time), then stops
     AccountWriter(const AccountWriter&) = delete;
     AccountWriter& operator=(const AccountWriter&) = delete;
 
-    // Reads. A player with writes still on their way is read after they committed; when they
-    // do not commit within the read wait, the read fails.
-    AccountRead read(const std::string& playerId);
-    std::optional<Account> find(const std::string& playerId) { return read(playerId).account; }
-    std::vector<Account> topTen();  // may miss the last uncommitted round
-
-    // Writes, queued in this round; create() chooses the player id and writes it into `account`.
-    void create(Account& account);
+    // Writes, queued in this round (loop thread).
     void updateProfile(const Account& account);
-    void bindDeviceToken(const std::string& playerId, const std::string& deviceTokenHash);
     void setScore(const std::string& playerId, int64_t score);
     void addGamePlayed(const std::string& playerId);
     void addGameWon(const std::string& playerId);
 
-    // Hands this round's writes to the writer thread. Returns the round the answers made so
-    // far must wait for, or 0 when every write has committed.
+    // A job, handed over with this round; its answer carries the returned ticket.
+    uint64_t submit(StoreJob job);
+    std::vector<JobAnswer> takeAnswers();
+
+    // Hands this round's writes and jobs to the writer thread. Returns the round the answers
+    // made so far must wait for, or 0 when every round is resolved.
     uint64_t endRound();
+    // Rounds up to this one are resolved: committed, or failed with their writes kept for a
+    // retry. Their answers may go out.
+    uint64_t resolved() const { return resolved_.load(std::memory_order_acquire); }
     uint64_t committed() const { return committed_.load(std::memory_order_acquire); }
     size_t writesQueued() const { return writesQueued_; }  // ever, on the loop thread
-    int notifyFd() const { return notifyFd_; }  // readable after each commit; drain with ackNotify()
+    int notifyFd() const { return notifyFd_; }  // readable after each commit or answer; drain with ackNotify()
     void ackNotify();
-    void waitCommitted(uint64_t round);  // blocks; for reads that must see a queued write
-    bool waitCommittedFor(uint64_t round, std::chrono::milliseconds most);  // false: not in time
+    // Blocks until `round` is resolved or `most` has passed; false: not in time.
+    bool waitResolvedFor(uint64_t round, std::chrono::milliseconds most);
+
+    // The ten best real players, refreshed off the loop every couple of seconds.
+    std::vector<Account> topTen() const;
+    StoreHealth health() const;
+    // A stop with writes still failing gives up on them at this time (default: 10 s after the
+    // stop began). Any thread.
+    void setGiveUpAt(SteadyTime when);
 
 private:
-    struct Op {
-        enum Kind { Create, Profile, BindToken, Score, Played, Won } kind;
-        Account account;
-    };
     struct Batch {
-        uint64_t round;
-        std::vector<Op> ops;
+        uint64_t round = 0;  // 0: jobs only
+        std::vector<StoreWrite> writes;
+        std::vector<StoreJob> jobs;
     };
 
-    void queue(Op::Kind kind, Account account);
-    void run();
-    void commitBatch(std::vector<Op>& ops);
-    bool applyAll(std::vector<Op>& ops);
-    bool apply(const Op& op);
-    void applyOneByOne(std::vector<Op>& ops);
-    void forgetCommitted();
+    void queue(StoreWrite::Kind kind, Account account);
+    void notifyLoop();
 
-    std::unique_ptr<AccountStore> reads_;
-    std::unique_ptr<AccountStore> writes_;
-    std::chrono::milliseconds readWait_;
+    // writer thread
+    void run();
+    void take(std::deque<Batch>& work, uint64_t& upTo, std::vector<StoreJob>& jobs);
+    void commitKept(uint64_t upTo);
+    bool applyAll(const std::vector<StoreWrite>& writes);
+    void commitOneByOne();
+    void runJobs(std::vector<StoreJob>& jobs);
+    bool runJobGroup(std::vector<StoreJob>& jobs, std::vector<JobAnswer>& answers);
+    void refreshTopTen();
+    void finishStop();
+    void answerAll(std::vector<StoreJob>& jobs, const char* reason);
+    void publish(std::vector<JobAnswer>& answers);
+    bool ensureConnected();
+    void markBusy(bool busy);
+    void markFailing(bool failing);
+
+    std::unique_ptr<AccountStore> store_;
 
     // loop thread only
-    std::vector<Op> round_;
+    Batch round_;
     uint64_t lastRound_ = 0;  // last round handed over
+    uint64_t nextTicket_ = 1;
     size_t writesQueued_ = 0;
-    std::unordered_map<std::string, uint64_t> pendingIds_;  // player -> round of its last write
-    std::deque<std::pair<uint64_t, std::string>> pendingOrder_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;       // the writer: work or stop
-    std::condition_variable committedCv_;
+    // writer thread only
+    std::vector<StoreWrite> kept_;  // writes not yet committed, in order
+    uint64_t keptUpTo_ = 0;
+    std::chrono::milliseconds retryPause_{0};
+    SteadyTime retryAt_{};
+    SteadyTime topTenAt_{};    // next refresh, committed writes or not
+    SteadyTime topTenRead_{};
+    bool topTenDirty_ = false;  // writes committed since the last refresh
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: work or stop
+    std::condition_variable resolvedCv_;
     std::deque<Batch> queued_;
+    std::vector<JobAnswer> answers_;
+    std::vector<Account> topTen_;
     bool stopping_ = false;
+    SteadyTime giveUpAt_{};
+    std::atomic<uint64_t> resolved_{0};
     std::atomic<uint64_t> committed_{0};
+    std::atomic<int64_t> busySince_{0};  // steady clock nanoseconds; 0 while idle
+    std::atomic<bool> failing_{false};
+    std::atomic<size_t> keptCount_{0};
     int notifyFd_ = -1;
     std::thread thread_;
 };

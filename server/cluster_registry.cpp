@@ -35,7 +35,7 @@ ClusterRegistry::~ClusterRegistry() {
 
 void ClusterRegistry::publish(InstanceLoad load) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (load.pools != latest_.pools) poolsChanged_ = true;
+    if (load.pools != latest_.pools || load.listed != latest_.listed) poolsChanged_ = true;
     latest_ = std::move(load);
     if (poolsChanged_) wake_.notify_one();
 }
@@ -46,7 +46,9 @@ void ClusterRegistry::run() {
         InstanceLoad load = latest_;
         poolsChanged_ = false;
         lock.unlock();
-        if (ensureConnected() && !writeEntry(load)) {
+        if (!load.listed) {
+            if (entryWritten_ && ensureConnected()) removeEntry();
+        } else if (ensureConnected() && !writeEntry(load)) {
             disconnect();
             serverMetrics().directoryAway = true;
         }
@@ -93,6 +95,7 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load) {
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");
     bool ok = true;
+    entryWritten_ = true;
     for (int i = 0; i < 5; ++i) {
         void* reply = nullptr;
         if (redisGetReply(ctx_, &reply) != REDIS_OK) return false;
@@ -107,6 +110,7 @@ void ClusterRegistry::removeEntry() {
     for (redisReply* r : {static_cast<redisReply*>(redisCommand(ctx_, "DEL %s", key.c_str())),
                           static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", kInstanceSetKey, address_.c_str()))})
         if (r) freeReplyObject(r);
+    entryWritten_ = false;
     logLine("cluster: removed %s from Redis", address_.c_str());
 }
 

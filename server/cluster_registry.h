@@ -19,6 +19,9 @@ struct InstanceLoad {
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;
+    // False while the instance takes no new players (draining, its store failing or its
+    // database not answering): the entry is removed, so the look-up sends it nobody.
+    bool listed = true;
 };
 
 class ClusterRegistry {
@@ -45,6 +48,7 @@ private:
     std::chrono::milliseconds heartbeat_;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
+    bool entryWritten_ = false;  // registry thread only
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -57,6 +57,10 @@ std::string usageText() {
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
            "                    at once (default 30; 0: no limit)\n"
+           "  --drain-timeout S  after SIGTERM, how long running games may go on before they are\n"
+           "                    cancelled and their fees refunded (default 120; 0: at once)\n"
+           "  --store-fault-file F  a test aid: while the file F exists every commit fails,\n"
+           "                    as on a full disk\n"
            "  --output-hard-limit N  bytes queued for one client past which it is closed at once\n"
            "                    (default 524288)\n"
            "  --output-soft-limit N  bytes queued for one client it may stay over only for\n"
@@ -76,7 +80,9 @@ std::string usageText() {
            "                    a UTC time stamp and a level (info, warn, error)\n"
            "  --help            show this text\n"
            "  --version         show the version\n"
-           "Prints \"listening on HOST:PORT\" to standard error when ready; stops on SIGINT/SIGTERM.\n";
+           "Prints \"listening on HOST:PORT\" to standard error when ready. SIGTERM drains: no new\n"
+           "games, running ones may finish, then it stops (a second SIGTERM hurries it); SIGINT\n"
+           "stops at once, cancelling running games; SIGHUP reads the key files again.\n";
 }
 
 namespace {
@@ -204,6 +210,13 @@ const std::vector<ServerOption>& options() {
         {"--send-buffer", "bytes, 0 for the kernel's own",
          [](const std::string& v, ServerConfig& c) {
              return parseNumber(v, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
+         }},
+        {"--drain-timeout", "seconds, 0 to 86400",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.drainSeconds) && c.drainSeconds <= 86400; }},
+        {"--store-fault-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.storeFaultFile = v;
+             return !v.empty();
          }},
         {"--output-budget", "bytes a second, 0 for no limit",
          [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.othersBudget.bytesPerSecond); }},

@@ -29,6 +29,8 @@ struct ServerConfig {
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
     LogFormat logFormat = LogFormat::Text;
     std::optional<SocketAddress> admin;  // --admin: the admin listener; none: off
+    double drainSeconds = 120.0;    // how long running games may go on after SIGTERM
+    std::string storeFaultFile;     // a test aid: while this file exists, every commit fails
     OutputLimits output;
     CoreConfig core;
 };

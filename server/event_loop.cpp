@@ -148,6 +148,40 @@ int EventLoop::waitMillis(TimePoint now) const {
     return static_cast<int>(std::min<int64_t>(ms, 500));
 }
 
+void EventLoop::handleEvents(const epoll_event* events, int n) {
+    for (int i = 0; i < n; ++i) {
+        uint64_t tag = events[i].data.u64;
+        if (tag == kListenTag) { acceptClients(listen_, false); continue; }
+        if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
+        if (tag == kSignalTag) { readSignals(); continue; }
+        if (tag == kWriterTag) {
+            releaseCommitted();
+            TimePoint now = Clock::now();
+            runCore([&] { core_->onStoreAnswers(now); });
+            continue;
+        }
+        Connection* found = find(tag);
+        if (!found || found->closing) continue;
+        Connection& c = *found;
+        if (events[i].events & EPOLLOUT) flushClient(tag, c);
+        if (c.paused && (events[i].events & (EPOLLHUP | EPOLLERR)))  // reported even while not read
+            markClosing(tag, c, "closed by the client");
+        else if (!c.paused && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)))
+            readClient(tag, c);
+    }
+}
+
+// Input that waits in the sockets is read before the turn clocks fire: after the process was
+// stopped or starved (between its wait and its timers, or by a round that took long), a move
+// that reached the host in time counts. Reads without blocking until a batch is not full.
+void EventLoop::readEverythingWaiting(std::vector<epoll_event>& events) {
+    for (int rounds = 0; rounds < 64; ++rounds) {
+        int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
+        if (n > 0) handleEvents(events.data(), n);
+        if (n < static_cast<int>(events.size())) return;
+    }
+}
+
 void EventLoop::run() {
     std::vector<epoll_event> events(1024);
     nextSweep_ = Clock::now();
@@ -158,24 +192,13 @@ void EventLoop::run() {
             logLine("epoll_wait failed: %s", std::strerror(errno));
             break;
         }
-        for (int i = 0; i < n; ++i) {
-            uint64_t tag = events[i].data.u64;
-            if (tag == kListenTag) { acceptClients(listen_, false); continue; }
-            if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
-            if (tag == kSignalTag) { readSignals(); continue; }
-            if (tag == kWriterTag) { releaseCommitted(); continue; }
-            Connection* found = find(tag);
-            if (!found || found->closing) continue;
-            Connection& c = *found;
-            if (events[i].events & EPOLLOUT) flushClient(tag, c);
-            if (c.paused && (events[i].events & (EPOLLHUP | EPOLLERR)))  // reported even while not read
-                markClosing(tag, c, "closed by the client");
-            else if (!c.paused && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)))
-                readClient(tag, c);
-        }
+        if (n > 0) handleEvents(events.data(), n);
         TimePoint now = Clock::now();
+        if (auto due = core_->nextDeadline(); n < 0 || n == static_cast<int>(events.size()) || (due && *due <= now))
+            readEverythingWaiting(events);
         resumePaused(now);
         runCore([&] { core_->onTimers(now); });
+        if (draining_) checkDrain(now);
         if (now >= nextSweep_) sweepIdle(now);
         if (tick_ && now >= nextTick_) {
             tick_();
@@ -187,9 +210,12 @@ void EventLoop::run() {
         endRound(woke);
     }
     logLine("stopping: %zu connections, %zu rooms", open_, core_->roomCount());
+    runCore([&] { core_->refuseWaitingLogins("the server is stopping: try again"); });
+    releaseRound(core_->commitWrites());
     if (writer_ && !held_.empty()) {
-        // The last answers go out once their writes are in.
-        writer_->waitCommitted(held_.rbegin()->first);
+        // The last answers go out once their writes are resolved, as long as the deadline allows.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(drainDeadline_ - Clock::now());
+        writer_->waitResolvedFor(held_.rbegin()->first, std::max(left, std::chrono::milliseconds(2000)));
         releaseCommitted();
     }
 }
@@ -207,15 +233,39 @@ void EventLoop::endRound(TimePoint woke) {
 void EventLoop::readSignals() {
     signalfd_siginfo info{};
     while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        if (info.ssi_signo != SIGHUP) {
-            stop_ = true;
-            serverMetrics().draining = true;
-        } else if (reload_) {
-            reload_();
+        TimePoint now = Clock::now();
+        if (info.ssi_signo == SIGHUP) {
+            logLine("SIGHUP: reloading the key files");
+            if (reload_) reload_();
+        } else if (info.ssi_signo == SIGTERM && !draining_) {
+            beginDrain(now, seconds(config_.drainSeconds));
         } else {
-            logLine("SIGHUP: nothing to reload");
+            // SIGINT, or a second SIGTERM: settle what runs now and stop.
+            beginDrain(now, std::chrono::nanoseconds(0));
         }
     }
+}
+
+void EventLoop::beginDrain(TimePoint now, std::chrono::nanoseconds allowed) {
+    TimePoint deadline = now + allowed;
+    if (draining_ && deadline >= drainDeadline_) return;
+    if (!draining_)
+        logLine("draining: no new games; running ones may finish for %.0f s", std::chrono::duration<double>(allowed).count());
+    else
+        logLine("draining hurried: what still runs is settled now");
+    draining_ = true;
+    serverMetrics().draining = true;
+    drainDeadline_ = deadline;
+    core_->setDraining(true);
+    // With the database away the last writes are given up at the deadline, so the stop keeps it.
+    if (writer_) writer_->setGiveUpAt(std::chrono::steady_clock::now() + allowed);
+    checkDrain(now);
+}
+
+void EventLoop::checkDrain(TimePoint now) {
+    if (core_->runningGames() > 0 && now < drainDeadline_) return;
+    runCore([&] { core_->cancelRunningGames(now); });
+    stop_ = true;
 }
 
 void EventLoop::setTick(double secs, std::function<void()> tick) {
@@ -239,7 +289,7 @@ void EventLoop::runCore(Call call) {
 }
 
 void EventLoop::releaseRound(uint64_t round) {
-    uint64_t done = writer_ ? writer_->committed() : 0;
+    uint64_t done = writer_ ? writer_->resolved() : 0;
     if (round > done && (handed_.empty() || handed_.back().first < round)) handed_.emplace_back(round, Clock::now());
     for (ConnId id : dirty_) {
         Connection* found = find(id);
@@ -263,7 +313,7 @@ void EventLoop::releaseRound(uint64_t round) {
 void EventLoop::releaseCommitted() {
     if (!writer_) return;
     writer_->ackNotify();
-    uint64_t done = writer_->committed();
+    uint64_t done = writer_->resolved();
     while (!held_.empty() && held_.begin()->first <= done) {
         for (auto [id, end] : held_.begin()->second) releaseUpTo(id, end);
         held_.erase(held_.begin());
@@ -295,6 +345,9 @@ void EventLoop::acceptClients(int listenFd, bool webSocket) {
                 int extra = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (extra >= 0) ::close(extra);
                 reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+                // No address is known here: these lines share a budget of their own, so a flood
+                // of connections costs a summary a second, not a line each.
+                LogSource source(0, "(accept)");
                 logLine("refused a connection: out of file descriptors");
             }
             return;

@@ -7,6 +7,8 @@
 #include "server/server_core.h"
 #include "server/ws_link.h"
 
+#include <sys/epoll.h>
+
 #include <deque>
 #include <map>
 #include <functional>
@@ -18,7 +20,9 @@
 namespace gridlark::server {
 
 // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread and the threads it starts later;
-// the loop reads them from a signalfd.
+// the loop reads them from a signalfd. SIGTERM drains (no new games, running ones may finish
+// for --drain-timeout, then what is left is cancelled and refunded); a second SIGTERM, or
+// SIGINT, settles at once and stops. SIGHUP calls the reload hook and never stops the server.
 void blockStopSignals();
 
 class EventLoop : public Transport {
@@ -37,12 +41,13 @@ public:
     void setWriter(AccountWriter* writer) { writer_ = writer; }
     // Called about every `seconds` on the loop thread (the cluster heartbeat's snapshot).
     void setTick(double seconds, std::function<void()> tick);
+    // Called on the loop thread for every SIGHUP (the key files are read again).
+    void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
     // Called on the loop thread at the end of every round (the watchdog, the admin figures).
     void setRoundHook(std::function<void(TimePoint)> hook) { roundHook_ = std::move(hook); }
-    // Called on the loop thread on SIGHUP (the key files read again); nothing stops.
-    void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
-    void run();  // until SIGINT or SIGTERM
+    void run();  // until stopped (see blockStopSignals)
     int boundPort() const { return boundPort_; }  // the game port it listens on, after start()
+    bool draining() const { return draining_; }
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -83,10 +88,14 @@ private:
         std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
     };
 
-    Connection* find(ConnId id);
-    const Connection* find(ConnId id) const;
+    void handleEvents(const epoll_event* events, int n);
+    void readEverythingWaiting(std::vector<epoll_event>& events);
     void readSignals();
     void endRound(TimePoint woke);
+    void beginDrain(TimePoint now, std::chrono::nanoseconds allowed);
+    void checkDrain(TimePoint now);
+    Connection* find(ConnId id);
+    const Connection* find(ConnId id) const;
     bool listenOn(int port, int& fd, int& boundPort, std::string& error);
     void acceptClients(int listenFd, bool webSocket);
     void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
@@ -122,7 +131,6 @@ private:
     std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
     std::function<void(TimePoint)> roundHook_;
-    std::function<void()> reload_;
     int boundPort_ = 0;
     std::chrono::nanoseconds tickEvery_{0};
     TimePoint nextTick_{};
@@ -146,6 +154,9 @@ private:
     std::unordered_map<std::string, AcceptAllowance> accepts_;  // addresses that opened some lately
     TimePoint nextSweep_{};
     bool stop_ = false;
+    bool draining_ = false;
+    TimePoint drainDeadline_{};
+    std::function<void()> reload_;
     size_t outputHeld_ = 0;  // bytes queued over all connections, not yet taken by the kernel
     OutputCounts outputCounts_;
 };

@@ -21,6 +21,9 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
         return refuse(s, req::kStartGame, result::kRefused, "not seated in this room");
     if (room->running) return refuse(s, req::kStartGame, result::kRefused, "a game is already running");
     if (room->seats.size() < 2) return refuse(s, req::kStartGame, result::kRefused, "not enough players");
+    // A start takes the seats' fees: while its record cannot be stored, no game starts.
+    if (!health().takesNewGames())
+        return refuse(s, req::kStartGame, result::kBadRequest, "the server takes no new games just now: try again");
     room->startGame();
     serverMetrics().gamesStarted.add();
     for (const Seat& seat : room->seats) {
@@ -33,6 +36,23 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     // Success is answered by the notification alone; only a refusal gets a response.
     notifySeats(*room, note::kGameStarted, gameStartedNotice(*room, s.player.playerId));
     armTurnClock(*room, now, true);
+}
+
+size_t ServerCore::runningGames() const {
+    size_t n = 0;
+    for (const auto& [id, room] : rooms_) n += room.running ? 1 : 0;
+    return n;
+}
+
+// The drain's deadline passed (or the stop was hurried): what still runs ends without a winner.
+void ServerCore::cancelRunningGames(TimePoint /*now*/) {
+    for (auto& [id, room] : rooms_) {
+        if (!room.running) continue;
+        room.running = false;
+        room.turnIndex = 0;
+        ++room.turnGeneration;
+        logLine("room %s: game cancelled, the server is stopping", id.c_str());
+    }
 }
 
 void ServerCore::stopGame(Session& s, const std::string& body) {

@@ -3,6 +3,7 @@
 #include "server/cluster_registry.h"
 #include "server/config.h"
 #include "server/event_loop.h"
+#include "server/fault_switch_store.h"
 #include "server/log.h"
 #include "server/server_admin.h"
 #include "server/server_core.h"
@@ -30,12 +31,18 @@ void raiseFileLimit() {
 std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
     std::string location = config.accounts.empty() ? config.dataDir : config.accounts;
     if (config.accounts.empty()) std::filesystem::create_directories(config.dataDir);
-    // One store for the loop's reads, one for the writer thread.
-    auto reads = openAccountStore(location);
-    auto writes = openAccountStore(location);
+    // One store, used by the writer thread alone: the loop never calls the database.
+    std::unique_ptr<AccountStore> store = openAccountStore(location);
+    if (!config.storeFaultFile.empty())
+        store = std::make_unique<FaultSwitchStore>(std::move(store), config.storeFaultFile);
     logLine("accounts in %s", config.accounts.empty() ? (config.dataDir + "/accounts.db").c_str() : "PostgreSQL");
-    return std::make_unique<AccountWriter>(std::move(reads), std::move(writes));
+    return std::make_unique<AccountWriter>(std::move(store));
 }
+
+// An instance is listed for the look-up while it takes new games and its database answers.
+constexpr double kUnansweredUnlistSeconds = 3.0;
+
+bool listed(const CoreHealth& h) { return h.takesNewGames() && h.store.unansweredSeconds < kUnansweredUnlistSeconds; }
 
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
@@ -48,7 +55,7 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
-                                core.fillingPools()});
+                                core.fillingPools(), listed(core.health())});
     });
     return registry;
 }

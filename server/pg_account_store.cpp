@@ -5,7 +5,12 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -36,8 +41,21 @@ std::vector<Statement> statements() {
 }
 
 // A connection attempt gives up after this unless the URL sets its own connect_timeout, so an
-// unreachable database host cannot hold the loop for the system's TCP timeout.
-const char* kConnectTimeoutSeconds = "5";
+// unreachable database host cannot hold the writer for the system's TCP timeout.
+const char* kConnectTimeoutSeconds = "3";
+// The database cancels a statement running longer (a lock held by someone else, say); the
+// client gives up a little later on its own, for a database that does not answer at all
+// (stopped, or its host gone), and drops the connection.
+const char* kStatementTimeoutOption = "-c statement_timeout=3000";
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(4000);
+
+// Failures of the database itself rather than of a statement: connection, resources,
+// operator intervention (a cancelled statement included), system errors, locks, conflicts.
+bool storeFaultState(const char* sqlstate) {
+    if (!sqlstate || std::strlen(sqlstate) < 2) return true;
+    std::string cls(sqlstate, 2);
+    return cls == "08" || cls == "53" || cls == "57" || cls == "58" || cls == "40" || cls == "55" || cls == "XX";
+}
 
 int64_t toInt(const char* text) { return text ? std::strtoll(text, nullptr, 10) : 0; }
 
@@ -53,12 +71,6 @@ Account readRow(PGresult* r, int row) {
     a.isVirtual = static_cast<int>(toInt(PQgetvalue(r, row, 7)));
     a.deviceTokenHash = PQgetvalue(r, row, 8);
     return a;
-}
-
-PGresult* execPrepared(PGconn* c, const char* name, const std::vector<std::string>& params) {
-    std::vector<const char*> values;
-    for (const std::string& p : params) values.push_back(p.c_str());
-    return PQexecPrepared(c, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
 }
 
 // libpq prints notices (such as "relation already exists, skipping") to stderr; keep them quiet.
@@ -77,42 +89,98 @@ bool urlHoldsPassword(const std::string& url) {
     return url.substr(start, at - start).find(':') != std::string::npos;
 }
 
-PgAccountStore::PgAccountStore(const std::string& url) {
+PgAccountStore::PgAccountStore(const std::string& url) : url_(url) {
     if (urlHoldsPassword(url))
         throw std::runtime_error("the accounts URL must not hold a password: set PGPASSWORD or use a password file");
-    // The URL's own settings come after the default, so they win.
-    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {kConnectTimeoutSeconds, url.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        std::string why = PQerrorMessage(conn_);
-        PQfinish(conn_);
-        conn_ = nullptr;
-        while (!why.empty() && why.back() == '\n') why.pop_back();
-        throw std::runtime_error("cannot connect to PostgreSQL: " + why);
-    }
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    std::string why;
+    if (!connect(why)) throw std::runtime_error("cannot connect to PostgreSQL: " + why);
     try {
         migratePostgres(conn_);
     } catch (...) {
-        PQfinish(conn_);
-        conn_ = nullptr;
+        drop();
         throw;
     }
     if (!prepareAll()) {
-        PQfinish(conn_);
-        conn_ = nullptr;
+        drop();
         throw std::runtime_error("cannot set up the accounts table in PostgreSQL");
     }
 }
 
-PgAccountStore::~PgAccountStore() { PQfinish(conn_); }
+PgAccountStore::~PgAccountStore() { drop(); }
+
+bool PgAccountStore::connect(std::string& why) {
+    drop();
+    // The URL's own settings come after the defaults, so they win.
+    const char* keywords[] = {"connect_timeout", "options", "dbname", nullptr};
+    const char* values[] = {kConnectTimeoutSeconds, kStatementTimeoutOption, url_.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        why = PQerrorMessage(conn_);
+        while (!why.empty() && why.back() == '\n') why.pop_back();
+        drop();
+        return false;
+    }
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    return true;
+}
+
+void PgAccountStore::drop() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+}
+
+// Waits for the answer being read; false when none came in time (the connection is then
+// dropped: whatever it was doing is lost with it, and a commit of it never reported).
+bool PgAccountStore::awaitAnswer() {
+    auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    while (conn_ && PQisBusy(conn_)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        int n = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count()) + 1) : 0;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            logLine("database: no answer within %lld ms; the connection is dropped",
+                    static_cast<long long>(kAnswerTimeout.count()));
+            drop();
+            storeFault_ = true;
+            return false;
+        }
+        if (!PQconsumeInput(conn_)) return true;  // a broken connection: the result says so
+    }
+    return conn_ != nullptr;
+}
+
+PGresult* PgAccountStore::nextResult() { return awaitAnswer() ? PQgetResult(conn_) : nullptr; }
+
+// The first result of the statement sent last, with the rest of its answer read.
+PGresult* PgAccountStore::answerOf(bool sent) {
+    if (!sent) {
+        storeFault_ = true;
+        return nullptr;
+    }
+    PGresult* first = nextResult();
+    for (PGresult* more = first ? nextResult() : nullptr; more; more = nextResult()) PQclear(more);
+    return first;
+}
+
+PGresult* PgAccountStore::callPrepared(const char* name, const std::vector<std::string>& params) {
+    if (!conn_) return nullptr;
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    return answerOf(PQsendQueryPrepared(conn_, name, static_cast<int>(values.size()), values.data(), nullptr,
+                                        nullptr, 0) == 1);
+}
+
+void PgAccountStore::noteFailure(PGresult* r) {
+    storeFault_ = !usable() || !r || storeFaultState(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+}
 
 bool PgAccountStore::prepareAll() {
     for (const Statement& s : statements()) {
-        PGresult* r = PQprepare(conn_, s.name, s.sql.c_str(), s.params, nullptr);
+        if (!conn_) return false;
+        PGresult* r = answerOf(PQsendPrepare(conn_, s.name, s.sql.c_str(), s.params, nullptr) == 1);
         bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) logLine("database: cannot prepare %s: %s", s.name, PQresultErrorMessage(r));
+        if (!ok) logLine("database: cannot prepare %s: %s", s.name, r ? PQresultErrorMessage(r) : "no answer");
         PQclear(r);
         if (!ok) return false;
     }
@@ -120,10 +188,14 @@ bool PgAccountStore::prepareAll() {
 }
 
 bool PgAccountStore::exec(const char* sql) {
-    PGresult* r = PQexec(conn_, sql);
+    if (!conn_) return false;
+    PGresult* r = answerOf(PQsendQuery(conn_, sql) == 1);
     ExecStatusType st = PQresultStatus(r);
     bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    if (!ok) logLine("database: %s failed: %s", sql, PQresultErrorMessage(r));
+    if (!ok) {
+        logLine("database: %s failed: %s", sql, r ? PQresultErrorMessage(r) : "no answer");
+        noteFailure(r);
+    }
     PQclear(r);
     return ok;
 }
@@ -133,9 +205,12 @@ bool PgAccountStore::run(const char* name, std::initializer_list<std::string> pa
         pending_.push_back(Pending{name, params});
         return true;
     }
-    PGresult* r = execPrepared(conn_, name, params);
+    PGresult* r = callPrepared(name, params);
     bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) logLine("database: %s failed: %s", name, PQresultErrorMessage(r));
+    if (!ok) {
+        logLine("database: %s failed: %s", name, r ? PQresultErrorMessage(r) : "no connection");
+        noteFailure(r);
+    }
     PQclear(r);
     return ok;
 }
@@ -143,13 +218,25 @@ bool PgAccountStore::run(const char* name, std::initializer_list<std::string> pa
 // Nothing else would notice that the database dropped this connection (a restart, an
 // administrator ending it): a query that finds it broken reconnects once and is sent again.
 PGresult* PgAccountStore::query(const char* name, const std::vector<std::string>& params) {
-    PGresult* r = execPrepared(conn_, name, params);
-    if (PQresultStatus(r) == PGRES_TUPLES_OK || usable()) return r;
-    logLine("database: %s failed: %s", name, PQresultErrorMessage(r));
+    bool hadConnection = conn_ != nullptr;
+    PGresult* r = callPrepared(name, params);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) return r;
+    if (usable()) {
+        noteFailure(r);
+        return r;
+    }
+    if (r) logLine("database: %s failed: %s", name, PQresultErrorMessage(r));
     PQclear(r);
-    if (!reconnect()) return nullptr;
+    // A connection that timed out is not tried again here: the database did not answer.
+    if (hadConnection && !conn_) return nullptr;
+    if (!reconnect()) {
+        storeFault_ = true;
+        return nullptr;
+    }
     logLine("database: reconnected");
-    return execPrepared(conn_, name, params);
+    r = callPrepared(name, params);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) noteFailure(r);
+    return r;
 }
 
 AccountRead PgAccountStore::read(const std::string& playerId) {
@@ -207,63 +294,77 @@ bool PgAccountStore::commit() {
     inBatch_ = false;
     bool ok = sendPipeline();
     pending_.clear();
-    if (!ok && PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+    if (!ok && usable() && PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
     return ok;
 }
 
 void PgAccountStore::rollback() {
     inBatch_ = false;
     pending_.clear();
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
+    if (usable() && PQtransactionStatus(conn_) != PQTRANS_IDLE) exec("ROLLBACK");
 }
 
 namespace {
 constexpr size_t kPipelineChunk = 256;  // statements per sync: the answers never fill the socket
+}  // namespace
 
 // Reads the answers of `count` queued statements and the sync after them.
-bool readChunk(PGconn* c, size_t count) {
+bool PgAccountStore::readChunk(size_t count) {
     bool ok = true;
     for (size_t i = 0; i < count; ++i) {
-        PGresult* r = PQgetResult(c);
-        if (!r) return false;
+        PGresult* r = nextResult();
+        if (!r) {
+            storeFault_ = true;
+            return false;
+        }
         ExecStatusType st = PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-            if (st != PGRES_PIPELINE_ABORTED) logLine("database: a batched write failed: %s", PQresultErrorMessage(r));
+            if (st != PGRES_PIPELINE_ABORTED) {
+                logLine("database: a batched write failed: %s", PQresultErrorMessage(r));
+                noteFailure(r);
+            }
             ok = false;
         }
         PQclear(r);
-        while ((r = PQgetResult(c)) != nullptr) PQclear(r);  // the end of this statement's answer
+        while ((r = nextResult()) != nullptr) PQclear(r);  // the end of this statement's answer
+        if (!conn_) return false;
     }
-    PGresult* sync = PQgetResult(c);
+    PGresult* sync = nextResult();
     bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (!synced && ok) storeFault_ = true;
     PQclear(sync);
     return ok && synced;
 }
-}  // namespace
 
 // BEGIN, the held writes and COMMIT in one pipeline, synced every few hundred statements.
 bool PgAccountStore::sendPipeline() {
     if (pending_.empty()) return true;
-    if (!PQenterPipelineMode(conn_)) return false;
+    storeFault_ = false;
+    if (!usable() || !PQenterPipelineMode(conn_)) {
+        storeFault_ = true;
+        return false;
+    }
     bool ok = PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     size_t inChunk = 1;
-    for (size_t i = 0; ok && i < pending_.size(); ++i) {
+    for (size_t i = 0; ok && conn_ && i < pending_.size(); ++i) {
         std::vector<const char*> values;
         for (const std::string& p : pending_[i].params) values.push_back(p.c_str());
         ok = PQsendQueryPrepared(conn_, pending_[i].statement, static_cast<int>(values.size()), values.data(), nullptr,
                                  nullptr, 0) == 1;
         if (ok && ++inChunk == kPipelineChunk) {
-            ok = PQpipelineSync(conn_) == 1 && readChunk(conn_, inChunk);
+            ok = PQpipelineSync(conn_) == 1 && readChunk(inChunk);
             inChunk = 0;
         }
     }
-    ok = ok && PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    ok = ok && PQpipelineSync(conn_) == 1 && readChunk(conn_, inChunk + 1);
+    ok = ok && conn_ && PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    ok = ok && conn_ && PQpipelineSync(conn_) == 1 && readChunk(inChunk + 1);
+    if (!ok && !conn_) return false;
     if (!ok) {
         // Drain whatever is still on its way so the connection leaves pipeline mode clean.
         for (int guard = 0; guard < 100000 && PQpipelineStatus(conn_) != PQ_PIPELINE_OFF; ++guard) {
             if (PQexitPipelineMode(conn_)) break;
-            PGresult* r = PQgetResult(conn_);
+            PGresult* r = nextResult();
+            if (!conn_) return false;
             if (r) PQclear(r);
             else if (PQstatus(conn_) != CONNECTION_OK) break;
         }
@@ -272,11 +373,17 @@ bool PgAccountStore::sendPipeline() {
     return PQexitPipelineMode(conn_) == 1;
 }
 
-bool PgAccountStore::usable() { return PQstatus(conn_) == CONNECTION_OK; }
+bool PgAccountStore::usable() { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
 bool PgAccountStore::reconnect() {
-    PQreset(conn_);
-    return usable() && prepareAll();
+    std::string why;
+    if (!connect(why)) {
+        logLine("database: cannot connect: %s", why.c_str());
+        return false;
+    }
+    return prepareAll();
 }
+
+bool PgAccountStore::lastFailureWasTheStores() { return storeFault_ || !usable(); }
 
 }  // namespace gridlark::server

@@ -2,7 +2,8 @@
 // returned commit is durable (synchronous_commit as the database sets it, on by default).
 // Writes between begin() and commit() are held and sent at the commit in one pipeline, so a
 // batch costs a few round trips instead of one per statement; a statement that fails then
-// fails the commit (and the writer retries the batch one write at a time).
+// fails the commit (and the writer retries the batch one write at a time). Every call waits
+// a few seconds at most: a database that does not answer loses the connection.
 #pragma once
 #include "server/account_store.h"
 
@@ -36,8 +37,17 @@ public:
     void rollback() override;
     bool usable() override;
     bool reconnect() override;
+    bool lastFailureWasTheStores() override;
 
 private:
+    bool connect(std::string& why);
+    void drop();
+    bool awaitAnswer();
+    pg_result* nextResult();
+    pg_result* answerOf(bool sent);
+    pg_result* callPrepared(const char* name, const std::vector<std::string>& params);
+    void noteFailure(pg_result* r);
+    bool readChunk(size_t count);
     bool prepareAll();
     pg_result* query(const char* name, const std::vector<std::string>& params);  // null: no connection
     bool exec(const char* sql);
@@ -51,7 +61,9 @@ private:
     std::vector<Pending> pending_;
     bool inBatch_ = false;
 
-    pg_conn* conn_ = nullptr;
+    std::string url_;
+    bool storeFault_ = false;  // the last failure was the database's own
+    pg_conn* conn_ = nullptr;  // none after a connection was dropped, until reconnect()
 };
 
 // True when the URL names a password (user:password@ or a password= parameter).

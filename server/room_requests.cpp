@@ -77,7 +77,7 @@ void ServerCore::joinInRange(Session& s, const std::string& body, TimePoint now)
             it = candidates.erase(it);
             continue;
         }
-        if (!room->running && room->hasFreeSeat() && !room->seats.empty()) match = room;
+        if (!room->seats.empty() && offeredToNewcomers(*room)) match = room;
         ++it;
     }
     if (candidates.empty()) waitingRooms_.erase({table, seats});
@@ -93,9 +93,23 @@ Room* ServerCore::waitingRoomFor(int table, int seats) {
     if (list == waitingRooms_.end()) return nullptr;
     for (const std::string& id : list->second) {
         Room* room = findRoom(id);
-        if (room && !room->running && room->hasFreeSeat()) return room;
+        if (room && offeredToNewcomers(*room)) return room;
     }
     return nullptr;
+}
+
+// A newcomer is offered a room that waits with a free seat and someone in it who is here: a
+// room whose members are all away (in their recovery allowance) would seat it with nobody.
+// A room nobody joined yet counts: players who asked at the same moment meet in it.
+bool ServerCore::offeredToNewcomers(const Room& room) const {
+    if (room.running || !room.hasFreeSeat()) return false;
+    if (room.seats.empty()) return true;
+    for (const Seat& seat : room.seats) {
+        if (seat.system) continue;
+        auto s = sessions_.find(seat.sessionId);
+        if (s != sessions_.end() && s->second.conn != 0) return true;
+    }
+    return false;
 }
 
 void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) {
@@ -113,6 +127,10 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
         logLine("room %s offered to player %s, who asked for a new one", waiting->id.c_str(),
                 s.player.playerId.c_str());
         sendToSession(s.id, buildNotification(note::kRoomCreated, roomRecord(*waiting)));
+        return;
+    }
+    if (!health().takesNewGames()) {
+        logLine("session %d: room not created, the server takes no new games just now", s.id);
         return;
     }
     if (rooms_.size() >= config_.maxRooms) {
@@ -209,8 +227,13 @@ void ServerCore::scoreUpdate(Session& s, const std::string& body) {
     std::string playerId = j.str("playerid");
     if (playerId == s.player.playerId) {
         s.player.score = *score;
-        store_.setScore(playerId, *score);
-        return respond(s, req::kScore, result::kOk, okBody());
+        // Answered once stored (or not: the device keeps its wallet and reports it again).
+        StoreJob job;
+        job.kind = StoreJob::Score;
+        job.account.playerId = playerId;
+        job.account.score = *score;
+        scoresWaiting_[store_.submit(std::move(job))] = s.id;
+        return;
     }
     Room* room = roomOf(s);
     int index = room ? room->seatOf(playerId) : -1;

@@ -18,9 +18,13 @@ const std::vector<Migration>& migrations() {
         // Accounts bound to their device: the SHA-1 of its token, empty until the next login.
         {2, "ALTER TABLE accounts ADD COLUMN devicetokenhash TEXT NOT NULL DEFAULT ''",
          "ALTER TABLE accounts ADD COLUMN devicetokenhash TEXT NOT NULL DEFAULT ''"},
-        // The leaderboard's top ten reads the index instead of every account.
-        {3, "CREATE INDEX accounts_by_score ON accounts (score DESC, playerid) WHERE virtual = 0",
-         "CREATE INDEX accounts_by_score ON accounts (score DESC, playerid) WHERE virtual = 0"},
+        // The leaderboard's top ten reads the index instead of every account. A database of the
+        // version before may hold an index of that name of another shape.
+        {3,
+         "DROP INDEX IF EXISTS accounts_by_score;"
+         " CREATE INDEX accounts_by_score ON accounts (score DESC, playerid) WHERE virtual = 0",
+         "DROP INDEX IF EXISTS accounts_by_score;"
+         " CREATE INDEX accounts_by_score ON accounts (score DESC, playerid) WHERE virtual = 0"},
     };
     return all;
 }

@@ -8,6 +8,9 @@ namespace {
 constexpr auto kGaugesEvery = std::chrono::milliseconds(250);
 // A loop that has not turned within this long would not answer /rooms either.
 constexpr auto kRoomsWait = std::chrono::milliseconds(2000);
+// A database call unanswered this long counts as the database away (the look-up stops
+// listing the instance after as long).
+constexpr double kStoreUnansweredSeconds = 3.0;
 
 AdminAnswer text(int status, std::string body) { return {status, "text/plain; charset=utf-8", std::move(body)}; }
 }  // namespace
@@ -24,6 +27,9 @@ void ServerAdmin::onRound(const ServerCore& core, TimePoint now) {
         ServerCore::RoomStates states = core.roomStates();
         m.roomsWaiting.set(static_cast<int64_t>(states.waiting));
         m.roomsPlaying.set(static_cast<int64_t>(states.playing));
+        CoreHealth health = core.health();
+        m.draining = m.draining || health.draining;
+        m.storeWritesFailing = health.store.failing || health.store.unansweredSeconds >= kStoreUnansweredSeconds;
     }
     if (rooms_.wanted()) rooms_.give(core.roomsJson(now));
 }
@@ -35,11 +41,11 @@ AdminAnswer ServerAdmin::answer(const std::string& path) {
         return loopAlive(m, now) ? text(200, "ok\n") : text(503, "the loop has not turned for over a second\n");
     }
     if (path == "/readyz") {
-        Readiness r = readinessOf(m, now);
+        Readiness r = readinessOf(m);
         if (!loopAlive(m, now)) return text(503, "not ready: the loop is not turning\n");
         return r.ready ? text(200, "ready\n") : text(503, "not ready: " + r.why + "\n");
     }
-    if (path == "/metrics") return {200, "text/plain; version=0.0.4; charset=utf-8", serverMetricsText(m, now)};
+    if (path == "/metrics") return {200, "text/plain; version=0.0.4; charset=utf-8", serverMetricsText(m)};
     if (path == "/rooms") {
         std::optional<std::string> rooms = rooms_.ask(kRoomsWait);
         if (!rooms) return text(503, "the loop did not answer\n");

@@ -182,12 +182,16 @@ void ServerCore::watchSilence(ConnId conn, std::optional<int64_t> announcedKeepA
 
 void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now) {
     if (sessionOf(conn)) return refuseLogin(transport_, conn, result::kBadRequest, "already logged in");
+    if (loginsWaiting_.count(conn)) return refuseLogin(transport_, conn, result::kBadRequest, "a login is on its way");
     JsonIn j(body);
     if (!j.ok()) return refuseLogin(transport_, conn, result::kBadRequest, "login is not a JSON object");
     if (!signatureOk(j.str("playertimestamp"), j.str("userName"), j.str("playersignature")))
         return refuseLogin(transport_, conn, result::kBadSignature, "bad signature");
-    int recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
-                                                        config_.maxRecoverySeconds));
+    WaitingLogin waiting;
+    waiting.conn = conn;
+    waiting.recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
+                                                            config_.maxRecoverySeconds));
+    waiting.keepAlive = j.num("playerkeepalive");
     Player fromLogin = playerFromLogin(j);
     if (!profileTextValid(fromLogin))
         return refuseLogin(transport_, conn, result::kBadRequest, "profile text is not valid UTF-8");
@@ -195,8 +199,12 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         ++counts_.oversizeText;
         return refuseLogin(transport_, conn, result::kBadRequest, std::string(member) + " is too long");
     }
+    waiting.lineColor = fromLogin.lineColor;
     const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
+    StoreJob job;
+    job.account = accountOf(fromLogin);
+    job.account.deviceTokenHash = tokenHash;
     if (j.num("isRegistration").value_or(0) == 1) {
         // The device token is what binds the account to its device: without one, anybody
         // who learnt the player id (every room-mate does) could log in as this player.
@@ -206,17 +214,15 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
             serverMetrics().refusedRegistrations.add();
             return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
         }
+        // The id goes out only once the account is stored.
+        job.kind = StoreJob::Register;
         // The counts are the server's: a new account has played nothing, whatever it claims.
-        fromLogin.gamesPlayed = fromLogin.gamesWon = 0;
-        Account a = accountOf(fromLogin);
-        a.deviceTokenHash = tokenHash;
-        store_.create(a);
-        fromLogin.playerId = a.playerId;
-        Session& s = openSession(conn, fromLogin, tokenHash, recovery);
-        logLine("conn %llu: registered player %s (session %d)", connNumber(conn),
-                s.player.playerId.c_str(), s.id);
-        watchSilence(conn, j.num("playerkeepalive"));
-        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+        job.account.gamesPlayed = job.account.gamesWon = 0;
+        job.account.playerId = newRandomId();
+        waiting.registration = true;
+        loginsWaiting_[conn] = store_.submit(std::move(job));
+        waitingByTicket_[loginsWaiting_[conn]] = waiting;
+        return;
     }
 
     std::string playerId = j.str("playerid");
@@ -226,40 +232,79 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
             return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
         refreshProfile(s.player, fromLogin);
         store_.updateProfile(accountOf(s.player));
-        resumeSession(s, conn, recovery);
-        watchSilence(conn, j.num("playerkeepalive"));
+        resumeSession(s, conn, waiting.recovery);
+        watchSilence(conn, waiting.keepAlive);
         return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
     }
-    AccountRead read = playerId.empty() ? AccountRead{} : store_.read(playerId);
-    // The account may well exist: the game answers this code by connecting again.
-    if (read.failed)
-        return refuseLogin(transport_, conn, result::kBadRequest, "accounts cannot be read just now: try again");
-    std::optional<Account>& stored = read.account;
-    if (!stored) return refuseLogin(transport_, conn, result::kNotFound, "unknown playerid");
-    if (stored->deviceTokenHash.empty()) {
-        // Stored before accounts were bound: the first login with a token binds it.
-        if (tokenHash.empty())
-            return refuseLogin(transport_, conn, result::kRefused, "login without a device token");
-        store_.bindDeviceToken(stored->playerId, tokenHash);
-        logLine("conn %llu: player %s bound to its device", connNumber(conn), stored->playerId.c_str());
-    } else if (!sameDeviceTokenHash(stored->deviceTokenHash, tokenHash)) {
-        return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
+    if (playerId.empty()) return refuseLogin(transport_, conn, result::kNotFound, "unknown playerid");
+    // The account is read (and the login's writes made) on the writer thread; only this
+    // connection waits for it.
+    job.kind = StoreJob::Login;
+    job.account.playerId = playerId;
+    // A device that lost its wallet sends a negative score and gets the stored one back.
+    std::optional<int64_t> sent = j.num("playerscore");
+    job.setsScore = sent && *sent >= 0;
+    uint64_t ticket = store_.submit(std::move(job));
+    loginsWaiting_[conn] = ticket;
+    waitingByTicket_[ticket] = waiting;
+}
+
+void ServerCore::onStoreAnswers(TimePoint /*now*/) {
+    for (JobAnswer& answer : store_.takeAnswers()) {
+        if (auto score = scoresWaiting_.find(answer.ticket); score != scoresWaiting_.end()) {
+            int32_t sessionId = score->second;
+            scoresWaiting_.erase(score);
+            auto s = sessions_.find(sessionId);
+            if (s == sessions_.end()) continue;
+            if (answer.status == JobAnswer::Ok) respond(s->second, req::kScore, result::kOk, okBody());
+            else refuse(s->second, req::kScore, result::kBadRequest, answer.reason);
+            continue;
+        }
+        auto it = waitingByTicket_.find(answer.ticket);
+        if (it == waitingByTicket_.end()) continue;  // its connection closed meanwhile
+        WaitingLogin waiting = it->second;
+        waitingByTicket_.erase(it);
+        loginsWaiting_.erase(waiting.conn);
+        finishLogin(waiting, answer);
     }
-    Player p{stored->playerId, stored->name, stored->imageUrl, fromLogin.lineColor, stored->facebookId,
-             stored->score, stored->gamesPlayed, stored->gamesWon, stored->isVirtual};
-    refreshProfile(p, fromLogin);
-    store_.updateProfile(accountOf(p));
-    // The wallet lives on the device: chips won on the daily wheel or from adverts reach the
-    // server only through the login's score (a score report could set any value anyway), and
-    // answering with the stored score would wipe them from the device. A device that lost its
-    // wallet sends a negative score and gets the stored one back.
-    if (std::optional<int64_t> sent = j.num("playerscore"); sent && *sent >= 0) {
-        p.score = fromLogin.score;
-        store_.setScore(p.playerId, p.score);
+}
+
+void ServerCore::refuseWaitingLogins(const char* reason) {
+    for (auto& [conn, ticket] : loginsWaiting_) refuseLogin(transport_, conn, result::kBadRequest, reason);
+    loginsWaiting_.clear();
+    waitingByTicket_.clear();
+}
+
+void ServerCore::finishLogin(const WaitingLogin& waiting, const JobAnswer& answer) {
+    ConnId conn = waiting.conn;
+    LogSource source(conn, transport_.addressOf(conn));
+    switch (answer.status) {
+    case JobAnswer::Failed: return refuseLogin(transport_, conn, result::kBadRequest, answer.reason);
+    case JobAnswer::NotFound: return refuseLogin(transport_, conn, result::kNotFound, answer.reason);
+    case JobAnswer::Refused: return refuseLogin(transport_, conn, result::kRefused, answer.reason);
+    case JobAnswer::Ok: break;
     }
-    Session& s = openSession(conn, p, tokenHash, recovery);
-    logLine("conn %llu: login of player %s (session %d)", connNumber(conn), p.playerId.c_str(), s.id);
-    watchSilence(conn, j.num("playerkeepalive"));
+    const Account& a = answer.account;
+    Player p{a.playerId, a.name, a.imageUrl, waiting.lineColor, a.facebookId,
+             a.score, a.gamesPlayed, a.gamesWon, a.isVirtual};
+    if (auto held = sessionByPlayer_.find(a.playerId); held != sessionByPlayer_.end()) {
+        // Another login of this player got in while this one waited for its account.
+        Session& s = sessions_.at(held->second);
+        if (!sameDeviceTokenHash(s.deviceTokenHash, a.deviceTokenHash))
+            return refuseLogin(transport_, conn, result::kRefused, "device token does not match the account");
+        s.player.name = p.name;
+        s.player.imageUrl = p.imageUrl;
+        s.player.facebookId = p.facebookId;
+        s.player.score = p.score;
+        resumeSession(s, conn, waiting.recovery);
+        watchSilence(conn, waiting.keepAlive);
+        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+    }
+    Session& s = openSession(conn, p, a.deviceTokenHash, waiting.recovery);
+    if (answer.bound) logLine("conn %llu: player %s bound to its device", connNumber(conn), p.playerId.c_str());
+    logLine("conn %llu: %s player %s (session %d)", connNumber(conn),
+            waiting.registration ? "registered" : "login of", p.playerId.c_str(), s.id);
+    watchSilence(conn, waiting.keepAlive);
     respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
 }
 
@@ -299,6 +344,10 @@ void ServerCore::resumeSession(Session& s, ConnId conn, int recoverySeconds) {
 }
 
 void ServerCore::onDisconnect(ConnId conn, TimePoint now) {
+    if (auto waiting = loginsWaiting_.find(conn); waiting != loginsWaiting_.end()) {
+        waitingByTicket_.erase(waiting->second);
+        loginsWaiting_.erase(waiting);
+    }
     Session* found = sessionOf(conn);
     if (!found) return;
     unbindConn(conn);
@@ -326,6 +375,13 @@ void ServerCore::endSession(int32_t sessionId, TimePoint now) {
     if (s.conn != 0) unbindConn(s.conn);
     logLine("session %d of player %s ended", sessionId, s.player.playerId.c_str());
     sessions_.erase(it);
+}
+
+CoreHealth ServerCore::health() const {
+    CoreHealth h;
+    h.draining = draining_;
+    h.store = store_.health();
+    return h;
 }
 
 // ---- timers -----------------------------------------------------------------

@@ -63,6 +63,12 @@ struct Session {
     SenderBudget forOthers;               // what its requests may queue for other players
 };
 
+struct CoreHealth {
+    bool draining = false;  // stopping: no new rooms or games
+    StoreHealth store;
+    bool takesNewGames() const { return !draining && !store.failing; }
+};
+
 class ServerCore {
 public:
     ServerCore(CoreConfig config, AccountWriter& store, Transport& transport);
@@ -70,13 +76,13 @@ public:
     void onFrame(ConnId conn, const Frame& frame, TimePoint now);
     void onDisconnect(ConnId conn, TimePoint now);
     void onTimers(TimePoint now);
+    // The writer thread answered jobs (logins waiting for their account, score reports).
+    void onStoreAnswers(TimePoint now);
     std::optional<TimePoint> nextDeadline() const;
     // Ends the round's writes: the answers made so far wait for the returned round to
     // commit (0: they may go out now).
     uint64_t commitWrites() { return store_.endRound(); }
 
-    // A key read again (SIGHUP): logins from now on are checked against it.
-    void setSecret(std::optional<std::string> secret) { config_.secret = std::move(secret); }
 
     size_t roomCount() const { return rooms_.size(); }
     size_t sessionCount() const { return sessions_.size(); }
@@ -90,6 +96,13 @@ public:
         size_t playing = 0;
     };
     RoomStates roomStates() const;
+    // What readiness reports: whether the instance takes new players and games.
+    CoreHealth health() const;
+    void setDraining(bool draining) { draining_ = draining; }
+    void setSecret(std::optional<std::string> secret) { config_.secret = std::move(secret); }
+    size_t runningGames() const;
+    void cancelRunningGames(TimePoint now);
+    void refuseWaitingLogins(const char* reason);  // the server stops before their accounts came
     const LimitCounts& limitCounts() const { return counts_; }
 
 private:
@@ -103,7 +116,15 @@ private:
     };
 
     // login and sessions
+    struct WaitingLogin {
+        ConnId conn = 0;
+        int recovery = 0;
+        std::optional<int64_t> keepAlive;
+        std::string lineColor;
+        bool registration = false;
+    };
     void handleLogin(ConnId conn, const std::string& body, TimePoint now);
+    void finishLogin(const WaitingLogin& waiting, const JobAnswer& answer);
     bool signatureOk(const std::string& timestamp, const std::string& user, const std::string& signature) const;
     bool mayRegister(ConnId conn, TimePoint now);
     void watchSilence(ConnId conn, std::optional<int64_t> announcedKeepAlive);
@@ -137,6 +158,7 @@ private:
     Room* roomOf(Session& s);
     Room* findRoom(const std::string& roomId);
     Room* waitingRoomFor(int table, int seats);
+    bool offeredToNewcomers(const Room& room) const;
     void seatPlayer(Session& s, Room& room);
     void leaveCurrentRoom(Session& s, TimePoint now);
     void removeSeat(Room& room, int index, TimePoint now);
@@ -186,6 +208,10 @@ private:
         TimePoint refilled{};
     };
     std::unordered_map<std::string, Allowance> registrations_;  // by address
+    std::unordered_map<ConnId, uint64_t> loginsWaiting_;        // connection -> its login's job
+    std::unordered_map<uint64_t, WaitingLogin> waitingByTicket_;
+    std::unordered_map<uint64_t, int32_t> scoresWaiting_;       // score job -> session
+    bool draining_ = false;
 };
 
 }  // namespace gridlark::server

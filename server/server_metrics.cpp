@@ -13,12 +13,7 @@ int64_t nanosOf(std::chrono::steady_clock::time_point t) {
 }
 }  // namespace
 
-void ServerMetrics::readFailed(std::chrono::steady_clock::time_point now) {
-    storeErrors.add();
-    lastReadFailureNanos.store(nanosOf(now), std::memory_order_relaxed);
-}
-
-std::string serverMetricsText(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
+std::string serverMetricsText(const ServerMetrics& m) {
     MetricsText t;
     t.gauge("gridlark_connections", "Client connections open.", static_cast<double>(m.connections.value()));
     t.gauge("gridlark_sessions", "Logged-in sessions, dropped ones waiting for recovery included.",
@@ -48,30 +43,25 @@ std::string serverMetricsText(const ServerMetrics& m, std::chrono::steady_clock:
                 m.commitSeconds.read());
     t.histogram("gridlark_loop_round_seconds", "Work of one turn of the event loop.", m.loopRoundSeconds.read());
     t.gauge("gridlark_draining", "1 while the server drains before it stops.", m.draining ? 1 : 0);
-    t.gauge("gridlark_store_away", "1 while the accounts database does not answer.", storeAway(m, now) ? 1 : 0);
+    t.gauge("gridlark_store_away", "1 while the accounts database does not answer.", storeAway(m) ? 1 : 0);
     t.gauge("gridlark_directory_away", "1 while the instance directory (Redis) cannot be written.",
             m.directoryAway ? 1 : 0);
     return t.text();
 }
 
-Readiness readinessOf(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
+Readiness readinessOf(const ServerMetrics& m) {
     Readiness r;
     auto add = [&r](const char* why) {
         r.ready = false;
         r.why += (r.why.empty() ? "" : ", ") + std::string(why);
     };
     if (m.draining) add("draining");
-    if (storeAway(m, now)) add("database away");
+    if (storeAway(m)) add("database away");
     if (m.clustered && m.directoryAway) add("directory away");
     return r;
 }
 
-bool storeAway(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
-    int64_t failed = m.lastReadFailureNanos.load(std::memory_order_relaxed);
-    bool readLately = failed != 0 && 
-                      nanosOf(now) - failed < std::chrono::duration_cast<std::chrono::nanoseconds>(kReadFailureCounts).count();
-    return m.storeWritesFailing || readLately;
-}
+bool storeAway(const ServerMetrics& m) { return m.storeWritesFailing; }
 
 bool loopAlive(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
     int64_t last = m.lastRoundNanos.load(std::memory_order_relaxed);

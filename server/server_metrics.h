@@ -29,30 +29,23 @@ struct ServerMetrics {
     Histogram commitSeconds{{0.001, 0.002, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5}};
     Histogram loopRoundSeconds{{0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 1}};
     std::atomic<bool> draining{false};
-    std::atomic<int64_t> lastReadFailureNanos{0};  // steady clock; 0: none
-    std::atomic<bool> storeWritesFailing{false};  // the writer lost the database and waits for it
+    std::atomic<bool> storeWritesFailing{false};  // commits fail, or a call waits long for the database
     std::atomic<bool> clustered{false};
     std::atomic<bool> directoryAway{false};
     std::atomic<int64_t> lastRoundNanos{0};  // steady clock, end of the loop's last round
-
-    void readFailed(std::chrono::steady_clock::time_point now);
 };
 
 ServerMetrics& serverMetrics();
 
-std::string serverMetricsText(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+std::string serverMetricsText(const ServerMetrics& m);
 
 struct Readiness {
     bool ready = true;
     std::string why;  // "draining", "database away", "directory away", joined by ", "
 };
-Readiness readinessOf(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+Readiness readinessOf(const ServerMetrics& m);
 
-// The database is away while the writer waits for it, and for a while after a read failed
-// (reads are tried again only when a player logs in, so a failed one cannot be cleared by a
-// later success alone).
-constexpr std::chrono::seconds kReadFailureCounts{5};
-bool storeAway(const ServerMetrics& m, std::chrono::steady_clock::time_point now);
+bool storeAway(const ServerMetrics& m);
 
 // Alive: the loop finished a round within the last second.
 bool loopAlive(const ServerMetrics& m, std::chrono::steady_clock::time_point now);

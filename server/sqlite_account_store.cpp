@@ -5,11 +5,26 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace gridlark::server {
 
 namespace {
+
+// Failures of the store itself rather than of a statement: its writes are kept for a retry.
+bool storeFault(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN: case SQLITE_READONLY: case SQLITE_INTERRUPT: case SQLITE_PROTOCOL:
+    case SQLITE_CORRUPT: case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr auto kStatementTimeout = std::chrono::seconds(5);
 
 // Every read names its columns, so a table that gained a column later reads the same.
 #define ACCOUNT_COLUMNS \
@@ -49,8 +64,10 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
         throw std::runtime_error("cannot open " + path + ": " + why);
     }
     // WAL with NORMAL sync: a commit is in the journal before the call returns, so a
-    // killed process loses nothing; only a power cut may lose the last commits.
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=5000;";
+    // killed process loses nothing; only a power cut may lose the last commits. The journal
+    // is cut back to 4 MB after each checkpoint, so it never keeps the space of a burst.
+    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000;"
+                        "PRAGMA journal_size_limit=4194304;";
     char* err = nullptr;
     if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
         std::string why = err ? err : "unknown error";
@@ -66,6 +83,11 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
         db_ = nullptr;
         throw;
     }
+    // A statement past its time is interrupted (checked every few thousand steps).
+    sqlite3_progress_handler(db_, 4000, [](void* self) -> int {
+        auto* store = static_cast<SqliteAccountStore*>(self);
+        return store->deadline_ != Deadline{} && std::chrono::steady_clock::now() > store->deadline_;
+    }, this);
     insert_ = prepare("INSERT INTO accounts (" ACCOUNT_COLUMNS ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     select_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE playerid = ?1");
     profile_ = prepare("UPDATE accounts SET name = ?2, imageurl = ?3, facebookid = ?4 WHERE playerid = ?1");
@@ -85,6 +107,7 @@ SqliteAccountStore::~SqliteAccountStore() {
 bool SqliteAccountStore::exec(const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) lastRc_ = rc;
     if (rc != SQLITE_OK) {
         logLine("database: %s failed: %s", sql, err ? err : "?");
         sqlite3_free(err);
@@ -92,11 +115,28 @@ bool SqliteAccountStore::exec(const char* sql) {
     return rc == SQLITE_OK;
 }
 
-bool SqliteAccountStore::begin() { return exec("BEGIN IMMEDIATE"); }
-bool SqliteAccountStore::commit() { return exec("COMMIT"); }
+bool SqliteAccountStore::begin() {
+    deadline_ = std::chrono::steady_clock::now() + kStatementTimeout;
+    return exec("BEGIN IMMEDIATE");
+}
+
+bool SqliteAccountStore::commit() {
+    bool ok = exec("COMMIT");
+    deadline_ = {};
+    return ok;
+}
 
 void SqliteAccountStore::rollback() {
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    deadline_ = {};
+}
+
+bool SqliteAccountStore::lastFailureWasTheStores() { return storeFault(lastRc_); }
+
+// A journal that filled the disk is copied into the database and cut to nothing, so the
+// space comes back as soon as there is room for the copy.
+void SqliteAccountStore::recover() {
+    if (sqlite3_get_autocommit(db_)) exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 sqlite3_stmt* SqliteAccountStore::prepare(const char* sql) {
@@ -108,6 +148,7 @@ sqlite3_stmt* SqliteAccountStore::prepare(const char* sql) {
 
 bool SqliteAccountStore::stepDone(sqlite3_stmt* s) {
     int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) lastRc_ = rc;
     if (rc != SQLITE_DONE) logLine("database: %s", sqlite3_errmsg(db_));
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -133,6 +174,7 @@ AccountRead SqliteAccountStore::read(const std::string& playerId) {
     int rc = sqlite3_step(select_);
     if (rc == SQLITE_ROW) got.account = readRow(select_);
     else if (rc != SQLITE_DONE) got.failed = true;
+    if (got.failed) lastRc_ = rc;
     if (got.failed) logLine("database: select failed: %s", sqlite3_errstr(rc));
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);

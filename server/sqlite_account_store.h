@@ -1,7 +1,10 @@
 // Accounts in SQLite (WAL journal, synchronous NORMAL): a commit that returned is in
-// the journal, so it survives the process being killed right after.
+// the journal, so it survives the process being killed right after. A transaction runs for
+// at most a few seconds; the journal is kept small and given back after a full disk.
 #pragma once
 #include "server/account_store.h"
+
+#include <chrono>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,6 +32,8 @@ public:
     void rollback() override;
     bool usable() override { return true; }
     bool reconnect() override { return true; }
+    bool lastFailureWasTheStores() override;
+    void recover() override;
 
 private:
     sqlite3_stmt* prepare(const char* sql);
@@ -36,6 +41,9 @@ private:
     bool stepDone(sqlite3_stmt* stmt);
     bool exec(const char* sql);
 
+    using Deadline = std::chrono::steady_clock::time_point;
+    Deadline deadline_{};  // of the transaction running; none outside one
+    int lastRc_ = 0;       // of the last failed call
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

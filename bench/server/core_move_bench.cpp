@@ -5,6 +5,7 @@
 #include "server/sqlite_account_store.h"
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +40,7 @@ static void BM_CoreMoveRelayTwoSeats(benchmark::State& state) {
     char tmpl[] = "/tmp/gridlark-bench-XXXXXX";
     std::string dir = mkdtemp(tmpl);
     {
-        AccountWriter store(std::make_unique<SqliteAccountStore>(dir), std::make_unique<SqliteAccountStore>(dir));
+        AccountWriter store(std::make_unique<SqliteAccountStore>(dir));
         CountingTransport t;
         setLogQuiet(true);
         CoreConfig config;
@@ -48,7 +49,15 @@ static void BM_CoreMoveRelayTwoSeats(benchmark::State& state) {
         auto now = Clock::now();
         std::string ids[2];
         for (int c = 1; c <= 2; ++c) {
+            t.last.clear();
             core.onFrame(c, Frame{FrameKind::Login, -1, 0, "{\"userName\":\"p\",\"isRegistration\":1,\"playerdevicetoken\":\"bench\"}"}, now);
+            core.commitWrites();  // a registration is answered once the writer thread stored it
+            while (t.last.empty()) {
+                pollfd p{store.notifyFd(), POLLIN, 0};
+                poll(&p, 1, 1000);
+                store.ackNotify();
+                core.onStoreAnswers(now);
+            }
             ids[c - 1] = field(t.last, "playerid");
         }
         core.onFrame(1, headed(6, 1, "{\"roomowner\":\"r\",\"maxuser\":2,\"goldenroom\":1}"), now);

@@ -89,4 +89,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TabInBox", "+  +\n|\t |\n+  +\n", "line 2, column 2: a box interior holds 0x09, which is not printable"}),
     [](const auto& info) { return std::string(info.param.id); });
 
+// The one-line form of position lists: a drawn position reads back line for line, side counts
+// included; anything else is refused with the reason.
+TEST(DrawnLines, RoundTripsWithSideCounts) {
+    const BoardPosition b = boardFrom(
+        "+--+--+  +\n"
+        "|  |\n"
+        "+  +--+--+\n"
+        "      |  |\n"
+        "+--+  +--+\n");
+    const std::string text = gridlark::board::drawnLinesText(b);
+    EXPECT_EQ(text, "2x3 H-0-0 H-0-1 H-1-1 H-1-2 H-2-0 H-2-2 V-0-0 V-0-1 V-1-2 V-1-3");
+    BoardPosition back;
+    std::string error;
+    ASSERT_TRUE(gridlark::board::parseDrawnLines(text, back, error)) << error;
+    EXPECT_EQ(formatPosition(back), formatPosition(b));
+    EXPECT_EQ(back.boxSides, b.boxSides);
+    EXPECT_EQ(back.check(), "");
+    ASSERT_TRUE(gridlark::board::parseDrawnLines("4x7", back, error));
+    EXPECT_EQ(back.freeLineCount(), 67);
+}
+
+struct BadLinesCase {
+    const char* id;
+    const char* text;
+    const char* error;
+};
+
+class MalformedDrawnLines : public ::testing::TestWithParam<BadLinesCase> {};
+
+TEST_P(MalformedDrawnLines, IsRefusedWithTheReason) {
+    BoardPosition p;
+    std::string error;
+    EXPECT_FALSE(gridlark::board::parseDrawnLines(GetParam().text, p, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedDrawnLines,
+    ::testing::Values(BadLinesCase{"Empty", "", "expected a size such as 4x7, found ''"},
+                      BadLinesCase{"NoSize", "H-0-0", "expected a size such as 4x7, found 'H-0-0'"},
+                      BadLinesCase{"SizeTooLarge", "10x7 H-0-0", "expected a size such as 4x7, found '10x7'"},
+                      BadLinesCase{"SizeWithTail", "4x7x H-0-0", "expected a size such as 4x7, found '4x7x'"},
+                      BadLinesCase{"OffTheBoard", "2x2 H-3-0", "not a line of a 2x2 board: 'H-3-0'"},
+                      BadLinesCase{"NotALine", "2x2 H-0-0 X", "not a line of a 2x2 board: 'X'"},
+                      BadLinesCase{"Twice", "2x2 V-1-2 V-1-2", "line V-1-2 given twice"}),
+    [](const auto& info) { return std::string(info.param.id); });
+
 }  // namespace

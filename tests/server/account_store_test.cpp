@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -210,55 +211,125 @@ INSTANTIATE_TEST_SUITE_P(Stores, AccountStoreTest, ::testing::Values("sqlite", "
 
 // ---- the writer thread ------------------------------------------------------
 
+namespace {
+
+// What the loop does: wait on the writer's descriptor until the round is in, or the answer
+// of a job has come.
+void awaitRound(AccountWriter& writer, uint64_t round, bool committed = true) {
+    while ((committed ? writer.committed() : writer.resolved()) < round) {
+        pollfd p{writer.notifyFd(), POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 15000), 1) << "round " << round << " not done within 15 s";
+        writer.ackNotify();
+    }
+}
+
+JobAnswer awaitAnswer(AccountWriter& writer, uint64_t ticket) {
+    std::vector<JobAnswer> got;
+    for (int waits = 0; waits < 100; ++waits) {
+        for (JobAnswer& a : writer.takeAnswers())
+            if (a.ticket == ticket) return a;
+        pollfd p{writer.notifyFd(), POLLIN, 0};
+        if (poll(&p, 1, 15000) != 1) break;
+        writer.ackNotify();
+    }
+    ADD_FAILURE() << "no answer for job " << ticket;
+    return {};
+}
+
+StoreJob registration(const std::string& id, const std::string& name, int64_t score) {
+    StoreJob job;
+    job.kind = StoreJob::Register;
+    job.account = account(id, name, score);
+    job.account.deviceTokenHash = "hash-" + name;
+    return job;
+}
+
+StoreJob loginOf(const std::string& id, const std::string& name) {
+    StoreJob job;
+    job.kind = StoreJob::Login;
+    job.account = account(id, name, 0);
+    job.account.deviceTokenHash = "hash-" + name;
+    return job;
+}
+
+// A real store whose commits fail as on a full disk while `full` is set.
+class FillingStore : public AccountStore {
+public:
+    FillingStore(std::unique_ptr<AccountStore> real, std::shared_ptr<std::atomic<bool>> full)
+        : real_(std::move(real)), full_(std::move(full)) {}
+    AccountRead read(const std::string& id) override { return real_->read(id); }
+    std::vector<Account> topTen() override { return real_->topTen(); }
+    bool create(const Account& a) override { return real_->create(a); }
+    bool updateProfile(const Account& a) override { return real_->updateProfile(a); }
+    bool bindDeviceToken(const std::string& id, const std::string& hash) override {
+        return real_->bindDeviceToken(id, hash);
+    }
+    bool setScore(const std::string& id, int64_t score) override { return real_->setScore(id, score); }
+    bool addGamePlayed(const std::string& id) override { return real_->addGamePlayed(id); }
+    bool addGameWon(const std::string& id) override { return real_->addGameWon(id); }
+    bool begin() override { return real_->begin(); }
+    bool commit() override {
+        if (!*full_) return real_->commit();
+        real_->rollback();
+        return false;
+    }
+    void rollback() override { real_->rollback(); }
+    bool usable() override { return real_->usable(); }
+    bool reconnect() override { return real_->reconnect(); }
+    bool lastFailureWasTheStores() override { return *full_ || real_->lastFailureWasTheStores(); }
+
+private:
+    std::unique_ptr<AccountStore> real_;
+    std::shared_ptr<std::atomic<bool>> full_;
+};
+
+}  // namespace
+
 class AccountWriterTest : public AccountStoreTest {
 protected:
     void SetUp() override {
         AccountStoreTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        writer = std::make_unique<AccountWriter>(backend->open(), backend->open());
+        writer = std::make_unique<AccountWriter>(std::make_unique<FillingStore>(backend->open(), full));
     }
-    // What the loop does: wait on the writer's descriptor until the round is in.
-    void awaitCommit(uint64_t round) {
-        while (writer->committed() < round) {
-            pollfd p{writer->notifyFd(), POLLIN, 0};
-            ASSERT_EQ(poll(&p, 1, 10000), 1) << "no commit within 10 s";
-            writer->ackNotify();
-        }
+    // Registers `name` through the writer; its answer.
+    JobAnswer registered(const std::string& id, const std::string& name, int64_t score) {
+        uint64_t ticket = writer->submit(registration(id, name, score));
+        writer->endRound();
+        return awaitAnswer(*writer, ticket);
     }
+    std::shared_ptr<std::atomic<bool>> full = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<AccountWriter> writer;
 };
 
 TEST_P(AccountWriterTest, ARoundsWritesAreAllInTheStoreWhenItsCommitIsReported) {
-    Account a = account("", "Ann", 500);
-    writer->create(a);
-    ASSERT_EQ(a.playerId.size(), 24u);
+    ASSERT_EQ(registered("ann", "Ann", 500).status, JobAnswer::Ok);
+    writer->setScore("ann", 800);
+    writer->addGamePlayed("ann");
+    writer->addGameWon("ann");
     // A round with writes is to be waited for, unless the writer thread has already committed it
     // by the time endRound returns (it may be that quick).
-    uint64_t first = writer->endRound();
-    EXPECT_TRUE(first == 1 || (first == 0 && writer->committed() >= 1)) << first;
-    writer->setScore(a.playerId, 800);
-    writer->addGamePlayed(a.playerId);
-    writer->addGameWon(a.playerId);
-    uint64_t second = writer->endRound();
-    EXPECT_TRUE(second == 2 || (second == 0 && writer->committed() >= 2)) << second;
-    awaitCommit(2);
-    auto reader = backend->open();
-    auto stored = reader->find(a.playerId);
+    uint64_t round = writer->endRound();
+    EXPECT_TRUE(round == 1 || (round == 0 && writer->committed() >= 1)) << round;
+    awaitRound(*writer, 1);
+    auto stored = backend->open()->find("ann");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->score, 800);
-    EXPECT_EQ(stored->gamesPlayed, a.gamesPlayed + 1);
-    EXPECT_EQ(stored->gamesWon, a.gamesWon + 1);
+    EXPECT_EQ(stored->gamesPlayed, 4);
+    EXPECT_EQ(stored->gamesWon, 2);
     EXPECT_EQ(writer->endRound(), 0u) << "nothing left to wait for";
 }
 
-TEST_P(AccountWriterTest, AReadOfAPlayerWithQueuedWritesSeesThem) {
-    Account a = account("", "Ann", 500);
-    writer->create(a);  // not even handed over yet
-    auto found = writer->find(a.playerId);
-    ASSERT_TRUE(found) << "the read ran ahead of the queued create";
-    writer->setScore(a.playerId, 1234);
+TEST_P(AccountWriterTest, ALoginIsReadAfterTheWritesQueuedBeforeIt) {
+    ASSERT_EQ(registered("ann", "Ann", 500).status, JobAnswer::Ok);
+    writer->setScore("ann", 1234);
+    writer->addGamePlayed("ann");
+    uint64_t ticket = writer->submit(loginOf("ann", "Ann"));  // in the same round, not handed over yet
     writer->endRound();
-    EXPECT_EQ(writer->find(a.playerId)->score, 1234);
+    JobAnswer got = awaitAnswer(*writer, ticket);
+    ASSERT_EQ(got.status, JobAnswer::Ok) << got.reason;
+    EXPECT_EQ(got.account.score, 1234) << "the read ran ahead of the queued write";
+    EXPECT_EQ(got.account.gamesPlayed, 4);
 }
 
 // A real store whose score writes for one player fail, as a statement the database refuses.
@@ -283,38 +354,94 @@ public:
     void rollback() override { real_->rollback(); }
     bool usable() override { return real_->usable(); }
     bool reconnect() override { return real_->reconnect(); }
+    bool lastFailureWasTheStores() override { return false; }
 
 private:
     std::unique_ptr<AccountStore> real_;
     std::string refused_;
 };
 
-TEST_P(AccountWriterTest, AFailedWriteDoesNotTakeTheRestOfItsBatchWithIt) {
-    writer = std::make_unique<AccountWriter>(backend->open(),
-                                             std::make_unique<RefusingStore>(backend->open(), "refused"));
-    Account a = account("", "Ann", 1);
-    Account b = account("", "Bob", 2);
-    writer->create(a);
-    writer->create(b);
-    awaitCommit(writer->endRound());
-    writer->setScore(a.playerId, 50);
+TEST_P(AccountWriterTest, AWriteTheStoreRefusesDoesNotTakeTheRestOfItsBatchWithIt) {
+    writer = std::make_unique<AccountWriter>(std::make_unique<RefusingStore>(backend->open(), "refused"));
+    ASSERT_EQ(registered("ann", "Ann", 1).status, JobAnswer::Ok);
+    ASSERT_EQ(registered("bob", "Bob", 2).status, JobAnswer::Ok);
+    writer->setScore("ann", 50);
     writer->setScore("refused", 1);
-    writer->setScore(b.playerId, 60);
-    awaitCommit(writer->endRound());
+    writer->setScore("bob", 60);
+    awaitRound(*writer, writer->endRound());
     auto reader = backend->open();
-    EXPECT_EQ(reader->find(a.playerId)->score, 50);
-    EXPECT_EQ(reader->find(b.playerId)->score, 60);
+    EXPECT_EQ(reader->find("ann")->score, 50);
+    EXPECT_EQ(reader->find("bob")->score, 60);
+    EXPECT_FALSE(writer->health().failing) << "a refused statement is not a failing store";
+}
+
+// The disk fills: rounds are resolved (the games go on) but not committed, kept in order and
+// stored once it has room again; jobs in the meantime are answered as failed and store nothing.
+TEST_P(AccountWriterTest, WritesOfAFailedCommitAreKeptAndStoredInOrderOnceTheStoreIsBack) {
+    ASSERT_EQ(registered("ann", "Ann", 100).status, JobAnswer::Ok);
+    *full = true;
+    writer->setScore("ann", 200);
+    writer->addGamePlayed("ann");
+    const uint64_t first = 1, second = 2;  // the rounds with writes (the registration was a job)
+    writer->endRound();
+    awaitRound(*writer, first, false);
+    writer->setScore("ann", 300);
+    writer->endRound();
+    awaitRound(*writer, second, false);
+    EXPECT_LT(writer->committed(), first) << "a failed commit was reported as made";
+    EXPECT_TRUE(writer->health().failing);
+    EXPECT_GE(writer->health().keptWrites, 3u);
+
+    JobAnswer outage = registered("cid", "Cid", 5);
+    EXPECT_EQ(outage.status, JobAnswer::Failed) << "a registration was answered before it was stored";
+    uint64_t login = writer->submit(loginOf("ann", "Ann"));
+    writer->endRound();
+    EXPECT_EQ(awaitAnswer(*writer, login).status, JobAnswer::Failed);
+
+    *full = false;
+    awaitRound(*writer, second);  // the retry, by itself
+    auto reader = backend->open();
+    auto ann = reader->find("ann");
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->score, 300) << "the kept writes were stored out of order";
+    EXPECT_EQ(ann->gamesPlayed, 4);
+    EXPECT_FALSE(reader->find("cid")) << "a registration answered as failed was stored";
+    EXPECT_FALSE(writer->health().failing);
+    EXPECT_EQ(registered("cid", "Cid", 5).status, JobAnswer::Ok) << "the device's next try";
 }
 
 TEST_P(AccountWriterTest, StoppingCommitsWhatIsQueued) {
-    Account a = account("", "Ann", 1);
-    writer->create(a);
-    writer->setScore(a.playerId, 31337);
+    ASSERT_EQ(registered("ann", "Ann", 1).status, JobAnswer::Ok);
+    writer->setScore("ann", 31337);
     writer.reset();  // without an endRound
-    auto reader = backend->open();
-    auto stored = reader->find(a.playerId);
+    auto stored = backend->open()->find("ann");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->score, 31337);
+}
+
+TEST_P(AccountWriterTest, AStopWhileTheStoreFailsEndsAtItsGiveUpTime) {
+    ASSERT_EQ(registered("ann", "Ann", 1).status, JobAnswer::Ok);
+    *full = true;
+    writer->setScore("ann", 2);
+    writer->endRound();
+    awaitRound(*writer, 1, false);
+    writer->setGiveUpAt(std::chrono::steady_clock::now());
+    writer.reset();  // returns (the test would hang otherwise), the write given up
+    EXPECT_EQ(backend->open()->find("ann")->score, 1);
+}
+
+TEST_P(AccountWriterTest, TheTopTenComesFromTheCacheTheWriterKeeps) {
+    ASSERT_EQ(registered("ann", "Ann", 900).status, JobAnswer::Ok);
+    ASSERT_EQ(registered("bob", "Bob", 950).status, JobAnswer::Ok);
+    std::vector<Account> top;
+    for (int waits = 0; waits < 50 && top.size() < 2; ++waits) {  // refreshed every couple of seconds
+        pollfd p{writer->notifyFd(), POLLIN, 0};
+        poll(&p, 1, 200);
+        writer->ackNotify();
+        top = writer->topTen();
+    }
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].playerId, "bob");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, AccountWriterTest, ::testing::Values("sqlite", "postgresql"),
@@ -369,26 +496,23 @@ TEST_F(PgConnectionLossTest, AReadTheDatabaseCannotAnswerFailsRatherThanFindingN
     EXPECT_EQ(back.account->score, 700) << "the failed reads changed what is stored";
 }
 
-TEST_F(PgConnectionLossTest, AReadWaitingForAQueuedWriteGivesUpInsteadOfFreezingTheLoop) {
-    AccountWriter writer(std::make_unique<PgAccountStore>(db->url()), std::make_unique<PgAccountStore>(db->url()),
-                         std::chrono::milliseconds(300));
+TEST_F(PgConnectionLossTest, ALoginWhileTheDatabaseIsAwayIsAnsweredFailedAndTheQueuedWriteCommitsOnceBack) {
+    AccountWriter writer(std::make_unique<PgAccountStore>(db->url()));
     letIn(false);
     endConnections();
     writer.setScore("kept", 900);
     writer.endRound();
-    auto asked = std::chrono::steady_clock::now();
-    AccountRead got = writer.read("kept");
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
-    EXPECT_TRUE(got.failed) << "answered from the store ahead of its queued write";
+    StoreJob job;
+    job.kind = StoreJob::Login;
+    job.account.playerId = "kept";
+    uint64_t ticket = writer.submit(job);
+    writer.endRound();
+    JobAnswer got = awaitAnswer(writer, ticket);
+    EXPECT_EQ(got.status, JobAnswer::Failed) << "answered from the store ahead of its queued write";
+    EXPECT_TRUE(writer.health().failing);
     letIn(true);
-    pollfd p{writer.notifyFd(), POLLIN, 0};
-    while (writer.committed() < 1) {
-        ASSERT_EQ(poll(&p, 1, 10000), 1) << "the queued write never committed once the database was back";
-        writer.ackNotify();
-    }
-    got = writer.read("kept");
-    ASSERT_TRUE(got.account);
-    EXPECT_EQ(got.account->score, 900);
+    awaitRound(writer, 1);
+    EXPECT_EQ(store->find("kept")->score, 900);
 }
 
 TEST(AccountsUrlTest, APasswordInTheUrlIsRefusedBeforeAnyConnection) {

@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_P(BackupTest, ABackupTakenUnderLoadRestoresEveryAnsweredAccount) {
-    std::vector<std::string> args = {"--registrations-per-minute", "0"};
+    std::vector<std::string> args = {"--registrations-per-minute", "0", "--accept-rate", "0"};
     if (postgres()) args.insert(args.end(), {"--accounts", source->url()});
     ServerProcess server(args, dir + "/live");
     ASSERT_TRUE(server.start()) << server.log();

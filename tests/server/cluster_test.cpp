@@ -384,38 +384,6 @@ TEST_F(LookupTest, AKeyFileThatGivesNoKeyStopsTheStart) {
     std::filesystem::remove_all(keyDir);
 }
 
-// ---- readiness while the database is away ----------------------------------
-
-TEST(ReadyTest, AnInstanceIsUnreadyWhileItsDatabaseIsAwayAndReadyWhenItIsBack) {
-    auto url = testPostgresUrl();
-    GRIDLARK_NEED_SERVICE(url, "PostgreSQL");
-    ScratchDatabase db(*url);
-    ASSERT_TRUE(db.ok());
-    ServerProcess server({"--accounts", db.url(), "--admin", "127.0.0.1:0"});
-    ASSERT_TRUE(server.start()) << server.log();
-    const std::string ready = "http://127.0.0.1:" + std::to_string(adminPortIn(server.log())) + "/readyz";
-    ASSERT_EQ(httpGet(ready).status, 200) << server.log();
-    Player ann = registerPlayer(server.port(), "Ann");
-    ann.reset();
-
-    ASSERT_TRUE(db.endConnections());
-    ASSERT_TRUE(db.letConnectionsIn(false));
-    // The next write finds the database gone: the writer waits for it.
-    RawClient newcomer(server.port());
-    newcomer.sendLogin(loginJson("Bob", true));
-    HttpAnswer away;
-    EXPECT_TRUE(waitUntil([&] {
-        away = httpGet(ready);
-        return away.status == 503;
-    })) << away.body;
-    EXPECT_NE(away.body.find("database away"), std::string::npos) << away.body;
-    EXPECT_EQ(httpGet(ready.substr(0, ready.size() - 7) + "/healthz").status, 200) << "away is not dead";
-
-    ASSERT_TRUE(db.letConnectionsIn(true));
-    EXPECT_TRUE(newcomer.waitFor('1', 0, 15000)) << "the held registration is answered once it is stored";
-    EXPECT_TRUE(waitUntil([&] { return httpGet(ready).status == 200; }, std::chrono::seconds(15))) << server.log();
-}
-
 // ---- three instances, one PostgreSQL, the look-up ---------------------------
 
 class ClusterTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -162,4 +163,36 @@ TEST(AcceptRateTest, AnAddressOverItsAcceptRateIsClosedAtOnceAndOnlyCounted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // earns four connections back
     Player later = registerPlayer(server.port(), "Later");
     EXPECT_FALSE(later->playerId.empty()) << "a calm address is served again";
+}
+
+// Out of descriptors, every connection the server takes off the queue to refuse it would be a
+// line of its own; they share a budget and a summary instead.
+TEST(AcceptLogBudgetTest, RefusalsForWantOfDescriptorsStayWithinABudget) {
+    if (underSanitizer()) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+    char tmpl[] = "/tmp/gridlark-fdflood-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    ServerProcess server{{}, dir};
+    server.setProgram({"/usr/bin/prlimit", "--nofile=48:48", GRIDLARK_SERVER_BIN, "--port", "0", "--data-dir", dir,
+                       "--accept-rate", "0", "--address-log-rate", "1", "--max-per-address", "1000"});
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 60; ++i) held.push_back(std::make_unique<RawClient>(server.port()));
+    const int refusals = 400;
+    for (int i = 0; i < refusals; ++i) {
+        RawClient c(server.port());
+        c.closedByServer(2000);  // taken off the queue and closed
+    }
+    EXPECT_TRUE(waitForLog(server, [](const std::string& log) { return heldBack(log, "address") > 0; }, 3000))
+        << "no summary of the refusals held back";
+    std::string log = server.log();
+    size_t lines = 0;
+    for (size_t at = log.find("out of file descriptors"); at != std::string::npos;
+         at = log.find("out of file descriptors", at + 1))
+        ++lines;
+    EXPECT_GT(lines, 0u) << log.substr(0, 2000);
+    EXPECT_LT(lines, 60u) << "a burst of 20 and one a second";
+    EXPECT_NE(log.find("address (accept): "), std::string::npos);
+    held.clear();
+    server.stop();
+    std::filesystem::remove_all(dir);
 }

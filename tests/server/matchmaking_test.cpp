@@ -99,3 +99,35 @@ TEST_F(MatchmakingTest, ARunningRoomIsNeverOffered) {
     ASSERT_TRUE(created);
     EXPECT_NE(created->str("roomid"), playing);
 }
+
+// A player who won by walk-over and closed the app keeps its seat for its recovery allowance;
+// a newcomer is not seated against that empty seat, and the next newcomer meets the first.
+TEST_F(MatchmakingTest, ARoomWhoseMembersAreAllAwayIsNotOffered) {
+    Player away = registerPlayer(server.port(), "Away", 60);
+    away->sendHeaded(6, createJson(2, 1));
+    auto created = away->waitFor('2', 1);
+    ASSERT_TRUE(created);
+    const std::string ghostRoom = created->str("roomid");
+    away->sendHeaded(2, joinJson(ghostRoom, 1));
+    ASSERT_TRUE(away->waitFor('1', 2));
+    away.reset();  // gone, its seat kept; handled before the newcomer's login is answered
+
+    Player first = registerPlayer(server.port(), "First");
+    first->sendHeaded(4, rangeJson(2, 1));
+    auto range = first->waitFor('1', 4);
+    ASSERT_TRUE(range);
+    EXPECT_NE(range->result, 0) << "seated with a player who has gone: " << range->json;
+    first->sendHeaded(6, createJson(2, 1));
+    auto own = first->waitFor('2', 1);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own->str("roomid"), ghostRoom) << "offered the room of a player who has gone";
+    first->sendHeaded(2, joinJson(own->str("roomid"), 1));
+    ASSERT_TRUE(first->waitFor('1', 2));
+
+    Player second = registerPlayer(server.port(), "Second");
+    second->sendHeaded(4, rangeJson(2, 1));
+    auto met = second->waitFor('1', 4);
+    ASSERT_TRUE(met);
+    EXPECT_EQ(met->result, 0);
+    EXPECT_EQ(met->str("roomid"), own->str("roomid")) << "the two newcomers did not meet";
+}

@@ -1,6 +1,5 @@
-// When the server calls itself ready to take players: not draining, the database answering
-// (the writer not waiting for it, no read failed in the last few seconds), and in a cluster
-// the directory written; and alive while its loop keeps turning.
+// When the server calls itself ready to take players: not draining, the database answering,
+// and in a cluster the directory written; and alive while its loop keeps turning.
 #include "server/server_metrics.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +15,29 @@ int64_t nanos(Clock::time_point t) { return std::chrono::duration_cast<std::chro
 }  // namespace
 
 TEST(ReadinessTest, EachStateThatTurnsPlayersAwayIsNamed) {
-    const Clock::time_point now = Clock::now();
     struct Case {
         const char* what;
         bool draining;
-        bool writesFailing;
-        std::optional<Clock::duration> readFailedAgo;
+        bool storeFailing;
         bool clustered;
         bool directoryAway;
         const char* why;  // "" for ready
     };
     const Case cases[] = {
-        {"all well", false, false, std::nullopt, false, false, ""},
-        {"draining", true, false, std::nullopt, false, false, "draining"},
-        {"the writer waits for the database", false, true, std::nullopt, false, false, "database away"},
-        {"a read failed just now", false, false, 1s, false, false, "database away"},
-        {"a read failed a while ago", false, false, 6s, false, false, ""},
-        {"the directory away in a cluster", false, false, std::nullopt, true, true, "directory away"},
-        {"no directory on a single machine", false, false, std::nullopt, false, true, ""},
-        {"everything at once", true, true, 0s, true, true, "draining, database away, directory away"},
+        {"all well", false, false, false, false, ""},
+        {"draining", true, false, false, false, "draining"},
+        {"the database away", false, true, false, false, "database away"},
+        {"the directory away in a cluster", false, false, true, true, "directory away"},
+        {"no directory on a single machine", false, false, false, true, ""},
+        {"everything at once", true, true, true, true, "draining, database away, directory away"},
     };
     for (const Case& c : cases) {
         ServerMetrics m;
         m.draining = c.draining;
-        m.storeWritesFailing = c.writesFailing;
-        if (c.readFailedAgo) m.readFailed(now - *c.readFailedAgo);
+        m.storeWritesFailing = c.storeFailing;
         m.clustered = c.clustered;
         m.directoryAway = c.directoryAway;
-        auto r = readinessOf(m, now);
+        auto r = readinessOf(m);
         EXPECT_EQ(r.ready, std::string(c.why).empty()) << c.what;
         EXPECT_EQ(r.why, c.why) << c.what;
     }

@@ -110,6 +110,8 @@ void makeUnversioned(RawDatabase& db, bool withDeviceToken) {
         insert += withDeviceToken ? (i % 2 ? ", 'hash" + std::to_string(i) + "')" : ", '')") : ")";
     }
     db.exec(insert);
+    // The version just before versions were kept also had an index of the score.
+    if (withDeviceToken) db.exec("CREATE INDEX accounts_by_score ON accounts (virtual, score DESC)");
 }
 
 void expectEveryAccountKept(AccountStore& store, bool hadDeviceToken) {

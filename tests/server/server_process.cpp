@@ -77,9 +77,27 @@ bool ServerProcess::start() {
     return false;
 }
 
+void ServerProcess::terminate() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+std::optional<int> ServerProcess::exited(int timeoutMs) {
+    for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 10) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
 int ServerProcess::stop() {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    // SIGINT: the room server stops at once (SIGTERM would let running games finish first);
+    // the other programs stop on either.
+    kill(pid_, program_.empty() ? SIGINT : SIGTERM);
     for (int i = 0; i < 500; ++i) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

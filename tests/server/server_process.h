@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ public:
     void setProgram(std::vector<std::string> argvPrefix) { program_ = std::move(argvPrefix); }
 
     bool start();                // false when it did not report "listening on" in time
-    int stop();                  // SIGTERM, then waits; the wait status (-1 when not running)
+    int stop();                  // stops it at once, then waits; the wait status (-1 when not running)
+    void terminate();            // SIGTERM: the room server drains
+    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
     int wsPort() const { return wsPort_; }  // with --ws-port: the WebSocket port it listens on

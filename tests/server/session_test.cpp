@@ -267,7 +267,7 @@ TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {
     std::string cmd = std::string(GRIDLARK_SERVER_BIN) + " --help";
     FILE* help = popen(cmd.c_str(), "r");
     ASSERT_NE(help, nullptr);
-    std::string text;
+    std::string text;  // all of it: a reader that stops early would end the program with SIGPIPE
     char buf[4096];
     for (size_t n; (n = fread(buf, 1, sizeof buf, help)) > 0;) text.append(buf, n);
     EXPECT_EQ(pclose(help), 0);

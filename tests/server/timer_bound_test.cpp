@@ -6,6 +6,7 @@
 #include "server/sqlite_account_store.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +44,7 @@ protected:
         char tmpl[] = "/tmp/gridlark-timers-XXXXXX";
         dir = mkdtemp(tmpl);
         setLogQuiet(true);
-        store = std::make_unique<AccountWriter>(std::make_unique<SqliteAccountStore>(dir),
-                                                std::make_unique<SqliteAccountStore>(dir));
+        store = std::make_unique<AccountWriter>(std::make_unique<SqliteAccountStore>(dir));
         CoreConfig config;
         config.othersBudget.bytesPerSecond = 0;  // hundreds of games at one instant
         core = std::make_unique<ServerCore>(config, *store, transport);
@@ -58,8 +58,20 @@ protected:
     // Logs in connection `conn` as a new player; its session id.
     int registerOn(ConnId conn, int recovery = 0) {
         core->onFrame(conn, Frame{FrameKind::Login, -1, 0, login(static_cast<int>(conn), recovery)}, now);
+        awaitLoginAnswer();
         ids[conn] = field(transport.last, "playerid");
         return std::atoi(transport.last.c_str() + transport.last.find("\"playersessionid\":") + 18);
+    }
+    // What the loop does for a login: hand the job over, wait for the writer, pass the answer on.
+    void awaitLoginAnswer() {
+        transport.last.clear();
+        core->commitWrites();
+        for (int waits = 0; waits < 100 && transport.last.empty(); ++waits) {
+            pollfd p{store->notifyFd(), POLLIN, 0};
+            poll(&p, 1, 100);
+            store->ackNotify();
+            core->onStoreAnswers(now);
+        }
     }
     // Bounded by the owners: every room has a turn clock and an expiry, a session its recovery.
     void expectBounded(const char* after) {

@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
     }
     std::printf("loadgen CPU %.1f %% of one core\n", 100.0 * (selfCpu1 - selfCpu0) / window);
     if (spawned > 0) {
-        kill(spawned, SIGTERM);
+        kill(spawned, SIGINT);  // at once: SIGTERM would let its running games finish
         waitpid(spawned, nullptr, 0);
     }
     bool ok = !setupFailed && sum.refused == 0 && sum.lost == 0 && sum.failures == 0 && sum.movesConfirmed > 0;

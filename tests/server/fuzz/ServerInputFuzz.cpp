@@ -27,7 +27,7 @@ AccountWriter& store() {
         char tmpl[] = "/tmp/gridlark-server-fuzz-XXXXXX";
         return std::string(mkdtemp(tmpl));
     }();
-    static AccountWriter s(std::make_unique<SqliteAccountStore>(dir), std::make_unique<SqliteAccountStore>(dir));
+    static AccountWriter s(std::make_unique<SqliteAccountStore>(dir));
     return s;
 }
 
@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         now += std::chrono::milliseconds(pick & 7);
         core.onTimers(now);
         core.commitWrites();
+        core.onStoreAnswers(now);  // logins and scores the writer thread has answered by now
     }
     for (ConnId c = 1; c <= 3; ++c) core.onDisconnect(c, now);
     core.onTimers(now + std::chrono::hours(1));

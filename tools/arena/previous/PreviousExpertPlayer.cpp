@@ -398,6 +398,25 @@ int ExpertPlayer::solve(const Board& board) {
     return s.search(-kInfinity, kInfinity, kExactDepth);
 }
 
+SearchResult ExpertPlayer::solveBy(const Board& board, Clock::time_point deadline) {
+    SearchResult result;
+    Geometry geometry(board.rows, board.cols);
+    SearchBoard sb(geometry);
+    sb.load(board);
+    if (board.isFull()) return result;
+    table.newSearch();
+    int line = kNoLine;
+    Searcher s(sb, table, *memo, cancelled, deadline, true);
+    const int v = s.search(-kInfinity, kInfinity, kExactDepth, &line);
+    result.nodes = s.nodes;
+    if (!s.stopped && line != kNoLine) {
+        result.line = geometry.line(line);
+        result.value = v;
+        result.found = result.exact = true;
+    }
+    return result;
+}
+
 SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadline) {
     SearchResult result;
     Geometry geometry(board.rows, board.cols);

@@ -67,6 +67,8 @@ public:
     SearchResult bestLine(const Board& board, Clock::time_point deadline);
     // The exact value for the side to move (net boxes of those still open), however long it takes.
     int solve(const Board& board);
+    // The exact value and best line if the search ends by `deadline`; else exact is false.
+    SearchResult solveBy(const Board& board, Clock::time_point deadline);
 
     // Any thread: the running search stops at its next check and returns what it has.
     void cancel() { cancelled.store(true, std::memory_order_relaxed); }

@@ -1,0 +1,159 @@
+#include "board/Strands.h"
+
+namespace gridlark::board {
+
+namespace {
+
+constexpr uint8_t kSkip = 255;
+
+int firstFreeLine(const SearchBoard& sb, int box) { return sb.otherFreeLine(box, -1); }
+
+bool inStrand(const SearchBoard& sb, int box) { return box != kNoBox && sb.sides(box) == 2; }
+
+}  // namespace
+
+void walkStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& seen, Strand& out) {
+    out.boxes = 0;
+    out.loop = false;
+    out.lineCount = 0;
+    const int limit = sb.geometry().boxes;
+    // 1. Walk one way to an end of the chain, or back to the start of a loop.
+    int cur = start, line = firstFreeLine(sb, start);
+    for (int step = 0; step <= limit; ++step) {
+        const int next = sb.across(line, cur);
+        if (!inStrand(sb, next)) break;
+        if (next == start) {
+            out.loop = true;
+            break;
+        }
+        line = sb.otherFreeLine(next, line);
+        cur = next;
+    }
+    // 2. From there, walk the whole strand, recording its lines in order.
+    if (out.loop) {
+        cur = start;
+        line = firstFreeLine(sb, start);
+    } else {
+        out.lines[static_cast<size_t>(out.lineCount++)] = static_cast<uint8_t>(line);
+    }
+    for (int step = 0; step <= limit; ++step) {
+        seen[static_cast<size_t>(cur)] = true;
+        ++out.boxes;
+        line = sb.otherFreeLine(cur, line);
+        out.lines[static_cast<size_t>(out.lineCount++)] = static_cast<uint8_t>(line);
+        const int next = sb.across(line, cur);
+        if (!inStrand(sb, next) || (out.loop && next == start)) break;
+        cur = next;
+    }
+}
+
+int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves) {
+    const Geometry& g = sb.geometry();
+    std::array<uint8_t, kMaxLines> cost;
+    for (int line = 0; line < g.lines; ++line)
+        cost[static_cast<size_t>(line)] = !sb.drawn(line) && sb.isSafe(line) ? 1 : kSkip;
+    std::array<bool, kMaxBoxes> seen{};
+    Strand strand;
+    for (int box = 0; box < g.boxes; ++box) {
+        if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
+        walkStrand(sb, box, seen, strand);
+        // A chain of two is handed over by the line between its boxes (so it cannot be declined),
+        // anything else by its first line.
+        const int opening = !strand.loop && strand.boxes == 2 ? 1 : 0;
+        cost[strand.lines[static_cast<size_t>(opening)]] = static_cast<uint8_t>(2 + strand.boxes);
+    }
+    if (first >= 0 && first < g.lines && cost[static_cast<size_t>(first)] != kSkip) cost[static_cast<size_t>(first)] = 0;
+    int n = 0;
+    std::array<uint8_t, kMaxLines> keys;
+    for (int line = 0; line < g.lines; ++line) {
+        if (cost[static_cast<size_t>(line)] == kSkip) continue;
+        moves[static_cast<size_t>(n)] = static_cast<uint8_t>(line);
+        keys[static_cast<size_t>(n)] = cost[static_cast<size_t>(line)];
+        ++n;
+    }
+    // Insertion sort: stable, no allocation, and short lists.
+    for (int i = 1; i < n; ++i) {
+        const uint8_t m = moves[static_cast<size_t>(i)], k = keys[static_cast<size_t>(i)];
+        int j = i - 1;
+        while (j >= 0 && keys[static_cast<size_t>(j)] > k) {
+            moves[static_cast<size_t>(j + 1)] = moves[static_cast<size_t>(j)];
+            keys[static_cast<size_t>(j + 1)] = keys[static_cast<size_t>(j)];
+            --j;
+        }
+        moves[static_cast<size_t>(j + 1)] = m;
+        keys[static_cast<size_t>(j + 1)] = k;
+    }
+    return n;
+}
+
+void countStrands(const SearchBoard& sb, StrandCounts& out) {
+    out = StrandCounts{};
+    const Geometry& g = sb.geometry();
+    std::array<bool, kMaxBoxes> seen{};
+    Strand strand;
+    for (int box = 0; box < g.boxes; ++box) {
+        if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
+        walkStrand(sb, box, seen, strand);
+        ++(strand.loop ? out.loops : out.chains)[static_cast<size_t>(strand.boxes)];
+        if (strand.boxes > out.longest) out.longest = strand.boxes;
+    }
+}
+
+void guessStrands(const SearchBoard& sb, StrandCounts& out) {
+    out = StrandCounts{};
+    const Geometry& g = sb.geometry();
+    // 1. The strands, with the boxes beyond their two ends.
+    struct Arm {
+        int boxes;
+        bool loop;
+        int ends[2];
+        bool merged;
+    };
+    std::array<Arm, kMaxBoxes> arms;
+    int count = 0;
+    std::array<bool, kMaxBoxes> seen{};
+    Strand strand;
+    for (int box = 0; box < g.boxes; ++box) {
+        if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
+        walkStrand(sb, box, seen, strand);
+        Arm& a = arms[static_cast<size_t>(count++)];
+        a = Arm{strand.boxes, strand.loop, {kNoBox, kNoBox}, false};
+        if (!strand.loop) {
+            const int first = strand.lines[0], last = strand.lines[static_cast<size_t>(strand.lineCount - 1)];
+            for (int8_t b : g.lineBoxes[static_cast<size_t>(first)])
+                if (b != kNoBox && sb.sides(b) < 2) a.ends[0] = b;
+            for (int8_t b : g.lineBoxes[static_cast<size_t>(last)])
+                if (b != kNoBox && sb.sides(b) < 2) a.ends[1] = b;
+        }
+    }
+    // 2. At each joint, its two longest free arms and the joint become one chain.
+    auto add = [&out](int boxes, bool loop) {
+        ++(loop ? out.loops : out.chains)[static_cast<size_t>(boxes)];
+        if (boxes > out.longest) out.longest = boxes;
+    };
+    for (int joint = 0; joint < g.boxes; ++joint) {
+        if (sb.sides(joint) >= 2) continue;
+        int longest = -1, second = -1;
+        for (int i = 0; i < count; ++i) {
+            const Arm& a = arms[static_cast<size_t>(i)];
+            if (a.merged || (a.ends[0] != joint && a.ends[1] != joint)) continue;
+            if (longest < 0 || a.boxes > arms[static_cast<size_t>(longest)].boxes) {
+                second = longest;
+                longest = i;
+            } else if (second < 0 || a.boxes > arms[static_cast<size_t>(second)].boxes) {
+                second = i;
+            }
+        }
+        int boxes = 1;
+        for (int i : {longest, second}) {
+            if (i < 0) continue;
+            arms[static_cast<size_t>(i)].merged = true;
+            boxes += arms[static_cast<size_t>(i)].boxes;
+        }
+        add(boxes > kMaxBoxes ? kMaxBoxes : boxes, false);
+    }
+    for (int i = 0; i < count; ++i)
+        if (!arms[static_cast<size_t>(i)].merged) add(arms[static_cast<size_t>(i)].boxes, arms[static_cast<size_t>(i)].loop);
+}
+
+}  // namespace gridlark::board
