@@ -137,7 +137,11 @@ void AccountWriter::notifyLoop() {
     (void)n;
 }
 
-void AccountWriter::markBusy(bool busy) { busySince_.store(busy ? steadyNanos() : 0, std::memory_order_release); }
+void AccountWriter::markBusy(bool busy) {
+    int64_t now = steadyNanos();
+    int64_t since = busySince_.exchange(busy ? now : 0, std::memory_order_acq_rel);
+    if (!busy && since != 0) serverMetrics().commitSeconds.observe(static_cast<double>(now - since) / 1e9);
+}
 
 void AccountWriter::markFailing(bool failing) {
     if (failing_.exchange(failing) != failing)

@@ -290,7 +290,6 @@ void EventLoop::runCore(Call call) {
 
 void EventLoop::releaseRound(uint64_t round) {
     uint64_t done = writer_ ? writer_->resolved() : 0;
-    if (round > done && (handed_.empty() || handed_.back().first < round)) handed_.emplace_back(round, Clock::now());
     for (ConnId id : dirty_) {
         Connection* found = find(id);
         if (!found) continue;
@@ -317,11 +316,6 @@ void EventLoop::releaseCommitted() {
     while (!held_.empty() && held_.begin()->first <= done) {
         for (auto [id, end] : held_.begin()->second) releaseUpTo(id, end);
         held_.erase(held_.begin());
-    }
-    TimePoint now = Clock::now();
-    while (!handed_.empty() && handed_.front().first <= done) {
-        serverMetrics().commitSeconds.observe(std::chrono::duration<double>(now - handed_.front().second).count());
-        handed_.pop_front();
     }
 }
 

@@ -127,7 +127,6 @@ private:
     AccountWriter* writer_ = nullptr;
     // round -> (connection, stream offset its output may go out to once the round commits)
     std::map<uint64_t, std::vector<std::pair<ConnId, uint64_t>>> held_;
-    std::deque<std::pair<uint64_t, TimePoint>> handed_;  // rounds handed to the writer, and when
     std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
     std::function<void(TimePoint)> roundHook_;

@@ -39,7 +39,7 @@ std::string serverMetricsText(const ServerMetrics& m) {
     t.gauge("gridlark_writer_rounds_waiting", "Rounds of answers held until the account writer commits them.",
             static_cast<double>(m.roundsAwaitingCommit.value()));
     t.counter("gridlark_store_errors_total", "Account statements or commits that failed.", m.storeErrors.value());
-    t.histogram("gridlark_commit_seconds", "From a round's writes handed to the writer to their commit.",
+    t.histogram("gridlark_commit_seconds", "Each call of the account writer into the database: a transaction, or a reconnection.",
                 m.commitSeconds.read());
     t.histogram("gridlark_loop_round_seconds", "Work of one turn of the event loop.", m.loopRoundSeconds.read());
     t.gauge("gridlark_draining", "1 while the server drains before it stops.", m.draining ? 1 : 0);

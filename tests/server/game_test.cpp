@@ -398,7 +398,7 @@ TEST(AdminGameTest, MetricsCountTheGameAndItsMoves) {
     EXPECT_EQ(metricValue(during, "gridlark_connections"), 2.0) << during;
     EXPECT_EQ(metricValue(during, "gridlark_sessions"), 2.0) << during;
     EXPECT_GT(*metricValue(during, "gridlark_loop_round_seconds_count"), 0.0) << during;
-    EXPECT_GT(*metricValue(during, "gridlark_commit_seconds_count"), 0.0) << "the registrations were committed";
+    EXPECT_GT(*metricValue(during, "gridlark_commit_seconds_count"), 0.0) << "the registrations were stored";
     HttpAnswer rooms = httpGet(base + "/rooms");
     ASSERT_EQ(rooms.status, 200);
     EXPECT_NE(rooms.body.find("\"roomid\":\"" + roomId + "\""), std::string::npos) << rooms.body;
