@@ -8,6 +8,11 @@ namespace gridlark::events {
 
 // The player search screen is up, waiting for a room to fill. seats: 2 or 4.
 inline constexpr const char* kSearchStarted = "search-started";
+// A friend's table was opened. code: the code to share; fee: its entry fee.
+inline constexpr const char* kFriendTableOpened = "friend-table-opened";
+// A join by code was refused. code: as typed; full: 1 when the table had its players, 0 for a
+// code no table has.
+inline constexpr const char* kFriendTableRefused = "friend-table-refused";
 // The room has answered with its seats. seat: ours; seats: how many are taken.
 inline constexpr const char* kRoomJoined = "room-joined";
 // A match begins after its count-down. seat: ours (at the computer table: 1); seats: players;

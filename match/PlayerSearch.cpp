@@ -62,6 +62,7 @@ void gameScene::checkPlayerFound() {
 }
 
 void gameScene::putToastNoPlayerFound() {
+    if (friendTable != FriendTable::None) return;  // the friend is coming: the wait does not run out
     if (isSearchScreenUp() && noPlayerPanel) noPlayerPanel->setVisible(true);
     if (getActionByTag(kTagNoPlayerSignOut)) return;  // one sign-out, however often it is asked for
     engine::Action* leave = engine::Sequence::create(

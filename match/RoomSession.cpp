@@ -107,7 +107,8 @@ void gameScene::onConnectDone(int result) {
                                me.imageUrl.c_str());
             storage.set(SettingsKeys::chipsfromserver, false);
             populateCurrentPlayer();
-            if (walletRestored && !verifyPlayerScore()) return;  // the wallet came back too small
+            if (walletRestored && friendTable != FriendTable::Join && !verifyPlayerScore()) return;
+            if (seatAtFriendTable()) return;
             if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
                 client->joinRoomInUserRange(1, storage.get(SettingsKeys::maximamPlayer), false, goldenroom);
             return;
@@ -178,13 +179,21 @@ void gameScene::updateCurrentRoomInfo(const GridlarkGame::room_struct& r) {
 void gameScene::onJoinRoomDone(GridlarkGame::room_struct r) {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
-    if (r.result != 0) {
+    if (r.result != 0 && friendTable == FriendTable::Join) {
+        showFriendTableRefused(r.result);
+        return;
+    }
+    if (r.result != 0 && friendTable == FriendTable::None) {
         client->createTurnRoom(generateRoomName(), currentPlayer.name, 2, storage.get(SettingsKeys::maximamPlayer), 10,
                                goldenroom);
         return;
     }
-    if (r.roomId.empty()) {
+    if (r.result != 0 || r.roomId.empty()) {
         showConnectionFailed();
+        return;
+    }
+    if (!takeFriendTablesFee(r)) {  // the no-chips alert signs out of the table on its OK
+        updateCurrentRoomInfo(r);
         return;
     }
     client->subscribeRoom(r.roomId, currentPlayer.accountId);
@@ -193,6 +202,7 @@ void gameScene::onJoinRoomDone(GridlarkGame::room_struct r) {
 
 void gameScene::onRoomCreated(GridlarkGame::room_struct r) {
     roomCreatedHere = true;
+    if (friendTable == FriendTable::Open) showFriendCode(r.roomId);
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->joinRoom(r.roomId, goldenroom);
     updateCurrentRoomInfo(r);
 }

@@ -165,6 +165,7 @@ void gameScene::readTableChoice() {
     goldenroom = storage.get(SettingsKeys::goldenroom);
     entryFee = entryFeeForTable(goldenroom);
     computerLevel = hasVirtualPlayer ? readComputerLevel(storage) : ComputerLevel::Easy;
+    readFriendTableChoice();
 }
 
 void gameScene::addBackground() {
@@ -189,7 +190,8 @@ void gameScene::seatLocalMatch() {
 }
 
 void gameScene::beginOnlineMatch() {
-    if (verifyPlayerScore()) connectToRoomServer(currentPlayer);
+    // A friend joining by code learns the table (and its fee) only from the server's answer.
+    if (friendTable == FriendTable::Join || verifyPlayerScore()) connectToRoomServer(currentPlayer);
     LoadActivityIndicator();
     if (loadingLayer) loadingLayer->setVisible(true);
     if (activityIndicator) activityIndicator->startAnimating();

@@ -35,6 +35,7 @@ GridlarkGame::player_struct gameScene::systemPlayerRecord(int goldenroom, int pi
 void gameScene::manuallyAddVirtualPlayer(float /*dt*/) {
     // Only a player sitting alone gets one; otherwise keep looking at the next interval.
     if (hasVirtualPlayer || players.size() != 1) return;
+    if (friendTable != FriendTable::None) return;  // a friend's table waits for the friend
     const int picture = random(3, 26);
     const int name = random(1, 50);
     engine::log("Count of player array ..%lu", static_cast<unsigned long>(systemPlayerNames().size()));

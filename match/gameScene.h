@@ -233,6 +233,23 @@ public:
     void addBackground();            // "background1.png" over the visible area
     void seatLocalMatch();           // computer at seat 0, the player at seat 1, count-down in 2 s
     void beginOnlineMatch();         // connect when the table can be paid; loading layer and toast
+
+    // ------------------------------------------------------------------ a friend's table
+    // Defined in match/FriendTable.cpp: a private two-seat room opened with a code to share, or
+    // joined by that code ("friendtable": "create" or "join", "friendcode").
+    enum class FriendTable { None, Open, Join };
+    static constexpr size_t kFriendCodeLength = 6;
+    static constexpr const char* kFriendCodeName = "friendCode";  // the code on the search screen
+    static const char* const kFriendTableFull;                    // "That table is full."
+    static std::string friendCodeUnknownText(const std::string& code);
+    static std::string normalisedFriendCode(const std::string& typed);  // letters and digits, upper case
+    void readFriendTableChoice();
+    bool seatAtFriendTable();            // after the login; false when this is no friend's table
+    void showFriendTableRefused(int result);
+    bool takeFriendTablesFee(const GridlarkGame::room_struct& r);  // false: the alert is up
+    void showFriendCode(const std::string& code);
+    FriendTable friendTable = FriendTable::None;
+    std::string friendCode;
     void populateCurrentPlayer();    // currentPlayer from the settings
     void renewUtilities();           // a fresh factory in `utilities` (the old one is released)
     static int entryFeeForTable(int goldenroom);  // 1: 2000, 2: 500, 3: 10000, else 1000

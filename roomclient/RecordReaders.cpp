@@ -14,6 +14,7 @@ void readRoomData(room_struct& room, const cJSON* root) {
     room.minUsers = json::getInt(root, "minuser");
     room.isActive = json::getBool(root, "isactive") ? 1 : 0;
     room.maxUsers = json::getInt(root, "maxuser");
+    if (json::member(root, "goldenroom")) room.goldenRoom = json::getInt(root, "goldenroom");
 }
 
 void readLobbyData(lobby_struct& lobby, const cJSON* root) {

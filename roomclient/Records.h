@@ -20,6 +20,7 @@ struct room_struct {
     std::string name;    // "name" (matched rooms)
     int result = 0;      // result code, or the notification type
     int spare = 0;       // free for the caller
+    int goldenRoom = -1; // "goldenroom" when the answer names the room's table (a join by code), else -1
 };
 
 struct player_struct {

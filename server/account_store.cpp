@@ -23,6 +23,19 @@ std::string newRandomId() {
     return id;
 }
 
+std::string newFriendCode() {
+    static const char kLetters[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+    constexpr unsigned kCount = sizeof kLetters - 1;
+    std::string code;
+    while (code.size() < 6) {
+        unsigned char b = 0;
+        if (getrandom(&b, 1, 0) != 1) continue;
+        if (b >= 256 / kCount * kCount) continue;  // no bias towards the first letters
+        code.push_back(kLetters[b % kCount]);
+    }
+    return code;
+}
+
 bool isPostgresLocation(const std::string& location) {
     return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }

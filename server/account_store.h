@@ -76,5 +76,7 @@ bool isPostgresLocation(const std::string& location);
 
 // 24 lower-case hex digits from the kernel's random source.
 std::string newRandomId();
+// A short code for a friend's table: six letters and digits that cannot be misread (no 0/O, 1/I/L).
+std::string newFriendCode();
 
 }  // namespace gridlark::server

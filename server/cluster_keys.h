@@ -31,6 +31,7 @@ struct InstanceRecord {
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;  // pools with a filling room
+    int wsPort = 0;                  // where web clients connect (WebSocket); 0: none
     int port = 0;                    // where players go on it; 0: the record names none (the game's own)
     std::string id{};                // its name in the instance set; empty: the address
 

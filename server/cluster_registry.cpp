@@ -15,12 +15,13 @@ constexpr int kExpiryHeartbeats = 3;
 bool replyOk(redisReply* r) { return r && r->type != REDIS_REPLY_ERROR; }
 }  // namespace
 
-ClusterRegistry::ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds)
+ClusterRegistry::ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort)
     : redis_(std::move(redis)),
       address_(std::move(advertise.name)),
       playerAddress_(std::move(advertise.address)),
       port_(std::to_string(advertise.port)),
-      heartbeat_(std::max<int64_t>(10, static_cast<int64_t>(heartbeatSeconds * 1000))) {
+      heartbeat_(std::max<int64_t>(10, static_cast<int64_t>(heartbeatSeconds * 1000))),
+      wsPort_(wsPort) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -88,9 +89,11 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load) {
     std::string rooms = std::to_string(load.rooms);
     std::string pools = joinPools(load.pools);
     std::string ttl = std::to_string(heartbeat_.count() * kExpiryHeartbeats);
+    std::string wsPort = std::to_string(wsPort_);
     redisAppendCommand(ctx_, "MULTI");
-    redisAppendCommand(ctx_, "HSET %s address %s port %s sessions %s rooms %s pools %s", key.c_str(),
-                       playerAddress_.c_str(), port_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str());
+    redisAppendCommand(ctx_, "HSET %s address %s port %s sessions %s rooms %s pools %s wsport %s", key.c_str(),
+                       playerAddress_.c_str(), port_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str(),
+                       wsPort.c_str());
     redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttl.c_str());
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");

@@ -26,8 +26,9 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    // Listed under `advertise.name`; players are sent to its address and port.
-    ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds);
+    // Listed under `advertise.name`; players are sent to its address and port, web clients
+    // to `wsPort` (0: none).
+    ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort = 0);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
@@ -46,6 +47,7 @@ private:
     std::string playerAddress_;  // where players go
     std::string port_;
     std::chrono::milliseconds heartbeat_;
+    int wsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
     bool entryWritten_ = false;  // registry thread only

@@ -107,10 +107,10 @@ bool EventLoop::start(std::string& error) {
     };
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
-    int port = 0, wsPort = 0;
+    int port = 0;
     if (!listenOn(config_.port, listen_, port, error)) return false;
     boundPort_ = port;
-    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort, error)) return false;
+    if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort_, error)) return false;
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -129,7 +129,7 @@ bool EventLoop::start(std::string& error) {
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
     const std::string host = hostPortText(*parseIpAddress(config_.bind, 0));
     const std::string hostOnly = host.substr(0, host.rfind(':'));
-    if (wsListen_ >= 0) logLine("WebSocket on %s:%d", hostOnly.c_str(), wsPort);
+    if (wsListen_ >= 0) logLine("WebSocket on %s:%d", hostOnly.c_str(), wsPort_);
     logLine("listening on %s:%d", hostOnly.c_str(), port);
     return true;
 }

@@ -48,6 +48,7 @@ public:
     void run();  // until stopped (see blockStopSignals)
     int boundPort() const { return boundPort_; }  // the game port it listens on, after start()
     bool draining() const { return draining_; }
+    int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -136,6 +137,7 @@ private:
     int epoll_ = -1;
     int listen_ = -1;
     int wsListen_ = -1;
+    int wsPort_ = 0;
     int signals_ = -1;
     int reserveFd_ = -1;
     uint64_t nextSerial_ = 1;

@@ -51,7 +51,8 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     std::string named = config.advertise.empty() ? hostPortText(*parseIpAddress(config.bind, loop.boundPort()))
                                                  : config.advertise;
     auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster),
-                                                      *parseAdvertise(named, loop.boundPort()), config.heartbeatSeconds);
+                                                      *parseAdvertise(named, loop.boundPort()), config.heartbeatSeconds,
+                                                      loop.wsPort());
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),

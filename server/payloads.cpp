@@ -83,7 +83,7 @@ std::string okBody() { return "{\"result\":0}"; }
 std::string roomRecord(const Room& room) {
     JsonOut j;
     addRoomData(j, room);
-    j.str("owner", room.name);
+    j.str("owner", room.name).num("goldenroom", room.goldenRoom);
     return j.print();
 }
 

@@ -50,6 +50,9 @@ public:
     int turnTimeSetting = 10;
     int goldenRoom = 0;
     TimePoint created{};
+    // A friend's table: its id is a short code to share, matchmaking never offers it, and it
+    // waits for the friend rather than a system player.
+    bool isPrivate = false;
 
     std::vector<Seat> seats;
     bool running = false;

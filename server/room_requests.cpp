@@ -1,5 +1,6 @@
 // Requests about rooms and seats: matchmaking, creation, joining, subscription,
 // live state, chat, scores, system players, sign-out.
+#include "server/account_store.h"
 #include "server/field_limits.h"
 #include "server/json_util.h"
 #include "server/log.h"
@@ -12,6 +13,10 @@
 #include <cstdint>
 
 namespace gridlark::server {
+namespace {
+constexpr const char* kFriendRoomPrefix = "Friend-";  // the room name that asks for a friend's table
+constexpr int64_t kAnyTable = -1;                      // a join by code: whatever the table is
+}  // namespace
 
 void ServerCore::dispatch(Session& s, int code, const std::string& body, TimePoint now) {
     switch (code) {
@@ -33,6 +38,14 @@ void ServerCore::dispatch(Session& s, int code, const std::string& body, TimePoi
         // Never answer with request type 6: the client takes it for a login answer.
         if (code != req::kCreateRoom && code != req::kSignOut)
             refuse(s, code, result::kBadRequest, "unsupported request");
+    }
+}
+
+// A code no room has now; with six of 31 letters a clash is rare, and rooms are bounded.
+std::string ServerCore::unusedFriendCode() {
+    for (;;) {
+        std::string code = newFriendCode();
+        if (!findRoom(code)) return code;
     }
 }
 
@@ -121,8 +134,9 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
     }
     JsonIn j(body);
     const int table = static_cast<int>(j.num("goldenroom").value_or(0));
-    const int seats = static_cast<int>(std::clamp<int64_t>(j.num("maxuser").value_or(2), 2, 4));
-    if (Room* waiting = waitingRoomFor(table, seats)) {
+    const bool isPrivate = j.str("roomowner").rfind(kFriendRoomPrefix, 0) == 0;
+    const int seats = isPrivate ? 2 : static_cast<int>(std::clamp<int64_t>(j.num("maxuser").value_or(2), 2, 4));
+    if (Room* waiting = isPrivate ? nullptr : waitingRoomFor(table, seats)) {
         // The answer a creation gets, naming the room to join instead of a new one.
         logLine("room %s offered to player %s, who asked for a new one", waiting->id.c_str(),
                 s.player.playerId.c_str());
@@ -138,7 +152,8 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
         return;
     }
     Room room;
-    room.id = newRandomId();
+    room.id = isPrivate ? unusedFriendCode() : newRandomId();
+    room.isPrivate = isPrivate;
     room.name = j.str("roomowner");
     if (!validUtf8(room.name)) {
         logLine("session %d: room not created, its name is not valid UTF-8", s.id);
@@ -157,19 +172,23 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
     std::string id = room.id;
     auto [it, inserted] = rooms_.emplace(id, std::move(room));
     if (!inserted) return;
-    waitingRooms_[{it->second.goldenRoom, it->second.maxUsers}].push_back(id);
+    if (!isPrivate) waitingRooms_[{it->second.goldenRoom, it->second.maxUsers}].push_back(id);
     s.lastCreatedRoom = id;
     addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, id, 0);
-    logLine("room %s created by player %s (table %d, %d seats)", id.c_str(), s.player.playerId.c_str(),
-            it->second.goldenRoom, it->second.maxUsers);
+    logLine("room %s created by player %s (table %d, %d seats%s)", id.c_str(), s.player.playerId.c_str(),
+            it->second.goldenRoom, it->second.maxUsers, isPrivate ? ", a friend's table" : "");
     sendToSession(s.id, buildNotification(note::kRoomCreated, roomRecord(it->second)));
 }
 
+// A friend's table is joined by its code with the table -1 (the code names the table; the answer
+// tells it); any other room only with its own table.
 void ServerCore::joinRoom(Session& s, const std::string& body, TimePoint now) {
     JsonIn j(body);
     Room* room = findRoom(j.str("roomid"));
-    if (!room) return refuse(s, req::kJoinRoom, result::kNotFound, "no such room");
-    if (room->goldenRoom != j.num("goldenroom").value_or(room->goldenRoom))
+    const int64_t table = j.num("goldenroom").value_or(room ? room->goldenRoom : 0);
+    if (!room || (table == kAnyTable && !room->isPrivate))
+        return refuse(s, req::kJoinRoom, result::kNotFound, "no such room");
+    if (room->goldenRoom != table && !(room->isPrivate && table == kAnyTable))
         return refuse(s, req::kJoinRoom, result::kRefused, "room belongs to another table");
     if (s.roomId != room->id) {
         if (!room->hasFreeSeat()) return refuse(s, req::kJoinRoom, result::kRefused, "room is full");
@@ -271,6 +290,8 @@ void ServerCore::systemPlayer(Session& s, const std::string& body) {
     if (!room || room->id != j.str("roomid"))
         return refuse(s, req::kSystemPlayer, result::kRefused, "not seated in this room");
     if (!room->hasFreeSeat()) return refuse(s, req::kSystemPlayer, result::kRefused, "room is full");
+    if (room->isPrivate)
+        return refuse(s, req::kSystemPlayer, result::kRefused, "a friend's table waits for the friend");
     if (!signatureOk(j.str("playertimestamp"), j.str("userName"), j.str("playersignature")))
         return refuse(s, req::kSystemPlayer, result::kBadSignature, "bad signature");
     Player p;

@@ -142,6 +142,7 @@ private:
     void joinInRange(Session& s, const std::string& body, TimePoint now);
     void createRoom(Session& s, const std::string& body, TimePoint now);
     void joinRoom(Session& s, const std::string& body, TimePoint now);
+    std::string unusedFriendCode();
     void subscribe(Session& s, const std::string& body);
     void liveRoom(Session& s, const std::string& body, TimePoint now);
     void startGame(Session& s, const std::string& body, TimePoint now);

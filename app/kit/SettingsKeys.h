@@ -66,6 +66,8 @@ using TextKey = Key<Kind::String, const char*>;
     X(HasVirtualPlayer, Bool, false)                                                           \
     X(goldenroom, Integer, 0)                                                                  \
     X(maximamPlayer, Integer, 0)                                                               \
+    X(friendtable, String, "") /* "create" or "join": a friend's table instead of matchmaking */ \
+    X(friendcode, String, "") /* the code typed to join a friend's table */                     \
     X(roomid, String, "")                                                                      \
     X(virtualplayerId, String, "")                                                             \
     X(addvirtualplayer, Bool, false)                                                           \

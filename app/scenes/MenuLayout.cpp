@@ -92,6 +92,7 @@ void menuScene::renderUI() {
     renderHeader();
     renderTables();
     renderRewardButtons();
+    renderFriendButtons();
     loadSettingsLayer();
 }
 

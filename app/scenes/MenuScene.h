@@ -120,6 +120,24 @@ public:
     void table2buttonPressed(engine::Ref* sender, TouchType type);
     static int chipsNeededForTable(int tag);  // more than this many chips opens the table
     static int tableCode(int tag);            // "goldenroom"
+    bool canPayForTable(int tag);             // the "not enough chips" alert otherwise
+    bool canGoOnline();                       // the "no internet" alert otherwise
+
+    // ------------------------------------------------------------------ a friend's table
+    // Defined in app/scenes/MenuFriendTable.cpp: PLAY A FRIEND opens a private table at a chosen
+    // fee; JOIN takes the code a friend shares.
+    static constexpr int kTagFriendDialog = 190;
+    static constexpr const char* kPlayFriendName = "playFriendButton";
+    static constexpr const char* kJoinFriendName = "joinFriendButton";
+    static constexpr const char* kFriendCodeFieldName = "friendCodeField";
+    static constexpr const char* kFriendJoinName = "friendJoin";
+    void renderFriendButtons();
+    void playFriendClick(engine::Ref* sender, TouchType type);
+    void joinFriendClick(engine::Ref* sender, TouchType type);
+    engine::ui::Layout* openFriendDialog(const std::string& heading);  // the box inside a cover
+    void openFriendTable(int tableTag);
+    void joinFriendTable();
+    void closeFriendDialog();
 
     // ------------------------------------------------------------------ player-count dialog
     // Defined in app/scenes/MenuPlayerCount.cpp.

@@ -49,6 +49,7 @@ void menuScene::table2buttonPressed(engine::Ref* sender, TouchType type) {
     storage->set(SettingsKeys::Rows, 4);
     storage->set(SettingsKeys::Cols, 7);
     const int tag = table->getTag();
+    storage->remove(SettingsKeys::friendtable);  // a table chosen here is matchmaking's
     if (tag == kTagComputerTable) {
         storage->set(SettingsKeys::HasVirtualPlayer, true);
         storage->set(SettingsKeys::goldenroom, tableCode(tag));
@@ -63,11 +64,20 @@ void menuScene::table2buttonPressed(engine::Ref* sender, TouchType type) {
     advertListenerSet = false;
     storage->set(SettingsKeys::HasVirtualPlayer, false);
     storage->set(SettingsKeys::goldenroom, tableCode(tag));
-    // A wallet lost to a damaged file is not known until the login brings it back.
-    if (getPlayerScore() <= chipsNeededForTable(tag) && !storage->get(SettingsKeys::chipsfromserver)) {
-        renderAlertView(kNotEnoughChips, true, false);
-        return;
-    }
+    if (!canPayForTable(tag)) return;
     storage->set(SettingsKeys::maximamPlayer, 2);
     renderSelectionPlayerLayout();
+}
+
+// A wallet lost to a damaged file is not known until the login brings it back.
+bool menuScene::canPayForTable(int tag) {
+    if (getPlayerScore() > chipsNeededForTable(tag) || storage->get(SettingsKeys::chipsfromserver)) return true;
+    renderAlertView(kNotEnoughChips, true, false);
+    return false;
+}
+
+bool menuScene::canGoOnline() {
+    if (connectionIsFast()) return true;
+    renderAlertView(kNoInternet, true, false);
+    return false;
 }

@@ -30,6 +30,7 @@ InstanceRecord recordFrom(const redisReply* hash) {
         else if (field == "rooms") rec.rooms = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "pools") rec.pools = server::splitPools(value);
         else if (field == "port") rec.port = static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), 0, 65535));
+        else if (field == "wsport") rec.wsPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
     }
     return rec;
 }

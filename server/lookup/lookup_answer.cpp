@@ -96,9 +96,11 @@ LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* g
         chosen = server::chooseInstance(*live, pool);
     if (!chosen) return failure(503, "no live instance");
     auto record = std::find_if(live->begin(), live->end(), [&](const server::InstanceRecord& r) { return r.name() == *chosen; });
-    // The address first, as games that read only it expect; the port for those that use it.
+    // The address first, as games that read only it expect; the port for those that use it, and
+    // for web clients the WebSocket port when the instance has one.
     std::string body = "{\"address\":" + jsonString(record->address);
     if (record->port > 0) body += ",\"port\":" + std::to_string(record->port);
+    if (record->wsPort > 0 && record->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(record->wsPort);
     return {200, body + "}", *chosen};
 }
 

@@ -68,15 +68,17 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
     std::vector<std::string> args;
-    if (options.realGame)  // the real program logs as it always does
+    if (options.realGame) {  // the real program logs as it always does
         args = {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
                 "--realtime", "--data-dir", dataDir, "--server", "127.0.0.1:" + std::to_string(port), "--events", "-",
                 "--script", "-"};
-    else
+        if (options.fromMenu) args.erase(args.begin(), args.begin() + 4);  // no --table, no --seats
+    } else {
         args = {"--e2e-table", std::to_string(options.table), "--e2e-seats",
                                   std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
                                   "--headless", "--realtime", "--data-dir", dataDir, "--server",
                                   "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
+    }
     if (!options.lookupUrl.empty()) args.insert(args.end() - 4, {"--lookup", options.lookupUrl});
     if (!options.lookupKeyFile.empty()) args.insert(args.end() - 4, {"--lookup-key-file", options.lookupKeyFile});
     if (options.noLog) args.insert(args.begin(), options.realGame ? "--quiet" : "--e2e-no-log");

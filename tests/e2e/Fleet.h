@@ -54,6 +54,7 @@ struct DeviceOptions {
     // The real gridlark program, opened with --table FEE --seats N as a person would start it
     // (a guest's first run: name, picture and chips are the game's own; no e2e stand-in scenes).
     bool realGame = false;
+    bool fromMenu = false;        // with realGame: started as a person starts it, at the splash (no --table)
     std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
     std::string lookupKeyFile = "";  // set: the look-up's API key is read from this file
 };

@@ -128,9 +128,9 @@ TEST(ClusterKeys, AnAdvertisedNameGivesTheAddressAndThePortPlayersGoTo) {
 
 TEST(ClusterKeys, InstancesSharingAnAddressAreToldApartAndAnsweredWithTheirPorts) {
     std::vector<InstanceRecord> live = {
-        {"10.0.0.2", 9, 1, {}, 4001, "10.0.0.2:4001"},
-        {"10.0.0.2", 2, 1, {"1000x2"}, 4002, "10.0.0.2:4002"},
-        {"10.0.0.3", 1, 0, {}, 0, ""},  // an instance of before: no port in its record
+        {"10.0.0.2", 9, 1, {}, 0, 4001, "10.0.0.2:4001"},
+        {"10.0.0.2", 2, 1, {"1000x2"}, 0, 4002, "10.0.0.2:4002"},
+        {"10.0.0.3", 1, 0, {}, 0, 0, ""},  // an instance of before: no port in its record
     };
     struct Case {
         const char* geo;

@@ -85,6 +85,7 @@ int redisDatabaseOfThisTest() {
         "AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown",
         "KeysRollOverOnASighupWithoutARestart",
         "TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance",
+        "AnInstancesWebSocketPortReachesTheLookUpsAnswer",
     };
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (size_t i = 0; i < std::size(order); ++i)
@@ -199,6 +200,24 @@ TEST_F(RegistrationTest, ADeadInstancesEntryExpiresAfterThreeHeartbeats) {
     ASSERT_TRUE(waitUntil([&] { return redis->hash(instanceKey("127.0.0.6")).empty(); }, std::chrono::seconds(5)));
     EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::milliseconds(100))
         << "gone before one heartbeat: not an expiry";
+}
+
+TEST_F(RegistrationTest, AnInstancesWebSocketPortReachesTheLookUpsAnswer) {
+    std::vector<std::string> args = instanceArgs(url, "127.0.0.7");
+    args.insert(args.end(), {"--ws-port", "0"});
+    ServerProcess server(args);
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_GT(server.wsPort(), 0);
+    const std::string wsPort = std::to_string(server.wsPort());
+    ASSERT_TRUE(waitUntil([&] { return field("127.0.0.7", "wsport") == wsPort; })) << field("127.0.0.7", "wsport");
+    auto lookup = lookupProcess(url);
+    ASSERT_TRUE(lookup->start()) << lookup->log();
+    HttpAnswer a;
+    ASSERT_TRUE(waitUntil([&] {
+        a = httpGet(lookupUrl(*lookup, "?geo=1000x2"));
+        return a.status == 200;
+    })) << a.body;
+    EXPECT_EQ(a.body, "{\"address\":\"127.0.0.7\",\"port\":" + std::to_string(server.port()) + ",\"wsport\":" + wsPort + "}");
 }
 
 // ---- the look-up -------------------------------------------------------------

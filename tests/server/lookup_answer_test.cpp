@@ -94,4 +94,12 @@ TEST_F(LookupBurst, AnInstanceThatLeftTheDirectoryIsForgotten) {
     EXPECT_EQ(ask("2000x2"), next);
 }
 
+TEST(LookupAnswer, TheAnswerNamesTheChosenInstancesWebSocketPortWhenItHasOne) {
+    const std::vector<InstanceRecord> live = {{"10.0.0.2", 0, 0, {}, 3001}, {"10.0.0.3", 5, 0, {"1000x2"}, 0}};
+    EXPECT_EQ(answerLookup(kNoKey, nullptr, "", live).body, "{\"address\":\"10.0.0.2\",\"wsport\":3001}");
+    auto answer = answerLookup(kNoKey, nullptr, "1000x2", live);
+    EXPECT_EQ(answer.body, "{\"address\":\"10.0.0.3\"}");
+    EXPECT_EQ(chosenInstance(answer), "10.0.0.3");
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <vector>
+
 using namespace servertest;
 
 namespace {
@@ -130,4 +133,76 @@ TEST_F(MatchmakingTest, ARoomWhoseMembersAreAllAwayIsNotOffered) {
     ASSERT_TRUE(met);
     EXPECT_EQ(met->result, 0);
     EXPECT_EQ(met->str("roomid"), own->str("roomid")) << "the two newcomers did not meet";
+}
+
+namespace {
+
+std::string friendTableJson(int table) {
+    return "{\"roomowner\":\"Friend-2027-1-2-1512-4\",\"turntime\":10,\"maxuser\":4,\"minuser\":2,\"isactive\":0,"
+           "\"creationdate\":\"Friend-2027-1-2-1512-4\",\"turnindex\":0,\"goldenroom\":" +
+           std::to_string(table) + "}";
+}
+
+}  // namespace
+
+// A friend's table: a short code to share, never offered by matchmaking, never given a system
+// player, joined by its code alone; a wrong code and a full table are said apart.
+TEST_F(MatchmakingTest, AFriendsTableIsJoinedByItsCodeOnly) {
+    Player host = registerPlayer(server.port(), "Host");
+    host->sendHeaded(6, friendTableJson(1));
+    auto created = host->waitFor('2', 1);
+    ASSERT_TRUE(created);
+    const std::string code = created->str("roomid");
+    EXPECT_TRUE(std::regex_match(code, std::regex("[A-HJKMNP-Z2-9]{6}"))) << code;
+    EXPECT_EQ(created->num("maxuser"), 2) << "a friend's table seats two";
+    host->sendHeaded(2, joinJson(code, 1));
+    auto seated = host->waitFor('1', 2);
+    ASSERT_TRUE(seated);
+    ASSERT_EQ(seated->result, 0);
+
+    // Matchmaking for the same table neither finds it nor offers it to a creation.
+    Player stranger = registerPlayer(server.port(), "Stranger");
+    stranger->sendHeaded(4, rangeJson(2, 1));
+    auto miss = stranger->waitFor('1', 4);
+    ASSERT_TRUE(miss);
+    EXPECT_NE(miss->result, 0);
+    stranger->sendHeaded(6, createJson(2, 1));
+    auto own = stranger->waitFor('2', 1);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own->str("roomid"), code);
+
+    // The host sitting alone gets no system player.
+    host->sendHeaded(32, "{\"roomid\":\"" + code + "\",\"userName\":\"Bot\",\"playername\":\"Bot\","
+                         "\"playertimestamp\":\"t\",\"playersignature\":\"s\",\"playervirtual\":1}");
+    auto bot = host->waitFor('1', 32);
+    ASSERT_TRUE(bot);
+    EXPECT_NE(bot->result, 0);
+
+    struct {
+        const char* id;
+        std::string roomId;
+        int table;
+        bool joins;
+        int result;  // when refused
+    } joins[] = {
+        {"a wrong code", "ZZZZZZ", -1, false, 1},
+        {"a public room's id by code", own->str("roomid"), -1, false, 1},
+        {"the code, the table unknown", code, -1, true, 0},
+        {"the code again when full", code, -1, false, 2},
+    };
+    std::vector<Player> friends;
+    for (const auto& j : joins) {
+        SCOPED_TRACE(j.id);
+        friends.push_back(registerPlayer(server.port(), "Friend"));
+        friends.back()->sendHeaded(2, joinJson(j.roomId, j.table));
+        auto answer = friends.back()->waitFor('1', 2);
+        ASSERT_TRUE(answer);
+        if (j.joins) {
+            EXPECT_EQ(answer->result, 0);
+            EXPECT_EQ(answer->str("roomid"), code);
+            EXPECT_EQ(answer->num("goldenroom"), 1) << "the answer names the table, so the friend pays its fee";
+        } else {
+            EXPECT_EQ(answer->result, j.result) << answer->str("reason");
+        }
+    }
 }

@@ -21,6 +21,21 @@ protected:
 
 std::string loginFrame() { return "0000" + loginJson("Webby", true); }
 
+// The close reason is logged when the server reaps the connection, which may come just after
+// the client saw the close: waits a while for the log to name one of `reasons`.
+bool logNamesWithin(const ServerProcess& server, std::initializer_list<const char*> reasons) {
+    auto named = [&] {
+        std::string log = server.log();
+        for (const char* r : reasons)
+            if (log.find(r) != std::string::npos) return true;
+        return false;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!named() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return named();
+}
+
 }  // namespace
 
 TEST_F(WebSocketTest, AWebSocketPlayerAndATcpPlayerPlayInOneRoom) {
@@ -101,7 +116,7 @@ TEST_F(WebSocketTest, BadUpgradesAndBadMessagesCloseTheConnection) {
         ws.sendMessage(loginFrame());
         ws.sendRaw(std::string("\x82\x85\x01\x02\x03\x04\x31", 7));
         EXPECT_TRUE(ws.closedByServer(4000));
-        EXPECT_NE(server.log().find("half a frame held too long"), std::string::npos) << server.log();
+        EXPECT_TRUE(logNamesWithin(server, {"half a frame held too long"})) << server.log();
     }
     // The server took no harm: a good client still logs in.
     WsBridge bridge(server.wsPort());
@@ -115,15 +130,5 @@ TEST_F(WebSocketTest, AFloodOverTheRequestRateIsClosedAsOnTcp) {
     std::string burst = roomRequestBurst(*greedy, roomId, 200);
     for (int i = 0; i < 100 && greedy->connected(); ++i) greedy->sendRaw(burst);
     EXPECT_TRUE(greedy->closedByServer(5000));
-    // The close reason is logged when the server reaps the connection, which may come just
-    // after the client saw the close.
-    auto closedForFlood = [&] {
-        std::string log = server.log();
-        return log.find("stayed over the request rate") != std::string::npos ||
-               log.find("output queue full") != std::string::npos;
-    };
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!closedForFlood() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(closedForFlood()) << server.log();
+    EXPECT_TRUE(logNamesWithin(server, {"stayed over the request rate", "output over the hard limit"})) << server.log();
 }

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
+#include "engine/ui/TextField.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -92,6 +93,58 @@ TEST_F(MenuTest, TheSettingsNoticeShowsInTheFirstMenuOnly) {
     startMenu();
     step(0.6f);
     EXPECT_EQ(alertOnScene(), nullptr);
+}
+
+// PLAY A FRIEND opens a private table at the chosen fee; JOIN takes the typed code as letters
+// and digits in upper case; both hand over through the settings as the tables do.
+TEST_F(MenuTest, AFriendsTableIsOpenedOrJoinedFromTheMenu) {
+    struct {
+        const char* id;
+        bool join;
+        const char* choice;  // the fee button, or the code typed
+        int chips;
+        bool opens;
+        const char* friendtable;
+        const char* friendcode;
+        int goldenroom;
+    } cases[] = {
+        {"open at 2000", false, "friendFee2000", 50000, true, "create", "", 1},
+        {"open at 10000 without the chips", false, "friendFee10000", 9000, false, "", "", -7},
+        {"join, the code typed loosely", true, " vpb-83e", 0, true, "join", "VPB83E", -1},
+        {"join with nothing typed", true, "", 50000, false, "", "", -7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        install();
+        store().set(SettingsKeys::availablechips, c.chips);
+        store().set(SettingsKeys::goldenroom, -7);
+        store().remove(SettingsKeys::friendtable);
+        store().remove(SettingsKeys::friendcode);
+        menuScene* m = startMenu();
+        tap(m->getChildByName(c.join ? menuScene::kJoinFriendName : menuScene::kPlayFriendName));
+        step(0.3f);
+        ASSERT_NE(scene()->getChildByTag(menuScene::kTagFriendDialog), nullptr);
+        if (c.join) {
+            auto* field = dynamic_cast<engine::ui::TextField*>(scene()->findDescendantByName(menuScene::kFriendCodeFieldName));
+            ASSERT_NE(field, nullptr);
+            tap(field);
+            field->insertText(c.choice);
+            field->detachWithIME();
+            tap(scene()->findDescendantByName(menuScene::kFriendJoinName));
+        } else {
+            tap(scene()->findDescendantByName(c.choice));
+        }
+        EXPECT_EQ(pendingMatch() != nullptr, c.opens);
+        EXPECT_EQ(store().get(SettingsKeys::friendtable), c.friendtable);
+        EXPECT_EQ(store().get(SettingsKeys::friendcode), c.friendcode);
+        EXPECT_EQ(store().get(SettingsKeys::goldenroom), c.goldenroom);
+        if (c.opens) {
+            EXPECT_FALSE(store().get(SettingsKeys::HasVirtualPlayer));
+            EXPECT_EQ(store().get(SettingsKeys::maximamPlayer), 2);
+        }
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        step(0.1f);
+    }
 }
 
 TEST_F(MenuTest, AMissingConnectionTestCountsAsFast) {
