@@ -119,6 +119,7 @@ void gameScene::okAlertButtonclicked(engine::Ref* sender, TouchType type) {
             break;
         case kMessageAlert:
         case kOtherMessageAlert:
+        case kAlertFeeRefunded:
             break;
         default:
             goToMenu();

@@ -20,6 +20,9 @@ inline constexpr const char* kRoomJoined = "room-joined";
 inline constexpr const char* kMatchStarted = "match-started";
 // Our entry fee went into the pot. amount: chips paid.
 inline constexpr const char* kFeePaid = "fee-paid";
+// The login answer returned fees of games that could not finish; the wallet holds them now.
+// amount: chips returned.
+inline constexpr const char* kFeeRefunded = "fee-refunded";
 // A line was drawn: online, the room server reported it (once: a notice that comes again is not
 // counted); at the computer table, the rules applied it. line: its name; seat: who drew it
 // (-1: unknown; at the computer table the computer's side or the player's).

@@ -72,6 +72,8 @@ void gameScene::recoverLostSession(float /*dt*/) {
         return;
     }
     ++recoveryAttempts;
+    // The wallet as it stands (a fee paid since the last login answer included).
+    client->setWallet(storage.get(SettingsKeys::availablechips));
     client->recoverConnection();
 }
 

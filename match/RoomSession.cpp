@@ -9,6 +9,8 @@
 #include "roomclient/Client.h"
 #include "app/kit/LookupKey.h"
 #include "match/gameScene.h"
+#include "match/MatchEvents.h"
+#include "engine/TestEvents.h"
 
 namespace {
 
@@ -93,6 +95,21 @@ void gameScene::showConnectionFailed() {
 
 // ------------------------------------------------------------------ connection results
 
+// Stored before it is shown: a wallet that holds the chips, then the server told, then the player.
+void gameScene::creditRefund() {
+    GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
+    const int refund = client ? client->takeRefund() : 0;
+    if (refund <= 0) return;
+    const int wallet = storage.get(SettingsKeys::availablechips) + refund;
+    currentPlayer.chips = wallet;
+    updateCurrentPlayerscoreOnserver(currentPlayer.accountId, wallet);
+    client->setWallet(wallet);
+    engine::emitTestEvent(gridlark::events::kFeeRefunded, {{"amount", refund}});
+    renderAlertLayout("Gridlark",
+                      "The game could not finish; your entry fee of " + std::to_string(refund) + " chips was returned.",
+                      false, kAlertFeeRefunded);
+}
+
 void gameScene::onConnectDone(int result) {
     const int session = GridlarkGame::RoomSessionID;
     switch (result) {
@@ -107,6 +124,7 @@ void gameScene::onConnectDone(int result) {
                                me.imageUrl.c_str());
             storage.set(SettingsKeys::chipsfromserver, false);
             populateCurrentPlayer();
+            creditRefund();
             if (walletRestored && friendTable != FriendTable::Join && !verifyPlayerScore()) return;
             if (seatAtFriendTable()) return;
             if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
@@ -115,6 +133,7 @@ void gameScene::onConnectDone(int result) {
         }
         case GridlarkGame::RESULT_SUCCESS_RECOVERED:
             engine::log("\nonConnectDone .. SUCCESS with success_recovered..session=%d\n", session);
+            creditRefund();
             onSessionRecovered();
             return;
         case GridlarkGame::RESULT_CONNECTION_ERROR_RECOVERABLE:

@@ -482,6 +482,7 @@ public:
     static constexpr int kTagReconnecting = 173;
     void onSessionLost();               // result 10: the indicator, then a login again
     void onSessionRecovered();          // result 9: ask for the live room
+    void creditRefund();                // fees the login answer returned: into the wallet, then told
     void resyncOverdue(float dt);       // no live room 10 s after the login again: give up
     void resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr);
     // The turn clock on the seat on move, with no more time than the server's clock allows, or
@@ -662,6 +663,7 @@ public:
     static constexpr int kAlertPlayerLeft = 158;
     static constexpr int kAlertNoChips = 163;
     static constexpr int kAlertConnectionFailed = 164;
+    static constexpr int kAlertFeeRefunded = 177;  // only closes: the wallet holds the chips already
 
 protected:
     ~gameScene() override;  // a node: ended by release(), never deleted directly

@@ -79,6 +79,15 @@ public:
                  const std::string& accountId, bool registration, bool guest, int gamesPlayed, int gamesWon,
                  int isVirtual, const std::string& deviceToken, const std::string& version);
     void recoverConnection();  // log in again with the stored data; success reports 9
+    // The device's wallet as it is now (after a fee paid or a pot won): the next login, a
+    // recovery included, reports it, never the score of an earlier login answer.
+    void setWallet(int chips) { profile_.score = chips; }
+    // Chips the last login answer returned from games that could not finish; 0 once taken.
+    int takeRefund() {
+        int chips = refund_;
+        refund_ = 0;
+        return chips;
+    }
     void disconnect();         // closes at once; onDisconnectDone(0)
     void initUDP();            // the optional UDP channel; onInitUDPDone
     int getConnectionState() const { return connectionState_; }
@@ -206,6 +215,7 @@ private:
     TurnBasedRoomRequestListener* turnBasedListener_ = nullptr;
 
     LoginProfile profile_;
+    int refund_ = 0;
 
     friend class PumpScope;
 };

@@ -106,6 +106,9 @@ void Client::handleAuthResponse(const response_struct& r, const cJSON* root) {
         // new player, which would lose the seat and the fee held in the room.
         isRegistration = false;
         profile_.score = loginScore(root, profile_.score);
+        // Entry fees of games that could not finish come back once, with this answer.
+        const int refund = json::getInt(root, "playerrefund");
+        if (refund > 0 && refund <= INT32_MAX - profile_.score) refund_ += refund;
         playerref = player_struct{};
         playerref.playerId = accountID;
         playerref.name = json::getString(root, "playername");

@@ -24,6 +24,22 @@ struct Account {
     std::string deviceTokenHash;
 };
 
+// An entry fee taken at a game's start, held until the game ends (settled: the fee went into
+// the pot) or is cancelled (it could not finish: the fee goes back to its payer, whose next
+// login carries it, and is then forgotten).
+struct FeeRecord {
+    std::string gameId;
+    std::string playerId;
+    std::string roomId;
+    std::string instance;  // the server that ran the game
+    int64_t fee = 0;
+};
+
+struct RefundsRead {
+    std::vector<FeeRecord> refunds;  // cancelled games' fees not yet returned
+    bool failed = false;
+};
+
 // One account read. `failed`: the database could not answer (its connection lost and not
 // regained, a statement that failed); that is not "no such account", so a caller refuses
 // rather than treat the player as unknown.
@@ -48,6 +64,16 @@ public:
     virtual bool setScore(const std::string& playerId, int64_t score) = 0;
     virtual bool addGamePlayed(const std::string& playerId) = 0;
     virtual bool addGameWon(const std::string& playerId) = 0;
+
+    // Entry fees (see FeeRecord).
+    virtual bool recordFee(const FeeRecord& fee) = 0;
+    virtual bool settleGame(const std::string& gameId) = 0;
+    virtual bool cancelGame(const std::string& gameId) = 0;
+    // Cancels every game this instance left unsettled (it stopped without ending them, a crash
+    // or a kill); the number of fees to return, -1 when the store failed. Commits by itself.
+    virtual int64_t cancelUnsettledGames(const std::string& instance) = 0;
+    virtual RefundsRead refundsOf(const std::string& playerId) = 0;
+    virtual bool forgetRefund(const std::string& gameId, const std::string& playerId) = 0;  // it was returned
 
     // Writes between begin() and commit() are one transaction; a returned commit is durable
     // (it survives the process being killed).

@@ -45,7 +45,7 @@ AccountWriter::~AccountWriter() {
 // ---- loop thread ------------------------------------------------------------
 
 void AccountWriter::queue(StoreWrite::Kind kind, Account account) {
-    round_.writes.push_back(StoreWrite{kind, std::move(account)});
+    round_.writes.push_back(StoreWrite{kind, std::move(account), {}});
     ++writesQueued_;
 }
 
@@ -68,6 +68,25 @@ void AccountWriter::addGameWon(const std::string& playerId) {
     Account a;
     a.playerId = playerId;
     queue(StoreWrite::Won, std::move(a));
+}
+
+void AccountWriter::recordFee(const FeeRecord& fee) {
+    round_.writes.push_back(StoreWrite{StoreWrite::FeeHeld, {}, fee});
+    ++writesQueued_;
+}
+
+void AccountWriter::settleGame(const std::string& gameId) {
+    FeeRecord f;
+    f.gameId = gameId;
+    round_.writes.push_back(StoreWrite{StoreWrite::GameSettled, {}, f});
+    ++writesQueued_;
+}
+
+void AccountWriter::cancelGame(const std::string& gameId) {
+    FeeRecord f;
+    f.gameId = gameId;
+    round_.writes.push_back(StoreWrite{StoreWrite::GameCancelled, {}, f});
+    ++writesQueued_;
 }
 
 uint64_t AccountWriter::submit(StoreJob job) {
@@ -118,6 +137,7 @@ StoreHealth AccountWriter::health() const {
     int64_t since = busySince_.load(std::memory_order_acquire);
     if (since != 0) h.unansweredSeconds = static_cast<double>(steadyNanos() - since) / 1e9;
     h.keptWrites = keptCount_.load(std::memory_order_acquire);
+    h.away = away_.load(std::memory_order_acquire);
     return h;
 }
 
@@ -141,6 +161,7 @@ void AccountWriter::markBusy(bool busy) {
     int64_t now = steadyNanos();
     int64_t since = busySince_.exchange(busy ? now : 0, std::memory_order_acq_rel);
     if (!busy && since != 0) serverMetrics().commitSeconds.observe(static_cast<double>(now - since) / 1e9);
+    if (!busy) away_.store(!store_->usable(), std::memory_order_release);
 }
 
 void AccountWriter::markFailing(bool failing) {
@@ -300,15 +321,17 @@ bool AccountWriter::runJobGroup(std::vector<StoreJob>& jobs, std::vector<JobAnsw
         JobAnswer a;
         a.ticket = job.ticket;
         if (job.kind == StoreJob::Register) {
-            writes.push_back({StoreWrite::Create, job.account});
+            writes.push_back({StoreWrite::Create, job.account, {}});
             a.status = JobAnswer::Ok;
             a.account = job.account;
         } else if (job.kind == StoreJob::Score) {
-            writes.push_back({StoreWrite::Score, job.account});
+            writes.push_back({StoreWrite::Score, job.account, {}});
             a.status = JobAnswer::Ok;
             a.account = job.account;
         } else {
-            a = decideLogin(job, store_->read(job.account.playerId), writes);
+            AccountRead read = store_->read(job.account.playerId);
+            RefundsRead refunds = read.account ? store_->refundsOf(job.account.playerId) : RefundsRead{};
+            a = decideLogin(job, read, refunds, writes);
         }
         answers.push_back(std::move(a));
     }

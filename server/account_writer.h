@@ -29,6 +29,7 @@ struct StoreHealth {
     bool failing = false;           // the last commit failed: no new games until one succeeds
     double unansweredSeconds = 0;   // how long the database has been on a call without an answer
     size_t keptWrites = 0;          // writes of failed commits waiting for their retry
+    bool away = false;              // the database could not be reached at the last try
 };
 
 class AccountWriter {
@@ -45,6 +46,10 @@ public:
     void setScore(const std::string& playerId, int64_t score);
     void addGamePlayed(const std::string& playerId);
     void addGameWon(const std::string& playerId);
+    // A game's entry fees: held at its start, settled at its end, cancelled when it cannot finish.
+    void recordFee(const FeeRecord& fee);
+    void settleGame(const std::string& gameId);
+    void cancelGame(const std::string& gameId);
 
     // A job, handed over with this round; its answer carries the returned ticket.
     uint64_t submit(StoreJob job);
@@ -125,6 +130,7 @@ private:
     std::atomic<uint64_t> committed_{0};
     std::atomic<int64_t> busySince_{0};  // steady clock nanoseconds; 0 while idle
     std::atomic<bool> failing_{false};
+    std::atomic<bool> away_{false};
     std::atomic<size_t> keptCount_{0};
     int notifyFd_ = -1;
     std::thread thread_;

@@ -6,12 +6,9 @@ namespace gridlark::server {
 
 std::vector<std::string> ServerCore::fillingPools() const {
     std::vector<std::string> pools;
-    for (const auto& [pool, ids] : waitingRooms_) {
-        for (const std::string& id : ids) {
-            auto it = rooms_.find(id);
-            if (it == rooms_.end()) continue;
-            const Room& room = it->second;
-            if (!room.running && room.hasFreeSeat() && !room.seats.empty()) {
+    for (const auto& [pool, waiting] : waitingRooms_) {
+        for (const auto& [serial, room] : waiting) {
+            if (!room->seats.empty()) {
                 pools.push_back(poolName(tableFee(pool.first), pool.second));
                 break;
             }

@@ -467,7 +467,7 @@ bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len
 }
 
 void EventLoop::drainFrames(ConnId id, Connection& c) {
-    Frame frame;
+    Frame& frame = frame_;
     TimePoint now = Clock::now();
     LogSource source(id, c.address);
     while (!c.closing && !c.paused) {
@@ -661,9 +661,10 @@ void EventLoop::closeMarked() {
         if (!c) continue;
         // The close and what it sets off are lines the connection's address caused.
         LogSource source(id, c->address);
+        // The line first: a peer that sees the close finds its reason logged already.
+        logLine("conn %llu: closed (%s)", connNumber(id), c->closeReason.c_str());
         epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
         ::close(c->fd);
-        logLine("conn %llu: closed (%s)", connNumber(id), c->closeReason.c_str());
         if (auto count = perAddress_.find(c->address); count != perAddress_.end() && --count->second == 0)
             perAddress_.erase(count);
         *c = Connection{};  // frees its buffers; the id no longer finds it

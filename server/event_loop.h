@@ -128,6 +128,7 @@ private:
     AccountWriter* writer_ = nullptr;
     // round -> (connection, stream offset its output may go out to once the round commits)
     std::map<uint64_t, std::vector<std::pair<ConnId, uint64_t>>> held_;
+    Frame frame_;                  // every frame is read into this one, which keeps its capacity
     std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
     std::function<void(TimePoint)> roundHook_;

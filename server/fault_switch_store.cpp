@@ -7,13 +7,13 @@
 namespace gridlark::server {
 
 FaultSwitchStore::FaultSwitchStore(std::unique_ptr<AccountStore> real, std::string switchFile)
-    : real_(std::move(real)), switchFile_(std::move(switchFile)) {}
+    : ForwardingStore(std::move(real)), switchFile_(std::move(switchFile)) {}
 
 bool FaultSwitchStore::commit() {
     switched_ = ::access(switchFile_.c_str(), F_OK) == 0;
-    if (!switched_) return real_->commit();
+    if (!switched_) return ForwardingStore::commit();
     logLine("database: COMMIT failed: database or disk is full (the fault switch is on)");
-    real_->rollback();
+    rollback();
     return false;
 }
 

@@ -130,18 +130,24 @@ FrameReader::Result FrameReader::takeJsonBody(Frame& out) {
         if (scanOffset_ >= kMaxFrameBytes) return fail("message too large");
         return Result::Incomplete;
     }
-    current_.body.assign(at(bodyOffset_), scanOffset_ - bodyOffset_);
-    out = std::move(current_);
+    takeFrame(out, bodyOffset_, scanOffset_ - bodyOffset_);
     finishFrame(scanOffset_);
     return Result::Message;
 }
 
 FrameReader::Result FrameReader::takeBinaryBody(Frame& out) {
     if (available() < kBinaryHeader + binaryLength_) return Result::Incomplete;
-    current_.body.assign(at(kBinaryHeader), binaryLength_);
-    out = std::move(current_);
+    takeFrame(out, kBinaryHeader, binaryLength_);
     finishFrame(kBinaryHeader + binaryLength_);
     return Result::Message;
+}
+
+// Into the caller's frame, whose body keeps its capacity from one frame to the next.
+void FrameReader::takeFrame(Frame& out, size_t bodyOffset, size_t bodyLength) const {
+    out.kind = current_.kind;
+    out.code = current_.code;
+    out.session = current_.session;
+    out.body.assign(at(bodyOffset), bodyLength);
 }
 
 void FrameReader::finishFrame(size_t end) {

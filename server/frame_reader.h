@@ -52,6 +52,7 @@ private:
     Result takeJsonBody(Frame& out);
     Result takeBinaryBody(Frame& out);
     Result fail(const std::string& why);
+    void takeFrame(Frame& out, size_t bodyOffset, size_t bodyLength) const;
     void finishFrame(size_t end);
     void compact();
     size_t available() const { return buf_.size() - pos_; }

@@ -1,4 +1,6 @@
 // Games in a room: start, moves, the turn clock, departures and the end.
+#include "server/cluster_keys.h"
+#include "server/flat_json.h"
 #include "server/json_util.h"
 #include "server/server_metrics.h"
 #include "server/log.h"
@@ -26,6 +28,14 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
         return refuse(s, req::kStartGame, result::kBadRequest, "the server takes no new games just now: try again");
     room->startGame();
     serverMetrics().gamesStarted.add();
+    updateWaiting(*room);
+    // The start's commit records who paid, so a game that cannot finish gives the fees back.
+    room->gameId = newRandomId();
+    for (int i = 0; i < room->activeCount; ++i) {
+        const Seat& seat = room->seats[static_cast<size_t>(i)];
+        if (!seat.system)
+            store_.recordFee(FeeRecord{room->gameId, seat.playerId, room->id, config_.instance, tableFee(room->goldenRoom)});
+    }
     for (const Seat& seat : room->seats) {
         if (seat.system || !room->countsForAccounts) continue;
         store_.addGamePlayed(seat.playerId);
@@ -51,7 +61,9 @@ void ServerCore::cancelRunningGames(TimePoint /*now*/) {
         room.running = false;
         room.turnIndex = 0;
         ++room.turnGeneration;
-        logLine("room %s: game cancelled, the server is stopping", id.c_str());
+        if (!room.gameId.empty()) store_.cancelGame(room.gameId);  // each payer's next login returns its fee
+        room.gameId.clear();
+        logLine("room %s: game cancelled, the server is stopping; its fees are returned", id.c_str());
     }
 }
 
@@ -66,34 +78,43 @@ void ServerCore::stopGame(Session& s, const std::string& body) {
 }
 
 void ServerCore::move(Session& s, const std::string& body, TimePoint now) {
-    JsonIn j(body);
+    // A move is read without allocating when it is a flat object, as the game sends it.
+    FlatJson flat(body);
+    std::string roomIdText, turnText, dataText;
+    std::string_view roomId, turnPlayerId, data;
+    if (flat.flat()) {
+        roomId = flat.str("roomid").value_or("");
+        turnPlayerId = flat.str("currentturnplayerid").value_or("");
+        data = flat.str("moveData").value_or("");
+    } else {
+        JsonIn j(body);
+        roomId = roomIdText = j.str("roomid");
+        turnPlayerId = turnText = j.str("currentturnplayerid");
+        data = dataText = j.str("moveData");
+    }
     Room* room = roomOf(s);
-    if (!room || room->id != j.str("roomid")) return refuse(s, req::kMove, result::kRefused, "not seated in this room");
+    if (!room || room->id != roomId) return refuse(s, req::kMove, result::kRefused, "not seated in this room");
     if (!room->running) return refuse(s, req::kMove, result::kRefused, "no game is running");
     const Seat& onMove = room->seats[room->turnIndex];
-    if (j.str("currentturnplayerid") != onMove.playerId)
-        return refuse(s, req::kMove, result::kRefused, "not that player's turn");
-    std::string data = j.str("moveData");
+    if (turnPlayerId != onMove.playerId) return refuse(s, req::kMove, result::kRefused, "not that player's turn");
     bool idle = data == kIdleMarker;
     if (!mayPlaySeat(s, onMove)) return refuse(s, req::kMove, result::kRefused, "not the sender's seat");
     // The devices report a stalled game with the idle marker, but the server runs the turn
     // clock itself: before it has run out the marker would cut the seat's turn short.
     if (idle && now < room->turnDeadline)
         return refuse(s, req::kMove, result::kRefused, "the turn clock has not run out");
-    std::string moverId = onMove.playerId;
-    if (data.empty() || idle) return applyPass(*room, moverId, data, now);
+    if (data.empty() || idle) return applyPass(*room, onMove.playerId, std::string(data), now);  // copies: the pass may remove the seat
     std::optional<LineMove> line = parseLineMove(data);
     if (!line) return refuse(s, req::kMove, result::kBadRequest, "malformed move data");
     Board::Outcome o = room->playLine(line->horizontal, line->row, line->col);
     if (o == Board::Outcome::Taken) return refuse(s, req::kMove, result::kRefused, "line already drawn");
     if (o == Board::Outcome::OffBoard) return refuse(s, req::kMove, result::kRefused, "line is off the board");
-    if (room->board.full()) return endGame(*room, moverId, data);
-    serverMetrics().movesRelayed.add();
-    notifySeats(*room, note::kMove, moveNotice(*room, moverId, data));
+    if (room->board.full()) return endGame(*room, onMove.playerId, std::string(data));
+    notifyMove(*room, onMove.playerId, data);
     armTurnClock(*room, now, false);
 }
 
-void ServerCore::applyPass(Room& room, const std::string& moverId, const std::string& moveData, TimePoint now) {
+void ServerCore::applyPass(Room& room, std::string moverId, const std::string& moveData, TimePoint now) {
     int passer = room.turnIndex;
     room.passTurn();
     if (room.seats[passer].missedTurns >= 2) {
@@ -108,8 +129,7 @@ void ServerCore::applyPass(Room& room, const std::string& moverId, const std::st
         }
         return;
     }
-    serverMetrics().movesRelayed.add();
-    notifySeats(room, note::kMove, moveNotice(room, moverId, moveData));
+    notifyMove(room, moverId, moveData);
     armTurnClock(room, now, false);
 }
 
@@ -121,17 +141,18 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
     int winner = room.winner();
     int boxes = room.scores[winner];
     room.running = false;
+    updateWaiting(room);
     room.turnIndex = 0;
     ++room.turnGeneration;
+    settleFees(room);
     const Seat& w = room.seats[winner];
     if (!w.system && room.countsForAccounts) {
         store_.addGameWon(w.playerId);
         ++sessions_.at(w.sessionId).player.gamesWon;
     }
     logLine("room %s: game over, seat %d (%s) wins with %d boxes", room.id.c_str(), winner, w.playerId.c_str(), boxes);
-    serverMetrics().movesRelayed.add();
     serverMetrics().gamesFinished.add();
-    notifySeats(room, note::kMove, moveNotice(room, moverId, gameOverMove(lastMove, winner, boxes)));
+    notifyMove(room, moverId, gameOverMove(lastMove, winner, boxes));
 }
 
 void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
@@ -142,6 +163,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
         if (!s.system && s.subscribed) recipients.push_back(s.sessionId);
     int playingBefore = room.running ? room.activeCount : 0;
     RemovalEffect effect = room.removeSeat(index);
+    updateWaiting(room);
     if (!seat.system) {
         auto it = sessions_.find(seat.sessionId);
         if (it != sessions_.end() && it->second.room == &room) {
@@ -154,6 +176,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     for (int32_t id : recipients) sendToSession(id, bytes);
     logLine("room %s: player %s left (%zu seats remain)", room.id.c_str(), seat.playerId.c_str(), room.seats.size());
     if (effect.gameEnded) serverMetrics().gamesFinished.add();
+    if (effect.gameEnded) settleFees(room);
     if (effect.gameEnded && !room.seats.empty()) {
         const Seat& last = room.seats[0];
         if (!last.system && room.countsForAccounts) {
@@ -182,9 +205,16 @@ void ServerCore::finishIfEmpty(Room& room) {
     eraseRoom(id);
 }
 
+// The game ended (its pot went to the winner, or everybody left it): its fees are spent.
+void ServerCore::settleFees(Room& room) {
+    if (!room.gameId.empty()) store_.settleGame(room.gameId);
+    room.gameId.clear();
+}
+
 void ServerCore::eraseRoom(const std::string& roomId) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
+    settleFees(it->second);  // a game its players all left finished without them
     for (const Seat& seat : it->second.seats) {  // none by now; a cached pointer must not outlive the room
         auto s = seat.system ? sessions_.end() : sessions_.find(seat.sessionId);
         if (s != sessions_.end() && s->second.room == &it->second) {
@@ -192,12 +222,24 @@ void ServerCore::eraseRoom(const std::string& roomId) {
             s->second.roomId.clear();
         }
     }
-    auto list = waitingRooms_.find({it->second.goldenRoom, it->second.maxUsers});
-    if (list != waitingRooms_.end()) {
-        std::erase(list->second, roomId);
-        if (list->second.empty()) waitingRooms_.erase(list);
-    }
+    updateWaiting(it->second, true);
+    roomsBySerial_.erase(it->second.serial);
     rooms_.erase(it);
+}
+
+void ServerCore::updateWaiting(Room& room, bool closing) {
+    const bool waiting = !closing && !room.isPrivate && !room.running && room.hasFreeSeat();
+    if (waiting == room.listedWaiting) return;
+    room.listedWaiting = waiting;
+    const std::pair<int, int> pool{room.goldenRoom, room.maxUsers};
+    if (waiting) {
+        waitingRooms_[pool].emplace(room.serial, &room);
+        return;
+    }
+    auto list = waitingRooms_.find(pool);
+    if (list == waitingRooms_.end()) return;
+    list->second.erase(room.serial);
+    if (list->second.empty()) waitingRooms_.erase(list);
 }
 
 }  // namespace gridlark::server

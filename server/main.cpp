@@ -33,6 +33,11 @@ std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
     if (config.accounts.empty()) std::filesystem::create_directories(config.dataDir);
     // One store, used by the writer thread alone: the loop never calls the database.
     std::unique_ptr<AccountStore> store = openAccountStore(location);
+    // Games this instance ran when it last stopped without ending them (a crash, a kill) cannot
+    // finish now: their payers get their fees back at their next login.
+    int64_t refunds = store->cancelUnsettledGames(config.core.instance);
+    if (refunds > 0) logLine("%lld entry fees of games that could not finish go back to their payers", (long long)refunds);
+    if (refunds < 0) logLine("database: the games left unsettled could not be cancelled now");
     if (!config.storeFaultFile.empty())
         store = std::make_unique<FaultSwitchStore>(std::move(store), config.storeFaultFile);
     logLine("accounts in %s", config.accounts.empty() ? (config.dataDir + "/accounts.db").c_str() : "PostgreSQL");
@@ -95,6 +100,13 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     setLogFormat(config->logFormat);
+    // The games of one instance in a shared database are told apart by its name in the directory:
+    // what it advertises, else where it listens (its port too, as several may share an address).
+    if (!config->cluster.empty() || !config->accounts.empty()) {
+        config->core.instance = !config->advertise.empty() ? config->advertise
+                                : config->port != 0      ? hostPortText(*parseIpAddress(config->bind, config->port))
+                                                         : config->bind;
+    }
     std::string error;
     config->core.secret = loadSecret(*config, error);
     if (!error.empty()) {

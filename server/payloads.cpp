@@ -1,9 +1,11 @@
 #include "server/payloads.h"
 
 #include "server/json_util.h"
+#include "server/wire.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace gridlark::server {
 
@@ -58,7 +60,7 @@ const std::string& playerIdAt(const Room& room, int index) {
 
 }  // namespace
 
-std::string loginAnswer(int32_t sessionId, const Player& p) {
+std::string loginAnswer(int32_t sessionId, const Player& p, int64_t refund) {
     JsonOut j;
     j.num("playersessionid", sessionId)
         .str("playerid", p.playerId)
@@ -69,6 +71,9 @@ std::string loginAnswer(int32_t sessionId, const Player& p) {
         .num("playergamewin", p.gamesWon)
         .str("playerfacebookid", p.facebookId)
         .num("playervirtual", p.isVirtual);
+    // Entry fees of games that could not finish, returned to the wallet once (older clients
+    // read no such member and ignore it).
+    if (refund > 0) j.num("playerrefund", refund);
     return j.print();
 }
 
@@ -152,14 +157,46 @@ std::string gameStartedNotice(const Room& room, const std::string& senderId) {
     return j.print();
 }
 
-std::string moveNotice(const Room& room, const std::string& senderId, const std::string& moveData) {
-    JsonOut j;
-    j.str("id", room.id)
-        .str("sender", senderId)
-        .str("movedata", moveData)
-        .str("nextturn", playerIdAt(room, room.turnIndex))
-        .num("nextturnindex", room.turnIndex);
-    return j.print();
+namespace {
+// A JSON string as cJSON prints one: quote, backslash and control bytes escaped, the rest as is.
+void appendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(ch);
+        } else if (c < 0x20) {
+            static const char kShort[] = "btnvfr";  // \b \t \n, then \f \r (no \v in JSON)
+            if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+                out.push_back('\\');
+                out.push_back(kShort[c - '\b']);
+            } else {
+                char hex[7];
+                std::snprintf(hex, sizeof hex, "\\u%04x", c);
+                out.append(hex, 6);
+            }
+        } else {
+            out.push_back(ch);
+        }
+    }
+    out.push_back('"');
+}
+}  // namespace
+
+void appendMoveNotice(std::string& out, const Room& room, std::string_view senderId, std::string_view moveData) {
+    out.append({'2', static_cast<char>('0' + note::kMove), '0', '2'});
+    out.append("{\"id\":");
+    appendJsonString(out, room.id);
+    out.append(",\"sender\":");
+    appendJsonString(out, senderId);
+    out.append(",\"movedata\":");
+    appendJsonString(out, moveData);
+    out.append(",\"nextturn\":");
+    appendJsonString(out, playerIdAt(room, room.turnIndex));
+    char index[24];
+    int n = std::snprintf(index, sizeof index, ",\"nextturnindex\":%d}", room.turnIndex);
+    out.append(index, static_cast<size_t>(n));
 }
 
 std::string gameStoppedNotice(const Room& room, const std::string& senderId) {

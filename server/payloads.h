@@ -10,7 +10,7 @@ namespace gridlark::server {
 
 using PlayerOf = std::function<const Player&(const Seat&)>;
 
-std::string loginAnswer(int32_t sessionId, const Player& p);
+std::string loginAnswer(int32_t sessionId, const Player& p, int64_t refund = 0);
 std::string failureBody(int resultCode, const char* reason);
 std::string roomRecord(const Room& room);
 std::string subscriptionAnswer(const Room& room, const Player& p, int32_t sessionId);
@@ -24,7 +24,9 @@ std::string playerLeftNotice(const Room& room, const PlayerOf& playerOf, const s
 std::string okBody();
 std::string systemPlayerNotice(const Room& room, const PlayerOf& playerOf);
 std::string gameStartedNotice(const Room& room, const std::string& senderId);
-std::string moveNotice(const Room& room, const std::string& senderId, const std::string& moveData);
+// The move notification, header and JSON, appended to `out`: written straight into a buffer
+// the caller keeps, since one goes out for every move.
+void appendMoveNotice(std::string& out, const Room& room, std::string_view senderId, std::string_view moveData);
 std::string gameStoppedNotice(const Room& room, const std::string& senderId);
 std::string chatNotice(const std::string& chat, const Player& sender);
 

@@ -37,6 +37,13 @@ std::vector<Statement> statements() {
         {"bind", "UPDATE accounts SET devicetokenhash = $2 WHERE playerid = $1 AND devicetokenhash = ''", 2},
         {"won", "UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = $1", 1},
         {"top", "SELECT " + cols + " FROM accounts WHERE virtual = 0 ORDER BY score DESC, playerid LIMIT 10", 0},
+        {"feeheld", "INSERT INTO fees (gameid, playerid, roomid, instance, fee, state) VALUES ($1, $2, $3, $4, $5, 'held')"
+                    " ON CONFLICT (gameid, playerid) DO NOTHING", 5},
+        {"feesettled", "DELETE FROM fees WHERE gameid = $1 AND state = 'held'", 1},
+        {"feecancelled", "UPDATE fees SET state = 'refund' WHERE gameid = $1 AND state = 'held'", 1},
+        {"feeorphans", "UPDATE fees SET state = 'refund' WHERE instance = $1 AND state = 'held'", 1},
+        {"refunds", "SELECT gameid, playerid, roomid, instance, fee FROM fees WHERE playerid = $1 AND state = 'refund'", 1},
+        {"refundreturned", "DELETE FROM fees WHERE gameid = $1 AND playerid = $2 AND state = 'refund'", 2},
     };
 }
 
@@ -282,6 +289,40 @@ bool PgAccountStore::setScore(const std::string& playerId, int64_t score) {
 
 bool PgAccountStore::addGamePlayed(const std::string& playerId) { return run("played", {playerId}); }
 bool PgAccountStore::addGameWon(const std::string& playerId) { return run("won", {playerId}); }
+
+bool PgAccountStore::recordFee(const FeeRecord& f) {
+    return run("feeheld", {f.gameId, f.playerId, f.roomId, f.instance, std::to_string(f.fee)});
+}
+
+bool PgAccountStore::settleGame(const std::string& gameId) { return run("feesettled", {gameId}); }
+bool PgAccountStore::cancelGame(const std::string& gameId) { return run("feecancelled", {gameId}); }
+
+int64_t PgAccountStore::cancelUnsettledGames(const std::string& instance) {
+    PGresult* r = callPrepared("feeorphans", {instance});
+    int64_t changed = PQresultStatus(r) == PGRES_COMMAND_OK ? toInt(PQcmdTuples(r)) : -1;
+    if (changed < 0) logLine("database: cancelling unsettled games failed: %s", r ? PQresultErrorMessage(r) : "no answer");
+    PQclear(r);
+    return changed;
+}
+
+RefundsRead PgAccountStore::refundsOf(const std::string& playerId) {
+    PGresult* r = query("refunds", {playerId});
+    RefundsRead got;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(r); ++i)
+            got.refunds.push_back(FeeRecord{PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2),
+                                            PQgetvalue(r, i, 3), toInt(PQgetvalue(r, i, 4))});
+    } else {
+        got.failed = true;
+        logLine("database: reading refunds failed: %s", r ? PQresultErrorMessage(r) : "no connection");
+    }
+    PQclear(r);
+    return got;
+}
+
+bool PgAccountStore::forgetRefund(const std::string& gameId, const std::string& playerId) {
+    return run("refundreturned", {gameId, playerId});
+}
 
 bool PgAccountStore::begin() {
     pending_.clear();

@@ -32,6 +32,12 @@ public:
     bool setScore(const std::string& playerId, int64_t score) override;
     bool addGamePlayed(const std::string& playerId) override;
     bool addGameWon(const std::string& playerId) override;
+    bool recordFee(const FeeRecord& fee) override;
+    bool settleGame(const std::string& gameId) override;
+    bool cancelGame(const std::string& gameId) override;
+    int64_t cancelUnsettledGames(const std::string& instance) override;
+    RefundsRead refundsOf(const std::string& playerId) override;
+    bool forgetRefund(const std::string& gameId, const std::string& playerId) override;
     bool begin() override;
     bool commit() override;
     void rollback() override;

@@ -64,8 +64,11 @@ public:
     // False for a game whose playing seats all belong to one device (a player and the system
     // players it asked for): such a game counts for no account.
     bool countsForAccounts = false;
+    std::string gameId;           // of the running game whose fees are held; empty once settled
     uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
     TimePoint turnDeadline{};     // when the server's clock passes the seat on move
+    uint64_t serial = 0;          // creation order, for matchmaking
+    bool listedWaiting = false;   // in its pool's index of rooms with a seat to take
 
     int seatOf(const std::string& playerId) const;
     bool hasFreeSeat() const { return static_cast<int>(seats.size()) < maxUsers; }

@@ -61,6 +61,7 @@ void ServerCore::seatPlayer(Session& s, Room& room) {
     seat.playerId = s.player.playerId;
     seat.sessionId = s.id;
     room.addSeat(std::move(seat));
+    updateWaiting(room);
     s.roomId = room.id;
     s.room = &room;  // rooms_ is node-based; a room is erased only once no player sits in it
     logLine("room %s: player %s took seat %zu of %d", room.id.c_str(), s.player.playerId.c_str(),
@@ -82,18 +83,15 @@ void ServerCore::joinInRange(Session& s, const std::string& body, TimePoint now)
     int table = static_cast<int>(j.num("goldenroom").value_or(0));
     int seats = static_cast<int>(j.num("maxuser").value_or(2));
     leaveCurrentRoom(s, now);
-    auto& candidates = waitingRooms_[{table, seats}];
     Room* match = nullptr;
-    for (auto it = candidates.begin(); it != candidates.end() && !match;) {
-        Room* room = findRoom(*it);
-        if (!room) {
-            it = candidates.erase(it);
-            continue;
+    if (auto list = waitingRooms_.find({table, seats}); list != waitingRooms_.end()) {
+        for (const auto& [serial, room] : list->second) {
+            if (!room->seats.empty() && offeredToNewcomers(*room)) {
+                match = room;
+                break;
+            }
         }
-        if (!room->seats.empty() && offeredToNewcomers(*room)) match = room;
-        ++it;
     }
-    if (candidates.empty()) waitingRooms_.erase({table, seats});
     if (!match) return refuse(s, req::kJoinInRange, result::kNotFound, "no waiting room");
     seatPlayer(s, *match);
     respond(s, req::kJoinInRange, result::kOk, roomRecord(*match));
@@ -104,10 +102,8 @@ void ServerCore::joinInRange(Session& s, const std::string& body, TimePoint now)
 Room* ServerCore::waitingRoomFor(int table, int seats) {
     auto list = waitingRooms_.find({table, seats});
     if (list == waitingRooms_.end()) return nullptr;
-    for (const std::string& id : list->second) {
-        Room* room = findRoom(id);
-        if (room && offeredToNewcomers(*room)) return room;
-    }
+    for (const auto& [serial, room] : list->second)
+        if (offeredToNewcomers(*room)) return room;
     return nullptr;
 }
 
@@ -169,12 +165,14 @@ void ServerCore::createRoom(Session& s, const std::string& body, TimePoint now) 
     room.turnTimeSetting = static_cast<int>(std::clamp<int64_t>(j.num("turntime").value_or(10), 1, 3600));
     room.goldenRoom = table;
     room.created = now;
+    room.serial = nextRoomSerial_++;
     std::string id = room.id;
     auto [it, inserted] = rooms_.emplace(id, std::move(room));
     if (!inserted) return;
-    if (!isPrivate) waitingRooms_[{it->second.goldenRoom, it->second.maxUsers}].push_back(id);
+    updateWaiting(it->second);  // a friend's table never: matchmaking does not offer it
     s.lastCreatedRoom = id;
-    addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, id, 0);
+    roomsBySerial_.emplace(it->second.serial, &it->second);
+    addTimer(now + std::chrono::seconds(60), TimerKind::EmptyRoom, it->second.serial, 0);
     logLine("room %s created by player %s (table %d, %d seats%s)", id.c_str(), s.player.playerId.c_str(),
             it->second.goldenRoom, it->second.maxUsers, isPrivate ? ", a friend's table" : "");
     sendToSession(s.id, buildNotification(note::kRoomCreated, roomRecord(it->second)));
@@ -315,6 +313,7 @@ void ServerCore::systemPlayer(Session& s, const std::string& body) {
     seat.sessionId = s.id;
     seat.system = p;
     room->addSeat(std::move(seat));
+    updateWaiting(*room);
     logLine("room %s: system player %s seated for session %d", room->id.c_str(), p.playerId.c_str(), s.id);
     std::string answer = subscriptionAnswer(*room, p, 0);
     respond(s, req::kSystemPlayer, result::kOk, answer);

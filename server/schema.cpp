@@ -25,6 +25,19 @@ const std::vector<Migration>& migrations() {
          " CREATE INDEX accounts_by_score ON accounts (score DESC, playerid) WHERE virtual = 0",
          "DROP INDEX IF EXISTS accounts_by_score;"
          " CREATE INDEX accounts_by_score ON accounts (score DESC, playerid) WHERE virtual = 0"},
+        // Entry fees of games not yet settled ('held') or cancelled and not yet returned
+        // ('refund'). IF NOT EXISTS: a database of the version before may have them already.
+        {4,
+         "CREATE TABLE IF NOT EXISTS fees ("
+         " gameid TEXT NOT NULL, playerid TEXT NOT NULL, roomid TEXT NOT NULL, instance TEXT NOT NULL,"
+         " fee INTEGER NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid));"
+         " CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state);"
+         " CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state)",
+         "CREATE TABLE IF NOT EXISTS fees ("
+         " gameid TEXT NOT NULL, playerid TEXT NOT NULL, roomid TEXT NOT NULL, instance TEXT NOT NULL,"
+         " fee BIGINT NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid));"
+         " CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state);"
+         " CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state)"},
     };
     return all;
 }

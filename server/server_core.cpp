@@ -298,14 +298,17 @@ void ServerCore::finishLogin(const WaitingLogin& waiting, const JobAnswer& answe
         s.player.score = p.score;
         resumeSession(s, conn, waiting.recovery);
         watchSilence(conn, waiting.keepAlive);
-        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+        return respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player, answer.refund));
     }
     Session& s = openSession(conn, p, a.deviceTokenHash, waiting.recovery);
     if (answer.bound) logLine("conn %llu: player %s bound to its device", connNumber(conn), p.playerId.c_str());
     logLine("conn %llu: %s player %s (session %d)", connNumber(conn),
             waiting.registration ? "registered" : "login of", p.playerId.c_str(), s.id);
     watchSilence(conn, waiting.keepAlive);
-    respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player));
+    if (answer.refund > 0)
+        logLine("conn %llu: player %s gets %lld chips back from games that could not finish", connNumber(conn),
+                p.playerId.c_str(), static_cast<long long>(answer.refund));
+    respond(s, req::kLogin, result::kOk, loginAnswer(s.id, s.player, answer.refund));
 }
 
 int32_t ServerCore::newSessionId() {
@@ -359,7 +362,7 @@ void ServerCore::onDisconnect(ConnId conn, TimePoint now) {
         return;
     }
     ++s.recoveryGeneration;
-    addTimer(now + std::chrono::seconds(s.recoverySeconds), TimerKind::Recovery, std::to_string(id),
+    addTimer(now + std::chrono::seconds(s.recoverySeconds), TimerKind::Recovery, static_cast<uint64_t>(id),
              s.recoveryGeneration);
     logLine("session %d of player %s dropped; seat kept for %d s", id, s.player.playerId.c_str(),
             s.recoverySeconds);
@@ -386,23 +389,23 @@ CoreHealth ServerCore::health() const {
 
 // ---- timers -----------------------------------------------------------------
 
-void ServerCore::addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation) {
+void ServerCore::addTimer(TimePoint when, TimerKind kind, uint64_t owner, uint64_t generation) {
     // Every owner (a room's turn clock and expiry, a dropped session) has at most one live
     // entry, so past twice their number most entries are stale.
     if (timers_.size() >= 2 * (rooms_.size() * 2 + sessions_.size()) + 64) dropStaleTimers();
-    timers_.push_back(Timer{when, kind, std::move(key), generation});
+    timers_.push_back(Timer{when, kind, owner, generation});
     std::push_heap(timers_.begin(), timers_.end(), std::greater<Timer>());
 }
 
 bool ServerCore::timerIsLive(const Timer& t) const {
     if (t.kind == TimerKind::Recovery) {
-        auto it = sessions_.find(std::stoi(t.key));
+        auto it = sessions_.find(static_cast<int32_t>(t.owner));
         return it != sessions_.end() && it->second.conn == 0 && it->second.recoveryGeneration == t.generation;
     }
-    auto room = rooms_.find(t.key);
-    if (room == rooms_.end()) return false;
-    if (t.kind == TimerKind::Turn) return room->second.running && room->second.turnGeneration == t.generation;
-    return room->second.seats.empty();
+    auto room = roomsBySerial_.find(t.owner);
+    if (room == roomsBySerial_.end()) return false;
+    if (t.kind == TimerKind::Turn) return room->second->running && room->second->turnGeneration == t.generation;
+    return room->second->seats.empty();
 }
 
 void ServerCore::dropStaleTimers() {
@@ -423,13 +426,14 @@ void ServerCore::onTimers(TimePoint now) {
         timers_.pop_back();
         if (!timerIsLive(t)) continue;
         if (t.kind == TimerKind::Turn) {
-            onTurnTimeout(*findRoom(t.key), now);
+            onTurnTimeout(*roomsBySerial_.at(t.owner), now);
         } else if (t.kind == TimerKind::Recovery) {
-            logLine("session %s: recovery allowance ran out", t.key.c_str());
-            endSession(std::stoi(t.key), now);
+            logLine("session %llu: recovery allowance ran out", (unsigned long long)t.owner);
+            endSession(static_cast<int32_t>(t.owner), now);
         } else {
-            logLine("room %s closed: nobody joined it", t.key.c_str());
-            eraseRoom(t.key);
+            std::string id = roomsBySerial_.at(t.owner)->id;  // the key must outlive the erase
+            logLine("room %s closed: nobody joined it", id.c_str());
+            eraseRoom(id);
         }
     }
 }
@@ -439,7 +443,7 @@ void ServerCore::armTurnClock(Room& room, TimePoint now, bool firstTurn) {
     // turn, after a count-down of about 4 s), so the server allows a little more.
     double allowance = config_.turnSeconds * (firstTurn ? 1.5 : 1.1);
     room.turnDeadline = now + seconds(allowance);
-    addTimer(room.turnDeadline, TimerKind::Turn, room.id, room.turnGeneration);
+    addTimer(room.turnDeadline, TimerKind::Turn, room.serial, room.turnGeneration);
 }
 
 // ---- output -----------------------------------------------------------------
@@ -464,6 +468,14 @@ void ServerCore::notifySeats(const Room& room, int type, const std::string& json
     std::string bytes = buildNotification(type, json);
     for (const Seat& seat : room.seats)
         if (!seat.system && seat.subscribed && seat.sessionId != exceptSession) sendToSession(seat.sessionId, bytes);
+}
+
+void ServerCore::notifyMove(const Room& room, std::string_view senderId, std::string_view moveData) {
+    serverMetrics().movesRelayed.add();
+    moveNotice_.clear();
+    appendMoveNotice(moveNotice_, room, senderId, moveData);
+    for (const Seat& seat : room.seats)
+        if (!seat.system && seat.subscribed) sendToSession(seat.sessionId, moveNotice_);
 }
 
 const Player& ServerCore::playerOf(const Seat& seat) const {

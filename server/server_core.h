@@ -40,6 +40,7 @@ struct CoreConfig {
     double keepAliveCeilingSeconds = 300.0;
     double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
     SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
+    std::string instance = "local";        // names this server in the fee records of its games
 };
 
 // Refusals by the limits, kept for whoever reports on the server.
@@ -66,7 +67,7 @@ struct Session {
 struct CoreHealth {
     bool draining = false;  // stopping: no new rooms or games
     StoreHealth store;
-    bool takesNewGames() const { return !draining && !store.failing; }
+    bool takesNewGames() const { return !draining && !store.failing && !store.away; }
 };
 
 class ServerCore {
@@ -110,7 +111,7 @@ private:
     struct Timer {
         TimePoint when;
         TimerKind kind;
-        std::string key;
+        uint64_t owner;  // the room's serial, or the dropped session's id (no text to allocate per move)
         uint64_t generation;
         bool operator>(const Timer& o) const { return when > o.when; }
     };
@@ -166,8 +167,11 @@ private:
     void removeHostedSystemPlayers(Room& room, int32_t hostSession, TimePoint now);
     void finishIfEmpty(Room& room);  // closes a room without human seats
     void eraseRoom(const std::string& roomId);
-    void applyPass(Room& room, const std::string& senderId, const std::string& moveData, TimePoint now);
+    // Into or out of its pool's index as it has a seat to take (none once it is closing).
+    void updateWaiting(Room& room, bool closing = false);
+    void applyPass(Room& room, std::string senderId, const std::string& moveData, TimePoint now);
     void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
+    void settleFees(Room& room);
     void armTurnClock(Room& room, TimePoint now, bool firstTurn);
     void onTurnTimeout(Room& room, TimePoint now);
     const Player& playerOf(const Seat& seat) const;
@@ -177,9 +181,10 @@ private:
     void respond(Session& s, int code, int resultCode, const std::string& json);
     void refuse(Session& s, int code, int resultCode, const char* reason);
     void notifySeats(const Room& room, int type, const std::string& json, int32_t exceptSession = 0);
+    void notifyMove(const Room& room, std::string_view senderId, std::string_view moveData);
     void sendToSession(int32_t sessionId, const std::string& bytes);
 
-    void addTimer(TimePoint when, TimerKind kind, std::string key, uint64_t generation);
+    void addTimer(TimePoint when, TimerKind kind, uint64_t owner, uint64_t generation);
     bool timerIsLive(const Timer& t) const;
     void dropStaleTimers();
     int32_t newSessionId();
@@ -195,11 +200,17 @@ private:
     std::unordered_map<int32_t, Session> sessions_;
     std::unordered_map<std::string, int32_t> sessionByPlayer_;
     std::unordered_map<std::string, Room> rooms_;
-    std::map<std::pair<int, int>, std::vector<std::string>> waitingRooms_;  // (table, seats) -> room ids
+    // (table, seats) -> the rooms not playing with a seat free, oldest first; kept up to date
+    // as rooms fill, start, end and lose seats, so neither matchmaking nor the heartbeat's
+    // summary walks the rooms that play. rooms_ is node-based: the pointers hold until the erase.
+    std::map<std::pair<int, int>, std::map<uint64_t, Room*>> waitingRooms_;
+    uint64_t nextRoomSerial_ = 1;
+    std::unordered_map<uint64_t, Room*> roomsBySerial_;  // what room timers name
     // A min-heap (std::push_heap with greater): re-arming pushes a new entry and bumps the
     // owner's generation; stale entries are dropped whenever they outnumber the live owners.
     std::vector<Timer> timers_;
     int32_t nextSessionId_ = 1;
+    std::string moveNotice_;  // the buffer every move notice is written into
     // The session whose request is being handled: what goes to others is charged to it.
     int32_t sender_ = 0;
     SenderBudget* senderBudget_ = nullptr;

@@ -96,11 +96,20 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
     won_ = prepare("UPDATE accounts SET gamewin = gamewin + 1 WHERE playerid = ?1");
     top_ = prepare("SELECT " ACCOUNT_COLUMNS " FROM accounts WHERE virtual = 0 ORDER BY score DESC LIMIT 10");
     bindToken_ = prepare("UPDATE accounts SET devicetokenhash = ?2 WHERE playerid = ?1 AND devicetokenhash = ''");
+    feeHeld_ = prepare("INSERT OR REPLACE INTO fees (gameid, playerid, roomid, instance, fee, state)"
+                       " VALUES (?1, ?2, ?3, ?4, ?5, 'held')");
+    feeSettled_ = prepare("DELETE FROM fees WHERE gameid = ?1 AND state = 'held'");
+    feeCancelled_ = prepare("UPDATE fees SET state = 'refund' WHERE gameid = ?1 AND state = 'held'");
+    feeOrphans_ = prepare("UPDATE fees SET state = 'refund' WHERE instance = ?1 AND state = 'held'");
+    refunds_ = prepare("SELECT gameid, playerid, roomid, instance, fee FROM fees WHERE playerid = ?1 AND state = 'refund'");
+    refundReturned_ = prepare("DELETE FROM fees WHERE gameid = ?1 AND playerid = ?2 AND state = 'refund'");
 }
 
 SqliteAccountStore::~SqliteAccountStore() {
     if (!sqlite3_get_autocommit(db_)) commit();
-    for (sqlite3_stmt* s : {insert_, select_, profile_, score_, played_, won_, top_, bindToken_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {insert_, select_, profile_, score_, played_, won_, top_, bindToken_, feeHeld_, feeSettled_,
+                            feeCancelled_, feeOrphans_, refunds_, refundReturned_})
+        sqlite3_finalize(s);
     sqlite3_close(db_);
 }
 
@@ -208,6 +217,52 @@ bool SqliteAccountStore::runIdUpdate(sqlite3_stmt* stmt, const std::string& play
 
 bool SqliteAccountStore::addGamePlayed(const std::string& playerId) { return runIdUpdate(played_, playerId); }
 bool SqliteAccountStore::addGameWon(const std::string& playerId) { return runIdUpdate(won_, playerId); }
+
+bool SqliteAccountStore::recordFee(const FeeRecord& f) {
+    bindText(feeHeld_, 1, f.gameId);
+    bindText(feeHeld_, 2, f.playerId);
+    bindText(feeHeld_, 3, f.roomId);
+    bindText(feeHeld_, 4, f.instance);
+    sqlite3_bind_int64(feeHeld_, 5, f.fee);
+    return stepDone(feeHeld_);
+}
+
+bool SqliteAccountStore::settleGame(const std::string& gameId) { return runIdUpdate(feeSettled_, gameId); }
+bool SqliteAccountStore::cancelGame(const std::string& gameId) { return runIdUpdate(feeCancelled_, gameId); }
+
+int64_t SqliteAccountStore::cancelUnsettledGames(const std::string& instance) {
+    if (!begin()) return -1;
+    bool ok = runIdUpdate(feeOrphans_, instance);
+    int64_t changed = ok ? sqlite3_changes(db_) : -1;
+    if (!ok || !commit()) {
+        rollback();
+        return -1;
+    }
+    return changed;
+}
+
+RefundsRead SqliteAccountStore::refundsOf(const std::string& playerId) {
+    RefundsRead got;
+    bindText(refunds_, 1, playerId);
+    int rc;
+    while ((rc = sqlite3_step(refunds_)) == SQLITE_ROW)
+        got.refunds.push_back(FeeRecord{columnText(refunds_, 0), columnText(refunds_, 1), columnText(refunds_, 2),
+                                        columnText(refunds_, 3), sqlite3_column_int64(refunds_, 4)});
+    if (rc != SQLITE_DONE) {
+        got.failed = true;
+        lastRc_ = rc;
+        logLine("database: reading refunds failed: %s", sqlite3_errstr(rc));
+    }
+    sqlite3_reset(refunds_);
+    sqlite3_clear_bindings(refunds_);
+    return got;
+}
+
+bool SqliteAccountStore::forgetRefund(const std::string& gameId, const std::string& playerId) {
+    bindText(refundReturned_, 1, gameId);
+    bindText(refundReturned_, 2, playerId);
+    return stepDone(refundReturned_);
+}
 
 std::vector<Account> SqliteAccountStore::topTen() {
     std::vector<Account> out;

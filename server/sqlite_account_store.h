@@ -27,6 +27,12 @@ public:
     bool setScore(const std::string& playerId, int64_t score) override;
     bool addGamePlayed(const std::string& playerId) override;
     bool addGameWon(const std::string& playerId) override;
+    bool recordFee(const FeeRecord& fee) override;
+    bool settleGame(const std::string& gameId) override;
+    bool cancelGame(const std::string& gameId) override;
+    int64_t cancelUnsettledGames(const std::string& instance) override;
+    RefundsRead refundsOf(const std::string& playerId) override;
+    bool forgetRefund(const std::string& gameId, const std::string& playerId) override;
     bool begin() override;
     bool commit() override;
     void rollback() override;
@@ -53,6 +59,12 @@ private:
     sqlite3_stmt* won_ = nullptr;
     sqlite3_stmt* top_ = nullptr;
     sqlite3_stmt* bindToken_ = nullptr;
+    sqlite3_stmt* feeHeld_ = nullptr;
+    sqlite3_stmt* feeSettled_ = nullptr;
+    sqlite3_stmt* feeCancelled_ = nullptr;
+    sqlite3_stmt* feeOrphans_ = nullptr;
+    sqlite3_stmt* refunds_ = nullptr;
+    sqlite3_stmt* refundReturned_ = nullptr;
 };
 
 }  // namespace gridlark::server

@@ -26,17 +26,22 @@ struct JobAnswer {
     const char* reason = "";
     Account account;     // Ok: the account as stored once the job committed
     bool bound = false;  // the login bound an account stored without a device token
+    int64_t refund = 0;  // a login: chips of cancelled games returned with it
 };
 
 // One write of a job or of a round, applied to a store.
 struct StoreWrite {
-    enum Kind { Create, Profile, BindToken, Score, Played, Won } kind;
+    enum Kind { Create, Profile, BindToken, Score, Played, Won, FeeHeld, GameSettled, GameCancelled, RefundReturned } kind;
     Account account;
+    FeeRecord fee;  // the fee kinds
 };
 bool applyWrite(AccountStore& store, const StoreWrite& write);
 
 // What a login finds: the answer, and the writes it makes when it is let in (the binding of
 // an unbound account, the profile the device sent, the wallet it reported).
-JobAnswer decideLogin(const StoreJob& job, const AccountRead& read, std::vector<StoreWrite>& writes);
+// The fees of cancelled games the player paid come back with the login, and are forgotten
+// with its commit, so they are returned once.
+JobAnswer decideLogin(const StoreJob& job, const AccountRead& read, const RefundsRead& refunds,
+                      std::vector<StoreWrite>& writes);
 
 }  // namespace gridlark::server

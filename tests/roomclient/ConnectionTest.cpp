@@ -180,6 +180,32 @@ TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
     EXPECT_EQ(listener.calls.back(), "onConnectDone 9");
 }
 
+// After a fee was paid the recovery reports the wallet as it is now, not the score of the last
+// login answer (which would overwrite the fee the server stored); a refund in an answer is
+// taken once.
+TEST_F(Connection, ARecoveryReportsTheWalletAsItIsAndARefundIsTakenOnce) {
+    RECOVERY_ALLOWANCE_TIME = 60;
+    connectAlice();
+    ASSERT_TRUE(peer.accept());
+    peer.readLoginFrame();
+    std::string withRefund = kLoginAnswer;
+    withRefund.insert(withRefund.size() - 1, R"(,"playerrefund":2000)");
+    peer.send(withRefund);
+    ASSERT_TRUE(pumpUntilCalls(1));
+    EXPECT_EQ(client->takeRefund(), 2000);
+    EXPECT_EQ(client->takeRefund(), 0) << "the refund was handed out twice";
+    client->setWallet(1500);  // 2500, a 1000 fee paid
+    peer.closeConnection();
+    ASSERT_TRUE(pumpUntilCalls(2));
+    client->recoverConnection();
+    ASSERT_TRUE(peer.accept());
+    const std::string again = peer.readLoginFrame();
+    EXPECT_NE(again.find(R"("playerscore":1500,)"), std::string::npos) << again;
+    peer.send(kLoginAnswer);
+    ASSERT_TRUE(pumpUntilCalls(3));
+    EXPECT_EQ(client->takeRefund(), 0) << "an answer without the member returns nothing";
+}
+
 TEST_F(Connection, RecoveryAfterARegistrationNamesTheNewAccount) {
     RECOVERY_ALLOWANCE_TIME = 60;
     connectAlice(true);

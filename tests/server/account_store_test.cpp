@@ -2,6 +2,7 @@
 // writer that commits the server's writes off the loop thread.
 #include "server/account_store.h"
 #include "server/account_writer.h"
+#include "server/forwarding_store.h"
 #include "server/log.h"
 #include "server/pg_account_store.h"
 #include "server/sqlite_account_store.h"
@@ -253,33 +254,18 @@ StoreJob loginOf(const std::string& id, const std::string& name) {
 }
 
 // A real store whose commits fail as on a full disk while `full` is set.
-class FillingStore : public AccountStore {
+class FillingStore : public ForwardingStore {
 public:
     FillingStore(std::unique_ptr<AccountStore> real, std::shared_ptr<std::atomic<bool>> full)
-        : real_(std::move(real)), full_(std::move(full)) {}
-    AccountRead read(const std::string& id) override { return real_->read(id); }
-    std::vector<Account> topTen() override { return real_->topTen(); }
-    bool create(const Account& a) override { return real_->create(a); }
-    bool updateProfile(const Account& a) override { return real_->updateProfile(a); }
-    bool bindDeviceToken(const std::string& id, const std::string& hash) override {
-        return real_->bindDeviceToken(id, hash);
-    }
-    bool setScore(const std::string& id, int64_t score) override { return real_->setScore(id, score); }
-    bool addGamePlayed(const std::string& id) override { return real_->addGamePlayed(id); }
-    bool addGameWon(const std::string& id) override { return real_->addGameWon(id); }
-    bool begin() override { return real_->begin(); }
+        : ForwardingStore(std::move(real)), full_(std::move(full)) {}
     bool commit() override {
-        if (!*full_) return real_->commit();
-        real_->rollback();
+        if (!*full_) return ForwardingStore::commit();
+        rollback();
         return false;
     }
-    void rollback() override { real_->rollback(); }
-    bool usable() override { return real_->usable(); }
-    bool reconnect() override { return real_->reconnect(); }
-    bool lastFailureWasTheStores() override { return *full_ || real_->lastFailureWasTheStores(); }
+    bool lastFailureWasTheStores() override { return *full_ || ForwardingStore::lastFailureWasTheStores(); }
 
 private:
-    std::unique_ptr<AccountStore> real_;
     std::shared_ptr<std::atomic<bool>> full_;
 };
 
@@ -333,31 +319,16 @@ TEST_P(AccountWriterTest, ALoginIsReadAfterTheWritesQueuedBeforeIt) {
 }
 
 // A real store whose score writes for one player fail, as a statement the database refuses.
-class RefusingStore : public AccountStore {
+class RefusingStore : public ForwardingStore {
 public:
     RefusingStore(std::unique_ptr<AccountStore> real, std::string refused)
-        : real_(std::move(real)), refused_(std::move(refused)) {}
-    AccountRead read(const std::string& id) override { return real_->read(id); }
-    std::vector<Account> topTen() override { return real_->topTen(); }
-    bool create(const Account& a) override { return real_->create(a); }
-    bool updateProfile(const Account& a) override { return real_->updateProfile(a); }
-    bool bindDeviceToken(const std::string& id, const std::string& hash) override {
-        return real_->bindDeviceToken(id, hash);
-    }
+        : ForwardingStore(std::move(real)), refused_(std::move(refused)) {}
     bool setScore(const std::string& id, int64_t score) override {
-        return id != refused_ && real_->setScore(id, score);
+        return id != refused_ && ForwardingStore::setScore(id, score);
     }
-    bool addGamePlayed(const std::string& id) override { return real_->addGamePlayed(id); }
-    bool addGameWon(const std::string& id) override { return real_->addGameWon(id); }
-    bool begin() override { return real_->begin(); }
-    bool commit() override { return real_->commit(); }
-    void rollback() override { real_->rollback(); }
-    bool usable() override { return real_->usable(); }
-    bool reconnect() override { return real_->reconnect(); }
     bool lastFailureWasTheStores() override { return false; }
 
 private:
-    std::unique_ptr<AccountStore> real_;
     std::string refused_;
 };
 

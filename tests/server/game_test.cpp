@@ -28,15 +28,6 @@ std::vector<RawClient*> raw(const std::vector<Player>& ps) {
     return out;
 }
 
-std::vector<std::string> allLines() {
-    std::vector<std::string> lines;
-    for (int r = 0; r <= Board::kRows; ++r)
-        for (int c = 0; c < Board::kCols; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    for (int r = 0; r < Board::kRows; ++r)
-        for (int c = 0; c <= Board::kCols; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
-    return lines;
-}
-
 struct Played {
     std::vector<int> boxes;
     std::string lastMoveData;
@@ -49,7 +40,7 @@ Played playWholeGame(const std::vector<Player>& ps, const std::string& roomId) {
     out.boxes.assign(ps.size(), 0);
     Board replica;
     int turn = 0;
-    for (const std::string& line : allLines()) {
+    for (const std::string& line : boardLines()) {
         RawClient& mover = *ps[turn];
         mover.sendHeaded(8, moveJson(roomId, line, mover.playerId));
         int next = -1;
@@ -409,7 +400,7 @@ TEST(AdminGameTest, MetricsCountTheGameAndItsMoves) {
     expectGameOver(playWholeGame(ps, roomId), ps.size());
     std::string after;
     ASSERT_TRUE(scrapeShows(base, "gridlark_rooms{state=\"waiting\"}", 1, after)) << after;
-    EXPECT_EQ(metricValue(after, "gridlark_moves_relayed_total"), static_cast<double>(allLines().size())) << after;
+    EXPECT_EQ(metricValue(after, "gridlark_moves_relayed_total"), static_cast<double>(boardLines().size())) << after;
     EXPECT_EQ(metricValue(after, "gridlark_games_finished_total"), 1.0) << after;
     EXPECT_EQ(metricValue(after, "gridlark_rooms{state=\"playing\"}"), 0.0) << after;
 }

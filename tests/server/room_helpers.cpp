@@ -117,6 +117,34 @@ Player registerPlayerOn(const std::string& host, int port, const std::string& na
     return c;
 }
 
+std::vector<std::string> boardLines() {
+    std::vector<std::string> lines;
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c < 7; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c <= 7; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
+    return lines;
+}
+
+int playToTheEnd(const std::vector<RawClient*>& ps, const std::string& roomId) {
+    int turn = 0;
+    std::string last;
+    for (const std::string& line : boardLines()) {
+        ps[turn]->sendHeaded(8, moveJson(roomId, line, ps[turn]->playerId));
+        for (RawClient* p : ps) {
+            auto note = p->waitFor('2', 8);
+            if (!note) {
+                ADD_FAILURE() << "no move notice for " << line;
+                return -1;
+            }
+            turn = static_cast<int>(note->num("nextturnindex"));
+            last = note->str("movedata");
+        }
+    }
+    size_t marker = last.find("-1111-");
+    return marker == std::string::npos ? -1 : std::atoi(last.c_str() + marker + 6);
+}
+
 std::string roomJson(const std::string& roomId) { return "{\"roomid\":" + jsonText(roomId) + "}"; }
 
 std::string roomRequestBurst(const RawClient& client, const std::string& roomId, int count) {

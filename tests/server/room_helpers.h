@@ -29,6 +29,11 @@ std::string seatPlayers(const std::vector<RawClient*>& players, int seats, int t
 void startGame(const std::vector<RawClient*>& players, const std::string& roomId);
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId);
 std::string roomJson(const std::string& roomId);
+// Every line of the 4 x 7 board in board order: the horizontal rows, then the vertical ones.
+std::vector<std::string> boardLines();
+// Draws the lines in board order, whoever is on move; the winning seat of the game-over notice
+// (-1 and a test failure when a notice did not come).
+int playToTheEnd(const std::vector<RawClient*>& players, const std::string& roomId);
 // A headed request frame as the game writes it (the session field padded with spaces), so
 // several can go out in one write.
 std::string headedFrame(int code, int session, const std::string& json);

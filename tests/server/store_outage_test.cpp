@@ -3,7 +3,6 @@
 // switch. Everything the server acknowledged must be in the store afterwards, everything it did
 // not store must have been answered as failed, and the server must recover by itself.
 #include "room_helpers.h"
-#include "server/board.h"
 #include "server/sqlite_account_store.h"
 #include "server_process.h"
 
@@ -22,39 +21,9 @@
 
 using namespace servertest;
 using gridlark::server::Account;
-using gridlark::server::Board;
 using gridlark::server::SqliteAccountStore;
 
 namespace {
-
-std::vector<std::string> boardLines() {
-    std::vector<std::string> lines;
-    for (int r = 0; r <= Board::kRows; ++r)
-        for (int c = 0; c < Board::kCols; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    for (int r = 0; r < Board::kRows; ++r)
-        for (int c = 0; c <= Board::kCols; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
-    return lines;
-}
-
-// Draws every line in order, whoever is on move; the winning seat of the game-over notice.
-int playToTheEnd(const std::vector<RawClient*>& ps, const std::string& roomId) {
-    int turn = 0;
-    std::string last;
-    for (const std::string& line : boardLines()) {
-        ps[turn]->sendHeaded(8, moveJson(roomId, line, ps[turn]->playerId));
-        for (RawClient* p : ps) {
-            auto note = p->waitFor('2', 8);
-            if (!note) {
-                ADD_FAILURE() << "no move notice for " << line;
-                return -1;
-            }
-            turn = static_cast<int>(note->num("nextturnindex"));
-            last = note->str("movedata");
-        }
-    }
-    size_t marker = last.find("-1111-");
-    return marker == std::string::npos ? -1 : std::atoi(last.c_str() + marker + 6);
-}
 
 // One login on a fresh connection, answered however the server answers it.
 struct Attempt {

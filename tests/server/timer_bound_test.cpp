@@ -133,4 +133,30 @@ TEST_F(TimerBoundTest, RoomsNobodyJoinsAndDroppedSessionsLeaveNoTimersBehind) {
     expectBounded("dropped sessions");
 }
 
+// Connection ids carry the slot the loop keeps them in; a later connection of the same slot has
+// another id, and neither may act as the other's session.
+TEST_F(TimerBoundTest, AnIdOfTheSlotsEarlierConnectionActsForNobody) {
+    const ConnId first = makeConnId(1, 5), second = makeConnId(2, 5);
+    auto loginOn = [&](ConnId conn, int n) {
+        core->onFrame(conn, Frame{FrameKind::Login, -1, 0, login(n)}, now);
+        awaitLoginAnswer();
+        return std::atoi(transport.last.c_str() + transport.last.find("\"playersessionid\":") + 18);
+    };
+    const std::string topTen = "{}";
+    int firstSession = loginOn(first, 1);
+    core->onDisconnect(first, now);
+    core->onFrame(second, headed(7, firstSession, topTen), now);
+    EXPECT_NE(transport.last.find("not logged in"), std::string::npos) << transport.last;
+
+    int secondSession = loginOn(second, 2);
+    ASSERT_NE(secondSession, 0) << transport.last;
+    transport.last.clear();
+    core->onFrame(first, headed(7, secondSession, topTen), now);
+    EXPECT_NE(transport.last.find("not logged in"), std::string::npos) << transport.last;
+    core->onDisconnect(first, now);  // a late close of the earlier one leaves the later one be
+    transport.last.clear();
+    core->onFrame(second, headed(7, secondSession, topTen), now);
+    EXPECT_EQ(transport.last.find("not logged in"), std::string::npos) << transport.last;
+}
+
 }  // namespace

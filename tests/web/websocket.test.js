@@ -22,7 +22,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await pages?.stop();
-  await room?.stop();
+  if (room) assert.equal(await room.stop(), 0, room.log());
 });
 
 async function browserPlayer(name) {

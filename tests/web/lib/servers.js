@@ -6,7 +6,8 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
 
-// Starts gridlark-server with a WebSocket port; resolves once it printed both ports.
+// Starts gridlark-server with a WebSocket port; resolves once it printed both ports. stop()
+// resolves with its exit status (a sanitizer's report makes it non-zero).
 export function startRoomServer(extraArgs = []) {
   const bin = process.env.GRIDLARK_SERVER_BIN;
   if (!bin) throw new Error('GRIDLARK_SERVER_BIN names no server program');
@@ -22,7 +23,10 @@ export function startRoomServer(extraArgs = []) {
       if (tcp && ws) resolve({
         port: Number(tcp[1]), wsPort: Number(ws[1]), log: () => log,
         stop: () => new Promise((done) => {
-          child.once('exit', () => { rmSync(dataDir, { recursive: true, force: true }); done(); });
+          child.once('exit', (code, signal) => {
+            rmSync(dataDir, { recursive: true, force: true });
+            done(signal ? `signal ${signal}` : code);
+          });
           child.kill('SIGTERM');
         }),
       });
@@ -33,12 +37,17 @@ export function startRoomServer(extraArgs = []) {
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
 
-// Serves the files of `folder` on 127.0.0.1 (a free port); nothing outside the folder.
-export function startPageServer(folder) {
+// Serves the files of `folder` on 127.0.0.1 (a free port), and those of each `mounts` folder
+// under its prefix ({'/bundle/': dir}); nothing outside them.
+export function startPageServer(folder, mounts = {}) {
   const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(normalize(folder) + sep)) { res.writeHead(403).end(); return; }
+    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let root = folder;
+    for (const [prefix, dir] of Object.entries(mounts)) {
+      if (path.startsWith(prefix)) { root = dir; path = path.slice(prefix.length - 1); }
+    }
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(normalize(root) + sep)) { res.writeHead(403).end(); return; }
     try {
       const body = readFileSync(file);
       res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' }).end(body);
