@@ -13,6 +13,11 @@ inline constexpr const char* kFriendTableOpened = "friend-table-opened";
 // A join by code was refused. code: as typed; full: 1 when the table had its players, 0 for a
 // code no table has.
 inline constexpr const char* kFriendTableRefused = "friend-table-refused";
+// This player asked for a rematch on the result banner. room: the room's id.
+inline constexpr const char* kRematchAsked = "rematch-asked";
+// The room's next game was started (the count-down follows). byme: 1 when this copy's request
+// started it (the winner's start after a game, or the last of a rematch's two wishes).
+inline constexpr const char* kGameStartedInRoom = "game-started-in-room";
 // The room has answered with its seats. seat: ours; seats: how many are taken.
 inline constexpr const char* kRoomJoined = "room-joined";
 // A match begins after its count-down. seat: ours (at the computer table: 1); seats: players;

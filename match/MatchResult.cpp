@@ -18,6 +18,7 @@ constexpr float kLeastBannerHeight = 26;   // one row: the Leave button and a ma
 constexpr float kTwoRowHeight = 44;        // from here the title has its own row
 constexpr float kBannerMaxWidth = 300;
 constexpr float kTextMargin = 8;
+constexpr float kButtonGap = 6;   // between Rematch and Leave
 constexpr float kStripHeight = 3;
 constexpr float kBoardGap = 2;       // between the banner and the board's lowest line
 constexpr float kBannerBottom = 32;  // above the advert banner along the bottom edge
@@ -45,7 +46,7 @@ void fitButtonHeight(engine::ui::Button* button, float height) {
 
 // Room enough: the title, the chips line and the Leave button each on a row of their own.
 void gameScene::layOutFullBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                                 engine::ui::Button* leave) {
+                                 engine::ui::Button* leave, engine::ui::Button* rematch) {
     const engine::Size size = banner->getContentSize();
     const float textWidth = size.width - 2 * kTextMargin;
     engine::Label* title = bannerLabel(result.title, 20, titleColour, engine::Vec2(size.width / 2, size.height - 26), textWidth);
@@ -56,18 +57,31 @@ void gameScene::layOutFullBanner(engine::ui::Layout* banner, const MatchResult& 
     banner->addChild(chips, 1);
     fitButtonHeight(leave, 24);
     leave->setPosition(engine::Vec2(size.width / 2, 20));
+    if (!rematch) return;
+    fitButtonHeight(rematch, 24);
+    const float leaveWidth = leave->getContentSize().width * leave->getScaleX();
+    const float rematchWidth = rematch->getContentSize().width * rematch->getScaleX();
+    leave->setPosition(engine::Vec2(size.width / 2 - (rematchWidth + kButtonGap) / 2, 20));
+    rematch->setPosition(engine::Vec2(size.width / 2 + (leaveWidth + kButtonGap) / 2, 20));
 }
 
 // The band under the board: the Leave button at the right end, the texts beside it, the title
 // over the chips line where the band holds two rows, else side by side.
 void gameScene::layOutCompactBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                                    engine::ui::Button* leave) {
+                                    engine::ui::Button* leave, engine::ui::Button* rematch) {
     const engine::Size size = banner->getContentSize();
     const float body = size.height - kStripHeight;
     fitButtonHeight(leave, std::min(24.0f, body - 4));
     const float leaveWidth = leave->getContentSize().width * leave->getScaleX();
     leave->setPosition(engine::Vec2(size.width - kTextMargin / 2 - leaveWidth / 2, body / 2));
-    const float textWidth = size.width - leaveWidth - 2 * kTextMargin;
+    float buttonsWidth = leaveWidth;
+    if (rematch) {  // left of Leave
+        fitButtonHeight(rematch, std::min(24.0f, body - 4));
+        const float rematchWidth = rematch->getContentSize().width * rematch->getScaleX();
+        rematch->setPosition(engine::Vec2(leave->getPositionX() - leaveWidth / 2 - kButtonGap - rematchWidth / 2, body / 2));
+        buttonsWidth += kButtonGap + rematchWidth;
+    }
+    const float textWidth = size.width - buttonsWidth - 2 * kTextMargin;
     const float textCentre = kTextMargin + textWidth / 2;
     engine::Label* title = nullptr;
     engine::Label* chips = nullptr;
@@ -153,11 +167,14 @@ void gameScene::showResultBanner(int winner, int potTaken, bool feePaid, bool wa
     });
     banner->addChild(leave, 1);
 
+    engine::ui::Button* rematch = rematchOffered(walkOver) ? makeRematchButton() : nullptr;
+    if (rematch) banner->addChild(rematch, 1);
+
     const engine::Color3B titleColour = isSeat(winner) ? seatColour(winner) : engine::Color3B::WHITE;
     if (height >= kFullBannerHeight) {
-        layOutFullBanner(banner, result, titleColour, leave);
+        layOutFullBanner(banner, result, titleColour, leave, rematch);
     } else {
-        layOutCompactBanner(banner, result, titleColour, leave);
+        layOutCompactBanner(banner, result, titleColour, leave, rematch);
     }
 
     addChild(banner, kBannerZ);

@@ -170,7 +170,10 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     if (hasVirtualPlayer) {
         runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
     } else if (winner == mySeatIndex || winner == systemPlayerSeat) {
-        runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })}));
+        engine::Action* next = engine::Sequence::create(
+            {engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })});
+        next->setTag(kTagNextGameStart);
+        runAction(next);
     }
 }
 

@@ -5,9 +5,11 @@
 #include "engine/Action.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
 #include "roomclient/Client.h"
 #include "app/kit/LookupKey.h"
+#include "match/MatchEvents.h"
 #include "match/gameScene.h"
 #include "match/MatchEvents.h"
 #include "engine/TestEvents.h"
@@ -265,8 +267,10 @@ void gameScene::onSubscribeRoomDone(GridlarkGame::room_struct r, GridlarkGame::p
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->getLiveRoomInfo(room.roomId);
 }
 
-void gameScene::onGameStarted(std::string /*sender*/, std::string /*roomId*/, std::string /*nextTurn*/,
+void gameScene::onGameStarted(std::string sender, std::string /*roomId*/, std::string /*nextTurn*/,
                               int nextTurnIndex) {
+    stopActionByTag(kTagNextGameStart);  // started already (a rematch): the winner's start is moot
+    engine::emitTestEvent(gridlark::events::kGameStartedInRoom, {{"byme", sender == currentPlayer.accountId ? 1 : 0}});
     if (getChildByTag(kTagSearchScreen)) {
         removeChildByTag(kTagSearchScreen);
         services::Adverts::getInstance()->show("home");

@@ -399,9 +399,16 @@ public:
     void removeResultBanner();
     engine::Rect resultBannerPlace() const;  // under the board, clear of its lines and boxes
     void layOutFullBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                          engine::ui::Button* leave);
+                          engine::ui::Button* leave, engine::ui::Button* rematch);
     void layOutCompactBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                             engine::ui::Button* leave);
+                             engine::ui::Button* leave, engine::ui::Button* rematch);
+    // Defined in match/Rematch.cpp: after an online game between two people both may ask for a
+    // rematch on the banner; when both did, the server starts the next game at once.
+    static constexpr const char* kRematchButtonName = "resultRematch";
+    static constexpr int kTagNextGameStart = 4712;  // the winner's start of the next game, 5 s on
+    bool rematchOffered(bool walkOver) const;
+    engine::ui::Button* makeRematchButton();
+    void askForRematch(engine::ui::Button* button);
 
     // ------------------------------------------------------------------ alerts and toast
     // Defined in match/AlertsAndToast.cpp.

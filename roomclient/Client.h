@@ -109,6 +109,9 @@ public:
     void createRoom(const std::string& name, const std::string& owner, int maxUsers, const PropertyMap& properties);
     void sendMove(const std::string& moveData, const std::string& roomId, const std::string& currentTurnPlayerId);
     void startGame(const std::string& roomId);
+    // A start asked for as a rematch: the server starts the game once every player in the room
+    // asked (the others see the wish as the player's chat "Rematch?").
+    void askForRematch(const std::string& roomId);
     void stopGame(const std::string& roomId);
     void getLiveRoomInfo(const std::string& roomId);
     void unsubscribeRoom(const std::string& roomId);

@@ -118,6 +118,14 @@ void Client::startGame(const std::string& roomId) {
     sendHeaded(9, JsonObject().add("roomid", roomId).print());
 }
 
+void Client::askForRematch(const std::string& roomId) {
+    if (!isConnected()) {
+        if (turnBasedListener_ != nullptr) turnBasedListener_->onStartGameDone(RESULT_CONNECTION_ERROR);
+        return;
+    }
+    sendHeaded(9, JsonObject().add("roomid", roomId).add("rematch", 1).print());
+}
+
 void Client::stopGame(const std::string& roomId) { sendHeaded(15, JsonObject().add("roomid", roomId).print()); }
 
 void Client::getLiveRoomInfo(const std::string& roomId) {

@@ -9,7 +9,12 @@
 #include "server/server_core.h"
 #include "server/wire.h"
 
+#include <algorithm>
+
 namespace gridlark::server {
+namespace {
+constexpr const char* kRematchChat = "Rematch?";  // what the others see of a rematch wish
+}  // namespace
 
 bool ServerCore::mayPlaySeat(const Session& s, const Seat& seat) const {
     // A seat is played by its own device; a system player by the device that asked for it.
@@ -23,6 +28,7 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
         return refuse(s, req::kStartGame, result::kRefused, "not seated in this room");
     if (room->running) return refuse(s, req::kStartGame, result::kRefused, "a game is already running");
     if (room->seats.size() < 2) return refuse(s, req::kStartGame, result::kRefused, "not enough players");
+    if (j.num("rematch").value_or(0) == 1 && !everyoneWantsARematch(*room, s)) return;
     // A start takes the seats' fees: while its record cannot be stored, no game starts.
     if (!health().takesNewGames())
         return refuse(s, req::kStartGame, result::kBadRequest, "the server takes no new games just now: try again");
@@ -46,6 +52,20 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     // Success is answered by the notification alone; only a refusal gets a response.
     notifySeats(*room, note::kGameStarted, gameStartedNotice(*room, s.player.playerId));
     armTurnClock(*room, now, true);
+}
+
+// A rematch wish: the others see it as the player's chat "Rematch?"; true once every player
+// seated (system players aside) has asked, which starts the game at once.
+bool ServerCore::everyoneWantsARematch(Room& room, Session& s) {
+    std::vector<std::string>& wishes = room.rematchWishes;
+    if (std::find(wishes.begin(), wishes.end(), s.player.playerId) == wishes.end()) {
+        wishes.push_back(s.player.playerId);
+        notifySeats(room, note::kChat, chatNotice(kRematchChat, s.player), s.id);
+    }
+    for (const Seat& seat : room.seats)
+        if (!seat.system && std::find(wishes.begin(), wishes.end(), seat.playerId) == wishes.end()) return false;
+    logLine("room %s: every player asked for a rematch", room.id.c_str());
+    return true;
 }
 
 size_t ServerCore::runningGames() const {

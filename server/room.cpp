@@ -15,6 +15,7 @@ void Room::addSeat(Seat seat) {
 
 void Room::startGame() {
     running = true;
+    rematchWishes.clear();
     activeCount = static_cast<int>(seats.size());
     turnIndex = 0;
     board.clear();

@@ -53,6 +53,9 @@ public:
     // A friend's table: its id is a short code to share, matchmaking never offers it, and it
     // waits for the friend rather than a system player.
     bool isPrivate = false;
+    // Players who asked for a rematch since the last game ended; when every player seated asked,
+    // the next game starts at once.
+    std::vector<std::string> rematchWishes;
 
     std::vector<Seat> seats;
     bool running = false;

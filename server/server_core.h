@@ -144,6 +144,7 @@ private:
     void createRoom(Session& s, const std::string& body, TimePoint now);
     void joinRoom(Session& s, const std::string& body, TimePoint now);
     std::string unusedFriendCode();
+    bool everyoneWantsARematch(Room& room, Session& s);
     void subscribe(Session& s, const std::string& body);
     void liveRoom(Session& s, const std::string& body, TimePoint now);
     void startGame(Session& s, const std::string& body, TimePoint now);

@@ -32,7 +32,8 @@ std::string answerJson(const Answer& a) {
     return "{\"found\":" + std::string(a.found ? "true" : "false") + ",\"best\":" +
            quoted(a.found ? gridlark::board::lineName(a.best) : "") + ",\"turn\":[" + turn +
            "],\"value\":" + std::to_string(a.value) + ",\"exact\":" + (a.exact ? "true" : "false") +
-           ",\"depth\":" + std::to_string(a.depth) + ",\"nodes\":" + std::to_string(a.nodes) + "}";
+           ",\"depth\":" + std::to_string(a.depth) + ",\"nodes\":" + std::to_string(a.nodes) +
+           ",\"seconds\":" + std::to_string(a.seconds) + "}";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kShots = GRIDLARK_E2E_SHOTS;
+const std::string gameSceneRematch = "resultRematch";  // the result banner's Rematch button
 
 namespace events = gridlark::events;
 
@@ -121,6 +122,43 @@ TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     EXPECT_EQ(lost->intSetting("playergamewin"), 0);
     EXPECT_EQ(won->intSetting("playedgame"), 2);
     EXPECT_EQ(lost->intSetting("playedgame"), 2);
+}
+
+// After a game both tap Rematch on the banner: the winner first, which the loser sees as the
+// winner's chat "Rematch?", then the loser, whose wish starts the next game in the same room at
+// once (the winner's own start, five seconds on, would have been the winner's).
+TEST_F(OnlineMatch, BothAskForARematchAndTheNextGameStartsAtOnce) {
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    Device ana(server, guest(0, 2), dirs[0].path());
+    ASSERT_TRUE(seatedAt(ana, 0));
+    Device ben(server, guest(0, 2), dirs[1].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    std::vector<Device*> seats = seatOrder({&ana, &ben});
+    ASSERT_EQ(seats.size(), 2u);
+    PlayResult played = playWholeGame(seats);
+    ASSERT_TRUE(played.ended) << played.failure;
+    ASSERT_TRUE(played.winner == 0 || played.winner == 1) << story(ana);
+    Device* won = seats[static_cast<size_t>(played.winner)];
+    Device* lost = seats[static_cast<size_t>(1 - played.winner)];
+    const std::string room = won->settings()["roomid"];
+    won->send("wait 0.3");  // the banner pops in
+    won->shot(kShots + "/rematch-banner.png");
+    won->tap(gameSceneRematch);
+    ASSERT_TRUE(won->waitForEvent(events::kRematchAsked, 10s)) << story(*won);
+    lost->send("expect-text Rematch? timeout 4");  // the winner's wish, as a chat line
+    lost->shot(kShots + "/rematch-asked.png");
+    lost->tap(gameSceneRematch);
+    ASSERT_TRUE(lost->waitForEvent(events::kRematchAsked, 10s)) << story(*lost);
+    std::optional<Event> started = lost->waitForEvent(events::kGameStartedInRoom, 10s);
+    ASSERT_TRUE(started) << story(*lost);
+    EXPECT_EQ(started->number("byme"), 1) << "the loser's wish started it, not the winner's start";
+    ASSERT_TRUE(startedAndPaid(*won, 1000, 20s));
+    ASSERT_TRUE(startedAndPaid(*lost, 1000, 20s));
+    EXPECT_EQ(won->settings()["roomid"], room) << "the same room";
+    EXPECT_EQ(won->quit(), 0);
+    EXPECT_EQ(lost->quit(), 0);
 }
 
 TEST_F(OnlineMatch, TheFourSeatSearchScreenShowsTheFirstOpponentFound) {

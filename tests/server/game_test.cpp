@@ -352,6 +352,39 @@ TEST_F(GameTest, RequestsThatAnswerOnlyByNotification) {
     EXPECT_GE(cJSON_GetArraySize(top->item("players")), 1);
 }
 
+// After a game both players may ask for a rematch: the first wish reaches the other as the
+// asker's chat "Rematch?" and starts nothing; when every player asked, the next game starts at
+// once, named as started by the last to ask.
+TEST_F(GameTest, ARematchStartsWhenEveryPlayerAsked) {
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+    expectGameOver(playWholeGame(ps, roomId), 2);
+    const std::string wish = "{\"roomid\":\"" + roomId + "\",\"rematch\":1}";
+
+    ps[1]->sendHeaded(9, wish);
+    auto asked = ps[0]->waitFor('2', 9);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->str("chat"), "Rematch?");
+    ps[1]->sendHeaded(9, wish);  // asking twice counts once and says nothing more
+    EXPECT_TRUE(ps[0]->quietFor('2', 9, 200));
+    EXPECT_TRUE(ps[0]->quietFor('2', 4, 100)) << "one wish starts no game";
+    EXPECT_TRUE(ps[1]->quietFor('2', 4, 100));
+
+    ps[0]->sendHeaded(9, wish);
+    for (Player& p : ps) {
+        auto started = p->waitFor('2', 4);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(started->str("sender"), ps[0]->playerId);
+    }
+    ps[1]->sendHeaded(9, wish);  // a wish while the game runs starts nothing
+    auto refused = ps[1]->waitFor('1', 9);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->result, 0);
+}
+
 // Scrapes /metrics until `sample` shows `value` (gauges are published a few times a second).
 bool scrapeShows(const std::string& base, const std::string& sample, double value, std::string& last) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
