@@ -18,7 +18,6 @@ using engine::ui::Layout;
 
 namespace {
 
-constexpr int kDialogZ = 5;
 constexpr size_t kCodeLength = 6;
 
 struct FeeChoice {
@@ -48,26 +47,7 @@ void menuScene::renderFriendButtons() {
 }
 
 Layout* menuScene::openFriendDialog(const std::string& heading) {
-    engine::Node* host = sceneOrNull() ? static_cast<engine::Node*>(sceneOrNull()) : this;
-    host->removeChildByTag(kTagFriendDialog);
-    const menuparts::Visible v = menuparts::visible();
-    Layout* cover = Layout::create();
-    cover->setContentSize(v.size);
-    cover->setPosition(v.origin);
-    cover->setTouchEnabled(true);
-    cover->setSwallowTouches(true);
-    cover->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
-    cover->setBackGroundColor(engine::Color3B(0, 0, 0));
-    cover->setBackGroundColorOpacity(150);
-    cover->setTag(kTagFriendDialog);
-
-    Layout* box = Layout::create();
-    box->setBackGroundImage("Alert-layout.png");
-    box->setBackGroundImageScale9Enabled(true);
-    box->setContentSize(box->getBackGroundImageTextureSize() * 0.8f);
-    box->setAnchorPoint(Vec2(0.5f, 0.5f));
-    box->setPosition(Vec2(v.w() / 2, v.h() / 2));
-    cover->addChild(box);
+    Layout* box = openDialog(kTagFriendDialog);
     const engine::Size b = box->getContentSize();
 
     auto* title = engine::ui::Text::create(heading, "fonts/Arial Bold.ttf", 18);
@@ -86,7 +66,6 @@ Layout* menuScene::openFriendDialog(const std::string& heading) {
                                                 box, 3, kTagIconButtonLabel);
     close->setScale(0.75f);
     close->setName("friendDialogClose");
-    host->addChild(cover, kDialogZ);
     popIn(box);
     return box;
 }

@@ -17,9 +17,11 @@ constexpr int kDialogZ = 5;
 constexpr float kBoxScale = 0.8f;  // of the alert picture
 }  // namespace
 
-void menuScene::renderSelectionPlayerLayout() {
+// A dimmed cover over the whole screen that takes every touch, holding the dialog's box (the
+// alert picture) in the middle; it replaces the dialog of the same tag. Returns the box.
+Layout* menuScene::openDialog(int tag) {
     engine::Node* host = sceneOrNull() ? static_cast<engine::Node*>(sceneOrNull()) : this;
-    host->removeChildByTag(kTagPlayerCountDialog);
+    host->removeChildByTag(tag);
     const menuparts::Visible v = menuparts::visible();
     Layout* cover = Layout::create();
     cover->setContentSize(v.size);
@@ -29,7 +31,7 @@ void menuScene::renderSelectionPlayerLayout() {
     cover->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
     cover->setBackGroundColor(engine::Color3B(0, 0, 0));
     cover->setBackGroundColorOpacity(150);
-    cover->setTag(kTagPlayerCountDialog);
+    cover->setTag(tag);
 
     Layout* box = Layout::create();
     box->setBackGroundImage("Alert-layout.png");
@@ -38,6 +40,12 @@ void menuScene::renderSelectionPlayerLayout() {
     box->setAnchorPoint(Vec2(0.5f, 0.5f));
     box->setPosition(Vec2(v.w() / 2, v.h() / 2));
     cover->addChild(box);
+    host->addChild(cover, kDialogZ);
+    return box;
+}
+
+void menuScene::renderSelectionPlayerLayout() {
+    Layout* box = openDialog(kTagPlayerCountDialog);
     const engine::Size b = box->getContentSize();
 
     auto* heading = engine::ui::Text::create("Select Player", "fonts/Arial Bold.ttf", 18);
@@ -81,7 +89,6 @@ void menuScene::renderSelectionPlayerLayout() {
     close->setScale(0.75f);
     close->setName("playerCountClose");
 
-    host->addChild(cover, kDialogZ);
     popIn(box);
 }
 

@@ -142,6 +142,7 @@ public:
     // ------------------------------------------------------------------ player-count dialog
     // Defined in app/scenes/MenuPlayerCount.cpp.
     void renderSelectionPlayerLayout();
+    engine::ui::Layout* openDialog(int tag);  // a dimmed cover with the dialog's box; the box
     void btnPlayer_selection(engine::Ref* sender, TouchType type);
     void btnplayClick(engine::Ref* sender, TouchType type);
     void btnclose_selectionPlayer_Click(engine::Ref* sender, TouchType type);
