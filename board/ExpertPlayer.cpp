@@ -419,17 +419,10 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     const auto now = Clock::now();
     const double share = exactShare(board.freeLineCount());
     const auto exactStop = now + std::chrono::duration_cast<Clock::duration>((deadline - now) * share);
-    int line = kNoLine;
     if (share > 0) {
-        Searcher s(sb, table, *memo, history, cancelled, exactStop, true);
-        const int v = exactValue(s, line);
-        result.nodes += s.nodes;
-        if (!s.stopped && line != kNoLine) {
-            result.line = geometry.line(line);
-            result.value = v;
-            result.found = result.exact = true;
-            return result;
-        }
+        const SearchResult exact = solveBy(board, exactStop);
+        if (exact.exact) return exact;
+        result.nodes += exact.nodes;
     }
     // 2. Iterative deepening to the deadline; depth 1 always completes.
     for (int depth = 1; depth < kExactDepth; ++depth) {

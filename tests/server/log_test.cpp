@@ -144,10 +144,14 @@ TEST(AcceptRateTest, AnAddressOverItsAcceptRateIsClosedAtOnceAndOnlyCounted) {
     const int tries = 2000;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < tries; ++i) RawClient(server.port()).close();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RawClient over(server.port());
     EXPECT_TRUE(over.closedByServer(2000)) << "over the rate";
-    const double admitted = 100 + 20 * seconds;  // the burst is --max-per-address
+    // The burst is --max-per-address, then the rate. On a loaded machine the server may take the
+    // connections off its queue later than they were made, so what it can have admitted grows
+    // with the time until now, not with the time the client took.
+    auto admitted = [&] {
+        return 100 + 20 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     auto refusals = [](const std::string& log) {
         std::regex refused("address 127\\.0\\.0\\.1: ([0-9]+) connections closed unlogged \\(over its accept rate\\)");
         uint64_t sum = 0;
@@ -155,10 +159,10 @@ TEST(AcceptRateTest, AnAddressOverItsAcceptRateIsClosedAtOnceAndOnlyCounted) {
             sum += std::stoull((*it)[1].str());
         return sum;
     };
-    EXPECT_TRUE(waitForLog(server, [&](const std::string& log) { return refusals(log) + admitted >= tries + 1; }, 3000))
+    EXPECT_TRUE(waitForLog(server, [&](const std::string& log) { return refusals(log) + admitted() >= tries + 1; }, 3000))
         << "each refusal is counted in a summary: " << refusals(server.log());
     std::string log = server.log();
-    EXPECT_LT(countLines(log) - before, 3 * (admitted + 1) + 10) << "opened and closed lines of the admitted ones";
+    EXPECT_LT(countLines(log) - before, 3 * (admitted() + 1) + 10) << "opened and closed lines of the admitted ones";
 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // earns four connections back
     Player later = registerPlayer(server.port(), "Later");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/arena/Arena.h"
+#include "tools/CommandLine.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 on success, 2 for bad options.\n";
 
-bool readInt(const char* text, long min, long max, long& value) {
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= min && value <= max;
-}
-
 struct Options {
     long games = 0;
     std::string first;
@@ -56,12 +50,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto number = [&](long min, long max, long& out) {
-            if (!value || !readInt(value, min, max, out)) {
-                error = arg + " needs a number from " + std::to_string(min) + " to " + std::to_string(max);
-                return false;
-            }
-            ++i;
-            return true;
+            return gridlark::tools::numberAfter(argc, argv, i, arg, min, max, out, error);
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
@@ -78,9 +67,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--budget-b-ms") {
             if (!number(1, 60000, o.budgetB)) return false;
         } else if (arg == "--opening") {
-            if (!number(0, 60, o.openingMin)) return false;
-            value = i + 1 < argc ? argv[i + 1] : nullptr;
-            if (!number(o.openingMin, 60, o.openingMax)) return false;
+            if (!number(0, 60, o.openingMin) || !number(o.openingMin, 60, o.openingMax)) return false;
         } else if (arg == "--seed") {
             if (!number(0, 2147483647, o.seed)) return false;
         } else if (arg == "--first") {

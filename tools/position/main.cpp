@@ -11,6 +11,7 @@
 #include "board/Cascade.h"
 #include "board/ExpertPlayer.h"
 #include "board/PositionText.h"
+#include "tools/CommandLine.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ int refuse(const std::string& message) {
     return kUsageError;
 }
 
-bool readInt(const char* text, long min, long max, long& value) {
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= min && value <= max;
-}
-
 struct Options {
     bool help = false;
     bool expert = false;
@@ -84,7 +78,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--seed") {
-            if (i + 1 >= argc || !readInt(argv[i + 1], LONG_MIN, LONG_MAX, a)) {
+            if (i + 1 >= argc || !gridlark::tools::readInt(argv[i + 1], LONG_MIN, LONG_MAX, a)) {
                 error = "--seed needs an integer";
                 return false;
             }
@@ -102,14 +96,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--explain") {
             o.explain = true;
         } else if (arg == "--budget-ms") {
-            if (i + 1 >= argc || !readInt(argv[i + 1], 1, 60000, a)) {
+            if (i + 1 >= argc || !gridlark::tools::readInt(argv[i + 1], 1, 60000, a)) {
                 error = "--budget-ms needs milliseconds, 1 to 60000";
                 return false;
             }
             o.budgetMs = a;
             ++i;
         } else if (arg == "--score") {
-            if (i + 2 >= argc || !readInt(argv[i + 1], 0, 81, a) || !readInt(argv[i + 2], 0, 81, b)) {
+            if (i + 2 >= argc || !gridlark::tools::readInt(argv[i + 1], 0, 81, a) || !gridlark::tools::readInt(argv[i + 2], 0, 81, b)) {
                 error = "--score needs two box counts, 0 to 81";
                 return false;
             }

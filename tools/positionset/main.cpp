@@ -11,6 +11,7 @@
 #include "board/Cascade.h"
 #include "board/PositionText.h"
 #include "board/Retrograde.h"
+#include "tools/CommandLine.h"
 
 namespace {
 
@@ -37,13 +38,6 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 on success, 1 when K positions cannot be found, 2 for bad options or input.\n";
 
-bool readInt(const char* text, long min, long max, long& value) {
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= min && value <= max;
-}
-
 struct Options {
     bool help = false;
     bool plainValues = false;
@@ -56,12 +50,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         auto number = [&](long min, long max, long& out) {
-            if (!value || !readInt(value, min, max, out)) {
-                error = arg + " needs a number from " + std::to_string(min) + " to " + std::to_string(max);
-                return false;
-            }
-            ++i;
-            return true;
+            return gridlark::tools::numberAfter(argc, argv, i, arg, min, max, out, error);
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
