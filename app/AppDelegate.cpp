@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "app/kit/LocalNotification.h"
-#include "app/kit/SettingsHealth.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/LocalNotification.h"
+#include "kit/SettingsHealth.h"
+#include "kit/StorageWrapper.h"
 #include "app/scenes/SplashScene.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"

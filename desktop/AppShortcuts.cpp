@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/kit/LookupKey.h"
+#include "kit/LookupKey.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 #include "match/OpenTable.h"
@@ -30,6 +30,8 @@ void configureServices(const Options& o) {
 }
 
 void useLookupKey(const std::string& key) { setLookupApiKey(key); }
+
+void useLoginSecret(const std::string& key) { setLoginSecret(key); }
 
 void openRequestedTable(const Options& o) {
     if (o.table.empty()) return;

@@ -19,4 +19,7 @@ void openRequestedTable(const Options& options);
 // Hands the look-up's API key to the game, which keeps it in memory only.
 void useLookupKey(const std::string& key);
 
+// Hands the room server's login signature key to the game, which keeps it in memory only.
+void useLoginSecret(const std::string& key);
+
 }  // namespace gridlark

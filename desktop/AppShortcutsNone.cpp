@@ -6,5 +6,6 @@ namespace gridlark {
 void configureServices(const Options&) {}
 void openRequestedTable(const Options&) {}
 void useLookupKey(const std::string&) {}
+void useLoginSecret(const std::string&) {}
 
 }  // namespace gridlark

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"

@@ -54,6 +54,9 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
     } else if (name == "--lookup-key-file") {
         if (value.empty()) return "--lookup-key-file wants a file";
         o.lookupKeyFile = value;
+    } else if (name == "--login-secret-file") {
+        if (value.empty()) return "--login-secret-file wants a file";
+        o.loginSecretFile = value;
     } else if (name == "--title") {
         o.title = value;
     } else if (name == "--table") {
@@ -79,7 +82,7 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--lookup" || name == "--lookup-key-file" || name == "--title" || name == "--table" ||
+           name == "--lookup" || name == "--lookup-key-file" || name == "--login-secret-file" || name == "--title" || name == "--table" ||
            name == "--seats" || name == "--social-profile" ||
            name == "--services-config" || name == "--events";
 }
@@ -166,6 +169,8 @@ std::string usageText() {
            "                         the port stays serverport); --lookup none turns it off\n"
            "  --lookup-key-file F    the look-up's API key, read from F (else from GRIDLARK_LOOKUP_API_KEY;\n"
            "                         it is kept in memory only, never in the settings)\n"
+           "  --login-secret-file F  the room server's login signature key, read from F (else from\n"
+           "                         GRIDLARK_SERVER_SECRET; kept in memory only, never in the settings)\n"
            "  --title TEXT           window title (default Gridlark, plus the data folder's name)\n"
            "  --table computer       open the computer table directly\n"
            "  --table 1000|2000|10000  open that online table directly (--seats 2 or 4, default 2)\n"

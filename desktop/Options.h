@@ -19,6 +19,7 @@ struct Options {
     int serverPort = 0;             // 0 = no override
     std::string lookupUrl;          // "" = no change, "none" = look-up off, else the look-up endpoint
     std::string lookupKeyFile;      // the look-up's API key is read from here ("" = GRIDLARK_LOOKUP_API_KEY)
+    std::string loginSecretFile;    // the login signature key is read from here ("" = GRIDLARK_SERVER_SECRET)
     std::string title;              // window title; filled with the default when not given
     std::string table;              // "computer", "1000", "2000", "10000": open that table directly
     int seats = 2;                  // seats of an online --table

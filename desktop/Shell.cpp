@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 #include "desktop/AppShortcuts.h"
 #include "desktop/DesktopActivity.h"
 #include "desktop/ScriptRunner.h"
@@ -41,36 +41,42 @@ void applyServerOverride(const Options& o) {
     else settings->deleteValueForKey(SettingsKeys::serverport.name);
 }
 
-// The look-up's API key goes from a file (or the environment) into memory, never into the
-// settings file, and never onto the command line where process listings show it.
-bool applyLookupKey(const Options& o) {
-    if (o.lookupKeyFile.empty()) {
-        const char* env = std::getenv("GRIDLARK_LOOKUP_API_KEY");
-        if (env) useLookupKey(env);
+// The look-up's API key and the login signature key go from a file (or the environment) into
+// memory, never into the settings file, and never onto the command line where process listings
+// show them. False (with a message) when the file named cannot be read or is empty.
+bool applyKey(const std::string& file, const char* variable, const char* what, void (*use)(const std::string&)) {
+    if (file.empty()) {
+        const char* env = std::getenv(variable);
+        if (env) use(env);
         return true;
     }
     // Only a regular file: reading a folder or a device would fail part-way or never end.
     std::string key;
     std::error_code error;
-    bool read = std::filesystem::is_regular_file(o.lookupKeyFile, error);
+    bool read = std::filesystem::is_regular_file(file, error);
     if (read) {
-        std::ifstream in(o.lookupKeyFile, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         read = in.is_open() && !in.bad();
         key = text.str();
     }
     if (!read) {
-        std::fprintf(stderr, "gridlark: cannot read the look-up key file %s\n", o.lookupKeyFile.c_str());
+        std::fprintf(stderr, "gridlark: cannot read the %s file %s\n", what, file.c_str());
         return false;
     }
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
     if (key.empty()) {
-        std::fprintf(stderr, "gridlark: the look-up key file %s is empty\n", o.lookupKeyFile.c_str());
+        std::fprintf(stderr, "gridlark: the %s file %s is empty\n", what, file.c_str());
         return false;
     }
-    useLookupKey(key);
+    use(key);
     return true;
+}
+
+bool applyKeys(const Options& o) {
+    return applyKey(o.lookupKeyFile, "GRIDLARK_LOOKUP_API_KEY", "look-up key", useLookupKey) &&
+           applyKey(o.loginSecretFile, "GRIDLARK_SERVER_SECRET", "login secret", useLoginSecret);
 }
 
 }  // namespace
@@ -95,7 +101,7 @@ int runShell(int argc, char** argv) {
     setCurrentOptions(o);
     if (!prepareDataFolder(o)) return kExitFailed;
     applyServerOverride(o);
-    if (!applyLookupKey(o)) return kExitBadInput;
+    if (!applyKeys(o)) return kExitBadInput;
     if (o.printSettings) {
         std::fputs(formatSettings().c_str(), stdout);
         engine::UserDefault::destroyInstance();

@@ -146,6 +146,11 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     queue_.push_back(std::move(fn));
 }
 
+size_t Scheduler::queuedFunctionCount() const {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return queue_.size();
+}
+
 size_t Scheduler::timerCount() const {
     return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](auto& t) { return !t->dead; }));
 }

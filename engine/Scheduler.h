@@ -40,6 +40,7 @@ public:
 
     // Any thread: run fn on the main thread during the next update.
     void performFunctionInMainThread(std::function<void()> fn);
+    size_t queuedFunctionCount() const;  // any thread: queued and not yet run (tests)
 
     void setTimeScale(float s) { timeScale_ = s; }
     float getTimeScale() const { return timeScale_; }

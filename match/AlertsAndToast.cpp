@@ -1,6 +1,6 @@
 // The scene's modal alert (one at a time, with one OK button whose tag says what OK does) and
 // the toast, a short orange strip that hides itself two seconds after it is shown.
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

@@ -18,7 +18,7 @@ const std::string kNoSeat;
 void gameScene::clearBoardState() {
     if (!boardSizeValid())
         engine::log("clearBoardState: board %d x %d clamped to 1 .. %d x %d", rows, cols, kMaxRows, kMaxCols);
-    boardState.reset(rows, cols);
+    matchState.resetBoard(rows, cols);
 }
 
 bool gameScene::boardSizeValid() const { return boardState.sizeValid(); }
@@ -80,7 +80,7 @@ void gameScene::creditBox(int r, int c) {
 void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     if (!(line.horizontal ? acceptHorizontalLine(line.r, line.c) : acceptVerticalLine(line.r, line.c))) return;
     const int drawnBy = sideToMove;
-    const gridlark::board::Applied applied = boardState.apply(line);
+    const gridlark::board::Applied applied = matchState.apply(line, turnIndex).boxes;
     drawCommittedLine(line.r, line.c, line.horizontal);
     // At the computer table the rules are the authority, so a line counts once applied here;
     // online it counts once the server reports it (the move sync says so).
@@ -89,7 +89,7 @@ void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     for (int i = 0; i < applied.closed; ++i) creditBox(applied.boxRow[i], applied.boxCol[i]);
     // A line that closes a box keeps the turn. Only the local match's two sides are passed here;
     // online the server names the next of up to four seats, and the controller sets both.
-    if (hasVirtualPlayer && !applied.keepsTurn()) sideToMove = 1 - sideToMove;
+    if (hasVirtualPlayer && !applied.keepsTurn()) matchState.passSide();
 }
 
 // ------------------------------------------------------------------ scoring family
@@ -134,10 +134,7 @@ void gameScene::checkv(int r, int c) {
 }
 
 void gameScene::creditMarkedBox(int r, int c) {
-    if (turnIndex >= 0 && turnIndex < kMaxSeats) {
-        boardState.owner[r][c] = turnIndex;
-        ++scores[static_cast<size_t>(turnIndex)];
-    }
+    matchState.creditClosedBox(r, c, turnIndex);
     creditBox(r, c);
 }
 
@@ -159,7 +156,7 @@ void gameScene::checkforgameover() {
 
 void gameScene::setHorizontalEdge(int r, int c) {
     if (!acceptHorizontalLine(r, c)) return;
-    boardState.mark(gridlark::board::Line{true, r, c});
+    matchState.mark(gridlark::board::Line{true, r, c});
     if (boardLayout) {
         if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, true))) {
             setLine(button, sideToMove);
@@ -171,7 +168,7 @@ void gameScene::setHorizontalEdge(int r, int c) {
 
 void gameScene::setVerticalEdge(int r, int c) {
     if (!acceptVerticalLine(r, c)) return;
-    boardState.mark(gridlark::board::Line{false, r, c});
+    matchState.mark(gridlark::board::Line{false, r, c});
     if (boardLayout) {
         if (engine::Node* button = boardLayout->getChildByName(generateLineName(r, c, false))) {
             setLine(button, sideToMove);

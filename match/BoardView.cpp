@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"

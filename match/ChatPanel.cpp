@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"

@@ -1,7 +1,7 @@
 // The connectivity watch of an online match: every 12 s the Java side is asked twice whether the
 // connection is fast. A lost or slow connection signs the player out and leaves a notice for the
 // disconnection screen; a connection that comes back after the no-internet layer also signs out.
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

@@ -3,7 +3,7 @@
 // game had two players, and treats a notice naming us as removal for skipped turns.
 #include <exception>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/TestEvents.h"
@@ -83,8 +83,8 @@ void gameScene::onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::str
         } else if (players.size() >= 2) {
             judgeDeparture(message, leftIndex, activeCount);
             // The seat the notice names, when it is one; otherwise the turn stays if it still can.
-            if (isSeat(lr.turnIndex)) turnIndex = lr.turnIndex;
-            else if (!isSeat(turnIndex)) turnIndex = 0;
+            if (isSeat(lr.turnIndex)) matchState.setMover(lr.turnIndex);
+            else if (!isSeat(turnIndex)) matchState.setMover(0);
             movetonextturnwithindex(turnIndex);
         }
         activePlayerCount = activeCount;

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/TestEvents.h"

@@ -4,7 +4,7 @@
 // running, or a computer game with no line drawn yet, leaves at once.
 #include <string>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"

@@ -1,5 +1,5 @@
 // The loading layer of an online match (dimmed, with the spinner) and the scene's two sounds.
-#include "app/kit/ActivityIndicator.h"
+#include "kit/ActivityIndicator.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
 #include "match/gameScene.h"

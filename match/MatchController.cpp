@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/kit/FirstMoverSetting.h"
-#include "app/kit/Utilities.h"
+#include "kit/FirstMoverSetting.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
@@ -111,8 +111,7 @@ void gameScene::countDownClock(float /*dt*/) {
 void gameScene::startGame() {
     // Online the server's order starts at seat 0; at the computer table the player chose.
     const int first = hasVirtualPlayer ? takeFirstSeat(storage, computerSide, 1 - computerSide) : 0;
-    turnIndex = 0;
-    sideToMove = 0;
+    matchState.startMatch();
     humanBoxFlag = false;
     statisticsRecorded = false;
     gameRunning = true;
@@ -131,8 +130,7 @@ void gameScene::startGame() {
         deductPointsFromPlayers();
     }
     renderGameTurnIndicatorResources();
-    turnIndex = first;
-    sideToMove = first;
+    matchState.giveTurnTo(first);
     putTurnIndicatorProgressContainer(first, true);
     if (!hasVirtualPlayer && yourTurnLabel) yourTurnLabel->setVisible(mySeatIndex == 0);
     updateSeatBoxCounts();
@@ -142,7 +140,7 @@ void gameScene::startGame() {
 
 void gameScene::renderGameTurnIndicatorResources() {
     try {
-        turnIndex = 0;
+        matchState.setMover(0);
         engine::log("Current index  renderGameTurnIndicatorResources : %d", turnIndex);
         renderProgressTimerToPlayers();
         clockPaused = false;
@@ -237,10 +235,9 @@ void gameScene::movetonextturn() {
     unschedule(&gameScene::runProgress);
     turnTimeLeft = 100;
     const int seats = static_cast<int>(players.size());
-    turnIndex = (seats > 0 && turnIndex + 1 < seats) ? turnIndex + 1 : 0;
+    matchState.passTurn(seats);
     engine::log("\nCurrent index  renderGameTurnIndicatorResources : %d", turnIndex);
     engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", turnIndex}});
-    sideToMove = turnIndex;
     putTurnIndicatorProgressContainer(turnIndex, true);
 }
 
@@ -252,8 +249,7 @@ void gameScene::movetonextturnwithindex(int index) {
     turnTimeLeft = 100;
     engine::log("Turn Index \n\n %d", index);
     engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", index}});
-    turnIndex = index;
-    sideToMove = index;
+    matchState.giveTurnTo(index);
     if (index == mySeatIndex) {
         vibrateIfOn(storage);
         if (yourTurnLabel) yourTurnLabel->setVisible(true);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "app/kit/Statistics.h"
-#include "app/kit/Utilities.h"
+#include "kit/Statistics.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kNoLine = -1;
-constexpr int kIdleMarker = 100;
 constexpr const char* kGameOverMarker = "1111";
 
 bool readNumber(const std::string& text, int& out) {
@@ -25,13 +24,27 @@ bool readNumber(const std::string& text, int& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// "H-r-c" / "V-r-c" when the move's fields name a line, "" for a turn that ran out or the idle marker.
-std::string lineOfMove(const std::vector<std::string>& fields) {
-    int r = 0, c = 0;
-    if (fields.size() < 3 || (fields[0] != "H" && fields[0] != "V")) return "";
-    if (!readNumber(fields[1], r) || !readNumber(fields[2], c) || r < 0 || c < 0 || r == kIdleMarker || c == kIdleMarker)
-        return "";
-    return fields[0] + "-" + std::to_string(r) + "-" + std::to_string(c);
+// One move as the server relays it, read once: its line when it names one ("H-r-c" / "V-r-c",
+// not a turn that ran out nor the idle marker H-100-100), and the game-over form
+// line-1111-winner-extra.
+struct ReceivedMove {
+    bool hasLine = false;
+    gridlark::board::Line line;
+    bool gameOver = false;
+    int winner = -1;
+    int extra = 0;
+};
+
+ReceivedMove readMove(const std::string& moveData) {
+    ReceivedMove move;
+    const std::vector<std::string> fields = gameScene::split(moveData, '-');
+    if (fields.size() >= 3) move.hasLine = gridlark::board::parseLineName(fields[0] + "-" + fields[1] + "-" + fields[2], move.line);
+    if (fields.size() == 6 && fields[3] == kGameOverMarker) {
+        move.gameOver = true;
+        readNumber(fields[4], move.winner);
+        readNumber(fields[5], move.extra);
+    }
+    return move;
 }
 
 int seatOfAccount(const std::vector<Player_C>& players, const std::string& accountId) {
@@ -58,52 +71,44 @@ void gameScene::onSendMoveDone(int result) {
 }
 
 // Another player's line: applied through the rules, which refuse a line off the board or drawn.
-void gameScene::applyMoveFields(const std::vector<std::string>& fields, bool fromOther) {
-    if (!fromOther || fields.size() < 3) return;
-    int r = 0, c = 0;
-    if (!readNumber(fields[1], r) || !readNumber(fields[2], c)) return;
-    if (r == kNoLine || c == kNoLine || r == kIdleMarker || c == kIdleMarker) return;
-    const bool horizontal = fields[0] == "H";
-    if (!horizontal && fields[0] != "V") return;
+void gameScene::applyReceivedLine(const gridlark::board::Line& line, bool fromOther) {
+    if (!fromOther) return;
     // The lines of the system player this device plays were drawn when they were chosen.
-    const bool onBoard = horizontal ? isHorizontalLine(r, c) && hedge[r][c] > 0 : isVerticalLine(r, c) && vedge[r][c] > 0;
-    if (onBoard) {
-        engine::log("move %c-%d-%d of another seat is already on the board", horizontal ? 'H' : 'V', r, c);
+    if (boardState.isDrawn(line)) {
+        engine::log("move %s of another seat is already on the board", gridlark::board::lineName(line).c_str());
         return;
     }
-    if (horizontal) hmove(r, c);
-    else vmove(r, c);
+    if (line.horizontal) hmove(line.r, line.c);
+    else vmove(line.r, line.c);
 }
 
 // The server's own record of this game's lines: what its notices (and, after a resync, its live
 // room) said was drawn. A line drawn here but not yet reported is not in it.
-int* gameScene::reportedLine(const std::vector<std::string>& fields) {
-    int r = 0, c = 0;
-    if (fields.size() < 3 || !readNumber(fields[1], r) || !readNumber(fields[2], c)) return nullptr;
-    if (fields[0] == "H" && isHorizontalLine(r, c)) return &serverHedge[static_cast<size_t>(r)][static_cast<size_t>(c)];
-    if (fields[0] == "V" && isVerticalLine(r, c)) return &serverVedge[static_cast<size_t>(r)][static_cast<size_t>(c)];
-    return nullptr;
+int* gameScene::reportedLine(const gridlark::board::Line& line) {
+    if (!boardState.isLine(line)) return nullptr;
+    const auto r = static_cast<size_t>(line.r), c = static_cast<size_t>(line.c);
+    return line.horizontal ? &serverHedge[r][c] : &serverVedge[r][c];
 }
 
 void gameScene::onMoveCompleted(GridlarkGame::move_struct m) {
     lastMoveTime = engine::Clock::nowMillis() / 1000.0;
     if (!m.moveData.empty() && m.moveData.size() <= kMaxMoveDataLength) {
-        const std::vector<std::string> fields = split(m.moveData, '-');
+        const ReceivedMove move = readMove(m.moveData);
         // A line the server has reported already is a notice come once more (the resync counted
         // it): it changes nothing, not even the turn.
-        int* reported = reportedLine(fields);
+        int* reported = move.hasLine ? reportedLine(move.line) : nullptr;
         if (reported && *reported) {
             engine::log("move %s came again; nothing changes", m.moveData.c_str());
             return;
         }
         if (reported) *reported = 1;
-        applyMoveFields(fields, m.sender != currentPlayer.accountId);
-        if (const std::string line = lineOfMove(fields); !line.empty())
-            engine::emitTestEvent(gridlark::events::kMoveApplied, {{"line", line}, {"seat", seatOfAccount(players, m.sender)}});
-        if (fields.size() == 6 && fields[3] == kGameOverMarker) {
-            int winner = -1, extra = 0;
-            readNumber(fields[4], winner);
-            readNumber(fields[5], extra);
+        if (move.hasLine) {
+            applyReceivedLine(move.line, m.sender != currentPlayer.accountId);
+            engine::emitTestEvent(gridlark::events::kMoveApplied,
+                                  {{"line", gridlark::board::lineName(move.line)}, {"seat", seatOfAccount(players, m.sender)}});
+        }
+        if (move.gameOver) {
+            const int winner = move.winner, extra = move.extra;
             engine::log("winner");
             room.isActive = 0;  // the room waits for its next start
             // A winner that is no seat here still ends the game, with nobody paid (kMaxSeats is
@@ -117,6 +122,6 @@ void gameScene::onMoveCompleted(GridlarkGame::move_struct m) {
         engine::log("next turn index %d is no seat; the turn stays with seat %d", m.nextTurnIndex, turnIndex);
         return;
     }
-    turnIndex = m.nextTurnIndex;
+    matchState.setMover(m.nextTurnIndex);
     if (gameRunning) movetonextturnwithindex(m.nextTurnIndex);
 }

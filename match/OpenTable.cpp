@@ -1,8 +1,8 @@
 #include "match/OpenTable.h"
 
-#include "app/kit/JavaCalls.h"
-#include "app/kit/PlayerSettings.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/JavaCalls.h"
+#include "kit/PlayerSettings.h"
+#include "kit/StorageWrapper.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"

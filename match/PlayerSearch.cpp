@@ -1,6 +1,6 @@
 // The player search while a room fills: a found player takes the next opponent slot of the
 // search screen; nobody at all in 45 s shows "No Player Found" and signs out.
-#include "app/kit/RemoteSprite.h"
+#include "kit/RemoteSprite.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 // The search screen of a four-seat room: the local player left of the versus badge and three
 // opponent slots right of it, each shown once the slot before it has found a player.
-#include "app/kit/RemoteSprite.h"
+#include "kit/RemoteSprite.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"

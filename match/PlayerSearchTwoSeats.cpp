@@ -1,6 +1,6 @@
 // The search screen of a two-seat room: the local player and one cycling opponent slot slide in
 // from the sides towards the versus badge.
-#include "app/kit/RemoteSprite.h"
+#include "kit/RemoteSprite.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"

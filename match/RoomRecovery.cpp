@@ -144,7 +144,7 @@ void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
     if (room.isActive) {
         gameRunning = true;
         clockPaused = false;
-        turnIndex = isSeat(seatOnMove) ? seatOnMove : 0;
+        matchState.setMover(isSeat(seatOnMove) ? seatOnMove : 0);
         movetonextturnwithindex(turnIndex);
         // The server's clock ran on while we were away. Whole ticks only: the clock acts on
         // exact values (the empty move at -1). A system player hosted here keeps its full turn,

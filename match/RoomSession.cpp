@@ -1,18 +1,16 @@
 // The online room session: setting up the room client, connecting with the local player's
 // record, the connection's results (with bounded retries and recovery), joining or creating a
 // room, subscriptions and the start notice. The live room load is in RoomSessionLiveRoom.cpp.
-#include "app/kit/ActivityIndicator.h"
+#include "kit/ActivityIndicator.h"
 #include "engine/Action.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
 #include "roomclient/Client.h"
-#include "app/kit/LookupKey.h"
+#include "kit/LookupKey.h"
 #include "match/MatchEvents.h"
 #include "match/gameScene.h"
-#include "match/MatchEvents.h"
-#include "engine/TestEvents.h"
 
 namespace {
 
@@ -47,6 +45,7 @@ void gameScene::setUpRoomClient() {
 void gameScene::applyServerAddress() {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
+    client->setSecretKey(gridlark::loginSecret());  // "" when the platform gave none
     const int stored = storage.get(SettingsKeys::serverport);
     const int port = stored > 0 && stored < 65536 ? stored : kStandardPort;
     const std::string lookup = storage.get(SettingsKeys::lookupurl);
@@ -280,7 +279,7 @@ void gameScene::onGameStarted(std::string sender, std::string /*roomId*/, std::s
     serverHedge = {};
     serverVedge = {};
     activePlayerCount = static_cast<int>(players.size());
-    turnIndex = 0;
+    matchState.setMover(0);
     gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;
     (void)nextTurnIndex;  // the first turn is seat 0's, from the end of the count-down
     if (yourTurnLabel) yourTurnLabel->setVisible(false);  // not before the count-down ends

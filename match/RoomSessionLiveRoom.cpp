@@ -3,7 +3,7 @@
 // answer may carry no board at all (or short rows): only what is there is copied.
 #include <exception>
 
-#include "app/kit/ActivityIndicator.h"
+#include "kit/ActivityIndicator.h"
 #include "engine/Log.h"
 #include "engine/TestEvents.h"
 #include "engine/ui/Button.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/kit/ActivityIndicator.h"
-#include "app/kit/Utilities.h"
+#include "kit/ActivityIndicator.h"
+#include "kit/Utilities.h"
 #include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Director.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/RemoteSprite.h"
-#include "app/kit/Utilities.h"
+#include "kit/RemoteSprite.h"
+#include "kit/Utilities.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"

@@ -1,6 +1,6 @@
 // The two columns of seat panels beside the board. Panels are kept in seat order: left top,
 // right top, left bottom, right bottom, so seats 0 and 1 face each other in the upper row.
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"

@@ -1,6 +1,6 @@
 // The top bar (back button, pot display, chat button at online tables, "Now Your Turn") and the
 // middle area whose board layout the board view draws into.
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "engine/DrawNode.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"

@@ -25,11 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/ComputerLevelSetting.h"
-#include "app/kit/NetworkRechablity.h"
+#include "kit/ComputerLevelSetting.h"
+#include "kit/NetworkRechablity.h"
 #include "board/Board.h"
 #include "board/Cascade.h"
-#include "app/kit/StorageWrapper.h"
+#include "match/MatchState.h"
+#include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
 #include "engine/ui/IMEDispatcher.h"
@@ -82,10 +83,11 @@ public:
     gameScene() = default;
 
     // ------------------------------------------------------------------ board state
-    // Defined in match/BoardRules.cpp, as thin calls into the plain board (board/Board.h), which
-    // owns the lines, the side counts, the scores and the seat on move. The names below are
-    // views of its members. Indices are zero-based; a value > 0 means drawn.
-    gridlark::board::Board boardState{9, 9};
+    // Defined in match/BoardRules.cpp, as thin calls into the match state (match/MatchState.h),
+    // which owns the board (lines, side counts, scores) and the seat and side on move. The names
+    // below are views of its members. Indices are zero-based; a value > 0 means drawn.
+    gridlark::match::MatchState matchState;
+    gridlark::board::Board& boardState = matchState.board();
     int& rows = boardState.rows;   // box rows, 1 .. kMaxRows ("Rows"); 9 until set up
     int& cols = boardState.cols;   // box columns, 1 .. kMaxCols ("Cols")
     gridlark::board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
@@ -95,12 +97,12 @@ public:
     gridlark::board::Board::VerticalLines serverVedge{};
     gridlark::board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
     std::array<int, kMaxSeats>& scores = boardState.scores;   // boxes per seat; a local match uses 0 and 1
-    // The seat on move in `players`; completed boxes go to it. One owner: the board's mover,
-    // set by the match controller and the online session, never by the rules.
-    int& turnIndex = boardState.mover;
+    // The seat on move in `players`; completed boxes go to it. Read-only here: only the match
+    // state changes it, on the controller's and the online session's commands.
+    const int& turnIndex = matchState.mover();
     // The two-sided view of the local match: 0 is the computer's side. The rules pass it between
     // the two sides only in a local match; online it is the seat the server announced.
-    int sideToMove = 1;
+    const int& sideToMove = matchState.side();
     int computerSide = 0;          // the computer's side and seat, always 0
     bool humanBoxFlag = false;     // a box was completed while the computer was not on move
     bool hasVirtualPlayer = false; // local match against the computer ("HasVirtualPlayer")
@@ -529,8 +531,8 @@ public:
     // match/MoveSync.cpp: sending moves and applying the server's.
     void onSendMoveDone(int result) override;
     void onMoveCompleted(GridlarkGame::move_struct m) override;
-    int* reportedLine(const std::vector<std::string>& fields);  // its mark in serverHedge/serverVedge, or null
-    void applyMoveFields(const std::vector<std::string>& fields, bool fromOther);
+    int* reportedLine(const gridlark::board::Line& line);  // its mark in serverHedge/serverVedge, or null
+    void applyReceivedLine(const gridlark::board::Line& line, bool fromOther);
 
     // ------------------------------------------------------------------ departures and leaving
     // match/Departures.cpp: the player-left notice and clearing panels; match/DeparturesLeaving.cpp:

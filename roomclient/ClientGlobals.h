@@ -17,6 +17,7 @@ extern player_struct playerref;      // the logged-in player as the server repor
 // Result codes the client passes to listeners (the server's own codes are passed on as they come).
 enum ResultCode {
     RESULT_SUCCESS = 0,
+    RESULT_REFUSED = 2,  // the server refused, or its answer named an account not this device's
     RESULT_BAD_REQUEST = 4,
     RESULT_CONNECTION_ERROR = 5,
     RESULT_SIZE_ERROR = 7,

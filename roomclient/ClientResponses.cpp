@@ -95,6 +95,16 @@ void Client::dispatchResponse(const response_struct& r, const cJSON* root) {
 
 void Client::handleAuthResponse(const response_struct& r, const cJSON* root) {
     int result = r.resultCode;
+    if (result == RESULT_SUCCESS && !isRegistration && !accountID.empty()) {
+        // The device's account id is its only hold on its account: an answer for another one
+        // (a broken or hostile server) must not replace it, or the real account is lost.
+        const std::string answered = json::getString(root, "playerid");
+        if (answered != accountID) {
+            engine::log("login answer names player %s, not this device's %s: refused", answered.c_str(),
+                        accountID.c_str());
+            result = RESULT_REFUSED;
+        }
+    }
     if (result != RESULT_SUCCESS) {
         unscheduleKeepAlive();
         connectionState_ = STATE_DISCONNECTED;
@@ -227,14 +237,17 @@ void Client::handleZoneResponse(int t, const response_struct& r, const cJSON* ro
 void Client::handleTopTen(const cJSON* root) {
     if (roomListener_ == nullptr) return;
     top10users_struct top;
-    int count = json::getArraySize(root, "players");
-    for (int i = 0; i < count; ++i) {
+    // One walk, and ten entries at most whatever the server sent.
+    const cJSON* array = json::memberNoCase(root, "players");
+    for (const cJSON* e = array ? array->child : nullptr; e != nullptr && top.players.size() < 10; e = e->next) {
+        auto str = [&](const char* key) { return json::stringValue(json::memberNoCase(e, key)); };
+        auto num = [&](const char* key) { return json::intValue(json::memberNoCase(e, key)); };
         player_struct p;
-        p.name = json::getStringFromArray(root, "players", "pname", i);
-        p.imageUrl = json::getStringFromArray(root, "players", "pimgurl", i);
-        p.gamesWon = json::getIntFromArray(root, "players", "wgame", i);
-        p.gamesPlayed = json::getIntFromArray(root, "players", "tpgame", i);
-        p.score = json::getIntFromArray(root, "players", "pscore", i);
+        p.name = str("pname");
+        p.imageUrl = str("pimgurl");
+        p.gamesWon = num("wgame");
+        p.gamesPlayed = num("tpgame");
+        p.score = num("pscore");
         top.players.push_back(std::move(p));
     }
     roomListener_->onTopTenPlayersReceived(top);

@@ -1,36 +1,25 @@
 #include "roomclient/HmacSha1.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "protocol/Sha1.h"
 
 namespace GridlarkGame {
 
+namespace {
+
+std::string_view bytes(const unsigned char* data, int length) {
+    if (data == nullptr || length <= 0) return {};
+    return {reinterpret_cast<const char*>(data), static_cast<size_t>(length)};
+}
+
+}  // namespace
+
 void CHMAC_SHA1::HMAC_SHA1(const unsigned char* text, int textLength, const unsigned char* key,
                            int keyLength, unsigned char* digest) {
-    unsigned char paddedKey[CSHA1::kBlockSize] = {};
-    if (keyLength > CSHA1::kBlockSize) {
-        sha1_.Reset();
-        sha1_.Update(key, static_cast<size_t>(keyLength));
-        sha1_.Final();
-        sha1_.GetHash(paddedKey);
-    } else if (keyLength > 0) {
-        std::memcpy(paddedKey, key, static_cast<size_t>(keyLength));
-    }
-
-    unsigned char pad[CSHA1::kBlockSize];
-    for (int i = 0; i < CSHA1::kBlockSize; ++i) pad[i] = paddedKey[i] ^ 0x36;
-    sha1_.Reset();
-    sha1_.Update(pad, sizeof pad);
-    if (textLength > 0) sha1_.Update(text, static_cast<size_t>(textLength));
-    sha1_.Final();
-    unsigned char inner[CSHA1::kDigestSize];
-    sha1_.GetHash(inner);
-
-    for (int i = 0; i < CSHA1::kBlockSize; ++i) pad[i] = paddedKey[i] ^ 0x5C;
-    sha1_.Reset();
-    sha1_.Update(pad, sizeof pad);
-    sha1_.Update(inner, sizeof inner);
-    sha1_.Final();
-    sha1_.GetHash(digest);
+    auto d = gridlark::protocol::hmacSha1(bytes(key, keyLength), bytes(text, textLength));
+    std::memcpy(digest, d.data(), d.size());
 }
 
 }  // namespace GridlarkGame

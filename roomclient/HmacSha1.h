@@ -1,8 +1,6 @@
-// HMAC (RFC 2104) over our SHA-1. The text is streamed through the hasher, so a text of any
-// length is safe (no fixed-size work buffer to overrun).
+// HMAC (RFC 2104) over SHA-1 under the client's names. The text is streamed through the hasher,
+// so a text of any length is safe (no fixed-size work buffer to overrun).
 #pragma once
-
-#include "roomclient/Sha1.h"
 
 namespace GridlarkGame {
 
@@ -12,9 +10,6 @@ public:
     // first replaced by its SHA-1; a shorter one is zero-padded to 64.
     void HMAC_SHA1(const unsigned char* text, int textLength, const unsigned char* key, int keyLength,
                    unsigned char* digest);
-
-private:
-    CSHA1 sha1_;
 };
 
 }  // namespace GridlarkGame

@@ -6,8 +6,6 @@ namespace GridlarkGame {
 
 namespace {
 
-bool isJsonSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 long long bigEndian32(const unsigned char* p) {
     unsigned int v = (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]);
     return static_cast<int>(v);
@@ -31,10 +29,7 @@ void MessageReader::reset() {
     buffer_.shrink_to_fit();
     consumed_ = 0;
     scanPos_ = 0;
-    valueStart_ = 0;
-    depth_ = 0;
-    inString_ = false;
-    escaped_ = false;
+    scanner_.reset();
     error_.clear();
 }
 
@@ -78,38 +73,26 @@ MessageReader::Result MessageReader::nextText(Message& out) {
     return emit(out, kHeaderSize, scanPos_, false);
 }
 
+// The server's messages hold an object or an array; nothing is checked beyond finding the end,
+// cJSON reads the value afterwards.
+gridlark::protocol::JsonEnd::Rules MessageReader::scanRules() {
+    return {.arrayAtTop = true, .maxDepth = kMaxNesting, .strict = false};
+}
+
 // Advances scanPos_ over the JSON value after the header; Message when its last byte was seen.
 MessageReader::Result MessageReader::scanValue() {
-    const unsigned char* base = buffer_.data() + consumed_;
-    const size_t held = heldBytes();
-    for (; scanPos_ < held; ++scanPos_) {
-        if (scanPos_ >= kMaxMessageSize) return fail("message too long");
-        unsigned char c = base[scanPos_];
-        if (valueStart_ == 0) {
-            if (isJsonSpace(c)) continue;
-            if (c != '{' && c != '[') return fail("a message must hold a JSON object or array");
-            valueStart_ = scanPos_;
-            depth_ = 1;
-            continue;
-        }
-        if (inString_) {
-            if (escaped_) escaped_ = false;
-            else if (c == '\\') escaped_ = true;
-            else if (c == '"') inString_ = false;
-            continue;
-        }
-        if (c == '"') {
-            inString_ = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth_ > kMaxNesting) return fail("nesting too deep");
-        } else if (c == '}' || c == ']') {
-            if (--depth_ == 0) {
-                ++scanPos_;
-                return Result::Message;
-            }
-        }
+    using gridlark::protocol::JsonEnd;
+    const size_t limit = heldBytes() < kMaxMessageSize ? heldBytes() : kMaxMessageSize;
+    switch (scanner_.scan(buffer_.data() + consumed_, limit, scanPos_)) {
+    case JsonEnd::Status::Done:
+        return Result::Message;
+    case JsonEnd::Status::Bad:
+        return fail(scanner_.fault() == JsonEnd::Fault::TooDeep ? "nesting too deep"
+                                                               : "a message must hold a JSON object or array");
+    case JsonEnd::Status::NeedMore:
+        break;
     }
-    if (held >= kMaxMessageSize) return fail("message too long");
+    if (heldBytes() >= kMaxMessageSize) return fail("message too long");
     return Result::Incomplete;
 }
 
@@ -121,10 +104,7 @@ MessageReader::Result MessageReader::emit(Message& out, size_t payloadStart, siz
     out.binary = binary;
     consumed_ += end;
     scanPos_ = 0;
-    valueStart_ = 0;
-    depth_ = 0;
-    inString_ = false;
-    escaped_ = false;
+    scanner_.reset();
     return Result::Message;
 }
 

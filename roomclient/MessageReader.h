@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/JsonEnd.h"
+
 namespace GridlarkGame {
 
 class MessageReader {
@@ -55,6 +57,7 @@ private:
     Result nextBinary(Message& out);
     Result nextText(Message& out);
     Result scanValue();
+    static gridlark::protocol::JsonEnd::Rules scanRules();
     Result fail(const char* what);
     Result emit(Message& out, size_t payloadStart, size_t end, bool binary);
     void compact();
@@ -63,11 +66,8 @@ private:
     size_t consumed_ = 0;  // start of the message being cut
 
     // Scan state of the message at consumed_, resumed on the next call.
-    size_t scanPos_ = 0;      // next byte to look at, relative to consumed_
-    size_t valueStart_ = 0;   // where the JSON value starts (0 = not found yet)
-    int depth_ = 0;
-    bool inString_ = false;
-    bool escaped_ = false;
+    size_t scanPos_ = 0;  // next byte to look at, relative to consumed_
+    gridlark::protocol::JsonEnd scanner_{scanRules()};
 
     std::string error_;
 };

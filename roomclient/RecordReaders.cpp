@@ -75,12 +75,17 @@ std::vector<std::string> splitAtSemicolons(const std::string& text) {
     return items;
 }
 
+// One walk over the array, and no more entries than the room has seats: a server that sent a
+// hundred thousand would otherwise hold the game for minutes (each entry was looked up from
+// the start of the array) and hand the scene seats that do not exist.
 std::vector<player_struct> readSeatPlayers(const cJSON* root, const SeatFields& fields) {
     std::vector<player_struct> players;
-    int count = json::getArraySize(root, "players");
-    for (int i = 0; i < count; ++i) {
-        auto str = [&](const char* key) { return json::getStringFromArray(root, "players", key, i); };
-        auto num = [&](const char* key) { return json::getIntFromArray(root, "players", key, i); };
+    const int seats = json::getInt(root, "maxuser");
+    const size_t most = seats >= 1 && seats <= kMostSeats ? static_cast<size_t>(seats) : kMostSeats;
+    const cJSON* array = json::memberNoCase(root, "players");
+    for (const cJSON* e = array ? array->child : nullptr; e != nullptr && players.size() < most; e = e->next) {
+        auto str = [&](const char* key) { return json::stringValue(json::memberNoCase(e, key)); };
+        auto num = [&](const char* key) { return json::intValue(json::memberNoCase(e, key)); };
         player_struct p;
         p.playerId = str("playerid");
         p.name = str("playername");

@@ -30,6 +30,8 @@ PropertyMap readProperties(const cJSON* root, const char* name);
 // Items end at each ';'; text after the last ';' is not an item ("a;b;" and "a;b" -> a, b and a).
 std::vector<std::string> splitAtSemicolons(const std::string& text);
 
+constexpr size_t kMostSeats = 4;  // the largest table the game has
+
 // Which members of each element of "players" a message carries.
 struct SeatFields {
     bool scores = true;         // playerscore, playergamewin, playergameplayed

@@ -1,9 +1,11 @@
-// SHA-1 (FIPS 180). Used only for the login signature's HMAC; not for anything that needs
-// collision resistance.
+// SHA-1 (FIPS 180) under the client's names, over the shared protocol hasher. Used only for the
+// login signature's HMAC; not for anything that needs collision resistance.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "protocol/Sha1.h"
 
 namespace GridlarkGame {
 
@@ -19,13 +21,8 @@ public:
     void GetHash(unsigned char* out) const;  // 20 bytes, valid after Final
 
 private:
-    void transform(const unsigned char* block);
-
-    uint32_t state_[5];
-    uint64_t bitCount_ = 0;
-    unsigned char block_[kBlockSize];
-    size_t blockUsed_ = 0;
-    unsigned char digest_[kDigestSize];
+    gridlark::protocol::Sha1 hasher_;
+    gridlark::protocol::Sha1Digest digest_{};
 };
 
 }  // namespace GridlarkGame

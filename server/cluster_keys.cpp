@@ -1,9 +1,14 @@
 #include "server/cluster_keys.h"
 
+#include "server/key_source.h"
+#include "protocol/Sha1.h"
+
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 
 namespace gridlark::server {
 
@@ -44,6 +49,17 @@ redisContext* connectRedis(const RedisAddress& a, std::string& error) {
         return nullptr;
     }
     redisSetTimeout(c, timeout);
+    if (!a.password.empty()) {
+        auto* r = static_cast<redisReply*>(redisCommand(c, "AUTH %b", a.password.data(), a.password.size()));
+        bool ok = r && r->type != REDIS_REPLY_ERROR;
+        // Redis's own error names no password.
+        error = ok ? "" : std::string("AUTH refused: ") + (r ? r->str : c->errstr);
+        if (r) freeReplyObject(r);
+        if (!ok) {
+            redisFree(c);
+            return nullptr;
+        }
+    }
     if (a.database != 0) {
         auto* r = static_cast<redisReply*>(redisCommand(c, "SELECT %d", a.database));
         bool ok = r && r->type != REDIS_REPLY_ERROR;
@@ -58,6 +74,44 @@ redisContext* connectRedis(const RedisAddress& a, std::string& error) {
 }
 
 std::string instanceKey(const std::string& address) { return "gridlark:instance:" + address; }
+
+std::optional<std::string> loadRedisPassword(const std::optional<std::string>& file, std::string& error) {
+    return loadKey(file, "GRIDLARK_REDIS_PASSWORD", "Redis password", error);
+}
+
+std::optional<std::string> loadClusterSecret(const std::optional<std::string>& file, std::string& error) {
+    return loadKey(file, "GRIDLARK_CLUSTER_SECRET", "cluster secret", error);
+}
+
+std::string recordSignature(const std::string& secret, const InstanceRecord& r) {
+    const std::string message = "address=" + r.address + "\nsessions=" + std::to_string(r.sessions) +
+                                "\nrooms=" + std::to_string(r.rooms) + "\npools=" + joinPools(r.pools) +
+                                "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs) +
+                                // Only when named: an entry from an instance that names no port still verifies.
+                                (r.port != 0 ? "\nport=" + std::to_string(r.port) : std::string());
+    protocol::Sha1Digest d = protocol::hmacSha1(secret, message);
+    std::string hex;
+    char pair[3];
+    for (uint8_t b : d) {
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        hex += pair;
+    }
+    return hex;
+}
+
+bool recordTrusted(const std::string& secret, const InstanceRecord& r, int64_t nowUnixMs, int64_t maxAheadMs) {
+    if (r.expiresUnixMs < nowUnixMs || r.expiresUnixMs > nowUnixMs + maxAheadMs) return false;
+    const std::string expected = recordSignature(secret, r);
+    if (r.signature.size() != expected.size()) return false;
+    unsigned char diff = 0;  // in time independent of where they differ
+    for (size_t i = 0; i < expected.size(); ++i) diff |= static_cast<unsigned char>(expected[i] ^ r.signature[i]);
+    return diff == 0;
+}
+
+int64_t unixMillisNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 int tableFee(int goldenRoom) {
     switch (goldenRoom) {

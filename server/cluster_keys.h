@@ -14,6 +14,7 @@ struct RedisAddress {
     std::string host;
     int port = 6379;
     int database = 0;
+    std::string password;  // sent with AUTH when set; from a file or the environment, never logged
 };
 
 // "redis://HOST[:PORT][/DB]". Nothing on any other form, including one that holds a user
@@ -23,7 +24,13 @@ std::optional<RedisAddress> parseRedisUrl(const std::string& url);
 constexpr const char* kInstanceSetKey = "gridlark:instances";  // every registered address
 std::string instanceKey(const std::string& address);            // hash of one instance; expires
 
-// Connects (1 s timeouts) and selects the database; null with `error` set on failure.
+// The Redis password: the file named by --redis-password-file, else GRIDLARK_REDIS_PASSWORD.
+// And the cluster secret that signs instance entries: --cluster-secret-file, else
+// GRIDLARK_CLUSTER_SECRET. Fill `error` when a named file gives no key.
+std::optional<std::string> loadRedisPassword(const std::optional<std::string>& file, std::string& error);
+std::optional<std::string> loadClusterSecret(const std::optional<std::string>& file, std::string& error);
+
+// Connects (1 s timeouts), authenticates and selects the database; null with `error` set on failure.
 redisContext* connectRedis(const RedisAddress& a, std::string& error);
 
 struct InstanceRecord {
@@ -34,6 +41,8 @@ struct InstanceRecord {
     int wsPort = 0;                  // where web clients connect (WebSocket); 0: none
     int port = 0;                    // where players go on it; 0: the record names none (the game's own)
     std::string id{};                // its name in the instance set; empty: the address
+    int64_t expiresUnixMs = 0;       // when the entry stops counting (wall clock), signed with the rest
+    std::string signature;           // hex HMAC-SHA1 under the cluster secret; "" when unsigned
 
     const std::string& name() const { return id.empty() ? address : id; }
 };
@@ -47,6 +56,13 @@ struct Advertised {
     int port = 0;
 };
 std::optional<Advertised> parseAdvertise(const std::string& text, int listenPort);
+
+// The signature of a record's members under the cluster secret, so an entry written into Redis
+// by anybody without it is told from an instance's own.
+std::string recordSignature(const std::string& secret, const InstanceRecord& record);
+// Signed with the secret, and its expiry is ahead of `nowUnixMs` by no more than `maxAheadMs`.
+bool recordTrusted(const std::string& secret, const InstanceRecord& record, int64_t nowUnixMs, int64_t maxAheadMs);
+int64_t unixMillisNow();
 
 // The entry fee of a table code ("goldenroom") as the game charges it: 1: 2000, 2: 500,
 // 3: 10000, any other: 1000. Pools are named by fee, as the game asks for them.

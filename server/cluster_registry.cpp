@@ -12,16 +12,17 @@ namespace gridlark::server {
 namespace {
 constexpr int kExpiryHeartbeats = 3;
 
-bool replyOk(redisReply* r) { return r && r->type != REDIS_REPLY_ERROR; }
 }  // namespace
 
-ClusterRegistry::ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort)
+ClusterRegistry::ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort,
+                                 std::optional<std::string> secret)
     : redis_(std::move(redis)),
       address_(std::move(advertise.name)),
       playerAddress_(std::move(advertise.address)),
-      port_(std::to_string(advertise.port)),
+      port_(advertise.port),
       heartbeat_(std::max<int64_t>(10, static_cast<int64_t>(heartbeatSeconds * 1000))),
-      wsPort_(wsPort) {
+      wsPort_(wsPort),
+      secret_(std::move(secret)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -49,9 +50,14 @@ void ClusterRegistry::run() {
         lock.unlock();
         if (!load.listed) {
             if (entryWritten_ && ensureConnected()) removeEntry();
-        } else if (ensureConnected() && !writeEntry(load)) {
-            disconnect();
-            serverMetrics().directoryAway = true;
+        } else if (ensureConnected()) {
+            std::string error;
+            bool written = writeEntry(load, error);
+            report(written, error);
+            if (!written) {
+                disconnect();
+                serverMetrics().directoryAway = true;
+            }
         }
         lock.lock();
         wake_.wait_for(lock, heartbeat_, [&] { return stopping_ || poolsChanged_; });
@@ -72,10 +78,21 @@ bool ClusterRegistry::ensureConnected() {
         serverMetrics().directoryAway = true;
         return false;
     }
-    logLine("cluster: registered as %s in Redis at %s:%d", address_.c_str(), redis_.host.c_str(), redis_.port);
     warnedDown_ = false;
     serverMetrics().directoryAway = false;
     return true;
+}
+
+// "registered" only once an entry is in; a write that fails (say, refused for want of AUTH)
+// is said once, never taken for a registration.
+void ClusterRegistry::report(bool written, const std::string& error) {
+    if (written && !registered_)
+        logLine("cluster: registered as %s in Redis at %s:%d", address_.c_str(), redis_.host.c_str(), redis_.port);
+    if (!written && !warnedWrite_)
+        logLine("cluster: the entry of %s was not written to Redis: %s", address_.c_str(), error.c_str());
+    if (written) warnedWrite_ = false;
+    else warnedWrite_ = true;
+    registered_ = written;
 }
 
 void ClusterRegistry::disconnect() {
@@ -83,26 +100,50 @@ void ClusterRegistry::disconnect() {
     ctx_ = nullptr;
 }
 
-bool ClusterRegistry::writeEntry(const InstanceLoad& load) {
+bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
+    const int64_t ttl = heartbeat_.count() * kExpiryHeartbeats;
+    InstanceRecord record;
+    record.address = playerAddress_;
+    record.port = port_;
+    record.id = address_;
+    record.sessions = load.sessions;
+    record.rooms = load.rooms;
+    record.pools = load.pools;
+    record.wsPort = wsPort_;
+    record.expiresUnixMs = unixMillisNow() + ttl;
+    if (secret_) record.signature = recordSignature(*secret_, record);
     std::string key = instanceKey(address_);
-    std::string sessions = std::to_string(load.sessions);
-    std::string rooms = std::to_string(load.rooms);
-    std::string pools = joinPools(load.pools);
-    std::string ttl = std::to_string(heartbeat_.count() * kExpiryHeartbeats);
-    std::string wsPort = std::to_string(wsPort_);
+    std::string sessions = std::to_string(record.sessions);
+    std::string rooms = std::to_string(record.rooms);
+    std::string pools = joinPools(record.pools);
+    std::string wsPort = std::to_string(record.wsPort);
+    std::string port = std::to_string(record.port);
+    std::string expires = std::to_string(record.expiresUnixMs);
+    std::string ttlText = std::to_string(ttl);
     redisAppendCommand(ctx_, "MULTI");
-    redisAppendCommand(ctx_, "HSET %s address %s port %s sessions %s rooms %s pools %s wsport %s", key.c_str(),
-                       playerAddress_.c_str(), port_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str(),
-                       wsPort.c_str());
-    redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttl.c_str());
+    redisAppendCommand(ctx_,
+                       "HSET %s address %s port %s sessions %s rooms %s pools %s wsport %s expires %s signature %s",
+                       key.c_str(), record.address.c_str(), port.c_str(), sessions.c_str(), rooms.c_str(),
+                       pools.c_str(), wsPort.c_str(), expires.c_str(), record.signature.c_str());
+    redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttlText.c_str());
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");
     bool ok = true;
     entryWritten_ = true;
     for (int i = 0; i < 5; ++i) {
         void* reply = nullptr;
-        if (redisGetReply(ctx_, &reply) != REDIS_OK) return false;
-        ok = ok && replyOk(static_cast<redisReply*>(reply));
+        if (redisGetReply(ctx_, &reply) != REDIS_OK) {
+            error = ctx_->errstr;
+            return false;
+        }
+        auto* r = static_cast<redisReply*>(reply);
+        // EXEC answers an array of the queued commands' replies; a nil EXEC means it was aborted.
+        bool replyOk = r && r->type != REDIS_REPLY_ERROR && !(i == 4 && r->type == REDIS_REPLY_NIL);
+        if (r && i == 4 && r->type == REDIS_REPLY_ARRAY)
+            for (size_t e = 0; e < r->elements; ++e)
+                if (r->element[e]->type == REDIS_REPLY_ERROR) replyOk = false;
+        if (!replyOk && error.empty()) error = r && r->type == REDIS_REPLY_ERROR ? r->str : "the transaction was not run";
+        ok = ok && replyOk;
         freeReplyObject(reply);
     }
     return ok;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,8 +28,10 @@ struct InstanceLoad {
 class ClusterRegistry {
 public:
     // Listed under `advertise.name`; players are sent to its address and port, web clients
-    // to `wsPort` (0: none).
-    ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort = 0);
+    // to `wsPort` (0: none). With a cluster secret every entry is signed with it (the look-up
+    // trusts no other).
+    ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort = 0,
+                    std::optional<std::string> secret = std::nullopt);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
@@ -38,18 +41,22 @@ public:
 private:
     void run();
     bool ensureConnected();
-    bool writeEntry(const InstanceLoad& load);
+    bool writeEntry(const InstanceLoad& load, std::string& error);
+    void report(bool written, const std::string& error);
     void removeEntry();
     void disconnect();
 
     RedisAddress redis_;
     std::string address_;        // the name in the instance set
     std::string playerAddress_;  // where players go
-    std::string port_;
+    int port_ = 0;
     std::chrono::milliseconds heartbeat_;
     int wsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
+    std::optional<std::string> secret_;
+    bool registered_ = false;   // the last write went in
+    bool warnedWrite_ = false;  // a failed write was logged since
     bool entryWritten_ = false;  // registry thread only
 
     std::mutex mutex_;

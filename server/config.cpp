@@ -35,6 +35,9 @@ std::string usageText() {
            "  --advertise ADDR[:PORT]  where the look-up sends players: an address, and the port\n"
            "                    when it is not the one listened on (port mapping); also the\n"
            "                    instance's name in the directory (default: --bind ADDR:PORT)\n"
+           "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
+           "  --cluster-secret-file F  the secret this instance signs its directory entries with,\n"
+           "                    else GRIDLARK_CLUSTER_SECRET (the look-up must hold the same one)\n"
            "  --heartbeat S     seconds between cluster heartbeats (default 1; the entry expires\n"
            "                    after three)\n"
            "  --turn-time S     seconds per turn (default 10; fractions allowed, for tests)\n"
@@ -56,7 +59,9 @@ std::string usageText() {
            "                    announces (default 60 and 300): a logged-in connection silent\n"
            "                    for longer is closed, its recovery allowance kept\n"
            "  --registrations-per-minute N  new accounts a minute from one address, with as many\n"
-           "                    at once (default 30; 0: no limit)\n"
+           "                    at once (default 30; 0: no limit, neither this nor the next)\n"
+           "  --registrations-total-per-minute N  new accounts a minute from all addresses\n"
+           "                    together, with as many at once (default 1200; 0: no limit)\n"
            "  --drain-timeout S  after SIGTERM, how long running games may go on before they are\n"
            "                    cancelled and their fees refunded (default 120; 0: at once)\n"
            "  --store-fault-file F  a test aid: while the file F exists every commit fails,\n"
@@ -73,6 +78,9 @@ std::string usageText() {
            "                    players, after a burst of four seconds' worth (default 32768;\n"
            "                    0: no limit); a player over it is refused with 2, and closed\n"
            "                    when it stays over it for --throttle-timeout\n"
+           "  --signature-grace S  with a secret key, a login signature already used is refused\n"
+           "                    (3) unless it comes from the same device or within S seconds of\n"
+           "                    its first use (default 2: players of one name sign alike in one second)\n"
            "  --admin ADDR:PORT  the admin listener (off by default): /healthz, /readyz,\n"
            "                    /metrics (Prometheus text) and /rooms (JSON); give it a loopback\n"
            "                    address unless a firewall guards it\n"
@@ -151,6 +159,16 @@ const std::vector<ServerOption>& options() {
              c.secretFile = v;
              return !v.empty();
          }},
+        {"--redis-password-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.redisPasswordFile = v;
+             return !v.empty();
+         }},
+        {"--cluster-secret-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.clusterSecretFile = v;
+             return !v.empty();
+         }},
         {"--accounts", "postgresql://USER@HOST:PORT/DB, the password in PGPASSWORD or ~/.pgpass",
          [](const std::string& v, ServerConfig& c) {
              c.accounts = v;
@@ -193,6 +211,12 @@ const std::vector<ServerOption>& options() {
          coreSeconds(&CoreConfig::keepAliveCeilingSeconds)},
         {"--registrations-per-minute", "N a minute, 0 for no limit",
          [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.registrationsPerMinute); }},
+        {"--registrations-total-per-minute", "N a minute, 0 for no limit",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.registrationsTotalPerMinute); }},
+        {"--signature-grace", "seconds, 0 to 60",
+         [](const std::string& v, ServerConfig& c) {
+             return parseRate(v, c.core.signatureGraceSeconds) && c.core.signatureGraceSeconds <= 60;
+         }},
         {"--output-hard-limit", "bytes, at least 4096",
          [](const std::string& v, ServerConfig& c) {
              return parseNumber(v, c.output.hardBytes) && c.output.hardBytes >= 4096;

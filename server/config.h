@@ -19,6 +19,10 @@ struct ServerConfig {
     std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder
     std::string cluster;           // redis://HOST:PORT; empty: a single instance
     std::string advertise;         // the address the look-up hands out; empty: --bind
+    std::optional<std::string> redisPasswordFile;  // else GRIDLARK_REDIS_PASSWORD
+    std::optional<std::string> clusterSecretFile;  // else GRIDLARK_CLUSTER_SECRET
+    std::optional<std::string> redisPassword;      // loaded at start, never logged
+    std::optional<std::string> clusterSecret;      // signs this instance's directory entries
     double heartbeatSeconds = 1.0;
     size_t maxClients = 20000;
     double idleSeconds = 10.0;  // a connection may hold half a frame, or stay silent before its first frame, this long

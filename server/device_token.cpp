@@ -1,6 +1,6 @@
 #include "server/device_token.h"
 
-#include "server/sha1.h"
+#include "protocol/Sha1.h"
 
 namespace gridlark::server {
 
@@ -8,7 +8,7 @@ std::string deviceTokenHash(std::string_view token) {
     if (token.empty()) return "";
     static const char kHex[] = "0123456789abcdef";
     std::string hex;
-    for (uint8_t b : sha1(token)) {
+    for (uint8_t b : protocol::sha1(token)) {
         hex.push_back(kHex[b >> 4]);
         hex.push_back(kHex[b & 15]);
     }

@@ -123,10 +123,10 @@ FrameReader::Result FrameReader::parseBinaryHeader() {
 FrameReader::Result FrameReader::takeJsonBody(Frame& out) {
     size_t scanAbs = pos_ + scanOffset_;
     size_t limit = std::min(buf_.size(), pos_ + kMaxFrameBytes);
-    JsonScanner::Status s = scanner_.scan(buf_.data(), limit, scanAbs);
+    protocol::JsonEnd::Status s = scanner_.scan(buf_.data(), limit, scanAbs);
     scanOffset_ = scanAbs - pos_;
-    if (s == JsonScanner::Status::Bad) return fail(scanner_.error());
-    if (s == JsonScanner::Status::NeedMore) {
+    if (s == protocol::JsonEnd::Status::Bad) return fail(scanner_.error());
+    if (s == protocol::JsonEnd::Status::NeedMore) {
         if (scanOffset_ >= kMaxFrameBytes) return fail("message too large");
         return Result::Incomplete;
     }

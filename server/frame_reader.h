@@ -11,7 +11,7 @@
 // A JSON body ends where its outermost object closes, found by scanning the
 // value itself, never by looking at the last byte of a read.
 #pragma once
-#include "server/json_scan.h"
+#include "protocol/JsonEnd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +65,7 @@ private:
     size_t bodyOffset_ = 0;   // body start, relative to pos_
     size_t scanOffset_ = 0;   // where the JSON scan resumes, relative to pos_
     size_t binaryLength_ = 0;
-    JsonScanner scanner_;
+    protocol::JsonEnd scanner_;  // object bodies only, strict, at most 32 deep
     std::string error_;
 };
 

@@ -55,9 +55,11 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     // Without --advertise the instance is named by where it listens, so several may share an address.
     std::string named = config.advertise.empty() ? hostPortText(*parseIpAddress(config.bind, loop.boundPort()))
                                                  : config.advertise;
-    auto registry = std::make_unique<ClusterRegistry>(*parseRedisUrl(config.cluster),
-                                                      *parseAdvertise(named, loop.boundPort()), config.heartbeatSeconds,
-                                                      loop.wsPort());
+    RedisAddress redis = *parseRedisUrl(config.cluster);
+    redis.password = config.redisPassword.value_or("");
+    if (!config.clusterSecret) logLine("no cluster secret configured: the directory entries are not signed");
+    auto registry = std::make_unique<ClusterRegistry>(redis, *parseAdvertise(named, loop.boundPort()),
+                                                      config.heartbeatSeconds, loop.wsPort(), config.clusterSecret);
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
     }
     std::string error;
     config->core.secret = loadSecret(*config, error);
+    if (error.empty()) config->redisPassword = loadRedisPassword(config->redisPasswordFile, error);
+    if (error.empty()) config->clusterSecret = loadClusterSecret(config->clusterSecretFile, error);
     if (!error.empty()) {
         logError("%s", error.c_str());
         return 1;

@@ -53,8 +53,8 @@ const char* kConnectTimeoutSeconds = "3";
 // The database cancels a statement running longer (a lock held by someone else, say); the
 // client gives up a little later on its own, for a database that does not answer at all
 // (stopped, or its host gone), and drops the connection.
-const char* kStatementTimeoutOption = "-c statement_timeout=3000";
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(4000);
+const char* kStatementTimeoutOption = "-c statement_timeout=5000";
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(6000);
 
 // Failures of the database itself rather than of a statement: connection, resources,
 // operator intervention (a cancelled statement included), system errors, locks, conflicts.

@@ -18,6 +18,7 @@ namespace gridlark::server {
 
 namespace {
 constexpr int64_t kSignatureSkewSeconds = 300;
+constexpr size_t kRememberedSignatures = 200000;  // ten minutes of 300 logins a second
 
 std::chrono::nanoseconds seconds(double s) {
     return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9));
@@ -25,7 +26,12 @@ std::chrono::nanoseconds seconds(double s) {
 }  // namespace
 
 ServerCore::ServerCore(CoreConfig config, AccountWriter& store, Transport& transport)
-    : config_(std::move(config)), store_(store), transport_(transport) {}
+    : config_(std::move(config)),
+      store_(store),
+      transport_(transport),
+      // A timestamp is accepted up to the skew either side of now: remembered that long twice.
+      signatures_(config_.signatureGraceSeconds, 2.0 * kSignatureSkewSeconds + config_.signatureGraceSeconds,
+                  kRememberedSignatures) {}
 
 // ---- frames -----------------------------------------------------------------
 
@@ -154,22 +160,34 @@ Account accountOf(const Player& p) {
 }
 }  // namespace
 
+namespace {
+// Refills a bucket of `perMinute` with as many at once; true when it holds a whole one.
+bool refillHasOne(double& left, TimePoint& refilled, double perMinute, TimePoint now) {
+    if (left < 0) left = perMinute;  // a fresh bucket starts full
+    else left = std::min(perMinute, left + std::chrono::duration<double>(now - refilled).count() * perMinute / 60.0);
+    refilled = now;
+    return left >= 1.0;
+}
+}  // namespace
+
+// Per address, and over all addresses: a crowd of addresses could otherwise make tens of
+// thousands of accounts a minute.
 bool ServerCore::mayRegister(ConnId conn, TimePoint now) {
-    if (config_.registrationsPerMinute <= 0) return true;
-    const double burst = config_.registrationsPerMinute;
+    const double perAddress = config_.registrationsPerMinute;
+    if (perAddress <= 0) return true;
     if (registrations_.size() > 10000) {  // addresses whose allowance is whole again need no entry
         std::erase_if(registrations_, [&](const auto& e) {
-            return e.second.left + std::chrono::duration<double>(now - e.second.refilled).count() *
-                                       config_.registrationsPerMinute / 60.0 >= burst;
+            return e.second.left + std::chrono::duration<double>(now - e.second.refilled).count() * perAddress / 60.0 >=
+                   perAddress;
         });
     }
-    auto [it, fresh] = registrations_.try_emplace(transport_.addressOf(conn), Allowance{burst, now});
-    Allowance& a = it->second;
-    a.left = std::min(burst, a.left + std::chrono::duration<double>(now - a.refilled).count() *
-                                          config_.registrationsPerMinute / 60.0);
-    a.refilled = now;
-    if (a.left < 1.0) return false;
+    Allowance& a = registrations_.try_emplace(transport_.addressOf(conn), Allowance{-1, now}).first->second;
+    const bool addressMay = refillHasOne(a.left, a.refilled, perAddress, now);
+    const double total = config_.registrationsTotalPerMinute;
+    const bool serverMay = total <= 0 || refillHasOne(allRegistrations_.left, allRegistrations_.refilled, total, now);
+    if (!addressMay || !serverMay) return false;
     a.left -= 1.0;
+    if (total > 0) allRegistrations_.left -= 1.0;
     return true;
 }
 
@@ -187,6 +205,11 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     if (!j.ok()) return refuseLogin(transport_, conn, result::kBadRequest, "login is not a JSON object");
     if (!signatureOk(j.str("playertimestamp"), j.str("userName"), j.str("playersignature")))
         return refuseLogin(transport_, conn, result::kBadSignature, "bad signature");
+    const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
+    if (config_.secret && !signatures_.admit(j.str("playersignature"), tokenHash, now)) {
+        ++counts_.reusedSignatures;
+        return refuseLogin(transport_, conn, result::kBadSignature, "signature already used");
+    }
     WaitingLogin waiting;
     waiting.conn = conn;
     waiting.recovery = static_cast<int>(std::clamp<int64_t>(j.num("playerrecoverytime").value_or(0), 0,
@@ -200,7 +223,6 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         return refuseLogin(transport_, conn, result::kBadRequest, std::string(member) + " is too long");
     }
     waiting.lineColor = fromLogin.lineColor;
-    const std::string tokenHash = deviceTokenHash(j.str("playerdevicetoken"));
 
     StoreJob job;
     job.account = accountOf(fromLogin);
@@ -212,7 +234,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
             return refuseLogin(transport_, conn, result::kBadRequest, "registration without a device token");
         if (!mayRegister(conn, now)) {
             serverMetrics().refusedRegistrations.add();
-            return refuseLogin(transport_, conn, result::kRefused, "too many registrations from this address");
+            return refuseLogin(transport_, conn, result::kRefused, "too many registrations just now");
         }
         // The id goes out only once the account is stored.
         job.kind = StoreJob::Register;
@@ -220,9 +242,7 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         job.account.gamesPlayed = job.account.gamesWon = 0;
         job.account.playerId = newRandomId();
         waiting.registration = true;
-        loginsWaiting_[conn] = store_.submit(std::move(job));
-        waitingByTicket_[loginsWaiting_[conn]] = waiting;
-        return;
+        return parkLogin(conn, std::move(job), waiting);
     }
 
     std::string playerId = j.str("playerid");
@@ -244,9 +264,16 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
     // A device that lost its wallet sends a negative score and gets the stored one back.
     std::optional<int64_t> sent = j.num("playerscore");
     job.setsScore = sent && *sent >= 0;
+    parkLogin(conn, std::move(job), waiting);
+}
+
+// Only this connection waits for its account; the wait (up to a few database deadlines) does
+// not count as the silence of a client that never logged in.
+void ServerCore::parkLogin(ConnId conn, StoreJob job, const WaitingLogin& waiting) {
     uint64_t ticket = store_.submit(std::move(job));
     loginsWaiting_[conn] = ticket;
     waitingByTicket_[ticket] = waiting;
+    transport_.setSilenceLimit(conn, config_.keepAliveCeilingSeconds);
 }
 
 void ServerCore::onStoreAnswers(TimePoint /*now*/) {
@@ -278,6 +305,7 @@ void ServerCore::refuseWaitingLogins(const char* reason) {
 void ServerCore::finishLogin(const WaitingLogin& waiting, const JobAnswer& answer) {
     ConnId conn = waiting.conn;
     LogSource source(conn, transport_.addressOf(conn));
+    if (answer.status != JobAnswer::Ok) transport_.setSilenceLimit(conn, 0);  // not logged in after all
     switch (answer.status) {
     case JobAnswer::Failed: return refuseLogin(transport_, conn, result::kBadRequest, answer.reason);
     case JobAnswer::NotFound: return refuseLogin(transport_, conn, result::kNotFound, answer.reason);

@@ -6,6 +6,7 @@
 #include "server/frame_reader.h"
 #include "server/room.h"
 #include "server/sender_budget.h"
+#include "server/signature_memory.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,8 +39,10 @@ struct CoreConfig {
     // to these bounds, is closed (as a drop: its recovery allowance stands).
     double keepAliveFloorSeconds = 60.0;
     double keepAliveCeilingSeconds = 300.0;
-    double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit
+    double registrationsPerMinute = 30.0;  // per address, with as many at once; 0: no limit (either)
+    double registrationsTotalPerMinute = 1200.0;  // over all addresses, with as many at once
     SenderBudgetLimits othersBudget;       // bytes one session's requests may queue for others
+    double signatureGraceSeconds = 2.0;    // another device may sign alike this soon after a first use
     std::string instance = "local";        // names this server in the fee records of its games
 };
 
@@ -48,6 +51,7 @@ struct LimitCounts {
     uint64_t oversizeText = 0;       // a name, picture, social id, colour, room name or chat too long
     uint64_t throttledRequests = 0;  // refused: the sender was over its budget for others
     uint64_t closedSenders = 0;      // closed: stayed over that budget
+    uint64_t reusedSignatures = 0;   // logins refused: their signature was used already
 };
 
 struct Session {
@@ -126,6 +130,7 @@ private:
     };
     void handleLogin(ConnId conn, const std::string& body, TimePoint now);
     void finishLogin(const WaitingLogin& waiting, const JobAnswer& answer);
+    void parkLogin(ConnId conn, StoreJob job, const WaitingLogin& waiting);
     bool signatureOk(const std::string& timestamp, const std::string& user, const std::string& signature) const;
     bool mayRegister(ConnId conn, TimePoint now);
     void watchSilence(ConnId conn, std::optional<int64_t> announcedKeepAlive);
@@ -216,11 +221,13 @@ private:
     int32_t sender_ = 0;
     SenderBudget* senderBudget_ = nullptr;
     LimitCounts counts_;
+    SignatureMemory signatures_;
     struct Allowance {
         double left = 0;
         TimePoint refilled{};
     };
     std::unordered_map<std::string, Allowance> registrations_;  // by address
+    Allowance allRegistrations_{-1, {}};                        // over all addresses; -1: not started
     std::unordered_map<ConnId, uint64_t> loginsWaiting_;        // connection -> its login's job
     std::unordered_map<uint64_t, WaitingLogin> waitingByTicket_;
     std::unordered_map<uint64_t, int32_t> scoresWaiting_;       // score job -> session

@@ -1,50 +1,8 @@
 #include "server/signature.h"
 
-#include "server/sha1.h"
-
 #include <charconv>
 
 namespace gridlark::server {
-
-std::string base64Encode(const uint8_t* bytes, size_t len) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < len; i += 3) {
-        uint32_t v = uint32_t{bytes[i]} << 16;
-        if (i + 1 < len) v |= uint32_t{bytes[i + 1]} << 8;
-        if (i + 2 < len) v |= bytes[i + 2];
-        out.push_back(kAlphabet[(v >> 18) & 63]);
-        out.push_back(kAlphabet[(v >> 12) & 63]);
-        out.push_back(i + 1 < len ? kAlphabet[(v >> 6) & 63] : '=');
-        out.push_back(i + 2 < len ? kAlphabet[v & 63] : '=');
-    }
-    return out;
-}
-
-std::string urlEncode(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                     c == '~' || c == '-' || c == '_' || c == '.';
-        if (plain) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
-}
-
-std::string loginSignature(std::string_view key, std::string_view timestamp, std::string_view user) {
-    std::string message = "timeStamp";
-    message.append(timestamp).append("user").append(user).append("version1.0");
-    Sha1Digest d = hmacSha1(key, message);
-    return urlEncode(base64Encode(d.data(), d.size()));
-}
 
 namespace {
 

@@ -2,6 +2,8 @@
 // "timeStamp" + T + "user" + U + "version1.0", and its timestamp form
 // YYYY-MM-DDTh:m:s.000Z (month and day padded, time parts not).
 #pragma once
+#include "protocol/LoginSignature.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,9 +11,7 @@
 
 namespace gridlark::server {
 
-std::string base64Encode(const uint8_t* bytes, size_t len);
-std::string urlEncode(std::string_view text);
-std::string loginSignature(std::string_view key, std::string_view timestamp, std::string_view user);
+using protocol::loginSignature;
 
 // Seconds since the epoch (UTC) of a login timestamp, or nothing when malformed.
 std::optional<int64_t> parseLoginTimestamp(std::string_view timestamp);

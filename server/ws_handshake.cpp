@@ -1,7 +1,7 @@
 #include "server/ws_handshake.h"
 
-#include "server/sha1.h"
-#include "server/signature.h"
+#include "protocol/Base64.h"
+#include "protocol/Sha1.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,8 +84,8 @@ bool wellFormedKey(std::string_view key) {
 std::string wsAcceptKey(std::string_view clientKey) {
     std::string joined(clientKey);
     joined += kGuid;
-    Sha1Digest digest = sha1(joined);
-    return base64Encode(digest.data(), digest.size());
+    protocol::Sha1Digest digest = protocol::sha1(joined);
+    return protocol::base64Encode(digest.data(), digest.size());
 }
 
 WsHandshake readWsHandshake(std::string_view input) {

@@ -1,10 +1,10 @@
 // The login scene's two ways in, its loading overlay and the move to the menu.
 #include <cstdio>
 
-#include "app/kit/ActivityIndicator.h"
-#include "app/kit/JavaCalls.h"
-#include "app/kit/PlayerSettings.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/ActivityIndicator.h"
+#include "kit/JavaCalls.h"
+#include "kit/PlayerSettings.h"
+#include "kit/StorageWrapper.h"
 #include "app/scenes/HomeScene.h"
 #include "app/scenes/MenuScene.h"
 #include "engine/Audio.h"

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
 #include "app/scenes/SplashScene.h"
 #include "engine/Audio.h"

@@ -1,6 +1,6 @@
 // The menu's alert box and its loading overlay.
-#include "app/kit/ActivityIndicator.h"
-#include "app/kit/Utilities.h"
+#include "kit/ActivityIndicator.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Action.h"
 #include "engine/Layer.h"

@@ -1,9 +1,9 @@
 // The computer table's options: buttons under the table show its level and who moves first, and
 // switch them.
-#include "app/kit/ComputerLevelSetting.h"
-#include "app/kit/FirstMoverSetting.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/ComputerLevelSetting.h"
+#include "kit/FirstMoverSetting.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/ui/Button.h"
 

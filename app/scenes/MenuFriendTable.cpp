@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"

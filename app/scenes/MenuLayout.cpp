@@ -2,9 +2,9 @@
 // four tables and the two reward buttons.
 #include <algorithm>
 
-#include "app/kit/RemoteSprite.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/RemoteSprite.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"

@@ -1,6 +1,6 @@
 // The dialog that asks an online table for 2 or 4 players before the match opens.
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"

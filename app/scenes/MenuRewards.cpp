@@ -3,10 +3,10 @@
 #include <climits>
 #include <cmath>
 
-#include "app/kit/ActivityIndicator.h"
-#include "app/kit/JavaCalls.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/ActivityIndicator.h"
+#include "kit/JavaCalls.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Action.h"
 #include "engine/EventDispatcher.h"

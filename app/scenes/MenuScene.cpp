@@ -1,10 +1,10 @@
 // Creation of the menu, its per-visit settings and the small helpers every concern uses.
 #include "app/scenes/MenuScene.h"
 
-#include "app/kit/JavaCalls.h"
-#include "app/kit/PlayerSettings.h"
-#include "app/kit/SettingsHealth.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/JavaCalls.h"
+#include "kit/PlayerSettings.h"
+#include "kit/SettingsHealth.h"
+#include "kit/StorageWrapper.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"

@@ -1,7 +1,7 @@
 // The settings panel: it slides in from the right edge with the sound and vibration switches
 // and the entries Privacy Policy, How to Play, Rate, Logout and Exit.
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Action.h"
 #include "engine/Device.h"

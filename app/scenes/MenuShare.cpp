@@ -1,6 +1,6 @@
 // Sharing a picture of the menu: capture the screen, copy it as a JPEG into the share folder,
 // and hand it to the native share sheet.
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Image.h"
 #include "engine/Log.h"

@@ -1,7 +1,7 @@
 // Choosing a table: the computer table opens a match at once; an online table checks the
 // connection and the chips, then asks for the number of players.
-#include "app/kit/JavaCalls.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/JavaCalls.h"
+#include "kit/StorageWrapper.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Log.h"
 #include "services/Adverts.h"

@@ -1,5 +1,5 @@
 // A centred panel with a title and a scrolling text: the privacy policy and the game rules.
-#include "app/kit/Utilities.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"

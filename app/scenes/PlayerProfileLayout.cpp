@@ -1,9 +1,9 @@
 // The profile's layout: the statistics bar, the picture and name, the top bar and the avatars.
 #include <algorithm>
 
-#include "app/kit/RemoteSprite.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/RemoteSprite.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/PlayerProfileScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"

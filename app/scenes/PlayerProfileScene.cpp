@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
 #include "app/scenes/SplashScene.h"
 #include "engine/Action.h"

@@ -2,8 +2,8 @@
 // with games and wins per table and per computer level, the best margin and the current streak.
 #include <string>
 
-#include "app/kit/Statistics.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/Statistics.h"
+#include "kit/StorageWrapper.h"
 #include "app/scenes/PlayerProfileScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"

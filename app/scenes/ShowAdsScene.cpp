@@ -1,7 +1,7 @@
 #include "app/scenes/ShowAdsScene.h"
 
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuScene.h"
 #include "match/MatchEvents.h"
 #include "engine/Director.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <random>
 
-#include "app/kit/PlayerSettings.h"
-#include "app/kit/StorageWrapper.h"
-#include "app/kit/Utilities.h"
+#include "kit/PlayerSettings.h"
+#include "kit/StorageWrapper.h"
+#include "kit/Utilities.h"
 #include "app/scenes/MenuParts.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"

@@ -49,8 +49,8 @@ void restore(gameScene& s, const Snapshot& p, long seed) {
     s.vedge = p.vedge;
     s.boxSides = p.boxSides;
     s.scores = p.scores;
-    s.sideToMove = s.computerSide;
-    s.turnIndex = s.computerSide;
+    s.matchState.setSide(s.computerSide);
+    s.matchState.setMover(s.computerSide);
     srand48(seed);
 }
 
@@ -74,12 +74,12 @@ std::vector<Snapshot> playedPositions(BenchScene& s) {
         s.clearBoardState();
         while (!s.isBoardFull()) {
             positions.push_back(snapshotOf(s));
-            s.sideToMove = s.turnIndex = 0;
+            s.matchState.giveTurnTo(0);
             s.wholeTurn();
             if (s.isBoardFull()) break;
-            s.sideToMove = s.turnIndex = 1;
+            s.matchState.giveTurnTo(1);
             if (lrand48() % 2 == 0) {
-                s.sideToMove = s.computerSide;  // the same cascade, its boxes credited to seat 1
+                s.matchState.setSide(s.computerSide);  // the same cascade, its boxes credited to seat 1
                 s.wholeTurn();
             } else {
                 randomFreeLine(s);

@@ -2,8 +2,9 @@
 
 namespace gridlark::lookup {
 
-DirectoryCache::DirectoryCache(server::RedisAddress redis, Clock::duration refresh)
-    : directory_(std::move(redis)), every_(refresh), last_(std::make_shared<const Read>(Read{std::nullopt, Clock::now()})) {}
+DirectoryCache::DirectoryCache(server::RedisAddress redis, Clock::duration refresh,
+                               std::optional<std::string> clusterSecret)
+    : directory_(std::move(redis), std::move(clusterSecret)), every_(refresh), last_(std::make_shared<const Read>(Read{std::nullopt, Clock::now()})) {}
 
 DirectoryCache::~DirectoryCache() {
     {

@@ -22,7 +22,9 @@ public:
         Clock::time_point readAt;                                 // when that read began
     };
 
-    DirectoryCache(server::RedisAddress redis, Clock::duration refresh);
+    // With a cluster secret only entries signed with it count.
+    DirectoryCache(server::RedisAddress redis, Clock::duration refresh,
+                   std::optional<std::string> clusterSecret = std::nullopt);
     ~DirectoryCache();  // stops the thread
     DirectoryCache(const DirectoryCache&) = delete;
     DirectoryCache& operator=(const DirectoryCache&) = delete;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace gridlark::lookup {
@@ -30,6 +31,8 @@ InstanceRecord recordFrom(const redisReply* hash) {
         else if (field == "rooms") rec.rooms = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "pools") rec.pools = server::splitPools(value);
         else if (field == "port") rec.port = static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), 0, 65535));
+        else if (field == "expires") rec.expiresUnixMs = std::strtoll(value.c_str(), nullptr, 10);
+        else if (field == "signature") rec.signature = value;
         else if (field == "wsport") rec.wsPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
     }
     return rec;
@@ -63,17 +66,62 @@ std::optional<std::vector<ListedInstance>> InstanceDirectory::live() {
     return std::nullopt;
 }
 
+// At most kMostInstances members, in pages, however many the set holds.
+bool InstanceDirectory::members(std::vector<std::string>& out) {
+    std::string cursor = "0";
+    do {
+        Reply page{static_cast<redisReply*>(
+            redisCommand(ctx_, "SSCAN %s %s COUNT 256", server::kInstanceSetKey, cursor.c_str()))};
+        if (!page.r || page.r->type != REDIS_REPLY_ARRAY || page.r->elements != 2) return false;
+        cursor.assign(page.r->element[0]->str, page.r->element[0]->len);
+        const redisReply* batch = page.r->element[1];
+        for (size_t i = 0; i < batch->elements && out.size() < kMostInstances; ++i)
+            out.emplace_back(batch->element[i]->str, batch->element[i]->len);
+    } while (cursor != "0" && out.size() < kMostInstances);
+    if (cursor != "0" && !warnedMany_) {
+        server::logLine("the directory lists more than %zu instances: only that many are read", kMostInstances);
+        warnedMany_ = true;
+    }
+    return true;
+}
+
+bool InstanceDirectory::trusted(const ListedInstance& listed) {
+    constexpr int64_t kMostAheadMs = 10 * 60 * 1000;  // no instance writes an expiry further ahead
+    const server::InstanceRecord& r = listed.record;
+    const char* why = nullptr;
+    if (!listed.expires) why = "it never expires";
+    else if (secret_ && !server::recordTrusted(*secret_, r, server::unixMillisNow(), kMostAheadMs))
+        why = "it is not signed with the cluster secret, or its expiry is not near";
+    if (!why) return true;
+    if (refused_.size() >= 4096) refused_.clear();  // an attacker's new entries cost a line each, no more
+    if (refused_.insert(r.name() + " " + r.signature).second)
+        server::logLine("instance entry %s ignored: %s", r.name().c_str(), why);
+    return false;
+}
+
+// One command and one line for every entry whose record is gone.
+void InstanceDirectory::dropListed(const std::vector<std::string>& addresses) {
+    if (addresses.empty()) return;
+    std::vector<const char*> argv{"SREM", server::kInstanceSetKey};
+    std::vector<size_t> lengths{4, std::strlen(server::kInstanceSetKey)};
+    for (const std::string& a : addresses) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    Reply gone{static_cast<redisReply*>(
+        redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lengths.data()))};
+    if (addresses.size() == 1) server::logLine("instance %s expired: dropped", addresses[0].c_str());
+    else server::logLine("%zu instances expired: dropped", addresses.size());
+}
+
 std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
     // Expiries count from before the read: the cached entry never outlives the record.
     const auto readStart = std::chrono::steady_clock::now();
-    Reply members{static_cast<redisReply*>(redisCommand(ctx_, "SMEMBERS %s", server::kInstanceSetKey))};
-    if (!members.r || members.r->type != REDIS_REPLY_ARRAY) return std::nullopt;
     std::vector<std::string> addresses;
-    for (size_t i = 0; i < members.r->elements; ++i)
-        addresses.emplace_back(members.r->element[i]->str, members.r->element[i]->len);
+    if (!members(addresses)) return std::nullopt;
     for (const std::string& a : addresses) {
-        redisAppendCommand(ctx_, "HGETALL %s", server::instanceKey(a).c_str());
-        redisAppendCommand(ctx_, "PTTL %s", server::instanceKey(a).c_str());
+        redisAppendCommand(ctx_, "HGETALL %b", server::instanceKey(a).data(), server::instanceKey(a).size());
+        redisAppendCommand(ctx_, "PTTL %b", server::instanceKey(a).data(), server::instanceKey(a).size());
     }
     std::vector<ListedInstance> out;
     std::vector<std::string> expired;
@@ -92,12 +140,10 @@ std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
         // A record is the one its set entry names: by its address (as instances named
         // themselves before they had ports), or by the name it advertised.
         listed.record.id = a;
-        if (listed.record.address == a || namedBy(listed.record, a)) out.push_back(std::move(listed));
+        if ((listed.record.address == a || namedBy(listed.record, a)) && trusted(listed))
+            out.push_back(std::move(listed));
     }
-    for (const std::string& a : expired) {
-        Reply gone{static_cast<redisReply*>(redisCommand(ctx_, "SREM %s %s", server::kInstanceSetKey, a.c_str()))};
-        server::logLine("instance %s expired: dropped", a.c_str());
-    }
+    dropListed(expired);
     return out;
 }
 

@@ -1,10 +1,15 @@
 // The live instances as Redis holds them. Entries whose record expired (a dead instance)
-// are dropped from the set as they are met.
+// are dropped from the set as they are met. Anybody who reaches Redis can write there, so an
+// entry counts only when it expires (a forged one need not) and, with a cluster secret, is
+// signed with it and its expiry is near; others are ignored, each said once. However many
+// members the set holds, one read takes at most kMostInstances of them.
 #pragma once
 #include "server/cluster_keys.h"
 
 #include <chrono>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 struct redisContext;
@@ -19,7 +24,10 @@ struct ListedInstance {
 
 class InstanceDirectory {
 public:
-    explicit InstanceDirectory(server::RedisAddress redis) : redis_(std::move(redis)) {}
+    static constexpr size_t kMostInstances = 16384;
+
+    explicit InstanceDirectory(server::RedisAddress redis, std::optional<std::string> clusterSecret = std::nullopt)
+        : redis_(std::move(redis)), secret_(std::move(clusterSecret)) {}
     ~InstanceDirectory();
     InstanceDirectory(const InstanceDirectory&) = delete;
     InstanceDirectory& operator=(const InstanceDirectory&) = delete;
@@ -29,9 +37,15 @@ public:
 
 private:
     std::optional<std::vector<ListedInstance>> read();
+    bool members(std::vector<std::string>& out);
+    bool trusted(const ListedInstance& listed);
+    void dropListed(const std::vector<std::string>& addresses);
 
     server::RedisAddress redis_;
+    std::optional<std::string> secret_;
     redisContext* ctx_ = nullptr;
+    std::set<std::string> refused_;  // entries (address and signature) ignored and said so; bounded
+    bool warnedMany_ = false;
 };
 
 }  // namespace gridlark::lookup

@@ -50,7 +50,12 @@ void SentSinceHeartbeat::count(const std::string& address, const std::string& po
     auto it = entries_.find(address);
     if (it == entries_.end()) return;
     ++it->second.sent;
-    if (!pool.empty()) pools_[pool] = PoolSend{address, it->second.heartbeat, now};
+    if (pool.empty()) return;
+    // A new pool name per request would grow this (and every answer's walk over it) without end.
+    if (pools_.size() >= kMostPools && !pools_.count(pool))
+        pools_.erase(std::min_element(pools_.begin(), pools_.end(),
+                                      [](const auto& a, const auto& b) { return a.second.at < b.second.at; }));
+    pools_[pool] = PoolSend{address, it->second.heartbeat, now};
 }
 
 bool SentSinceHeartbeat::recent(const PoolSend& send, Clock::time_point now) const {

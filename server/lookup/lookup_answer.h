@@ -45,6 +45,8 @@ std::string poolOfGeo(const char* geo);
 // `poolWindow` (about two heartbeats: the player still has to connect and join).
 class SentSinceHeartbeat {
 public:
+    static constexpr size_t kMostPools = 64;  // pools remembered; the oldest send is forgotten first
+
     explicit SentSinceHeartbeat(Clock::duration poolWindow = std::chrono::seconds(2)) : poolWindow_(poolWindow) {}
 
     void addTo(std::vector<server::InstanceRecord>& live, Clock::time_point now);  // sessions += those sent since

@@ -21,6 +21,12 @@ std::string usageText() {
            "                      any of them, so keys can roll over); without it the key comes\n"
            "                      from GRIDLARK_LOOKUP_API_KEY, and with neither every key is\n"
            "                      accepted; SIGHUP reads the file again\n"
+           "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
+           "  --cluster-secret-file F  only instance entries signed with this secret count (else\n"
+           "                      GRIDLARK_CLUSTER_SECRET; with neither, every entry that expires counts)\n"
+           "  --max-per-address N  connections one address may hold at once (default 64)\n"
+           "  --request-deadline S  seconds a connection may take for its whole request and answer,\n"
+           "                      however it trickles its bytes (default 5)\n"
            "  --pool-window S     seconds a pool keeps going to the instance its last player was\n"
            "                      sent to, until a heartbeat shows its filling room (default 2,\n"
            "                      two heartbeats of the instances)\n"
@@ -75,6 +81,28 @@ bool setKeyFile(const std::string& v, LookupConfig& c) {
     return !v.empty();
 }
 
+bool setRedisPasswordFile(const std::string& v, LookupConfig& c) {
+    c.redisPasswordFile = v;
+    return !v.empty();
+}
+
+bool setClusterSecretFile(const std::string& v, LookupConfig& c) {
+    c.clusterSecretFile = v;
+    return !v.empty();
+}
+
+bool setMaxPerAddress(const std::string& v, LookupConfig& c) {
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), c.maxPerAddress);
+    return ec == std::errc() && end == v.data() + v.size() && c.maxPerAddress > 0;
+}
+
+bool setRequestDeadline(const std::string& v, LookupConfig& c) {
+    char* end = nullptr;
+    c.requestDeadlineSeconds = std::strtod(v.c_str(), &end);
+    return !v.empty() && end == v.c_str() + v.size() && c.requestDeadlineSeconds >= 0.05 &&
+           c.requestDeadlineSeconds <= 600;
+}
+
 bool setAdmin(const std::string& v, LookupConfig& c) {
     c.admin = server::parseHostPort(v);
     return c.admin.has_value();
@@ -93,6 +121,10 @@ const std::vector<LookupOption> kOptions = {
     {"--pool-window", "seconds, 0 to 3600", setPoolWindow},
     {"--refresh", "seconds, 0.001 to 60", setRefresh},
     {"--api-key-file", "a file", setKeyFile},
+    {"--redis-password-file", "a file", setRedisPasswordFile},
+    {"--cluster-secret-file", "a file", setClusterSecretFile},
+    {"--max-per-address", "N, at least 1", setMaxPerAddress},
+    {"--request-deadline", "seconds, 0.05 to 600", setRequestDeadline},
     {"--log-format", "text or json", setLogFormat},
     {"--admin", "ADDR:PORT such as 127.0.0.1:9101 or [::1]:9101", setAdmin},
 };

@@ -15,6 +15,8 @@ struct LookupConfig {
     std::string bind = "127.0.0.1";
     int port = 8080;
     std::optional<std::string> apiKeyFile;
+    std::optional<std::string> redisPasswordFile;  // else GRIDLARK_REDIS_PASSWORD
+    std::optional<std::string> clusterSecretFile;  // else GRIDLARK_CLUSTER_SECRET
     // How long a pool keeps going to the instance its last player was sent to while no
     // instance shows its filling room yet: about two of the instances' heartbeats.
     double poolWindowSeconds = 2.0;
@@ -22,6 +24,10 @@ struct LookupConfig {
     std::optional<server::SocketAddress> admin;  // --admin: the admin listener; none: off
     // How often the directory is read from Redis; answers come from the copy read last.
     double refreshSeconds = 0.25;
+    // One address holds at most this many connections; each connection lives at most this long,
+    // however it trickles its bytes.
+    unsigned maxPerAddress = 64;
+    double requestDeadlineSeconds = 5.0;
 };
 
 // Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).

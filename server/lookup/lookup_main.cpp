@@ -1,6 +1,7 @@
 // gridlark-lookup: tells the game which room server instance to connect to.
 #include "server/admin_listener.h"
 #include "server/log.h"
+#include "server/lookup/connection_deadline.h"
 #include "server/lookup/directory_cache.h"
 #include "server/lookup/lately_sent.h"
 #include "server/lookup/lookup_answer.h"
@@ -128,6 +129,14 @@ void reloadKeys(const LookupConfig& config, Service& service) {
     }
 }
 
+void onConnectionNotice(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info) return;
+    auto* deadline = static_cast<ConnectionDeadline*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) deadline->opened(info->connect_fd);
+    else deadline->closed(info->connect_fd);
+}
+
 sigset_t handledSignals() {
     sigset_t mask;
     sigemptyset(&mask);
@@ -151,6 +160,10 @@ int main(int argc, char** argv) {
     server::setLogFormat(config->logFormat);
     std::string error;
     ApiKeys keys = loadApiKeys(*config, error);
+    std::optional<std::string> redisPassword, clusterSecret;
+    if (error.empty()) redisPassword = server::loadRedisPassword(config->redisPasswordFile, error);
+    if (error.empty()) clusterSecret = server::loadClusterSecret(config->clusterSecretFile, error);
+    config->redis.password = redisPassword.value_or("");
     if (!error.empty()) {
         server::logError("%s", error.c_str());
         return 1;
@@ -167,18 +180,22 @@ int main(int argc, char** argv) {
 
     const auto poolWindow =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(config->poolWindowSeconds));
-    Service service{DirectoryCache(config->redis, std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(config->refreshSeconds))),
+    Service service{DirectoryCache(config->redis,
+                                   std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(config->refreshSeconds)),
+                                   clusterSecret),
                     SentSinceHeartbeat(poolWindow), LatelySent(config->redis, poolWindow),
                     {}, {}, std::move(keys)};
     const bool anyKey = service.keys().empty();
     service.directory.start();  // the first read is in before the first answer
+    ConnectionDeadline deadline(std::chrono::milliseconds(static_cast<int64_t>(config->requestDeadlineSeconds * 1000)));
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
     if (addr->family() == AF_INET6) flags |= MHD_USE_IPv6;
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &onRequest, &service, MHD_OPTION_SOCK_ADDR, addr->raw(),
-        MHD_OPTION_CONNECTION_LIMIT, 4096u, MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        static_cast<size_t>(32 * 1024), MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_LIMIT, 4096u, MHD_OPTION_PER_IP_CONNECTION_LIMIT, config->maxPerAddress,
+        MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024),
+        MHD_OPTION_NOTIFY_CONNECTION, &onConnectionNotice, &deadline, MHD_OPTION_END);
     if (!daemon) {
         server::logError("cannot listen on %s", server::hostPortText(*addr).c_str());
         return 1;
@@ -195,6 +212,7 @@ int main(int argc, char** argv) {
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     if (anyKey) server::logLine("no API key configured: every key is accepted");
+    if (!clusterSecret) server::logLine("no cluster secret configured: instance entries are not checked");
     server::SocketAddress bound = *addr;
     if (info) bound = *server::parseIpAddress(server::ipText(*addr), info->port);
     server::logLine("listening on %s", server::hostPortText(bound).c_str());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SettingsFixture.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/StorageWrapper.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"

@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "match/gameScene.h"
 #include "roomclient/Frames.h"
+#include "LoopbackListener.h"
 
 namespace {
 
@@ -23,15 +24,9 @@ namespace {
 class LoopbackPeer {
 public:
     LoopbackPeer() {
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(listenFd_, 1);
-        socklen_t len = sizeof addr;
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        const commontest::Listening listening = commontest::listenOnLoopback(1);
+        listenFd_ = listening.fd;
+        port_ = listening.port;
     }
     ~LoopbackPeer() {
         if (connFd_ >= 0) close(connFd_);

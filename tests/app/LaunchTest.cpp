@@ -3,7 +3,7 @@
 
 #include "AppSceneFixture.h"
 #include "app/AppDelegate.h"
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 #include "app/scenes/SplashScene.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 #include "engine/UserDefault.h"
 
 int main(int argc, char** argv) {

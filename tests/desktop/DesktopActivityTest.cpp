@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 #include "desktop/DesktopActivity.h"
 #include "engine/FileUtils.h"
 #include "engine/JniHelper.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kit/JavaCalls.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/JavaCalls.h"
+#include "kit/StorageWrapper.h"
 #include "desktop/AppEntry.h"
 #include "desktop/Shell.h"
 #include "engine/Director.h"

@@ -9,24 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include "LoopbackListener.h"
 
 namespace e2etest {
 
 namespace {
-
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Writes all of it; loopback peers that read keep this short. False when the peer is gone.
 bool writeAll(int fd, const char* data, size_t size) {
@@ -59,23 +46,15 @@ FaultProxy::~FaultProxy() {
 }
 
 bool FaultProxy::openListener() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port_));  // 0 the first time: a free port
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        close(fd);
+    try {
+        // Port 0 the first time: a free port; a restart takes the same port again.
+        const commontest::Listening listening = commontest::listenOnLoopback(16, port_);
+        port_ = listening.port;
+        listenFd_ = listening.fd;
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
-    port_ = ntohs(addr.sin_port);
-    listenFd_ = fd;
-    return true;
 }
 
 void FaultProxy::wake() {
@@ -125,7 +104,7 @@ void FaultProxy::closePair(Pair& p) {
 void FaultProxy::acceptOne() {
     int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
-    int server = connectTo(targetPort_);
+    int server = commontest::connectToLoopback(targetPort_);
     if (server < 0) {
         close(client);
         return;

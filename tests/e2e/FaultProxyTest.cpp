@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FaultProxy.h"
+#include "LoopbackListener.h"
 
 namespace e2etest {
 namespace {
@@ -24,15 +25,9 @@ using Clock = std::chrono::steady_clock;
 class EchoPeer {
 public:
     EchoPeer() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        const commontest::Listening listening = commontest::listenOnLoopback(8);
+        fd_ = listening.fd;
+        port_ = listening.port;
         thread_ = std::thread([this] { run(); });
     }
     ~EchoPeer() {
@@ -65,19 +60,6 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
-
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Reads until `want` bytes came, the peer closed, or 5 s passed; counts the reads it took.
 std::string readBytes(int fd, size_t want, int* reads = nullptr) {
@@ -113,7 +95,7 @@ TEST_F(Proxy, BytesPassBothWaysWhateverTheWritesAreCutInto) {
     for (const auto& c : cases) {
         ASSERT_TRUE(proxy.ok());
         proxy.setSplit(c.split);
-        int fd = connectTo(proxy.port());
+        int fd = commontest::connectToLoopback(proxy.port());
         ASSERT_GE(fd, 0) << c.id;
         const std::string message = "1000{\"playersessionid\":42,\"playerid\":\"acc\"}";
         send(fd, message.data(), message.size(), MSG_NOSIGNAL);
@@ -126,7 +108,7 @@ TEST_F(Proxy, BytesPassBothWaysWhateverTheWritesAreCutInto) {
 
 TEST_F(Proxy, ADelayHoldsTheBytesBack) {
     proxy.setDelay(300ms);
-    int fd = connectTo(proxy.port());
+    int fd = commontest::connectToLoopback(proxy.port());
     ASSERT_GE(fd, 0);
     const auto start = Clock::now();
     send(fd, "ping", 4, MSG_NOSIGNAL);
@@ -137,7 +119,7 @@ TEST_F(Proxy, ADelayHoldsTheBytesBack) {
 
 TEST_F(Proxy, AfterTheFirstReadTheClientIsNoLongerHeard) {
     proxy.dropClientBytesAfterFirstRead();
-    int fd = connectTo(proxy.port());
+    int fd = commontest::connectToLoopback(proxy.port());
     ASSERT_GE(fd, 0);
     send(fd, "login", 5, MSG_NOSIGNAL);
     EXPECT_EQ(readBytes(fd, 5), "login");
@@ -147,7 +129,7 @@ TEST_F(Proxy, AfterTheFirstReadTheClientIsNoLongerHeard) {
 }
 
 TEST_F(Proxy, ACutClosesAndRefusingTurnsConnectsAwayUntilTheTimeIsUp) {
-    int fd = connectTo(proxy.port());
+    int fd = commontest::connectToLoopback(proxy.port());
     ASSERT_GE(fd, 0);
     send(fd, "x", 1, MSG_NOSIGNAL);
     ASSERT_EQ(readBytes(fd, 1), "x");
@@ -155,9 +137,9 @@ TEST_F(Proxy, ACutClosesAndRefusingTurnsConnectsAwayUntilTheTimeIsUp) {
     EXPECT_TRUE(closedWithin(fd, 2000ms));
     close(fd);
     std::this_thread::sleep_for(100ms);
-    EXPECT_LT(connectTo(proxy.port()), 0) << "refused while the time runs";
+    EXPECT_LT(commontest::connectToLoopback(proxy.port()), 0) << "refused while the time runs";
     std::this_thread::sleep_for(900ms);
-    int again = connectTo(proxy.port());
+    int again = commontest::connectToLoopback(proxy.port());
     ASSERT_GE(again, 0) << "accepted again afterwards, on the same port";
     send(again, "y", 1, MSG_NOSIGNAL);
     EXPECT_EQ(readBytes(again, 1), "y");

@@ -57,6 +57,7 @@ struct DeviceOptions {
     bool fromMenu = false;        // with realGame: started as a person starts it, at the splash (no --table)
     std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
     std::string lookupKeyFile = "";  // set: the look-up's API key is read from this file
+    std::string loginSecretFile = "";  // set: the login signature key is read from this file
 };
 
 // One headless copy of the game at an online table, with its own settings folder.

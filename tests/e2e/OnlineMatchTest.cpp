@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 
 #include "FaultProxy.h"
@@ -87,17 +88,28 @@ std::string tail(const std::string& log, size_t bytes = 4000) {
 class OnlineMatch : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(kShots); }
+
+    // The opening most cases share: two guests at the 1000 table of two seats, Ana seated first
+    // (so at seat 0), then Ben; both copies have started the game and paid the fee.
+    ::testing::AssertionResult openTwoSeatGame(const RoomServer& server, bool quiet = false) {
+        anaCopy = std::make_unique<Device>(server, guest(0, 2, quiet), dirs[0].path());
+        if (::testing::AssertionResult seated = seatedAt(*anaCopy, 0); !seated) return seated;
+        benCopy = std::make_unique<Device>(server, guest(0, 2, quiet), dirs[1].path());
+        for (Device* d : {anaCopy.get(), benCopy.get()})
+            if (::testing::AssertionResult paid = startedAndPaid(*d, 1000); !paid) return paid;
+        return ::testing::AssertionSuccess();
+    }
+
     TempDir dirs[4];
+    std::unique_ptr<Device> anaCopy, benCopy;  // after dirs: the copies stop before their folders go
 };
 
 TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
     ASSERT_TRUE(seats[0] && seats[1]);
@@ -130,11 +142,9 @@ TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
 TEST_F(OnlineMatch, BothAskForARematchAndTheNextGameStartsAtOnce) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
     PlayResult played = playWholeGame(seats);
@@ -232,11 +242,9 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
 TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2, true), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2, true), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server, true));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     const std::string benName = nameOf(ben);
     ASSERT_FALSE(benName.empty());
     ben.tap("back");
@@ -262,11 +270,9 @@ TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
 TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     RoomServer server(2);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     std::vector<Device*> seats = seatOrder({&ana, &ben});
     ASSERT_EQ(seats.size(), 2u);
     // Nobody draws: seat 0 lets its turns run out first and is removed at its second.
@@ -286,12 +292,10 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
 TEST_F(OnlineMatch, ChatReachesTheOtherCopyAndTheEchoAddsNothing) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
     // The search screen is gone once the game runs on both copies.
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     const std::string anaName = nameOf(ana);
     ASSERT_FALSE(anaName.empty());
     ana.tap("chat");
@@ -351,14 +355,40 @@ TEST_F(OnlineMatch, NobodyFoundInFortyFiveSecondsEndsInTheMenu) {
 TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, guest(0, 2), dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    ASSERT_TRUE(openTwoSeatGame(server));
+    Device& ana = *anaCopy;
+    Device& ben = *benCopy;
     server.stop();
     EXPECT_TRUE(ana.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ana);
     EXPECT_TRUE(ben.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ben);
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
+}
+
+// The server checks login signatures: copies given its key sign their logins (and their system
+// players) and play a whole game; a copy without it is refused.
+TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefused) {
+    const std::string secret = dirs[3].path() + "/login.secret";
+    std::ofstream(secret) << "a-login-secret\n";
+    RoomServer server(10, "127.0.0.1", 0, {"--secret-file", secret});
+    ASSERT_TRUE(server.ok());
+    DeviceOptions signing = guest(0, 2);
+    signing.loginSecretFile = secret;
+    Device ana(server, signing, dirs[0].path());
+    ASSERT_TRUE(seatedAt(ana, 0));
+    Device ben(server, signing, dirs[1].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    std::vector<Device*> seats = seatOrder({&ana, &ben});
+    ASSERT_EQ(seats.size(), 2u);
+    ASSERT_TRUE(seats[0] && seats[1]);
+    PlayResult played = playWholeGame(seats);
+    ASSERT_TRUE(played.ended) << played.failure;
+
+    Device unsigned_(server, guest(0, 2), dirs[2].path());
+    unsigned_.send("wait 4");
+    unsigned_.send("expect-text The server did not accept");
+    EXPECT_EQ(unsigned_.quit(), 0) << unsigned_.log();
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
 }

@@ -23,6 +23,7 @@
 #include "Fleet.h"
 #include "MatchPlay.h"
 #include "match/MatchEvents.h"
+#include "LoopbackListener.h"
 
 namespace e2etest {
 namespace {
@@ -271,15 +272,8 @@ TEST_F(Recovery, TwoCopiesChoosingATableTogetherMeetInOneRoom) {
 
 TEST_F(Recovery, AServerThatNeverAnswersTheLoginEndsInTheConnectionAlert) {
     // Connections are taken by the kernel's backlog and never read, let alone answered.
-    int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
-    socklen_t len = sizeof addr;
-    getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
-    Device ana(ntohs(addr.sin_port), realCopy("Ana"), dirs[0].path());
+    const commontest::Listening silent = commontest::listenOnLoopback(4);
+    Device ana(silent.port, realCopy("Ana"), dirs[0].path());
     ASSERT_TRUE(ana.waitForEvent(events::kSearchStarted, 20s)) << story(ana);
     // The connect comes a second after the search screen; its login answer is awaited 10 s.
     ana.send("wait 8");
@@ -287,7 +281,7 @@ TEST_F(Recovery, AServerThatNeverAnswersTheLoginEndsInTheConnectionAlert) {
     ana.send("wait 5");
     ana.send("expect-text Connection to the server is failed.");
     EXPECT_EQ(ana.quit(30s), 0) << story(ana);
-    close(silent);
+    close(silent.fd);
 }
 
 }  // namespace

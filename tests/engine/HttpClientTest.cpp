@@ -10,6 +10,7 @@
 #include "LoopbackHttpServer.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/Scheduler.h"
 
 using engine::Director;
 using engine::HttpClient;
@@ -125,7 +126,14 @@ TEST_F(HttpClientTest, NothingIsDeliveredOutsideTheMainLoop) {
     LoopbackHttpServer server(LoopbackHttpServer::Mode::Answer);
     std::optional<Received> received;
     get(server.url("/hello"), received);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the transfer is done by now
+    // Wait, without running the loop, until the worker has handed the result over.
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    bool handedOver = false;
+    for (int i = 0; i < 500 && !handedOver; ++i) {
+        handedOver = scheduler->queuedFunctionCount() > 0;
+        if (!handedOver) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(handedOver) << "the transfer never finished";
     EXPECT_FALSE(received.has_value());
     ASSERT_TRUE(pumpUntil([&] { return received.has_value(); }));
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include "LoopbackListener.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ std::string respond(const std::string& request) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(Mode mode) : mode_(mode) {
-    listenFd_ = bindLoopback(port_);
-    if (::listen(listenFd_, 16) != 0 || ::pipe(stopPipe_) != 0) throw std::runtime_error("listen failed");
+    const commontest::Listening listening = commontest::listenOnLoopback(16);
+    listenFd_ = listening.fd;
+    port_ = listening.port;
+    if (::pipe(stopPipe_) != 0) throw std::runtime_error("pipe failed");
     thread_ = std::thread([this] { run(); });
 }
 

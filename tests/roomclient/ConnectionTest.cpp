@@ -25,9 +25,13 @@ std::string loginJson(bool registration, int recovery = 0) {
            R"("playergamepackage":"com.vexmoor.zone","playergameplatform":"IOS","playergameversion":"1.2"})";
 }
 
+// The answer to a login of the account acc-7, and to a registration (a new id).
 const std::string kLoginAnswer =
-    R"(1000{"playersessionid":42,"playerid":"acc-9","playername":"Alice","playerscore":2500,)"
+    R"(1000{"playersessionid":42,"playerid":"acc-7","playername":"Alice","playerscore":2500,)"
     R"("playerimageurl":"img","playergameplayed":13,"playergamewin":6,"playerfacebookid":"fb-1","playervirtual":0})";
+const std::string kRegistrationAnswer =
+    R"(1000{"playersessionid":42,"playerid":"acc-9","playername":"Alice","playerscore":2500,)"
+    R"("playerimageurl":"img","playergameplayed":0,"playergamewin":0,"playerfacebookid":"fb-1","playervirtual":0})";
 
 class Connection : public ClientHarness {
 protected:
@@ -65,9 +69,9 @@ TEST_F(Connection, LoginAnswerIsStoredBeforeOnConnectDone) {
     peer.send(kLoginAnswer);
     ASSERT_TRUE(pumpUntilCalls(1));
     EXPECT_EQ(listener.calls, (Calls{"onConnectDone 0"}));
-    EXPECT_EQ(seen, "42 acc-9 Alice 2500 13");
+    EXPECT_EQ(seen, "42 acc-7 Alice 2500 13");
     EXPECT_EQ(client->getConnectionState(), STATE_CONNECTED);
-    EXPECT_TRUE(logged("account id from server:- acc-9 and the score is :- 2500"));
+    EXPECT_TRUE(logged("account id from server:- acc-7 and the score is :- 2500"));
 }
 
 TEST_F(Connection, LoginAnswerSplitOverReadsIsHandledOnce) {
@@ -172,8 +176,7 @@ TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
     EXPECT_EQ(client->getConnectionState(), STATE_RECOVERING);
     ASSERT_TRUE(peer.accept());
     std::string again = loginJson(false, 60);
-    again.replace(again.find("acc-7"), 5, "acc-9");  // the id and score the server gave
-    again.replace(again.find("1500"), 4, "2500");
+    again.replace(again.find("1500"), 4, "2500");  // the score the server gave
     EXPECT_EQ(peer.readLoginFrame(), "0000" + again) << "the same player logs in again";
     peer.send(kLoginAnswer);
     ASSERT_TRUE(pumpUntilCalls(2));
@@ -211,7 +214,7 @@ TEST_F(Connection, RecoveryAfterARegistrationNamesTheNewAccount) {
     connectAlice(true);
     ASSERT_TRUE(peer.accept());
     EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(true, 60));
-    peer.send(kLoginAnswer);
+    peer.send(kRegistrationAnswer);
     ASSERT_TRUE(pumpUntilCalls(1));
     peer.closeConnection();
     ASSERT_TRUE(pumpUntilCalls(2));
@@ -402,7 +405,7 @@ TEST_F(Connection, ARecoveryGoesBackToTheLookedUpHostWithoutAskingAgain) {
     ASSERT_TRUE(peer.accept()) << "the recovery did not come back to the host it had";
     const std::string again = peer.readLoginFrame();
     EXPECT_EQ(again.rfind("0000{", 0), 0u) << again;
-    EXPECT_NE(again.find(R"("playerid":"acc-9")"), std::string::npos) << "not the same player: " << again;
+    EXPECT_NE(again.find(R"("playerid":"acc-7")"), std::string::npos) << "not the same player: " << again;
     peer.send(kLoginAnswer);
     ASSERT_TRUE(pumpUntilCalls(3));
     EXPECT_EQ(listener.calls.back(), "onConnectDone 9");

@@ -68,6 +68,24 @@ TEST_F(Dispatch, ResponsesReachTheirCallbackByRequestType) {
     for (const auto& c : cases) EXPECT_EQ(callsFor(c.bytes), c.calls) << c.id;
 }
 
+// The login answer for a known account must name that account: one for another (a broken or
+// hostile server) is refused and the stored id stays.
+TEST_F(Dispatch, ALoginAnswerNamingAnotherAccountIsRefused) {
+    struct Case { const char* id; bool registration; std::string answered; std::string call; std::string account; } cases[] = {
+        {"the same account", false, "acc-7", "onConnectDone 0", "acc-7"},
+        {"another account", false, "acc-666", "onConnectDone 2", "acc-7"},
+        {"no account", false, "", "onConnectDone 2", "acc-7"},
+        {"a registration takes the new id", true, "acc-new", "onConnectDone 0", "acc-new"},
+    };
+    for (const auto& c : cases) {
+        accountID = "acc-7";
+        isRegistration = c.registration;
+        EXPECT_EQ(callsFor(R"(100?{"playersessionid":3,"playerid":")" + c.answered + R"("})"), Calls{c.call}) << c.id;
+        EXPECT_EQ(accountID, c.account) << c.id;
+    }
+    EXPECT_TRUE(logged("login answer names player acc-666, not this device's acc-7: refused"));
+}
+
 TEST_F(Dispatch, RoomCreationAnswerLeavesTheSessionAlone) {
     RoomSessionID = 42;
     accountID = "acc-7";
@@ -187,6 +205,28 @@ TEST_F(Dispatch, LiveRoomLineSeatsAreReadAsFarAsTheyGo) {
         EXPECT_EQ(listener.liveRoom.boardVSeat, c.v) << c.id;
         EXPECT_EQ(listener.liveRoom.boardH, (std::vector<std::vector<bool>>{{true, true}})) << c.id;
     }
+}
+
+// A hostile or broken server's arrays: read in one walk and cut to the seats the room has (the
+// top ten to ten). Twenty thousand entries used to take seconds, a hundred thousand minutes.
+TEST_F(Dispatch, PlayerArraysAreCutToTheSeatsTheRoomHas) {
+    std::string entries;
+    for (int i = 0; i < 20000; ++i)
+        entries += std::string(i ? "," : "") + R"({"playerid":"p)" + std::to_string(i) + R"(","playername":"n","pname":"t"})";
+    struct Case { const char* id; std::string bytes; size_t players; } cases[] = {
+        {"live room of two seats", R"(250?{"roomid":"r1","maxuser":2,"players":[)" + entries + "]}", 2},
+        {"live room answer of four", R"(1:0?{"roomid":"r1","maxuser":4,"players":[)" + entries + "]}", 4},
+        {"seats not told: the largest table", R"(250?{"roomid":"r1","players":[)" + entries + "]}", 4},
+        {"a seat count past the largest table", R"(250?{"roomid":"r1","maxuser":100000,"players":[)" + entries + "]}", 4},
+    };
+    for (const auto& c : cases) {
+        listener.liveRoom = {};
+        callsFor(c.bytes);
+        EXPECT_EQ(listener.liveRoom.players.size(), c.players) << c.id;
+        if (!listener.liveRoom.players.empty()) EXPECT_EQ(listener.liveRoom.players.back().playerId, "p" + std::to_string(c.players - 1)) << c.id;
+    }
+    callsFor(R"(170?{"players":[)" + entries + "]}");
+    EXPECT_EQ(listener.top.players.size(), 10u);
 }
 
 TEST_F(Dispatch, LiveRoomAnswerCarriesSeatsButNoMatrices) {

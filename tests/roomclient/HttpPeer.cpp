@@ -1,4 +1,5 @@
 #include "HttpPeer.h"
+#include "LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,15 +10,9 @@
 namespace roomclienttest {
 
 HttpPeer::HttpPeer(int status, std::string body) {
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listenFd_, 1);
-    socklen_t size = sizeof a;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &size);
-    port_ = ntohs(a.sin_port);
+    const commontest::Listening listening = commontest::listenOnLoopback(1);
+    listenFd_ = listening.fd;
+    port_ = listening.port;
     thread_ = std::thread([this, status, body = std::move(body)] { serve(status, body); });
 }
 

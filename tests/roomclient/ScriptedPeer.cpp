@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "roomclient/MessageReader.h"
+#include "LoopbackListener.h"
 
 namespace roomclienttest {
 
@@ -20,15 +21,9 @@ bool readable(int fd, int timeoutMs) {
 }  // namespace
 
 ScriptedPeer::ScriptedPeer() {
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listenFd_, 4);
-    socklen_t size = sizeof a;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &size);
-    port_ = ntohs(a.sin_port);
+    const commontest::Listening listening = commontest::listenOnLoopback(4);
+    listenFd_ = listening.fd;
+    port_ = listening.port;
 }
 
 ScriptedPeer::~ScriptedPeer() {

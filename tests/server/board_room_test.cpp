@@ -151,9 +151,11 @@ TEST(Board, RemovedSeatLosesItsBoxesAndLaterSeatsMoveDown) {
     b.apply(false, 0, 1, 1, done);  // seat 1 owns (0, 0)
     for (auto [h, r, c] : {std::tuple{true, 0, 2}, {true, 1, 2}, {false, 0, 2}}) b.apply(h, r, c, 0, done);
     b.apply(false, 0, 3, 2, done);  // seat 2 owns (0, 2)
+    EXPECT_EQ(b.check(), "");
     b.removeSeat(1);
     EXPECT_EQ(b.owner(0, 0), -1);
     EXPECT_EQ(b.owner(0, 2), 1);
+    EXPECT_EQ(b.check(), "") << "the scores follow the owners down";
 }
 
 TEST(Board, EachLineKeepsTheSeatThatDrewItThroughADeparture) {

@@ -149,3 +149,44 @@ TEST(ClusterKeys, InstancesSharingAnAddressAreToldApartAndAnsweredWithTheirPorts
     auto answer = gridlark::lookup::answerLookup({}, nullptr, "", live);
     EXPECT_EQ(answer.instance, "10.0.0.2:4002") << "the lighter of the two on one address";
 }
+
+// Whoever reaches Redis could move an entry's players elsewhere: every member the look-up
+// acts on, the port among them, is under the signature.
+TEST(ClusterKeys, ASignedEntryStopsCountingWhenAnyMemberPlayersAreSentByChanges) {
+    const int64_t now = unixMillisNow();
+    InstanceRecord signedRecord;
+    signedRecord.address = "10.0.0.5";
+    signedRecord.port = 3001;
+    signedRecord.sessions = 7;
+    signedRecord.pools = {"1000x2"};
+    signedRecord.wsPort = 3080;
+    signedRecord.expiresUnixMs = now + 3000;
+    signedRecord.signature = recordSignature("s3cret", signedRecord);
+    EXPECT_TRUE(recordTrusted("s3cret", signedRecord, now, 60000));
+    EXPECT_FALSE(recordTrusted("other", signedRecord, now, 60000));
+
+    struct Change {
+        const char* what;
+        void (*apply)(InstanceRecord&);
+    } changes[] = {
+        {"address", [](InstanceRecord& r) { r.address = "10.6.6.6"; }},
+        {"port", [](InstanceRecord& r) { r.port = 6666; }},
+        {"port dropped", [](InstanceRecord& r) { r.port = 0; }},
+        {"wsport", [](InstanceRecord& r) { r.wsPort = 6666; }},
+        {"pools", [](InstanceRecord& r) { r.pools = {"500x4"}; }},
+        {"sessions", [](InstanceRecord& r) { r.sessions = 0; }},
+        {"expiry", [](InstanceRecord& r) { r.expiresUnixMs += 1000; }},
+    };
+    for (const Change& c : changes) {
+        InstanceRecord changed = signedRecord;
+        c.apply(changed);
+        EXPECT_FALSE(recordTrusted("s3cret", changed, now, 60000)) << c.what;
+    }
+
+    // An instance that names no port (one not yet upgraded) signs as before and still counts.
+    InstanceRecord portless = signedRecord;
+    portless.port = 0;
+    portless.signature = recordSignature("s3cret", portless);
+    EXPECT_TRUE(recordTrusted("s3cret", portless, now, 60000));
+    EXPECT_NE(portless.signature, signedRecord.signature);
+}

@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +91,8 @@ int redisDatabaseOfThisTest() {
         "AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown",
         "KeysRollOverOnASighupWithoutARestart",
         "TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance",
+        "ForgedEntriesAndJunkMembersSendNobodyAnywhere",
+        "OneAddressTricklingBytesCannotHoldTheLookUp",
         "AnInstancesWebSocketPortReachesTheLookUpsAnswer",
     };
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -220,6 +228,74 @@ TEST_F(RegistrationTest, AnInstancesWebSocketPortReachesTheLookUpsAnswer) {
     EXPECT_EQ(a.body, "{\"address\":\"127.0.0.7\",\"port\":" + std::to_string(server.port()) + ",\"wsport\":" + wsPort + "}");
 }
 
+// A Redis of the test's own that wants a password (the shared one must stay open to the others).
+class PasswordRedis {
+public:
+    explicit PasswordRedis(const std::string& password) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        ::close(s);
+        const std::string port = std::to_string(port_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--requirepass",
+                   password.c_str(), "--save", "", "--appendonly", "no", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ready_ = waitUntil([&] {
+            int c = socket(AF_INET, SOCK_STREAM, 0);
+            bool up = connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(c);
+            return up;
+        });
+    }
+    ~PasswordRedis() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ready() const { return ready_; }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int port_ = 0;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// With a password on Redis the server said "registered" every second while nothing was stored.
+TEST(RedisPasswordTest, AFailedWriteIsReportedNeverTakenForARegistration) {
+    PasswordRedis redis("redis-pass");
+    if (!redis.ready()) GTEST_SKIP() << "no redis-server to start";
+    ServerProcess without(instanceArgs(redis.url(), "127.0.0.8"));
+    ASSERT_TRUE(without.start()) << without.log();
+    ASSERT_TRUE(waitUntil([&] { return without.log().find("was not written to Redis") != std::string::npos; }))
+        << without.log();
+
+    ServerProcess with(instanceArgs(redis.url(), "127.0.0.9"), "", {"GRIDLARK_REDIS_PASSWORD=redis-pass"});
+    ASSERT_TRUE(with.start()) << with.log();
+    auto lookupOwner = lookupProcess(redis.url(), {"GRIDLARK_REDIS_PASSWORD=redis-pass"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    ASSERT_TRUE(waitUntil([&] { return addressIn(httpGet(lookupUrl(lookup, "?api=k")).body) == "127.0.0.9"; }))
+        << with.log() << lookup.log();
+    without.stop();
+    const std::string log = without.log();
+    EXPECT_EQ(log.find("registered as"), std::string::npos) << log;
+    EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 20) << "the failure is said once, not every heartbeat\n" << log;
+    for (const ServerProcess* p : {&without, &with, &lookup})
+        EXPECT_EQ(p->log().find("redis-pass"), std::string::npos) << "the password is in a log";
+}
+
 // ---- the look-up -------------------------------------------------------------
 
 class LookupTest : public ::testing::Test {
@@ -230,9 +306,11 @@ protected:
         redis = std::make_unique<RedisProbe>(url);
         ASSERT_TRUE(redis->ok());
     }
+    // As an instance writes it: the record expires (an entry that never does counts for nothing).
     void addInstance(const std::string& address, int sessions, const std::string& pools) {
         redis->command({"HSET", instanceKey(address), "address", address, "sessions", std::to_string(sessions),
                         "rooms", "1", "pools", pools});
+        redis->command({"PEXPIRE", instanceKey(address), "600000"});
         redis->command({"SADD", kInstanceSetKey, address});
     }
     std::string url;
@@ -343,6 +421,100 @@ TEST_F(LookupTest, KeysRollOverOnASighupWithoutARestart) {
     EXPECT_EQ(httpGet(admin + "/readyz").status, 200);
     EXPECT_EQ(lookup.stop(), 0) << "SIGHUP never stops the look-up";
     std::filesystem::remove_all(keyDir);
+}
+
+// Anybody who reaches Redis could write there: one forged entry (no expiry) got 50 of 50
+// look-ups, and 100,000 junk members stalled the look-up and wrote a line each. With a cluster
+// secret only the instances' own signed entries count, each bad entry is said once, and a read
+// takes a bounded number of members.
+TEST_F(LookupTest, ForgedEntriesAndJunkMembersSendNobodyAnywhere) {
+    char tmpl[] = "/tmp/gridlark-cluster-secret-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/secret") << "cluster-secret\n";
+    ServerProcess instance([&] {
+        auto a = instanceArgs(url, "127.0.0.7");
+        a.insert(a.end(), {"--cluster-secret-file", dir + "/secret"});
+        return a;
+    }());
+    ASSERT_TRUE(instance.start()) << instance.log();
+    Player busy = registerPlayerOn("127.0.0.7", instance.port(), "Busy");  // a load the forgeries undercut
+    auto lookupOwner = lookupProcess(url, {"GRIDLARK_CLUSTER_SECRET=cluster-secret"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+
+    // Never expires; expires but unsigned; signed with another secret.
+    redis->command({"HSET", instanceKey("127.0.0.66"), "address", "127.0.0.66", "sessions", "0", "rooms", "0", "pools", ""});
+    addInstance("127.0.0.67", 0, "");
+    gridlark::server::InstanceRecord forged;
+    forged.address = "127.0.0.68";
+    forged.expiresUnixMs = gridlark::server::unixMillisNow() + 60000;
+    forged.signature = gridlark::server::recordSignature("guessed", forged);
+    redis->command({"HSET", instanceKey("127.0.0.68"), "address", "127.0.0.68", "sessions", "0", "rooms", "0", "pools", "",
+                    "expires", std::to_string(forged.expiresUnixMs), "signature", forged.signature});
+    redis->command({"PEXPIRE", instanceKey("127.0.0.68"), "60000"});
+    std::vector<std::string> junk{"SADD", kInstanceSetKey};
+    for (int i = 0; i < 100000; ++i) junk.push_back("junk-" + std::to_string(i));
+    redis->command(junk);
+    for (const char* a : {"127.0.0.66", "127.0.0.67", "127.0.0.68"}) redis->command({"SADD", kInstanceSetKey, a});
+
+    // Junk members are dropped a bounded number at a time; the real instance is read again.
+    ASSERT_TRUE(waitUntil([&] { return redis->members(kInstanceSetKey).size() <= 4; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
+    int toTheInstance = 0;
+    for (int i = 0; i < 50; ++i) {
+        HttpAnswer a = httpGet(lookupUrl(lookup, "?api=k&geo=1000x2"));
+        if (a.status == 200 && addressIn(a.body) == "127.0.0.7") ++toTheInstance;
+    }
+    EXPECT_EQ(toTheInstance, 50) << lookup.log();
+    const std::string log = lookup.log();
+    for (const char* a : {"127.0.0.66", "127.0.0.67", "127.0.0.68"}) {
+        const std::string line = std::string("instance entry ") + a + " ignored";
+        size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << a << "\n" << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << a << " is said once";
+    }
+    EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 200) << log.substr(0, 4000);
+    std::filesystem::remove_all(dir);
+}
+
+// 4,200 connections from one address, each sending a byte now and then (every byte restarted
+// the 10 s timeout), left no honest look-up answered. One address holds only so many, and a
+// connection has a deadline for its whole request.
+TEST_F(LookupTest, OneAddressTricklingBytesCannotHoldTheLookUp) {
+    auto lookupOwner = lookupProcess(url, {}, {"--max-per-address", "8", "--request-deadline", "1"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    addInstance("127.0.0.2", 0, "");
+    ASSERT_TRUE(lookupReadSince(lookup, std::chrono::steady_clock::now()));
+
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(lookup.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const std::string start = "GET /?api=k HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+        send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    // A byte each, now and then, until the look-up has closed them all.
+    auto open = [&] {
+        int n = 0;
+        for (int fd : slow) {
+            char c;
+            bool gone = recv(fd, &c, 1, MSG_DONTWAIT) == 0 || send(fd, "x", 1, MSG_NOSIGNAL) < 0;
+            n += gone ? 0 : 1;
+        }
+        return n;
+    };
+    HttpAnswer honest = httpRequest(lookupUrl(lookup, "?api=k"), "GET", "127.0.0.3");  // another address
+    EXPECT_EQ(honest.status, 200) << "an honest look-up from another address is answered";
+    EXPECT_LE(open(), 8) << "one address holds at most its share";
+    EXPECT_TRUE(waitUntil([&] { return open() == 0; }, std::chrono::seconds(5)))
+        << "trickling bytes does not hold a connection past its deadline";
+    for (int fd : slow) ::close(fd);
 }
 
 TEST_F(LookupTest, WithoutAKeyEveryKeyPassesAndTheServiceSaysSoOnce) {

@@ -34,11 +34,12 @@ std::optional<std::string> HttpAnswer::header(const std::string& name) const {
 
 HttpAnswer httpGet(const std::string& url) { return httpRequest(url, "GET"); }
 
-HttpAnswer httpRequest(const std::string& url, const char* method) {
+HttpAnswer httpRequest(const std::string& url, const char* method, const std::string& from) {
     HttpAnswer a;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    if (!from.empty()) curl_easy_setopt(curl, CURLOPT_INTERFACE, from.c_str());
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &a.headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);

@@ -15,7 +15,8 @@ struct HttpAnswer {
 };
 
 HttpAnswer httpGet(const std::string& url);
-HttpAnswer httpRequest(const std::string& url, const char* method);
+// `from`: the local address the request leaves from (empty: any).
+HttpAnswer httpRequest(const std::string& url, const char* method, const std::string& from = "");
 
 // The value of one sample of a Prometheus text ("name" or "name{label=\"x\"}"), if present.
 std::optional<double> metricValue(const std::string& text, const std::string& sample);

@@ -275,6 +275,20 @@ TEST(RegistrationLimitTest, OneAddressRegistersOnlySoManyAccounts) {
     EXPECT_EQ(back->playerId, ps[0]->playerId) << "logins of existing accounts are not limited";
 }
 
+// Many addresses (100 made 36,750 accounts a minute) meet one limit for the whole server.
+TEST(RegistrationLimitTest, ManyAddressesTogetherRegisterOnlySoManyAccounts) {
+    ServerProcess server{{"--registrations-per-minute", "3", "--registrations-total-per-minute", "5"}};
+    ASSERT_TRUE(server.start()) << server.log();
+    std::vector<int> results;
+    for (int i = 0; i < 8; ++i) {
+        RawClient c(server.port(), "127.0.0.1", "127.0.1." + std::to_string(i + 1));
+        c.sendLogin(loginJson("New", true));
+        auto answer = c.waitFor('1', 0);
+        results.push_back(answer ? answer->result : -1);
+    }
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 2, 2, 2})) << "one each from eight addresses, five in all";
+}
+
 // Text that reaches other devices must be valid UTF-8; valid text of any script passes whole.
 TEST(TextTest, InvalidUtf8IsRefusedAndValidTextIsRelayedWhole) {
     ServerProcess server{{"--turn-time", "20"}};

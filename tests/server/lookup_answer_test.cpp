@@ -63,6 +63,22 @@ TEST_F(LookupBurst, PlayersOfOnePoolArrivingTogetherMeetOnOneInstance) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ask("2000x2"), first) << "request " << i + 2;
 }
 
+// A new pool name per request grew the memory and every answer's time while the cluster was
+// quiet (no heartbeat ends a "recent" send then): the pools remembered are bounded, the
+// oldest send forgotten first.
+TEST_F(LookupBurst, ANewPoolNamePerRequestIsRememberedOnlyUpToABound) {
+    ask("1000x2");
+    for (int fee = 1; fee <= 10000; ++fee) {
+        now += 1ms;
+        ask(std::to_string(100000 + fee) + "x2");
+    }
+    EXPECT_EQ(sent.lastSentFor("1000x2", now), std::nullopt) << "the oldest is forgotten";
+    EXPECT_TRUE(sent.lastSentFor("110000x2", now)) << "the latest is kept";
+    size_t kept = 0;
+    for (int fee = 1; fee <= 10000; ++fee) kept += sent.lastSentFor(std::to_string(100000 + fee) + "x2", now) ? 1 : 0;
+    EXPECT_EQ(kept, SentSinceHeartbeat::kMostPools);
+}
+
 TEST_F(LookupBurst, DifferentPoolsStillSpreadOverTheInstances) {
     std::map<std::string, int> got;
     for (const char* pool : {"1000x2", "2000x2", "500x2", "10000x2", "1000x4", "2000x4"}) ++got[ask(pool)];

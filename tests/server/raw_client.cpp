@@ -1,6 +1,6 @@
 #include "raw_client.h"
 
-#include "server/json_scan.h"
+#include "protocol/JsonEnd.h"
 #include "server/net_address.h"
 
 #include <arpa/inet.h>
@@ -32,11 +32,15 @@ const cJSON* Message::item(const char* key) const {
     return root ? cJSON_GetObjectItemCaseSensitive(root.get(), key) : nullptr;
 }
 
-RawClient::RawClient(int port, const std::string& host) {
+RawClient::RawClient(int port, const std::string& host, const std::string& from) {
     std::optional<gridlark::server::SocketAddress> a = gridlark::server::parseIpAddress(host, port);
     if (!a) return;
     fd_ = socket(a->family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd_, a->raw(), a->length) != 0) close();
+    if (!from.empty()) {
+        std::optional<gridlark::server::SocketAddress> source = gridlark::server::parseIpAddress(from, 0);
+        if (!source || bind(fd_, source->raw(), source->length) != 0) close();
+    }
+    if (fd_ >= 0 && connect(fd_, a->raw(), a->length) != 0) close();
 }
 
 RawClient::~RawClient() { close(); }
@@ -87,9 +91,9 @@ bool RawClient::pump(int timeoutMs) {
 
 void RawClient::parseFrames() {
     while (in_.size() > 4) {
-        gridlark::server::JsonScanner scanner;
+        gridlark::protocol::JsonEnd scanner;
         size_t pos = 4;
-        if (scanner.scan(in_.data(), in_.size(), pos) != gridlark::server::JsonScanner::Status::Done)
+        if (scanner.scan(in_.data(), in_.size(), pos) != gridlark::protocol::JsonEnd::Status::Done)
             return;
         Message m;
         m.kind = in_[0];

@@ -26,7 +26,9 @@ struct Message {
 
 class RawClient {
 public:
-    explicit RawClient(int port, const std::string& host = "127.0.0.1");
+    // `from`: the loopback address to connect from ("" lets the kernel choose), so a test can
+    // be many addresses at once.
+    explicit RawClient(int port, const std::string& host = "127.0.0.1", const std::string& from = "");
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;

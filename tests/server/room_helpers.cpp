@@ -55,16 +55,7 @@ std::string loginJson(const std::string& name, bool registration, const std::str
 }
 
 std::string signedLoginJson(const std::string& name, const std::string& key, const std::string& stamp) {
-    std::string ts = stamp;
-    if (ts.empty()) {
-        std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        char text[64];
-        std::snprintf(text, sizeof text, "%d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1,
-                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-        ts = text;
-    }
+    const std::string ts = stamp.empty() ? loginTimestampNow() : stamp;
     std::string j = loginJson(name, true);
     auto put = [&](const std::string& field, const std::string& value) {
         size_t start = j.find("\"" + field + "\":\"") + field.size() + 4;
@@ -207,6 +198,16 @@ std::string headedFrame(int code, int session, const std::string& json) {
     std::string digits = std::to_string(session);
     f += digits + std::string(10 - digits.size(), ' ');
     return f + json;
+}
+
+std::string loginTimestampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02dT%d:%d:%d.000Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
 }
 
 }  // namespace servertest

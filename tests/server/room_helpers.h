@@ -37,6 +37,8 @@ int playToTheEnd(const std::vector<RawClient*>& players, const std::string& room
 // A headed request frame as the game writes it (the session field padded with spaces), so
 // several can go out in one write.
 std::string headedFrame(int code, int session, const std::string& json);
+// The login timestamp of now in the form the game writes (month and day padded, time parts not).
+std::string loginTimestampNow();
 // `count` room-state requests of the client's session in one string, for floods.
 std::string roomRequestBurst(const RawClient& client, const std::string& roomId, int count);
 

@@ -191,7 +191,9 @@ TEST(RoomMateTest, FloodsFallOnTheSenderNotOnTheRoomMate) {
             ASSERT_FALSE(victim->closedByServer(0)) << "the victim was closed\n" << server.log();
         }
         EXPECT_TRUE(throttled) << "the sender's requests were refused";
-        if (c.closed) EXPECT_TRUE(attacker->closedByServer(3000)) << "the sender that keeps flooding is closed";
+        if (c.closed) {
+            EXPECT_TRUE(attacker->closedByServer(3000)) << "the sender that keeps flooding is closed";
+        }
         EXPECT_TRUE(stillSeated(*victim, roomId)) << server.log();
     }
 }

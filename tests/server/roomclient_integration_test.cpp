@@ -3,7 +3,7 @@
 #include "room_helpers.h"
 #include "server_process.h"
 
-#include "server/json_scan.h"
+#include "protocol/JsonEnd.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include "LoopbackListener.h"
 
 using namespace servertest;
 using namespace GridlarkGame;
@@ -166,15 +167,9 @@ namespace {
 class AnsweringPeer {
 public:
     explicit AnsweringPeer(std::string answer) : answer_(std::move(answer)) {
-        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 1) != 0 ||
-            getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        const commontest::Listening listening = commontest::listenOnLoopback(1);
+        listen_ = listening.fd;
+        port_ = listening.port;
         thread_ = std::thread([this] { serve(); });
     }
     ~AnsweringPeer() {
@@ -192,7 +187,7 @@ private:
         if (conn_ < 0) return;
         std::string in;
         char buf[4096];
-        gridlark::server::JsonScanner scanner;
+        gridlark::protocol::JsonEnd scanner;
         size_t pos = 4;
         while (true) {  // the login: "0000" and one JSON object
             pollfd c{conn_, POLLIN, 0};
@@ -200,7 +195,7 @@ private:
             ssize_t n = recv(conn_, buf, sizeof buf, 0);
             if (n <= 0) return;
             in.append(buf, static_cast<size_t>(n));
-            if (in.size() > 4 && scanner.scan(in.data(), in.size(), pos) == gridlark::server::JsonScanner::Status::Done)
+            if (in.size() > 4 && scanner.scan(in.data(), in.size(), pos) == gridlark::protocol::JsonEnd::Status::Done)
                 break;
         }
         std::string reply = "1000" + answer_;

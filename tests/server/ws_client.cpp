@@ -10,23 +10,11 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include "LoopbackListener.h"
 
 namespace servertest {
 
 namespace {
-
-int connectLoopback(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool readable(int fd, int timeoutMs) {
     pollfd p{fd, POLLIN, 0};
@@ -78,7 +66,7 @@ struct WsClientCallbacks {
 };
 
 WsClient::WsClient(int port, const std::string& request) {
-    fd_ = connectLoopback(port);
+    fd_ = commontest::connectToLoopback(port);
     if (fd_ < 0) return;
     const std::string key = "dGhlIHNhbXBsZSBub25jZQ==";
     std::string req = request.empty() ? "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
@@ -169,15 +157,10 @@ std::string WsClient::takeReceived() {
 }
 
 WsBridge::WsBridge(int wsPort) {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 1) != 0 ||
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || pipe(stop_) != 0)
-        return;
-    port_ = ntohs(a.sin_port);
+    const commontest::Listening listening = commontest::listenOnLoopback(1);
+    listen_ = listening.fd;
+    if (pipe(stop_) != 0) return;
+    port_ = listening.port;
     thread_ = std::thread([this, wsPort] { relay(wsPort); });
 }
 

@@ -5,7 +5,7 @@
 #include <sys/random.h>
 
 #include "server/cluster_keys.h"
-#include "server/json_scan.h"
+#include "protocol/JsonEnd.h"
 
 #include <arpa/inet.h>
 #include <cJSON.h>
@@ -213,11 +213,11 @@ void LoadWorker::onReadable(int index, TimePoint now) {
     }
     size_t start = 0;
     while (c.in.size() - start > 4) {
-        gridlark::server::JsonScanner scanner;
+        gridlark::protocol::JsonEnd scanner;
         size_t pos = start + 4;
         auto st = scanner.scan(c.in.data(), c.in.size(), pos);
-        if (st == gridlark::server::JsonScanner::Status::NeedMore) break;
-        if (st == gridlark::server::JsonScanner::Status::Bad) {
+        if (st == gridlark::protocol::JsonEnd::Status::NeedMore) break;
+        if (st == gridlark::protocol::JsonEnd::Status::Bad) {
             fail("unreadable frame from the server");
             c.in.clear();
             return;

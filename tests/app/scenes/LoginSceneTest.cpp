@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppSceneFixture.h"
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 #include "app/scenes/HomeScene.h"
 #include "engine/ui/Button.h"
 

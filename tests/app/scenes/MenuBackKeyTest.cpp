@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "MenuFixture.h"
-#include "app/kit/SettingsKeys.h"
-#include "app/kit/Utilities.h"
+#include "kit/SettingsKeys.h"
+#include "kit/Utilities.h"
 #include "app/scenes/HomeScene.h"
 #include "engine/Label.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
-#include "app/kit/ComputerLevelSetting.h"
+#include "kit/ComputerLevelSetting.h"
 #include "engine/ui/Button.h"
 
 namespace {

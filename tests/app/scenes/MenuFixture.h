@@ -10,9 +10,9 @@
 #include <string>
 
 #include "SettingsFixture.h"
-#include "app/kit/JavaCalls.h"
-#include "app/kit/PlayerSettings.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/JavaCalls.h"
+#include "kit/PlayerSettings.h"
+#include "kit/StorageWrapper.h"
 #include "app/scenes/MenuScene.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
-#include "app/kit/SettingsHealth.h"
+#include "kit/SettingsHealth.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "MenuFixture.h"
-#include "app/kit/SettingsKeys.h"
+#include "kit/SettingsKeys.h"
 #include "engine/Device.h"
 #include "services/Share.h"
 

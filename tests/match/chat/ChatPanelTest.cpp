@@ -66,7 +66,7 @@ TEST_F(ChatSceneTest, OpenPanelKeepsTouchesFromTheBoard) {
     auto* line = scene->boardLayout->getChildByName("H-0-3");
     ASSERT_NE(line, nullptr);
     scene->gameRunning = true;
-    scene->turnIndex = 1;
+    scene->matchState.setMover(1);
     tap(line);
     EXPECT_EQ(scene->hedge[0][3], 0);
     scene->chatLayer->setVisible(false);

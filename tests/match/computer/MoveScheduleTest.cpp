@@ -28,7 +28,7 @@ protected:
         scene->rows = 4;
         scene->cols = 7;
         scene->clearBoardState();
-        scene->sideToMove = 0;
+        scene->matchState.setSide(0);
         root->addChild(scene);
         engine::Director::getInstance()->runWithScene(root);
     }

@@ -53,8 +53,8 @@ TEST(SceneComputerTurn, MatchesThePlainCascadeThroughWholeGames) {
         addNamedBoard(*scene);
         srand48(seed);
         while (!scene->isBoardFull()) {
-            scene->sideToMove = 0;
-            scene->turnIndex = 0;
+            scene->matchState.setSide(0);
+            scene->matchState.setMover(0);
             gridlark::board::Board copy = scene->boardState;
             unsigned short saved[3] = {0, 0, 0};
             unsigned short* state = seed48(saved);  // read the generator's state ...
@@ -73,8 +73,8 @@ TEST(SceneComputerTurn, MatchesThePlainCascadeThroughWholeGames) {
             std::array<gridlark::board::Line, gridlark::board::kMaxLines> free;
             const int n = scene->boardState.freeLines(free);
             const gridlark::board::Line line = free[static_cast<size_t>(lrand48() % n)];
-            scene->turnIndex = 1;
-            scene->sideToMove = 1;
+            scene->matchState.setMover(1);
+            scene->matchState.setSide(1);
             line.horizontal ? scene->hmove(line.r, line.c) : scene->vmove(line.r, line.c);
         }
     }

@@ -136,7 +136,7 @@ TEST_F(SceneTest, BoxKeptByTheLocalPlayerRestartsItsClockAt100) {
     scene->sethedge(br, bc);
     scene->setvedge(br, bc);
     scene->sethedge(br + 1, bc);
-    scene->sideToMove = 1;
+    scene->matchState.setSide(1);
     const float before = scene->turnTimeLeft;
     ASSERT_LT(before, 100);
     tap(line(gameScene::generateLineName(br, bc + 1, false)));

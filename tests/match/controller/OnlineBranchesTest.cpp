@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "harness/ComputerTable.h"
-#include "app/kit/JavaCalls.h"
+#include "kit/JavaCalls.h"
 #include "engine/JniHelper.h"
 #include "engine/ProgressTimer.h"
 #include "engine/ui/Layout.h"

@@ -10,6 +10,7 @@
 
 #include "engine/EventDispatcher.h"
 #include "harness/OnlineTable.h"
+#include "LoopbackListener.h"
 
 namespace matchtest {
 namespace {
@@ -21,15 +22,9 @@ enum class Way { Button, Key };
 class SilentPort {
 public:
     SilentPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        const commontest::Listening listening = commontest::listenOnLoopback(4);
+        fd_ = listening.fd;
+        port_ = listening.port;
     }
     ~SilentPort() {
         if (fd_ >= 0) ::close(fd_);

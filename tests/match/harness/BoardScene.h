@@ -79,8 +79,8 @@ inline ScenePtr sceneFrom(const std::string& text, int score0 = 0, int score1 = 
     loadPosition(position, *scene);
     scene->scores = {score0, score1};
     scene->hasVirtualPlayer = true;
-    scene->turnIndex = 0;
-    scene->sideToMove = 0;
+    scene->matchState.setMover(0);
+    scene->matchState.setSide(0);
     addNamedBoard(*scene);
     return scene;
 }

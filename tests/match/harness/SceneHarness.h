@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "harness/Fakes.h"
-#include "app/kit/SettingsKeys.h"
-#include "app/kit/StorageWrapper.h"
+#include "kit/SettingsKeys.h"
+#include "kit/StorageWrapper.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"

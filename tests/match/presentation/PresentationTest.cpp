@@ -103,7 +103,7 @@ TEST_F(SceneTest, SeatPanelAndBoxIndicesStayInsideTheirLists) {
     }
     scene->enableSquareSprite(9, 9, "gamePlayer3.png", 0);  // no such box: nothing happens
     EXPECT_EQ(scene->getChildrenCount(), before);
-    scene->turnIndex = 7;
+    scene->matchState.setMover(7);
     scene->systemGameOver(7, 0);
     EXPECT_EQ(scene->players[0].chips, 5600);
     EXPECT_EQ(scene->players[1].chips, 50000);

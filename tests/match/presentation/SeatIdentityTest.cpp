@@ -58,7 +58,9 @@ TEST_F(SeatIdentity, LinesAndBoxesTakeTheColourOfTheSeatThatDrewThem) {
     scene->vedge[0][0] = 1;
     scene->vedge[0][1] = 1;
     scene->boxSides[0][0] = 3;
-    scene->turnIndex = 1;
+    scene->boxSides[0][1] = 1;  // V-0-1 is the left side of the next box as well,
+    scene->boxSides[1][0] = 1;  // and H-1-0 the top of the box below
+    scene->matchState.setMover(1);
     scene->onMoveCompleted(move(kBen, "H-0-0", 1));
     auto* line = dynamic_cast<engine::ui::Button*>(scene->boardLayout->getChildByName("H-0-0"));
     ASSERT_NE(line, nullptr);

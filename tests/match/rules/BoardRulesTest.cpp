@@ -37,7 +37,7 @@ class LineBorders : public ::testing::TestWithParam<BorderCase> {};
 TEST_P(LineBorders, AddsOneSideToEachBorderedBoxOnly) {
     const BorderCase& k = GetParam();
     ScenePtr scene = bareScene(4, 7);
-    scene->sideToMove = 1;
+    scene->matchState.setSide(1);
     k.horizontal ? scene->sethedge(k.r, k.c) : scene->setvedge(k.r, k.c);
     int total = 0;
     for (int r = 0; r < 4; ++r)
@@ -65,8 +65,8 @@ TEST(Crediting, LineClosingTwoBoxesCreditsBothAndKeepsTheTurn) {
         "|  |\n"
         "+--+\n");
     scene->hasVirtualPlayer = false;  // no end-of-match test: only the credit and the turn
-    scene->turnIndex = 1;
-    scene->sideToMove = 1;
+    scene->matchState.setMover(1);
+    scene->matchState.setSide(1);
     scene->hmove(1, 0);
     EXPECT_EQ(scene->scores[1], 2);
     EXPECT_EQ(scene->scores[0], 0);
@@ -92,7 +92,7 @@ TEST(Crediting, SeatWithoutAScoreSlotCompletesABoxSafely) {
         "+--+\n"
         "|  |\n"
         "+  +\n");
-    scene->turnIndex = 7;
+    scene->matchState.setMover(7);
     scene->sethedge(1, 0);
     EXPECT_EQ(scene->boxSides[0][0], 4);
     EXPECT_EQ(scene->scores[0] + scene->scores[1], 0);
@@ -100,8 +100,8 @@ TEST(Crediting, SeatWithoutAScoreSlotCompletesABoxSafely) {
 
 TEST(PersonsLine, PassingTheTurnToTheComputerAsksForItsReply) {
     ScenePtr scene = bareScene(4, 7);
-    scene->turnIndex = 1;
-    scene->sideToMove = 1;
+    scene->matchState.setMover(1);
+    scene->matchState.setSide(1);
     scene->vmove(0, 0);
     EXPECT_EQ(scene->sideToMove, 0);
     EXPECT_EQ(scene->replyRequests, 1);
@@ -125,8 +125,8 @@ TEST_P(FourSeatRoom, SeatOnMoveStaysTheOneTheServerNamed) {
     const FourSeatCase& k = GetParam();
     ScenePtr scene = sceneFrom(k.position);
     scene->hasVirtualPlayer = false;
-    scene->turnIndex = k.seat;
-    scene->sideToMove = k.seat;
+    scene->matchState.setMover(k.seat);
+    scene->matchState.setSide(k.seat);
     k.line.horizontal ? scene->hmove(k.line.r, k.line.c) : scene->vmove(k.line.r, k.line.c);
     EXPECT_EQ(scene->sideToMove, k.seat);
     EXPECT_EQ(scene->turnIndex, k.seat);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Seats, FourSeatRoom,
 TEST(PersonsLine, OnlineLineNeverAsksForTheComputer) {
     ScenePtr scene = bareScene(4, 7);
     scene->hasVirtualPlayer = false;
-    scene->sideToMove = 1;
+    scene->matchState.setSide(1);
     scene->vmove(0, 0);
     EXPECT_EQ(scene->replyRequests, 0);
 }
@@ -153,8 +153,8 @@ TEST(PersonsLine, EchoedLineChangesNothing) {
         "+--+  +\n"
         "|  |\n"
         "+  +  +\n");
-    scene->turnIndex = 1;
-    scene->sideToMove = 1;
+    scene->matchState.setMover(1);
+    scene->matchState.setSide(1);
     const auto hedge = scene->hedge;
     const auto sides = scene->boxSides;
     scene->hmove(0, 0);
@@ -168,8 +168,8 @@ TEST(PersonsLine, EchoedLineChangesNothing) {
 
 TEST(MatchEnd, LocalMatchOnThe4x7BoardEndsWhenTheScoresSumTo28) {
     ScenePtr scene = sceneFrom(full4x7Without({"H-4-6"}), 14, 13);
-    scene->turnIndex = 1;
-    scene->sideToMove = 1;
+    scene->matchState.setMover(1);
+    scene->matchState.setSide(1);
     scene->hmove(4, 6);
     EXPECT_EQ(scene->gameOverCalls, 1);
     EXPECT_EQ(scene->gameOverScore0, 14);
@@ -179,8 +179,8 @@ TEST(MatchEnd, LocalMatchOnThe4x7BoardEndsWhenTheScoresSumTo28) {
 
 TEST(MatchEnd, At27BoxesTheMatchGoesOn) {
     ScenePtr scene = sceneFrom(full4x7Without({"H-4-6", "V-3-7"}), 14, 12);
-    scene->turnIndex = 1;
-    scene->sideToMove = 1;
+    scene->matchState.setMover(1);
+    scene->matchState.setSide(1);
     scene->hmove(4, 6);  // box (3, 6) now has 3 sides; nothing completed
     EXPECT_EQ(scene->gameOverCalls, 0);
     EXPECT_EQ(scene->replyRequests, 1);
@@ -210,8 +210,8 @@ TEST_P(RefusedLines, LeaveTheBoardTheTurnAndTheScoresAlone) {
         "+  +  +  +  +  +  +  +\n"
         "                     |\n"
         "+  +  +  +  +  +  +  +\n");
-    scene->sideToMove = 1;
-    scene->turnIndex = 1;
+    scene->matchState.setSide(1);
+    scene->matchState.setMover(1);
     const auto hedge = scene->hedge;
     const auto vedge = scene->vedge;
     const auto sides = scene->boxSides;
@@ -274,7 +274,7 @@ TEST(Announcing, ShowsAndSendsWithoutCreditOrTurnChange) {
         "+--+\n"
         "|  |\n"
         "+  +\n");
-    scene->sideToMove = 1;
+    scene->matchState.setSide(1);
     scene->setHorizontalEdge(1, 0);
     EXPECT_EQ(scene->linesDrawn, (std::vector<std::string>{"H-1-0"}));
     EXPECT_EQ(scene->movesSent(), (std::vector<std::string>{"H-1-0"}));

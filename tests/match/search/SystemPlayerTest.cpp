@@ -188,6 +188,7 @@ TEST_F(SystemPlayer, TheLineChoice) {
          [](gameScene& s) {
              s.hedge[0][0] = s.hedge[1][0] = s.vedge[0][0] = 1;
              s.boxSides[0][0] = 3;
+             s.boxSides[1][0] = 1;  // H-1-0 is the top of the box below as well
          },
          4, 0, 1, false},
         {"only vertical lines free, even draw: nothing", true,
@@ -202,6 +203,8 @@ TEST_F(SystemPlayer, TheLineChoice) {
          [](gameScene& s) {
              for (int r = 0; r <= s.rows; ++r)
                  for (int c = 0; c < s.cols; ++c) s.hedge[r][c] = (r == 4 && c == 6) ? 0 : 1;
+             for (int r = 0; r < s.rows; ++r)
+                 for (int c = 0; c < s.cols; ++c) s.boxSides[r][c] = s.hedge[r][c] + s.hedge[r + 1][c];
          },
          5 * 7, 4, 6, true},
     };

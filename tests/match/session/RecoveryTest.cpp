@@ -78,7 +78,7 @@ TEST_F(Recovery, WhileAwayTheBoardIsCoveredAndTakesNoLine) {
         }
         logLines.clear();
         scene->movePending = false;
-        scene->turnIndex = scene->mySeatIndex;
+        scene->matchState.setMover(scene->mySeatIndex);
         const int before = drawnLines();
         tapLine(line(c.lost ? "H-1-1" : "H-0-0"));
         EXPECT_EQ(drawnLines() - before, c.drawn) << c.id;

@@ -1,0 +1,60 @@
+# The folders sit in floors and point one way: a folder includes from itself and from folders on
+# lower floors, never from its own floor or one above. gridlark_check_folder_order() reads every
+# quoted include of every folder's sources and turns an include that points up (or sideways) into
+# a configure error, so the order cannot be broken unnoticed.
+#
+# The server stands beside the floors, on board/ and protocol/ only. tests/, bench/ and tools/
+# may use anything; a folder not named here is not checked.
+set(GRIDLARK_FLOOR_0 board protocol engine)
+set(GRIDLARK_FLOOR_1 roomclient services kit)
+set(GRIDLARK_FLOOR_2 match)
+set(GRIDLARK_FLOOR_3 app)
+set(GRIDLARK_FLOOR_4 desktop web)
+set(GRIDLARK_FLOOR_COUNT 5)
+set(GRIDLARK_BESIDE_server board protocol)
+
+# Sets ${out} to the folders that `folder` may include from, or to "unchecked".
+function(gridlark_folder_may_include folder out)
+  if(DEFINED GRIDLARK_BESIDE_${folder})
+    set(${out} ${GRIDLARK_BESIDE_${folder}} PARENT_SCOPE)
+    return()
+  endif()
+  set(below "")
+  math(EXPR last "${GRIDLARK_FLOOR_COUNT} - 1")
+  foreach(floor RANGE ${last})
+    if(folder IN_LIST GRIDLARK_FLOOR_${floor})
+      set(${out} ${below} PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND below ${GRIDLARK_FLOOR_${floor}})
+  endforeach()
+  set(${out} unchecked PARENT_SCOPE)
+endfunction()
+
+function(gridlark_check_folder_order)
+  set(known server)
+  math(EXPR last "${GRIDLARK_FLOOR_COUNT} - 1")
+  foreach(floor RANGE ${last})
+    list(APPEND known ${GRIDLARK_FLOOR_${floor}})
+  endforeach()
+  foreach(folder ${known})
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+      continue()
+    endif()
+    gridlark_folder_may_include(${folder} allowed)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source ${sources})
+      file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" target "${line}")
+        if(target STREQUAL folder OR NOT target IN_LIST known OR target IN_LIST allowed)
+          continue()
+        endif()
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+        string(REPLACE ";" ", " allowedText "${allowed}")
+        message(SEND_ERROR "${shown} includes from ${target}/, which ${folder}/ may not use (it may "
+                           "include from: ${allowedText}); move the shared code down a floor")
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
