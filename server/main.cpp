@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         loop.setReload([&] { reloadSecret(*config, core, notifier); });
         loop.setRoundHook([&](TimePoint now) {
             notifier.alive(now);
-            if (admin) admin->onRound(core, now);
+            if (admin) admin->onRound(core, loop.outputCounts(), now);
         });
         notifier.ready();
         loop.run();

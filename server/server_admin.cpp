@@ -13,13 +13,26 @@ constexpr auto kRoomsWait = std::chrono::milliseconds(2000);
 constexpr double kStoreUnansweredSeconds = 3.0;
 
 AdminAnswer text(int status, std::string body) { return {status, "text/plain; charset=utf-8", std::move(body)}; }
+
+void copyLimitCounts(const LimitCounts& core, const OutputCounts& output, ServerMetrics& m) {
+    auto set = [](Gauge& g, uint64_t v) { g.set(static_cast<int64_t>(v)); };
+    set(m.oversizeText, core.oversizeText);
+    set(m.throttledRequests, core.throttledRequests);
+    set(m.closedSenders, core.closedSenders);
+    set(m.reusedSignatures, core.reusedSignatures);
+    set(m.closedOverHardLimit, output.overHardLimit);
+    set(m.closedOverSoftLimit, output.overSoftLimit);
+    set(m.shedForMemory, output.shedForMemory);
+    set(m.refusedForMemory, output.refusedForMemory);
+}
+
 }  // namespace
 
 bool ServerAdmin::start(const SocketAddress& where, std::string& error) {
     return listener_.start(where, [this](const std::string& path) { return answer(path); }, error);
 }
 
-void ServerAdmin::onRound(const ServerCore& core, TimePoint now) {
+void ServerAdmin::onRound(const ServerCore& core, const OutputCounts& output, TimePoint now) {
     if (now >= nextGauges_) {
         nextGauges_ = now + kGaugesEvery;
         ServerMetrics& m = serverMetrics();
@@ -29,7 +42,9 @@ void ServerAdmin::onRound(const ServerCore& core, TimePoint now) {
         m.roomsPlaying.set(static_cast<int64_t>(states.playing));
         CoreHealth health = core.health();
         m.draining = m.draining || health.draining;
-        m.storeWritesFailing = health.store.failing || health.store.unansweredSeconds >= kStoreUnansweredSeconds;
+        m.storeWritesFailing = health.store.failing;
+        m.storeAway = health.store.away || health.store.unansweredSeconds >= kStoreUnansweredSeconds;
+        copyLimitCounts(core.limitCounts(), output, m);
     }
     if (rooms_.wanted()) rooms_.give(core.roomsJson(now));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "server/admin_listener.h"
 #include "server/loop_answer.h"
+#include "server/output_limits.h"
 #include "server/server_core.h"
 
 namespace gridlark::server {
@@ -11,7 +12,7 @@ class ServerAdmin {
 public:
     bool start(const SocketAddress& where, std::string& error);
     // Loop thread, end of every round: the gauges (a few times a second) and /rooms when asked.
-    void onRound(const ServerCore& core, TimePoint now);
+    void onRound(const ServerCore& core, const OutputCounts& output, TimePoint now);
     const SocketAddress& bound() const { return listener_.bound(); }
 
 private:

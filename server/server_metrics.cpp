@@ -35,7 +35,16 @@ std::string serverMetricsText(const ServerMetrics& m) {
                 {"max_per_address", static_cast<double>(m.refusedPerAddress.value())},
                 {"accept_rate", static_cast<double>(m.refusedAcceptRate.value())},
                 {"request_rate", static_cast<double>(m.closedThrottled.value())},
-                {"registrations", static_cast<double>(m.refusedRegistrations.value())}});
+                {"registrations", static_cast<double>(m.refusedRegistrations.value())},
+                {"oversize_text", static_cast<double>(m.oversizeText.value())},
+                {"output_budget", static_cast<double>(m.throttledRequests.value())},
+                {"reused_signature", static_cast<double>(m.reusedSignatures.value())},
+                {"output_memory", static_cast<double>(m.refusedForMemory.value())}});
+    t.labelled("gridlark_closed_total", "counter", "Connections closed by a limit.", "limit",
+               {{"output_budget", static_cast<double>(m.closedSenders.value())},
+                {"output_hard_limit", static_cast<double>(m.closedOverHardLimit.value())},
+                {"output_soft_limit", static_cast<double>(m.closedOverSoftLimit.value())},
+                {"output_memory", static_cast<double>(m.shedForMemory.value())}});
     t.gauge("gridlark_writer_rounds_waiting", "Rounds of answers held until the account writer commits them.",
             static_cast<double>(m.roundsAwaitingCommit.value()));
     t.counter("gridlark_store_errors_total", "Account statements or commits that failed.", m.storeErrors.value());
@@ -43,7 +52,10 @@ std::string serverMetricsText(const ServerMetrics& m) {
                 m.commitSeconds.read());
     t.histogram("gridlark_loop_round_seconds", "Work of one turn of the event loop.", m.loopRoundSeconds.read());
     t.gauge("gridlark_draining", "1 while the server drains before it stops.", m.draining ? 1 : 0);
-    t.gauge("gridlark_store_away", "1 while the accounts database does not answer.", storeAway(m) ? 1 : 0);
+    t.gauge("gridlark_store_failing", "1 while the last commit of the accounts database failed.",
+            m.storeWritesFailing ? 1 : 0);
+    t.gauge("gridlark_store_away", "1 while the accounts database cannot be reached or leaves a call unanswered.",
+            m.storeAway ? 1 : 0);
     t.gauge("gridlark_directory_away", "1 while the instance directory (Redis) cannot be written.",
             m.directoryAway ? 1 : 0);
     return t.text();
@@ -56,12 +68,11 @@ Readiness readinessOf(const ServerMetrics& m) {
         r.why += (r.why.empty() ? "" : ", ") + std::string(why);
     };
     if (m.draining) add("draining");
-    if (storeAway(m)) add("database away");
+    if (m.storeWritesFailing) add("store failing");
+    if (m.storeAway) add("database away");
     if (m.clustered && m.directoryAway) add("directory away");
     return r;
 }
-
-bool storeAway(const ServerMetrics& m) { return m.storeWritesFailing; }
 
 bool loopAlive(const ServerMetrics& m, std::chrono::steady_clock::time_point now) {
     int64_t last = m.lastRoundNanos.load(std::memory_order_relaxed);

@@ -26,10 +26,20 @@ struct ServerMetrics {
     Counter closedThrottled;        // kept over --request-rate for --throttle-timeout
     Counter refusedRegistrations;   // over --registrations-per-minute
     Counter storeErrors;            // statements or commits the database did not take
+    // Kept by the core and the loop themselves, copied here a few times a second.
+    Gauge oversizeText;             // requests refused: a text member too long
+    Gauge throttledRequests;        // requests refused: over --output-budget
+    Gauge closedSenders;            // connections closed: stayed over --output-budget
+    Gauge reusedSignatures;         // logins refused: a signature used already
+    Gauge closedOverHardLimit;      // connections closed: over --output-hard-limit
+    Gauge closedOverSoftLimit;      // over --output-soft-limit for --output-soft-seconds
+    Gauge shedForMemory;            // closed: the most queued when --output-memory was reached
+    Gauge refusedForMemory;         // new connections refused while over --output-memory
     Histogram commitSeconds{{0.001, 0.002, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5}};
     Histogram loopRoundSeconds{{0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 1}};
     std::atomic<bool> draining{false};
-    std::atomic<bool> storeWritesFailing{false};  // commits fail, or a call waits long for the database
+    std::atomic<bool> storeWritesFailing{false};  // the last commit failed
+    std::atomic<bool> storeAway{false};  // the database unreachable, or a call long unanswered
     std::atomic<bool> clustered{false};
     std::atomic<bool> directoryAway{false};
     std::atomic<int64_t> lastRoundNanos{0};  // steady clock, end of the loop's last round
@@ -41,11 +51,9 @@ std::string serverMetricsText(const ServerMetrics& m);
 
 struct Readiness {
     bool ready = true;
-    std::string why;  // "draining", "database away", "directory away", joined by ", "
+    std::string why;  // "draining", "store failing", "database away", "directory away", joined by ", "
 };
 Readiness readinessOf(const ServerMetrics& m);
-
-bool storeAway(const ServerMetrics& m);
 
 // Alive: the loop finished a round within the last second.
 bool loopAlive(const ServerMetrics& m, std::chrono::steady_clock::time_point now);

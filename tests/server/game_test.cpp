@@ -414,8 +414,13 @@ TEST(AdminGameTest, MetricsCountTheGameAndItsMoves) {
     std::string roomId = seatPlayers(raw(ps), 2);
     startGame(raw(ps), roomId);
 
+    // A chat over its size is refused by a limit, and counted as such.
+    ps[0]->sendHeaded(3, "{\"chat\":\"" + std::string(600, 'x') + "\"}");
+    ASSERT_TRUE(ps[0]->waitFor('1', 3));
     std::string during;
     ASSERT_TRUE(scrapeShows(base, "gridlark_rooms{state=\"playing\"}", 1, during)) << during;
+    ASSERT_TRUE(scrapeShows(base, "gridlark_refused_total{limit=\"oversize_text\"}", 1, during)) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_closed_total{limit=\"output_hard_limit\"}"), 0.0) << during;
     EXPECT_EQ(metricValue(during, "gridlark_games_started_total"), 1.0) << during;
     EXPECT_EQ(metricValue(during, "gridlark_moves_relayed_total"), 0.0) << during;
     EXPECT_EQ(metricValue(during, "gridlark_logins_total{result=\"ok\"}"), 2.0) << during;

@@ -19,22 +19,25 @@ TEST(ReadinessTest, EachStateThatTurnsPlayersAwayIsNamed) {
         const char* what;
         bool draining;
         bool storeFailing;
+        bool storeAway;
         bool clustered;
         bool directoryAway;
         const char* why;  // "" for ready
     };
     const Case cases[] = {
-        {"all well", false, false, false, false, ""},
-        {"draining", true, false, false, false, "draining"},
-        {"the database away", false, true, false, false, "database away"},
-        {"the directory away in a cluster", false, false, true, true, "directory away"},
-        {"no directory on a single machine", false, false, false, true, ""},
-        {"everything at once", true, true, true, true, "draining, database away, directory away"},
+        {"all well", false, false, false, false, false, ""},
+        {"draining", true, false, false, false, false, "draining"},
+        {"commits failing", false, true, false, false, false, "store failing"},
+        {"the database away", false, false, true, false, false, "database away"},
+        {"the directory away in a cluster", false, false, false, true, true, "directory away"},
+        {"no directory on a single machine", false, false, false, false, true, ""},
+        {"everything at once", true, true, true, true, true, "draining, store failing, database away, directory away"},
     };
     for (const Case& c : cases) {
         ServerMetrics m;
         m.draining = c.draining;
         m.storeWritesFailing = c.storeFailing;
+        m.storeAway = c.storeAway;
         m.clustered = c.clustered;
         m.directoryAway = c.directoryAway;
         auto r = readinessOf(m);

@@ -48,10 +48,10 @@ TEST(ReadyzTest, UnreadyWhileTheDatabaseTakesNoCommitsAndReadyWhenItIsBack) {
     ann->sendHeaded(17, "{\"playerid\":\"" + ann->playerId + "\",\"roomid\":\"\",\"score\":777}");
     HttpAnswer away = waitForStatus(base + "/readyz", 503);
     EXPECT_EQ(away.status, 503) << server.log();
-    EXPECT_NE(away.body.find("database away"), std::string::npos) << away.body;
+    EXPECT_NE(away.body.find("store failing"), std::string::npos) << away.body;
     EXPECT_EQ(httpGet(base + "/healthz").status, 200) << "away is not hung";
     std::string metrics = httpGet(base + "/metrics").body;
-    EXPECT_EQ(metricValue(metrics, "gridlark_store_away"), 1.0) << metrics;
+    EXPECT_EQ(metricValue(metrics, "gridlark_store_failing"), 1.0) << metrics;
     EXPECT_GT(*metricValue(metrics, "gridlark_store_errors_total"), 0.0) << metrics;
 
     std::filesystem::remove(fault);  // the next write goes in, and with it the server is ready
