@@ -1,12 +1,35 @@
 #include "board/TranspositionTable.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
+
 namespace gridlark::board {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+void TranspositionTable::Release::operator()(Bucket* b) const { std::free(b); }
 
 TranspositionTable::TranspositionTable(int log2Entries) {
     if (log2Entries < 4) log2Entries = 4;
     if (log2Entries > 26) log2Entries = 26;
     mask = (size_t{1} << (log2Entries - 2)) - 1;
-    buckets = std::make_unique<Bucket[]>(mask + 1);
+    const size_t bytes = (mask + 1) * sizeof(Bucket);
+    const size_t align = bytes >= kHugePage ? kHugePage : alignof(Bucket);
+    void* memory = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+    if (!memory) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE) && !defined(__EMSCRIPTEN__)
+    if (align == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    buckets.reset(static_cast<Bucket*>(memory));
+    std::uninitialized_default_construct_n(buckets.get(), mask + 1);
+    clear();
 }
 
 void TranspositionTable::clear() {

@@ -2,7 +2,8 @@
 // value (net boxes for the side to move of the boxes still open), the best line found, and the
 // depth the bounds hold for (kExactDepth: searched to the end). Entries sit in buckets of four,
 // one cache line; a new position takes the bucket's least useful entry: one of an older search
-// first, then the shallowest. Allocated once; a probe or a store never allocates.
+// first, then the shallowest. Allocated once, in huge pages where the system has them (a probe
+// then seldom misses the address cache); a probe or a store never allocates.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +40,10 @@ private:
     struct alignas(64) Bucket {
         TableEntry entries[kBucketEntries];
     };
-    std::unique_ptr<Bucket[]> buckets;
+    struct Release {
+        void operator()(Bucket* b) const;
+    };
+    std::unique_ptr<Bucket[], Release> buckets;
     size_t mask;  // bucket index mask
     uint8_t age = 0;
 
