@@ -43,7 +43,7 @@ const TableEntry* TranspositionTable::probe(uint64_t key) const {
     return nullptr;
 }
 
-void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int depth) {
+void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int depth, uint64_t nodes) {
     Bucket& b = bucketOf(key);
     TableEntry* slot = nullptr;
     for (TableEntry& e : b.entries)
@@ -63,7 +63,9 @@ void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int
         }
     } else {
         // The least useful entry: an empty one, else one of an older search, else the shallowest.
-        auto worth = [this](const TableEntry& e) { return e.depth == 0 ? -1 : (e.age == age ? 256 : 0) + e.depth; };
+        auto worth = [this](const TableEntry& e) {
+            return e.depth == 0 ? -1 : (e.age == age ? 1 << 16 : 0) + e.depth * 64 + e.work;
+        };
         slot = &b.entries[0];
         for (TableEntry& e : b.entries)
             if (worth(e) < worth(*slot)) slot = &e;
@@ -74,6 +76,7 @@ void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int
     slot->best = static_cast<uint8_t>(best < 0 ? 255 : best);
     slot->depth = static_cast<uint8_t>(depth);
     slot->age = age;
+    slot->work = static_cast<uint8_t>(63 - __builtin_clzll(nodes | 1));
 }
 
 }  // namespace gridlark::board
