@@ -1,5 +1,6 @@
 // The Expert's table: a bucket's least useful entry gives way (one of an older search first,
-// then the shallowest, then the cheapest to find again); a deeper result for a position is never replaced by a shallower one.
+// then the shallowest, then the cheapest to find again); a deeper result for a position is
+// never replaced by a shallower one.
 #include <gtest/gtest.h>
 
 #include "board/TranspositionTable.h"
