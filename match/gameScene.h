@@ -485,6 +485,7 @@ public:
     void setUpRoomClient();             // initialise the client and register the six listeners
     void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
+    void onStartGameDone(int result) override;  // a start the server could not take now is asked again
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
     void showLoginRefused();            // alert 164 with the refusal: the login was answered with no
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
