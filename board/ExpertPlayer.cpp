@@ -200,6 +200,10 @@ private:
     }
 
     int choose(const Captures& c, int alpha, int beta, int depth, int* bestOut) {
+        // Taking the last k boxes (2, or 4 of a loop) and moving on, or declining them and making
+        // the other side move on, leaves the same position P: the mover gets the better of
+        // k + v(P) and -(k + v(P)), never less than 0 (with an odd number of boxes open, 1).
+        if (c.decline != kNoLine && beta <= 0 && !bestOut) return sb.remaining() & 1;
         int best = takeLine(c.take, alpha, beta, depth, nullptr);
         int bestLine = c.take;
         if (best < beta) {
