@@ -55,7 +55,11 @@ public:
     void unmake(int line);
 
     // The other free line of a box with exactly two or three sides, besides `except`; -1 if none.
-    int otherFreeLine(int box, int except) const;
+    int otherFreeLine(int box, int except) const {
+        for (uint8_t l : g->boxLines[static_cast<size_t>(box)])
+            if (l != except && !drawn(l)) return l;
+        return -1;
+    }
     // The box across `line` from `box`, or kNoBox.
     int across(int line, int box) const {
         const auto& b = g->lineBoxes[line];
