@@ -13,7 +13,11 @@ namespace gridlark::server {
 
 std::string usageText() {
     return "usage: gridlark-server [options]\n"
-           "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
+           "  --port N          TCP port to listen on (default 3000; 0 picks a free one; none:\n"
+           "                    no plain TCP, where the operator requires TLS)\n"
+           "  --tls-cert F, --tls-key F  take TLS connections (the same frames inside) with this\n"
+           "                    PEM certificate chain and its PEM private key, on --tls-port\n"
+           "  --tls-port N      (default 3443; 0 picks a free one)\n"
            "  --ws-port N       also take WebSocket connections (the web game) on this port,\n"
            "                    with the same frames inside and the same limits (default: none;\n"
            "                    0 picks a free one)\n"
@@ -117,7 +121,11 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         }
         std::string value = argv[++i];
         bool ok = true;
-        if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
+        if (arg == "--port" && value == "none") c.plainPort = false;
+        else if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
+        else if (arg == "--tls-port") ok = parseNumber(value, c.tlsPort) && c.tlsPort >= 0 && c.tlsPort <= 65535;
+        else if (arg == "--tls-cert") ok = !(c.tlsCertFile = value).empty();
+        else if (arg == "--tls-key") ok = !(c.tlsKeyFile = value).empty();
         else if (arg == "--ws-port") ok = parseNumber(value, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
         else if (arg == "--bind") c.bind = value;
         else if (arg == "--data-dir") c.dataDir = value;
@@ -166,6 +174,16 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
         }
     }
     c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
+    if (c.tlsCertFile.empty() != c.tlsKeyFile.empty()) {
+        message = "--tls-cert and --tls-key go together\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (!c.plainPort && c.tlsCertFile.empty()) {
+        message = "--port none needs --tls-cert and --tls-key: no client could connect\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
     if (c.output.softBytes > c.output.hardBytes) {
         message = "--output-soft-limit is above --output-hard-limit\n";
         exitCode = 2;
