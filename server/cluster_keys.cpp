@@ -86,7 +86,9 @@ std::optional<std::string> loadClusterSecret(const std::optional<std::string>& f
 std::string recordSignature(const std::string& secret, const InstanceRecord& r) {
     const std::string message = "address=" + r.address + "\nsessions=" + std::to_string(r.sessions) +
                                 "\nrooms=" + std::to_string(r.rooms) + "\npools=" + joinPools(r.pools) +
-                                "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs);
+                                "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs) +
+                                // Only when named: an entry of an instance without TLS still verifies.
+                                (r.tlsPort != 0 ? "\ntlsport=" + std::to_string(r.tlsPort) : std::string());
     protocol::Sha1Digest d = protocol::hmacSha1(secret, message);
     std::string hex;
     char pair[3];

@@ -41,6 +41,7 @@ struct InstanceRecord {
     int wsPort = 0;                  // where web clients connect (WebSocket); 0: none
     int64_t expiresUnixMs = 0;       // when the entry stops counting (wall clock), signed with the rest
     std::string signature;           // hex HMAC-SHA1 under the cluster secret; "" when unsigned
+    int tlsPort = 0;                 // where the instance takes TLS connections; 0: none
 };
 
 // The signature of a record's members under the cluster secret, so an entry written into Redis

@@ -95,6 +95,7 @@ void ClusterRegistry::disconnect() {
 bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     const int64_t ttl = heartbeat_.count() * kExpiryHeartbeats;
     InstanceRecord record{address_, load.sessions, load.rooms, load.pools, wsPort_, unixMillisNow() + ttl, ""};
+    record.tlsPort = tlsPort_;
     if (secret_) record.signature = recordSignature(*secret_, record);
     std::string key = instanceKey(address_);
     std::string sessions = std::to_string(record.sessions);
@@ -104,9 +105,10 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     std::string expires = std::to_string(record.expiresUnixMs);
     std::string ttlText = std::to_string(ttl);
     redisAppendCommand(ctx_, "MULTI");
-    redisAppendCommand(ctx_, "HSET %s address %s sessions %s rooms %s pools %s wsport %s expires %s signature %s",
+    std::string tlsPort = std::to_string(record.tlsPort);
+    redisAppendCommand(ctx_, "HSET %s address %s sessions %s rooms %s pools %s wsport %s tlsport %s expires %s signature %s",
                        key.c_str(), address_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str(), wsPort.c_str(),
-                       expires.c_str(), record.signature.c_str());
+                       tlsPort.c_str(), expires.c_str(), record.signature.c_str());
     redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttlText.c_str());
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");

@@ -73,6 +73,8 @@ std::string answerBody(const std::vector<server::InstanceRecord>& live, const st
     std::string body = "{\"address\":" + jsonString(address);
     auto it = std::find_if(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.address == address; });
     if (it != live.end() && it->wsPort > 0 && it->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(it->wsPort);
+    // Games that know it connect there with TLS; older ones go on reading only the address.
+    if (it != live.end() && it->tlsPort > 0 && it->tlsPort <= 65535) body += ",\"tlsport\":" + std::to_string(it->tlsPort);
     return body + "}";
 }
 }  // namespace

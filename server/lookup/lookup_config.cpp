@@ -29,6 +29,8 @@ std::string usageText() {
            "  --refresh S         seconds between reads of the directory from Redis (default 0.25,\n"
            "                      a quarter of a heartbeat); answers never wait for Redis. Each answer's\n"
            "                      X-Directory-Age header tells how old the copy it used is\n"
+           "  --tls-cert F, --tls-key F  answer over HTTPS with this PEM certificate chain and its\n"
+           "                      PEM private key (the room server's files serve)\n"
            "  --help              show this text\n"
            "Answers GET /?api=KEY&geo=FEExSEATS with {\"address\":\"HOST\"}: an instance with a\n"
            "filling room of that pool, else the one the last player of that pool was just sent\n"
@@ -87,6 +89,10 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
             c.redisPasswordFile = value;
         } else if (arg == "--cluster-secret-file") {
             c.clusterSecretFile = value;
+        } else if (arg == "--tls-cert") {
+            ok = !(c.tlsCertFile = value).empty();
+        } else if (arg == "--tls-key") {
+            ok = !(c.tlsKeyFile = value).empty();
         } else {
             message = "unknown option " + arg + "\n" + usageText();
             return std::nullopt;
@@ -95,6 +101,10 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
             message = "bad value for " + arg + (arg == "--cluster" ? " (want redis://HOST:PORT)" : ": " + value) + "\n";
             return std::nullopt;
         }
+    }
+    if (c.tlsCertFile.empty() != c.tlsKeyFile.empty()) {
+        message = "--tls-cert and --tls-key go together\n";
+        return std::nullopt;
     }
     if (!haveCluster) {
         message = "--cluster redis://HOST:PORT is required\n" + usageText();

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using namespace gridlark;
 using namespace gridlark::lookup;
@@ -79,6 +81,17 @@ void onConnectionNotice(void* cls, MHD_Connection* connection, void**, MHD_Conne
     else deadline->closed(info->connect_fd);
 }
 
+// A whole PEM file, for libmicrohttpd's TLS (which takes the texts, not the files).
+bool readPem(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    if (in.is_open() && !in.bad() && text.find("-----BEGIN") != std::string::npos) return true;
+    error = "cannot read the PEM file " + path;
+    return false;
+}
+
 void waitForStopSignal() {
     sigset_t mask;
     sigemptyset(&mask);
@@ -105,6 +118,11 @@ int main(int argc, char** argv) {
     if (error.empty()) redisPassword = server::loadRedisPassword(config->redisPasswordFile, error);
     if (error.empty()) clusterSecret = server::loadClusterSecret(config->clusterSecretFile, error);
     config->redis.password = redisPassword.value_or("");
+    std::string tlsCert, tlsKey;  // kept for the daemon's life
+    const bool https = !config->tlsCertFile.empty();
+    if (error.empty() && https && readPem(config->tlsCertFile, tlsCert, error)) readPem(config->tlsKeyFile, tlsKey, error);
+    if (error.empty() && https && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
+        error = "this libmicrohttpd was built without TLS: --tls-cert cannot be served";
     if (!error.empty()) {
         std::fprintf(stderr, "gridlark-lookup: %s\n", error.c_str());
         return 1;
@@ -132,12 +150,16 @@ int main(int argc, char** argv) {
                         std::chrono::duration<double>(config->poolWindowSeconds)))};
     service.directory.start();  // the first read is in before the first answer
     ConnectionDeadline deadline(std::chrono::milliseconds(static_cast<int64_t>(config->requestDeadlineSeconds * 1000)));
+    // Without TLS the two options name nothing: the list ends before them.
+    const MHD_OPTION tlsKeyOption = https ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END;
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG, 0, nullptr, nullptr, &onRequest, &service,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG | (https ? MHD_USE_TLS : 0), 0, nullptr,
+        nullptr, &onRequest, &service,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_CONNECTION_LIMIT, 4096u,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, config->maxPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, 10u,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024), MHD_OPTION_NOTIFY_CONNECTION,
-        &onConnectionNotice, &deadline, MHD_OPTION_END);
+        &onConnectionNotice, &deadline, tlsKeyOption, tlsKey.c_str(), MHD_OPTION_HTTPS_MEM_CERT, tlsCert.c_str(),
+        MHD_OPTION_END);
     if (!daemon) {
         std::fprintf(stderr, "gridlark-lookup: cannot listen on %s:%d\n", config->bind.c_str(), config->port);
         return 1;
@@ -145,7 +167,7 @@ int main(int argc, char** argv) {
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     if (!key) server::logLine("no API key configured: every key is accepted");
     if (!clusterSecret) server::logLine("no cluster secret configured: instance entries are not checked");
-    std::fprintf(stderr, "listening on %s:%u\n", config->bind.c_str(), info ? info->port : 0u);
+    std::fprintf(stderr, "listening on %s:%u%s\n", config->bind.c_str(), info ? info->port : 0u, https ? " (HTTPS)" : "");
     waitForStopSignal();
     server::logLine("stopping");
     MHD_stop_daemon(daemon);
