@@ -29,7 +29,9 @@
 #include "kit/NetworkRechablity.h"
 #include "board/Board.h"
 #include "board/Cascade.h"
+#include "match/BoardView.h"
 #include "match/MatchState.h"
+#include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
@@ -285,10 +287,11 @@ public:
     void setSignOut(bool signedOut);
 
     // ------------------------------------------------------------------ board view
-    // Defined in match/BoardView.cpp (setLine and enableSquareSprite above too).
-    float cellWidth = 0;             // distance between neighbouring dots across
-    float cellHeight = 0;            // and up
-    static constexpr float kLineThickness = 44.0f / 3.0f;
+    // The board view is a child node (match/BoardView.h); these are the scene's calls into it,
+    // defined in match/SceneBoard.cpp (setLine and enableSquareSprite above too).
+    float cellWidth() const;         // distance between neighbouring dots across; 0 before drawBoard
+    float cellHeight() const;        // and up
+    static constexpr float kLineThickness = gridlark::match::BoardView::kLineThickness;
     // The room the grid has on a screen: between the seat columns, under the top bar, above the
     // advert. The middle area has this size.
     static engine::Size boardArea(const engine::Size& visible);
@@ -308,8 +311,9 @@ public:
 
     // ------------------------------------------------------------------ match controller
     // Defined in match/MatchController.cpp: count-down, start, the turn clock and turn changes.
-    float turnTimeLeft = 100.0f;     // tenths of a second left in the turn; also the timer's percent
-    bool clockPaused = false;        // the turn clock does nothing (count-down, after a match)
+    // The turn clock (match/TurnClock.h) owns the ticks; these read it.
+    float turnTimeLeft() const { return turnClock.left(); }  // tenths of a second left; the timer's percent
+    bool clockPaused() const { return turnClock.paused(); }  // count-down, after a match
     bool gameRunning = false;        // a match is running; line input is accepted only then
     int countdownValue = 0;
     engine::Label* countdownLabel = nullptr;  // tag 133, in boardLayout
@@ -678,6 +682,10 @@ protected:
     ~gameScene() override;  // a node: ended by release(), never deleted directly
 
 private:
+    gridlark::match::TurnClock turnClock;  // written only through its own commands
+    gridlark::match::BoardView* boardView = nullptr;  // the drawn board (boardLayout), a child of the middle area
+    void onTurnClockTick(float ticksLeft);  // what one tick of runProgress does (MatchController.cpp)
+
     // Rules internals (match/BoardRules.cpp).
     bool acceptHorizontalLine(int r, int c);  // H(r, c) is on the board and free; logs a refusal
     bool acceptVerticalLine(int r, int c);

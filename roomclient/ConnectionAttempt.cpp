@@ -49,6 +49,7 @@ void runConnectionAttempt(ConnectionAttempt& a) {
             return;
         }
         host = found.host;
+        if (found.port > 0) port = found.port;  // else the configured serverport
         // The look-up says where the instance takes TLS; a game set to TLS never goes without.
         if (found.tlsPort > 0) {
             port = found.tlsPort;

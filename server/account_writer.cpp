@@ -1,6 +1,7 @@
 #include "server/account_writer.h"
 
 #include "server/log.h"
+#include "server/server_metrics.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -157,7 +158,9 @@ void AccountWriter::notifyLoop() {
 }
 
 void AccountWriter::markBusy(bool busy) {
-    busySince_.store(busy ? steadyNanos() : 0, std::memory_order_release);
+    int64_t now = steadyNanos();
+    int64_t since = busySince_.exchange(busy ? now : 0, std::memory_order_acq_rel);
+    if (!busy && since != 0) serverMetrics().commitSeconds.observe(static_cast<double>(now - since) / 1e9);
     if (!busy) away_.store(!store_->usable(), std::memory_order_release);
 }
 
@@ -234,6 +237,7 @@ void AccountWriter::commitKept(uint64_t upTo) {
     } else {
         retryPause_ = std::clamp<std::chrono::milliseconds>(retryPause_ * 2, kFirstRetryPause, kLongestRetryPause);
         retryAt_ = std::chrono::steady_clock::now() + retryPause_;
+        serverMetrics().storeErrors.add();
         markFailing(true);
     }
     keptCount_.store(kept_.size(), std::memory_order_release);
@@ -257,6 +261,7 @@ void AccountWriter::commitOneByOne() {
     for (; done < kept_.size(); ++done) {
         if (applyAll({kept_[done]})) continue;
         if (!store_->usable() || store_->lastFailureWasTheStores()) break;
+        serverMetrics().storeErrors.add();
         logLine("database: a write for player %s was refused and not stored", kept_[done].account.playerId.c_str());
     }
     kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(done));
@@ -295,6 +300,7 @@ void AccountWriter::runJobs(std::vector<StoreJob>& jobs) {
                 else answerAll(one, kStoreFailing);
             }
         } else {
+            serverMetrics().storeErrors.add();
             markFailing(true);
             return answerAll(jobs, kStoreFailing);
         }

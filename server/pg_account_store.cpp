@@ -1,6 +1,7 @@
 #include "server/pg_account_store.h"
 
 #include "server/log.h"
+#include "server/schema.h"
 
 #include <libpq-fe.h>
 
@@ -16,29 +17,6 @@
 namespace gridlark::server {
 
 namespace {
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
-    " facebookid TEXT NOT NULL, score BIGINT NOT NULL, gameplayed BIGINT NOT NULL,"
-    " gamewin BIGINT NOT NULL, virtual INTEGER NOT NULL,"
-    " devicetokenhash TEXT NOT NULL DEFAULT '')";
-// Tables made before accounts were bound to their device lack the column.
-const char* kTokenColumn = "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS devicetokenhash TEXT NOT NULL DEFAULT ''";
-
-// Several instances may start at once; the lock keeps their CREATE TABLEs apart.
-const char* kSchemaLock = "SELECT pg_advisory_lock(4703117)";
-const char* kSchemaUnlock = "SELECT pg_advisory_unlock(4703117)";
-
-// The top ten reads ten index entries instead of sorting the table.
-const char* kTopIndex = "CREATE INDEX IF NOT EXISTS accounts_by_score ON accounts (virtual, score DESC, playerid)";
-// Entry fees of games not yet settled ('held') or cancelled and not yet returned ('refund').
-const char* kFees =
-    "CREATE TABLE IF NOT EXISTS fees ("
-    " gameid TEXT NOT NULL, playerid TEXT NOT NULL, roomid TEXT NOT NULL, instance TEXT NOT NULL,"
-    " fee BIGINT NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid))";
-const char* kFeesByPlayer = "CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state)";
-const char* kFeesByInstance = "CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state)";
 
 const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash";
 
@@ -123,11 +101,13 @@ PgAccountStore::PgAccountStore(const std::string& url) : url_(url) {
         throw std::runtime_error("the accounts URL must not hold a password: set PGPASSWORD or use a password file");
     std::string why;
     if (!connect(why)) throw std::runtime_error("cannot connect to PostgreSQL: " + why);
-    bool ok = exec(kSchemaLock);
-    ok = ok && exec(kSchema) && exec(kTokenColumn) && exec(kTopIndex) && exec(kFees) && exec(kFeesByPlayer) &&
-         exec(kFeesByInstance);
-    exec(kSchemaUnlock);
-    if (!ok || !prepareAll()) {
+    try {
+        migratePostgres(conn_);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    if (!prepareAll()) {
         drop();
         throw std::runtime_error("cannot set up the accounts table in PostgreSQL");
     }
