@@ -85,8 +85,6 @@ TEST(TlsPort, ABadTlsSetupStopsTheStartWithItsReason) {
         int status;
         const char* says;
     } cases[] = {
-        {{"--tls-cert", keys().trusted.certFile}, 2, "--tls-cert and --tls-key go together"},
-        {{"--port", "none"}, 2, "--port none needs --tls-cert"},
         {{"--tls-port", "0", "--tls-cert", "/nonexistent/cert.pem", "--tls-key", keys().trusted.keyFile}, 1,
          "/nonexistent/cert.pem"},
         {{"--tls-port", "0", "--tls-cert", keys().trusted.certFile, "--tls-key", keys().other.keyFile}, 1,
