@@ -232,9 +232,10 @@ bool AccountWriter::ensureConnected() {
 void AccountWriter::commitKept(uint64_t upTo) {
     (void)upTo;
     if (failing_) store_->recover();
-    bool ok = ensureConnected() && applyAll(kept_);
+    bool ok = ensureConnected() && dropWritesAlreadyStored() && applyAll(kept_, true);
     if (!ok && store_->usable() && !store_->lastFailureWasTheStores()) {
-        // The store works but refused a statement: keep every other write.
+        // The store works but refused a statement: nothing was committed; keep every other write.
+        unsureToken_.clear();
         commitOneByOne();
         ok = kept_.empty();
     }
@@ -273,14 +274,38 @@ void AccountWriter::probeStore() {
     markFailing(false);
 }
 
-bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes) {
+// Kept writes carry the instance's commit mark (in a shared database): a failed commit of them
+// may have been made after all, which the next try looks up first.
+bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes, bool kept) {
+    const std::string token = kept && !shared_.instance.empty() ? newRandomId() : "";
     markBusy(true);
     bool ok = store_->begin();
+    if (ok && !token.empty()) ok = store_->markCommit(shared_.instance, token);
     for (size_t i = 0; ok && i < writes.size(); ++i) ok = applyWrite(*store_, writes[i]);
     ok = ok && store_->commit();
     if (!ok) store_->rollback();
     markBusy(false);
+    if (!token.empty()) {
+        unsureToken_ = ok ? "" : token;
+        unsureCount_ = ok ? 0 : writes.size();
+    }
     return ok;
+}
+
+// False while it cannot be told whether the last failed commit was made: trying its writes
+// again could make them twice.
+bool AccountWriter::dropWritesAlreadyStored() {
+    if (unsureToken_.empty()) return true;
+    markBusy(true);
+    std::optional<bool> made = store_->commitMarked(shared_.instance, unsureToken_);
+    markBusy(false);
+    if (!made) return false;
+    if (*made) {
+        logLine("database: a commit whose answer was lost had been made; its %zu writes are not made again", unsureCount_);
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(std::min(unsureCount_, kept_.size())));
+    }
+    unsureToken_.clear();
+    return true;
 }
 
 // Stores each kept write on its own; one the store refuses is dropped (logged), one that
@@ -288,7 +313,7 @@ bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes) {
 void AccountWriter::commitOneByOne() {
     size_t done = 0;
     for (; done < kept_.size(); ++done) {
-        if (applyAll({kept_[done]})) continue;
+        if (applyAll({kept_[done]}, true)) continue;
         if (!store_->usable() || store_->lastFailureWasTheStores()) break;
         serverMetrics().storeErrors.add();
         logLine("database: a write for player %s was refused and not stored", kept_[done].account.playerId.c_str());

@@ -101,7 +101,8 @@ private:
     void run();
     void take(std::deque<Batch>& work, uint64_t& upTo, std::vector<StoreJob>& jobs);
     void commitKept(uint64_t upTo);
-    bool applyAll(const std::vector<StoreWrite>& writes);
+    bool applyAll(const std::vector<StoreWrite>& writes, bool kept = false);
+    bool dropWritesAlreadyStored();
     void commitOneByOne();
     void pauseBeforeRetry();
     void probeStore();
@@ -126,6 +127,8 @@ private:
 
     // writer thread only
     std::vector<StoreWrite> kept_;  // writes not yet committed, in order
+    std::string unsureToken_;       // the mark of the last failed commit of kept writes
+    size_t unsureCount_ = 0;        // the kept writes (from the front) it carried
     uint64_t keptUpTo_ = 0;
     std::chrono::milliseconds retryPause_{0};
     SteadyTime retryAt_{};
