@@ -17,6 +17,7 @@ constexpr auto kLongestRetryPause = std::chrono::seconds(2);
 constexpr auto kTopTenEvery = std::chrono::seconds(2);
 constexpr auto kTopTenSoonest = std::chrono::milliseconds(250);  // after a commit, at most this often
 constexpr auto kStopGrace = std::chrono::seconds(10);
+constexpr auto kReconnectPause = std::chrono::seconds(1);  // before what can wait tries again
 const char* kStoreFailing = "the server cannot store accounts just now: try again";
 
 int64_t steadyNanos() {
@@ -197,7 +198,9 @@ void AccountWriter::run() {
         if (!kept_.empty() && (retryDue || !failing_ || stopping)) commitKept(upTo);
         else if (upTo > resolved()) resolved_.store(upTo, std::memory_order_release);  // failing: kept, not tried yet
         resolvedCv_.notify_all();
-        if (kept_.empty() && (failing_ || away_) && std::chrono::steady_clock::now() >= retryAt_) probeStore();
+        // Jobs ask the store themselves.
+        if (jobs.empty() && kept_.empty() && (failing_ || away_) && std::chrono::steady_clock::now() >= retryAt_)
+            probeStore();
         runJobs(jobs);
         // Before the answers go: a player who registered finds itself in the top ten.
         auto now = std::chrono::steady_clock::now();
@@ -225,7 +228,15 @@ bool AccountWriter::ensureConnected() {
     bool back = store_->reconnect();
     markBusy(false);
     if (back) logLine("database: connection back");
+    else reconnectAt_ = std::chrono::steady_clock::now() + kReconnectPause;
     return back;
+}
+
+// For what can wait (the top ten): a connection that failed just now is not tried again at
+// once, so answers and writes do not queue behind connection timeouts.
+bool AccountWriter::connectedOrNotDue() {
+    if (!store_->usable() && std::chrono::steady_clock::now() < reconnectAt_) return false;
+    return ensureConnected();
 }
 
 // Commits every kept write in one transaction; on failure keeps them for a retry.
@@ -332,10 +343,14 @@ void AccountWriter::answerAll(std::vector<StoreJob>& jobs, const char* reason) {
     publish(answers);
 }
 
+// The loop hears at once: an answer never waits for the top ten or a heartbeat after it.
 void AccountWriter::publish(std::vector<JobAnswer>& answers) {
     if (answers.empty()) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (JobAnswer& a : answers) answers_.push_back(std::move(a));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (JobAnswer& a : answers) answers_.push_back(std::move(a));
+    }
+    notifyLoop();
 }
 
 // Jobs run after the kept writes; while those fail, the jobs are answered as failed at once.
@@ -403,7 +418,7 @@ void AccountWriter::refreshTopTen() {
     topTenRead_ = std::chrono::steady_clock::now();
     topTenAt_ = topTenRead_ + kTopTenEvery;
     topTenDirty_ = false;
-    if (!ensureConnected()) return;
+    if (!connectedOrNotDue()) return;
     markBusy(true);
     std::vector<Account> top = store_->topTen();
     markBusy(false);

@@ -114,6 +114,7 @@ private:
     void answerAll(std::vector<StoreJob>& jobs, const char* reason);
     void publish(std::vector<JobAnswer>& answers);
     bool ensureConnected();
+    bool connectedOrNotDue();
     void markBusy(bool busy);
     void markFailing(bool failing);
 
@@ -134,6 +135,7 @@ private:
     SteadyTime retryAt_{};
     SteadyTime topTenAt_{};    // next refresh, committed writes or not
     SteadyTime topTenRead_{};
+    SteadyTime reconnectAt_{};  // a failed connection is tried again from here (what can wait)
     bool topTenDirty_ = false;  // writes committed since the last refresh
     SharedStore shared_;
     SteadyTime aliveAt_{};  // next heartbeat
