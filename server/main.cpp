@@ -67,6 +67,7 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     if (!config.clusterSecret) logLine("no cluster secret configured: the directory entries are not signed");
     auto registry = std::make_unique<ClusterRegistry>(redis, *parseAdvertise(named, loop.boundPort()),
                                                       config.heartbeatSeconds, loop.wsPort(), config.clusterSecret);
+    registry->setTlsPort(loop.tlsPort());
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
