@@ -78,12 +78,43 @@ int secondMemberPort(const std::string& body) {
     return port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
 }
 
+int portMember(const std::string& body, const std::string& key) {
+    size_t at = skipSpace(body, 0);
+    if (at >= body.size() || body[at] != '{') return 0;
+    ++at;
+    for (int members = 0; members < 16; ++members) {
+        std::string name, text;
+        at = plainString(body, skipSpace(body, at), name);
+        if (at == std::string::npos) return 0;
+        at = skipSpace(body, at);
+        if (at >= body.size() || body[at] != ':') return 0;
+        at = skipSpace(body, at + 1);
+        long number = -1;
+        if (at < body.size() && body[at] == '"') {
+            at = plainString(body, at, text);
+            if (at == std::string::npos) return 0;
+        } else {
+            size_t digits = 0;
+            for (number = 0; at < body.size() && body[at] >= '0' && body[at] <= '9' && digits < 6; ++at, ++digits)
+                number = number * 10 + (body[at] - '0');
+            if (digits == 0) return 0;
+        }
+        at = skipSpace(body, at);
+        if (at >= body.size() || (body[at] != ',' && body[at] != '}')) return 0;
+        if (name == key) return number >= 1 && number <= 65535 ? static_cast<int>(number) : 0;
+        if (body[at] == '}') return 0;
+        ++at;
+    }
+    return 0;
+}
+
 void initHostLookup() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo) {
+HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo,
+                            const std::string& caFile) {
     HostLookupResult result;
     std::string full = url + "?api=" + urlencode(apiKey);
     if (!geo.empty()) full += "&geo=" + urlencode(geo);
@@ -95,7 +126,8 @@ HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, c
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // a worker thread must not get SIGALRM
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());  // a private authority  // a worker thread must not get SIGALRM
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kLookupConnectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kLookupTotalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
@@ -106,6 +138,7 @@ HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, c
         result.status = static_cast<int>(code);
         result.host = firstMemberString(body, "address");
         result.port = secondMemberPort(body);
+        result.tlsPort = portMember(body, "tlsport");
     }
     curl_easy_cleanup(curl);
     return result;
