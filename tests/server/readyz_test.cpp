@@ -29,7 +29,7 @@ HttpAnswer waitForStatus(const std::string& url, long status) {
 }
 
 std::string adminBase(const ServerProcess& server) {
-    return "http://127.0.0.1:" + std::to_string(adminPortIn(server.log()));
+    return "http://127.0.0.1:" + std::to_string(adminPortOf(server));
 }
 
 }  // namespace
