@@ -112,10 +112,13 @@ int main(int argc, char** argv) {
     setLogFormat(config->logFormat);
     // The games of one instance in a shared database are told apart by its name in the directory:
     // what it advertises, else where it listens (its port too, as several may share an address).
+    // On a port the system picks, that name is not known yet and is not the same next time: each
+    // run is then an instance of its own, so one never takes another's running games for its
+    // orphans at its start (those of a run that crashed are swept once its heartbeat stops).
     if (!config->cluster.empty() || !config->accounts.empty()) {
         config->core.instance = !config->advertise.empty() ? config->advertise
                                 : config->port != 0      ? hostPortText(*parseIpAddress(config->bind, config->port))
-                                                         : config->bind;
+                                                         : config->bind + "/run-" + newRandomId();
     }
     std::string error;
     config->core.secret = loadSecret(*config, error);
