@@ -176,4 +176,8 @@ void ChildProcess::kill() {
     status_ = -1;
 }
 
+void ChildProcess::sendSignal(int sig) {
+    if (pid_ > 0 && !reaped_) ::kill(pid_, sig);
+}
+
 }  // namespace e2etest

@@ -36,6 +36,7 @@ public:
     // Returns the exit status, or -1 when it was killed or died of a signal.
     int finish(std::chrono::milliseconds timeout);
     void kill();
+    void sendSignal(int sig);  // ignored once the process is gone
 
     const std::string& errorText() const { return err_; }
     const std::string& outputText() const { return out_; }
