@@ -30,6 +30,7 @@
 #include "board/Board.h"
 #include "board/Cascade.h"
 #include "match/BoardView.h"
+#include "match/ChatPanel.h"
 #include "match/MatchState.h"
 #include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
@@ -484,6 +485,7 @@ public:
     void setUpRoomClient();             // initialise the client and register the six listeners
     void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
+    void onStartGameDone(int result) override;  // a start the server could not take now is asked again
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
     void showLoginRefused();            // alert 164 with the refusal: the login was answered with no
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
@@ -609,17 +611,18 @@ public:
     engine::ui::Layout* beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
 
     // ------------------------------------------------------------------ in-game chat
-    // match/ChatPanel.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
+    // match/SceneChat.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
     // the keyboard) and match/ChatHistory.cpp (history lines, the bubble, receiving).
     static constexpr int kTagChatLayer = 131;
     static constexpr int kTagChatBubble = 147;
-    static constexpr int kChatMaxCharacters = 40;   // the text field's limit
-    engine::ui::Layout* chatLayer = nullptr;        // tag 131, hidden until the chat button
-    engine::ui::ListView* chatHistoryList = nullptr;  // one line per message, never trimmed
-    engine::ui::TextField* chatTextField = nullptr;
-    engine::ui::Button* chatSendButton = nullptr;
-    engine::Node* chatFieldBackground = nullptr;    // the sprite behind the text field
-    engine::Label* chatCharsLeftLabel = nullptr;    // "N left", in the well beside the text
+    static constexpr int kChatMaxCharacters = gridlark::match::ChatPanel::kMaxCharacters;
+    // The panel is a child node (match/ChatPanel.h); the rest are its parts, null without it.
+    gridlark::match::ChatPanel* chatLayer = nullptr;  // tag 131, hidden until the chat button
+    engine::ui::ListView* chatHistoryList() const;     // one line per message, never trimmed
+    engine::ui::TextField* chatTextField() const;
+    engine::ui::Button* chatSendButton() const;
+    engine::Node* chatFieldBackground() const;         // the sprite behind the text field
+    engine::Label* chatCharsLeftLabel() const;         // "N left", in the well beside the text
     void updateChatCharsLeft();                     // match/ChatSending.cpp
     // A chat line's name: the seat's shown name (a guest's generated one), else the name sent.
     std::string chatSenderName(const std::string& accountId, const std::string& sentName) const;

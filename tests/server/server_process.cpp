@@ -1,6 +1,8 @@
 #include "server_process.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,30 @@ std::string ServerProcess::log() const {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+bool ServerProcess::waitForLog(const std::function<bool(const std::string&)>& ready, int timeoutMs) const {
+    // Watched before the first read, so a line written in between still wakes the wait.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, logPath_.c_str(), IN_MODIFY) < 0) {
+        ::close(watch);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool met = ready(log());
+    while (!met && watch >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd changed{watch, POLLIN, 0};
+        if (poll(&changed, 1, static_cast<int>(left.count())) > 0) {
+            char events[4096];
+            while (read(watch, events, sizeof events) > 0) {
+            }
+        }
+        met = ready(log());
+    }
+    if (watch >= 0) ::close(watch);
+    return met;
 }
 
 bool ServerProcess::start() {

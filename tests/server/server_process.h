@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
     std::string log() const;     // everything it wrote to standard error
+    // Waits until `ready` holds for the log, reading it again each time the server writes to it;
+    // false when it does not within the time.
+    bool waitForLog(const std::function<bool(const std::string&)>& ready, int timeoutMs = 10000) const;
 
 private:
     std::vector<std::string> program_;
