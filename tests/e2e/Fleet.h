@@ -59,6 +59,8 @@ struct DeviceOptions {
     std::string lookupKeyFile = "";  // set: the look-up's API key is read from this file
     std::string loginSecretFile = "";  // set: the login signature key is read from this file
     std::string serverHost = "127.0.0.1";  // given to --server with the port (an IPv6 one in brackets)
+    bool tls = false;             // the game link is TLS (gridlark --tls)
+    std::string tlsCaFile = "";   // set: the authorities the server's certificate must chain to
 };
 
 // One headless copy of the game at an online table, with its own settings folder.

@@ -96,6 +96,7 @@ bool ServerProcess::start() {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            startStatus_ = status;
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -108,6 +109,7 @@ void ServerProcess::terminate() {
 }
 
 std::optional<int> ServerProcess::exited(int timeoutMs) {
+    if (pid_ <= 0 && startStatus_) return startStatus_;
     for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 10) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

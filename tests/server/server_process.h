@@ -25,7 +25,7 @@ public:
     bool start();                // false when it did not report "listening on" in time
     int stop();                  // stops it at once, then waits; the wait status (-1 when not running)
     void terminate();            // SIGTERM: the room server drains
-    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time
+    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time (or during start)
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
     int wsPort() const { return wsPort_; }  // with --ws-port: the WebSocket port it listens on
@@ -46,6 +46,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     int wsPort_ = 0;
+    std::optional<int> startStatus_;  // it ended before it listened
 };
 
 // True in a sanitizer build, whose runtime makes memory figures meaningless and needs file
