@@ -98,8 +98,12 @@ void reloadClusterSecret(const ServerConfig& config, ClusterRegistry* registry) 
     logLine("SIGHUP: the cluster secret file was read again");
 }
 
-void reloadSecret(const ServerConfig& config, ServerCore& core, ClusterRegistry* registry, ServiceNotifier& notifier) {
+void reloadSecret(const ServerConfig& config, ServerCore& core, EventLoop& loop, ClusterRegistry* registry,
+                  ServiceNotifier& notifier) {
     notifier.reloading();
+    std::string tlsError;
+    if (!loop.reloadTls(tlsError)) logWarn("SIGHUP: %s; the certificate in use is kept", tlsError.c_str());
+    else if (!config.tlsCertFile.empty()) logLine("SIGHUP: the TLS certificate and key were read again");
     std::string error;
     std::optional<std::string> secret = loadSecret(config, error);
     if (!error.empty()) {
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ServiceNotifier notifier;
-        loop.setReload([&] { reloadSecret(*config, core, registry.get(), notifier); });
+        loop.setReload([&] { reloadSecret(*config, core, loop, registry.get(), notifier); });
         loop.setRoundHook([&](TimePoint now) {
             notifier.alive(now);
             if (admin) admin->onRound(core, loop.outputCounts(), now);
