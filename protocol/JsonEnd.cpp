@@ -1,5 +1,7 @@
 #include "protocol/JsonEnd.h"
 
+#include "protocol/JsonBytes.h"
+
 namespace gridlark::protocol {
 
 JsonEnd::JsonEnd(Rules rules) : rules_(rules) {
@@ -32,15 +34,31 @@ JsonEnd::Status JsonEnd::fail(Fault fault) {
     return Status::Bad;
 }
 
-JsonEnd::Status JsonEnd::scanInString(char c) {
+// Runs over the plain bytes of a string at once: they are most of every message.
+JsonEnd::Status JsonEnd::scanInString(const char* data, size_t len, size_t& pos) {
     if (escape_) {
         escape_ = false;
-    } else if (c == '\\') {
-        escape_ = true;
-    } else if (c == '"') {
-        inString_ = false;
-    } else if (rules_.strict && static_cast<unsigned char>(c) < 0x20) {
-        return fail(Fault::ControlCharacter);
+        ++pos;
+    }
+    while (pos < len) {
+        if (!endsPlainRun(data[pos])) {
+            ++pos;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(data[pos++]);
+        if (c == '"') {
+            inString_ = false;
+            return Status::NeedMore;
+        }
+        if (c == '\\') {
+            if (pos == len) {
+                escape_ = true;
+                return Status::NeedMore;
+            }
+            ++pos;
+        } else if (rules_.strict) {
+            return fail(Fault::ControlCharacter);
+        }
     }
     return Status::NeedMore;
 }
@@ -70,13 +88,17 @@ JsonEnd::Status JsonEnd::scanStructural(char c) {
 JsonEnd::Status JsonEnd::scan(const char* data, size_t len, size_t& pos) {
     if (fault_ != Fault::None) return Status::Bad;
     while (pos < len) {
+        if (inString_) {
+            if (Status s = scanInString(data, len, pos); s != Status::NeedMore) return s;
+            continue;
+        }
         char c = data[pos++];
         if (!started_) {
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
             if (c != '{' && !(rules_.arrayAtTop && c == '[')) return fail(Fault::NotAValue);
             started_ = true;
         }
-        Status s = inString_ ? scanInString(c) : scanStructural(c);
+        Status s = scanStructural(c);
         if (s != Status::NeedMore) return s;
     }
     return Status::NeedMore;

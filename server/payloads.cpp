@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 namespace gridlark::server {
 
@@ -158,29 +157,44 @@ std::string gameStartedNotice(const Room& room, const std::string& senderId) {
 }
 
 namespace {
+bool needsEscape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+
 // A JSON string as cJSON prints one: quote, backslash and control bytes escaped, the rest as is.
+// Ids and move data never need escaping, so a run of plain bytes is copied in one go.
 void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c)) continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        out.push_back('\\');
         if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(ch);
-        } else if (c < 0x20) {
+            out.push_back(static_cast<char>(c));
+        } else if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
             static const char kShort[] = "btnvfr";  // \b \t \n, then \f \r (no \v in JSON)
-            if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
-                out.push_back('\\');
-                out.push_back(kShort[c - '\b']);
-            } else {
-                char hex[7];
-                std::snprintf(hex, sizeof hex, "\\u%04x", c);
-                out.append(hex, 6);
-            }
+            out.push_back(kShort[c - '\b']);
         } else {
-            out.push_back(ch);
+            static const char kHex[] = "0123456789abcdef";
+            out.append({'u', '0', '0', kHex[c >> 4], kHex[c & 15]});
         }
     }
+    out.append(text.data() + plain, text.size() - plain);
     out.push_back('"');
+}
+
+void appendDecimal(std::string& out, int value) {
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
 }
 }  // namespace
 
@@ -194,9 +208,9 @@ void appendMoveNotice(std::string& out, const Room& room, std::string_view sende
     appendJsonString(out, moveData);
     out.append(",\"nextturn\":");
     appendJsonString(out, playerIdAt(room, room.turnIndex));
-    char index[24];
-    int n = std::snprintf(index, sizeof index, ",\"nextturnindex\":%d}", room.turnIndex);
-    out.append(index, static_cast<size_t>(n));
+    out.append(",\"nextturnindex\":");
+    appendDecimal(out, room.turnIndex);
+    out.push_back('}');
 }
 
 std::string gameStoppedNotice(const Room& room, const std::string& senderId) {

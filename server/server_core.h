@@ -170,6 +170,8 @@ private:
     void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
     void settleFees(Room& room);
     void armTurnClock(Room& room, TimePoint now, bool firstTurn);
+    void queueTurnTimer(Room& room);
+    void onTurnTimer(Room& room, TimePoint now);
     void onTurnTimeout(Room& room, TimePoint now);
     const Player& playerOf(const Seat& seat) const;
     bool mayPlaySeat(const Session& s, const Seat& seat) const;
@@ -204,8 +206,10 @@ private:
     uint64_t nextRoomSerial_ = 1;
     std::unordered_map<uint64_t, Room*> roomsBySerial_;  // what room timers name
     // A min-heap (std::push_heap with greater): re-arming pushes a new entry and bumps the
-    // owner's generation; stale entries are dropped whenever they outnumber the live owners.
+    // owner's generation (a room's turn clock pushes one only when its deadline comes sooner
+    // than its entry's); stale entries are dropped whenever they outnumber the live owners.
     std::vector<Timer> timers_;
+    uint64_t nextTurnTimerSerial_ = 1;
     int32_t nextSessionId_ = 1;
     std::string moveNotice_;  // the buffer every move notice is written into
     // The session whose request is being handled: what goes to others is charged to it.
