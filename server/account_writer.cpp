@@ -186,11 +186,14 @@ void AccountWriter::run() {
         if (!kept_.empty() && (retryDue || !failing_ || stopping)) commitKept(upTo);
         else if (upTo > resolved()) resolved_.store(upTo, std::memory_order_release);  // failing: kept, not tried yet
         resolvedCv_.notify_all();
+        // The answers that waited for these writes go out now, not after the jobs and the top
+        // ten, each a round trip more to the database.
+        notifyLoop();
         runJobs(jobs);
         // Before the answers go: a player who registered finds itself in the top ten.
         auto now = std::chrono::steady_clock::now();
         if (now >= topTenAt_ || (topTenDirty_ && now >= topTenRead_ + kTopTenSoonest)) refreshTopTen();
-        notifyLoop();
+        if (!jobs.empty()) notifyLoop();
         if (stopping) return finishStop();
         lock.lock();
     }

@@ -55,17 +55,18 @@ struct LimitCounts {
 };
 
 struct Session {
+    // What every move reads comes first, so a move touches one cache line of each session.
     int32_t id = 0;
+    ConnId conn = 0;                      // 0 while dropped and waiting for recovery
+    Room* room = nullptr;                 // the room it sits in, while roomId names one
+    SenderBudget forOthers;               // what its requests may queue for other players
     Player player;
     std::string deviceTokenHash;          // of the device the account is bound to; never sent
-    ConnId conn = 0;                      // 0 while dropped and waiting for recovery
     int recoverySeconds = 0;
     std::string roomId;                   // room it sits in, or empty
-    Room* room = nullptr;                 // that room, while roomId names one
     uint64_t recoveryGeneration = 0;
     TimePoint lastIdleStamp{};            // last idle time stamp the device sent
     std::string lastCreatedRoom;          // a session holds at most one room nobody joined yet
-    SenderBudget forOthers;               // what its requests may queue for other players
 };
 
 struct CoreHealth {
