@@ -36,30 +36,31 @@ JsonEnd::Status JsonEnd::fail(Fault fault) {
 
 // Runs over the plain bytes of a string at once: they are most of every message.
 JsonEnd::Status JsonEnd::scanInString(const char* data, size_t len, size_t& pos) {
+    size_t i = pos;  // a local index: stores through `pos` would be reloaded after every byte
     if (escape_) {
         escape_ = false;
-        ++pos;
+        ++i;
     }
-    while (pos < len) {
-        if (!endsPlainRun(data[pos])) {
-            ++pos;
-            continue;
-        }
-        unsigned char c = static_cast<unsigned char>(data[pos++]);
+    for (;;) {
+        while (i < len && !endsPlainRun(data[i])) ++i;
+        if (i == len) break;
+        unsigned char c = static_cast<unsigned char>(data[i++]);
         if (c == '"') {
             inString_ = false;
-            return Status::NeedMore;
+            break;
         }
         if (c == '\\') {
-            if (pos == len) {
+            if (i == len) {
                 escape_ = true;
-                return Status::NeedMore;
+                break;
             }
-            ++pos;
+            ++i;
         } else if (rules_.strict) {
+            pos = i;
             return fail(Fault::ControlCharacter);
         }
     }
+    pos = i;
     return Status::NeedMore;
 }
 

@@ -1,5 +1,6 @@
 #include "server/payloads.h"
 
+#include "protocol/JsonBytes.h"
 #include "server/json_util.h"
 #include "server/wire.h"
 
@@ -157,30 +158,27 @@ std::string gameStartedNotice(const Room& room, const std::string& senderId) {
 }
 
 namespace {
-bool needsEscape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
-
 // A JSON string as cJSON prints one: quote, backslash and control bytes escaped, the rest as is.
-// Ids and move data never need escaping, so a run of plain bytes is copied in one go.
+// Ids and move data never need escaping: their plain bytes are found first and copied at once.
 void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
     size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    while (plain < text.size() && !protocol::endsPlainRun(text[plain])) ++plain;
+    out.append(text.data(), plain);
+    for (size_t i = plain; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!needsEscape(c)) continue;
-        out.append(text.data() + plain, i - plain);
-        plain = i + 1;
-        out.push_back('\\');
-        if (c == '"' || c == '\\') {
-            out.push_back(static_cast<char>(c));
+        if (!protocol::endsPlainRun(text[i])) {
+            out.push_back(text[i]);
+        } else if (c == '"' || c == '\\') {
+            out.append({'\\', static_cast<char>(c)});
         } else if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
             static const char kShort[] = "btnvfr";  // \b \t \n, then \f \r (no \v in JSON)
-            out.push_back(kShort[c - '\b']);
+            out.append({'\\', kShort[c - '\b']});
         } else {
             static const char kHex[] = "0123456789abcdef";
-            out.append({'u', '0', '0', kHex[c >> 4], kHex[c & 15]});
+            out.append({'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]});
         }
     }
-    out.append(text.data() + plain, text.size() - plain);
     out.push_back('"');
 }
 
