@@ -60,6 +60,9 @@ Geometry::Geometry(int r, int c) {
             symmetry[s][id] = static_cast<uint8_t>(this->id(Line{r1 == r2, lr, lc}));
         }
     }
+    for (int box = 0; box < boxes; ++box)
+        for (uint8_t l : boxLines[static_cast<size_t>(box)]) boxSet[static_cast<size_t>(box)][l >> 6] |= uint64_t{1} << (l & 63);
+    for (int id = 0; id < lines; ++id) all[static_cast<size_t>(id >> 6)] |= uint64_t{1} << (id & 63);
     uint64_t seed = 0x6772696464617221ull + static_cast<uint64_t>(rows * 16 + cols);
     for (int id = 0; id < lines; ++id) zobrist[id] = splitmix(seed);
 }
@@ -80,6 +83,8 @@ void SearchBoard::load(const Board& b) {
     side = {};
     hash = {};
     open = g->boxes;
+    threes = 0;
+    fewerThanTwo = g->boxes;
     for (int id = 0; id < g->lines; ++id)
         if (b.isDrawn(g->line(id))) make(id);
 }
@@ -94,8 +99,13 @@ uint64_t SearchBoard::key() const {
 int SearchBoard::make(int line) {
     bits[line >> 6] |= uint64_t{1} << (line & 63);
     int closed = 0;
-    for (int8_t box : g->lineBoxes[line])
-        if (box != kNoBox && ++side[box] == 4) ++closed;
+    for (int8_t box : g->lineBoxes[line]) {
+        if (box == kNoBox) continue;
+        const int now = ++side[box];
+        closed += now == 4;
+        threes += (now == 3) - (now == 4);
+        fewerThanTwo -= now == 2;
+    }
     open -= closed;
     for (int s = 0; s < g->symmetries; ++s) hash[s] ^= g->zobrist[g->symmetry[s][line]];
     return closed;
@@ -103,8 +113,13 @@ int SearchBoard::make(int line) {
 
 void SearchBoard::unmake(int line) {
     bits[line >> 6] &= ~(uint64_t{1} << (line & 63));
-    for (int8_t box : g->lineBoxes[line])
-        if (box != kNoBox && side[box]-- == 4) ++open;
+    for (int8_t box : g->lineBoxes[line]) {
+        if (box == kNoBox) continue;
+        const int was = side[box]--;
+        open += was == 4;
+        threes += (was == 4) - (was == 3);
+        fewerThanTwo += was == 2;
+    }
     for (int s = 0; s < g->symmetries; ++s) hash[s] ^= g->zobrist[g->symmetry[s][line]];
 }
 
@@ -118,6 +133,19 @@ bool SearchBoard::isSafe(int line) const {
     for (int8_t box : g->lineBoxes[line])
         if (box != kNoBox && side[box] >= 2) return false;
     return true;
+}
+
+LineSet SearchBoard::safeLines() const {
+    LineSet unsafe{};
+    for (int box = 0; box < g->boxes; ++box) {
+        const int n = side[static_cast<size_t>(box)];
+        if (n != 2 && n != 3) continue;
+        const LineSet& m = g->boxSet[static_cast<size_t>(box)];
+        for (size_t w = 0; w < unsafe.size(); ++w) unsafe[w] |= m[w];
+    }
+    LineSet out;
+    for (size_t w = 0; w < out.size(); ++w) out[w] = g->all[w] & ~bits[w] & ~unsafe[w];
+    return out;
 }
 
 }  // namespace gridlark::board

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRecoveryAllowanceSeconds = 60;
 constexpr int kMaxConnectRetries = 3;
+constexpr float kStartRetrySeconds = 2;
 constexpr const char* kConnectionFailed = "Connection to the server is failed.";
 constexpr const char* kLoginRefused = "The server did not accept \n this player's login.";
 constexpr int kStandardPort = 3000;
@@ -46,6 +47,7 @@ void gameScene::applyServerAddress() {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
     client->setSecretKey(gridlark::loginSecret());  // "" when the platform gave none
+    client->setTls(storage.get(SettingsKeys::servertls), storage.get(SettingsKeys::servercafile));
     const int stored = storage.get(SettingsKeys::serverport);
     const int port = stored > 0 && stored < 65536 ? stored : kStandardPort;
     const std::string lookup = storage.get(SettingsKeys::lookupurl);
@@ -78,6 +80,15 @@ void gameScene::connectToRoomServer(Player_C player) {
 
 void gameScene::startGameOnServer() {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->startGame(room.roomId);
+}
+
+// Only a refusal is answered: 4 is the server's "try again" (it takes no new games just now: its
+// database failing, say). The table would wait for ever for a start nobody asks again.
+void gameScene::onStartGameDone(int result) {
+    if (result != GridlarkGame::RESULT_BAD_REQUEST || gameRunning) return;
+    runAction(engine::Sequence::create({engine::DelayTime::create(kStartRetrySeconds), engine::CallFunc::create([this] {
+        if (!gameRunning) startGameOnServer();
+    })}));
 }
 
 // The server answered the login with a refusal (an account bound to another device, too many

@@ -1,6 +1,8 @@
 #include "server/event_loop.h"
 
 #include "server/log.h"
+#include "server/net_address.h"
+#include "server/server_metrics.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -24,16 +26,10 @@ constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 constexpr uint64_t kWsListenTag = ~uint64_t{0} - 2;
+constexpr uint64_t kTlsListenTag = ~uint64_t{0} - 3;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
-std::string addressText(const sockaddr_in& a) {
-    char ip[INET_ADDRSTRLEN] = "?";
-    inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
-    return ip;
-}
-
-std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::to_string(ntohs(a.sin_port)); }
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
 
@@ -54,7 +50,7 @@ EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 EventLoop::~EventLoop() {
     for (Connection& c : slots_)
         if (c.id != 0) ::close(c.fd);
-    for (int fd : {listen_, wsListen_, signals_, epoll_, reserveFd_})
+    for (int fd : {listen_, wsListen_, tlsListen_, signals_, epoll_, reserveFd_})
         if (fd >= 0) ::close(fd);
 }
 
@@ -77,14 +73,12 @@ bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
 }
 
 bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, config_.bind.c_str(), &addr.sin_addr) != 1) {
-        error = "--bind needs an IPv4 address, got " + config_.bind;
+    std::optional<SocketAddress> addr = parseIpAddress(config_.bind, port);
+    if (!addr) {
+        error = "--bind needs an IPv4 or IPv6 address, got " + config_.bind;
         return false;
     }
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    fd = socket(addr->family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         error = std::string("cannot create the listening socket: ") + std::strerror(errno);
         return false;
@@ -94,16 +88,16 @@ bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) 
         error = std::string("cannot set SO_REUSEADDR on the listening socket: ") + std::strerror(errno);
         return false;
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, SOMAXCONN) != 0) {
-        error = "cannot listen on " + config_.bind + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    if (bind(fd, addr->raw(), addr->length) != 0 || listen(fd, SOMAXCONN) != 0) {
+        error = "cannot listen on " + hostPortText(*addr) + ": " + std::strerror(errno);
         return false;
     }
-    socklen_t len = sizeof addr;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    addr->length = sizeof addr->storage;
+    if (getsockname(fd, addr->raw(), &addr->length) != 0) {
         error = std::string("cannot read the listening address (getsockname): ") + std::strerror(errno);
         return false;
     }
-    boundPort = ntohs(addr.sin_port);
+    boundPort = portOf(*addr);
     return true;
 }
 
@@ -115,8 +109,12 @@ bool EventLoop::start(std::string& error) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
     int port = 0;
-    if (!listenOn(config_.port, listen_, port, error)) return false;
+    if (!config_.tlsCertFile.empty() && !(tls_ = protocol::TlsContext::forServer(config_.tlsCertFile, config_.tlsKeyFile, error)))
+        return false;
+    if (config_.plainPort && !listenOn(config_.port, listen_, port, error)) return false;
     if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort_, error)) return false;
+    if (tls_ && !listenOn(config_.tlsPort, tlsListen_, tlsPort_, error)) return false;
+    boundPort_ = listen_ >= 0 ? port : tlsPort_;  // where the directory sends players
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -130,11 +128,18 @@ bool EventLoop::start(std::string& error) {
     reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
-    if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
+    if (listen_ >= 0 && !addToEpoll(listen_, kListenTag, error)) return false;
+    if (!addToEpoll(signals_, kSignalTag, error)) return false;
     if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
+    if (tlsListen_ >= 0 && !addToEpoll(tlsListen_, kTlsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    if (wsListen_ >= 0) std::fprintf(stderr, "WebSocket on %s:%d\n", config_.bind.c_str(), wsPort_);
-    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), port);
+    const std::string host = hostPortText(*parseIpAddress(config_.bind, 0));
+    const std::string hostOnly = host.substr(0, host.rfind(':'));
+    if (wsListen_ >= 0) logLine("WebSocket on %s:%d", hostOnly.c_str(), wsPort_);
+    if (tlsListen_ >= 0) logLine("TLS on %s:%d", hostOnly.c_str(), tlsPort_);
+    // Without a plain port the line names the TLS one: the port players connect to.
+    if (listen_ >= 0) logLine("listening on %s:%d", hostOnly.c_str(), port);
+    else logLine("listening on %s:%d (TLS only)", hostOnly.c_str(), tlsPort_);
     return true;
 }
 
@@ -148,14 +153,16 @@ int EventLoop::waitMillis(TimePoint now) const {
     }
     if (next <= now) return 0;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
-    return static_cast<int>(std::min<int64_t>(ms, 1000));
+    // At least two turns a second, so /healthz can tell a quiet loop from a hung one.
+    return static_cast<int>(std::min<int64_t>(ms, 500));
 }
 
 void EventLoop::handleEvents(const epoll_event* events, int n) {
     for (int i = 0; i < n; ++i) {
         uint64_t tag = events[i].data.u64;
-        if (tag == kListenTag) { acceptClients(listen_, false); continue; }
-        if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
+        if (tag == kListenTag) { acceptClients(listen_, Door::Plain); continue; }
+        if (tag == kWsListenTag) { acceptClients(wsListen_, Door::WebSocket); continue; }
+        if (tag == kTlsListenTag) { acceptClients(tlsListen_, Door::Tls); continue; }
         if (tag == kSignalTag) { readSignals(); continue; }
         if (tag == kWriterTag) {
             releaseCommitted();
@@ -190,6 +197,7 @@ void EventLoop::run() {
     nextSweep_ = Clock::now();
     while (!stop_) {
         int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), waitMillis(Clock::now()));
+        const TimePoint woke = Clock::now();
         if (n < 0 && errno != EINTR) {
             logLine("epoll_wait failed: %s", std::strerror(errno));
             break;
@@ -208,6 +216,8 @@ void EventLoop::run() {
         }
         closeMarked();
         releaseRound(core_->commitWrites());
+        if (roundHook_) roundHook_(now);
+        endRound(woke);
     }
     logLine("stopping: %zu connections, %zu rooms", open_, core_->roomCount());
     runCore([&] { core_->refuseWaitingLogins("the server is stopping: try again"); });
@@ -218,6 +228,16 @@ void EventLoop::run() {
         writer_->waitResolvedFor(held_.rbegin()->first, std::max(left, std::chrono::milliseconds(2000)));
         releaseCommitted();
     }
+}
+
+void EventLoop::endRound(TimePoint woke) {
+    ServerMetrics& m = serverMetrics();
+    const TimePoint end = Clock::now();
+    m.loopRoundSeconds.observe(std::chrono::duration<double>(end - woke).count());
+    m.lastRoundNanos.store(std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count(),
+                           std::memory_order_relaxed);
+    m.connections.set(static_cast<int64_t>(open_));
+    m.roundsAwaitingCommit.set(static_cast<int64_t>(held_.size()));
 }
 
 void EventLoop::readSignals() {
@@ -244,6 +264,7 @@ void EventLoop::beginDrain(TimePoint now, std::chrono::nanoseconds allowed) {
     else
         logLine("draining hurried: what still runs is settled now");
     draining_ = true;
+    serverMetrics().draining = true;
     drainDeadline_ = deadline;
     core_->setDraining(true);
     // With the database away the last writes are given up at the deadline, so the stop keeps it.
@@ -316,11 +337,11 @@ void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
     if (!c.writing) flushClient(id, c);
 }
 
-void EventLoop::acceptClients(int listenFd, bool webSocket) {
+void EventLoop::acceptClients(int listenFd, Door door) {
     for (int burst = 0; burst < 256; ++burst) {
-        sockaddr_in a{};
-        socklen_t len = sizeof a;
-        int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        SocketAddress a;
+        a.length = sizeof a.storage;
+        int fd = accept4(listenFd, a.raw(), &a.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting client off the queue and refuse it.
@@ -335,30 +356,33 @@ void EventLoop::acceptClients(int listenFd, bool webSocket) {
             }
             return;
         }
-        std::string address = addressText(a);
+        std::string address = ipText(a);
         LogSource source(0, address);  // a flood of tries, a few lines
         if (!admitFrom(address, Clock::now())) {
             ::close(fd);
+            serverMetrics().refusedAcceptRate.add();
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
         if (outputHeld_ > config_.output.totalBytes / 10 * 9) {
             ::close(fd);
             ++outputCounts_.refusedForMemory;
-            logLine("refused a connection from %s: %zu bytes of output held", peerText(a).c_str(), outputHeld_);
+            logLine("refused a connection from %s: %zu bytes of output held", hostPortText(a).c_str(), outputHeld_);
             continue;
         }
         if (open_ >= config_.maxClients || (freeSlots_.empty() && slots_.size() >= kMaxConnSlots)) {
             ::close(fd);
-            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), open_);
+            serverMetrics().refusedMaxClients.add();
+            logLine("refused a connection from %s: %zu clients connected", hostPortText(a).c_str(), open_);
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
             ::close(fd);
+            serverMetrics().refusedPerAddress.add();
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, peerText(a), webSocket);
+        acceptOne(fd, address, hostPortText(a), door);
     }
 }
 
@@ -383,7 +407,7 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
     });
 }
 
-void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket) {
+void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, Door door) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     // The kernel would let a reader that stopped hold megabytes of its memory.
@@ -392,6 +416,12 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     if (!freeSlots_.empty()) slot = freeSlots_.back();
     ConnId id = makeConnId(nextSerial_, slot);
     LogSource source(id, address);
+    std::unique_ptr<protocol::TlsStream> tls;
+    if (door == Door::Tls && !(tls = std::make_unique<protocol::TlsStream>(*tls_))->ok()) {
+        ::close(fd);
+        logLine("refused a connection from %s: %s", peer.c_str(), tls->error().c_str());
+        return;
+    }
     std::string error;
     if (!addToEpoll(fd, id, error)) {
         ::close(fd);
@@ -409,9 +439,11 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
-    if (webSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
+    if (door == Door::WebSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
+    c.tls = std::move(tls);
     ++perAddress_[address];
-    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), webSocket ? " (WebSocket)" : "");
+    const char* by = door == Door::WebSocket ? " (WebSocket)" : door == Door::Tls ? " (TLS)" : "";
+    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), by);
 }
 
 void EventLoop::readClient(ConnId id, Connection& c) {
@@ -435,6 +467,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
 // Hands what was read to the frame reader: as it is, or out of its WebSocket messages. False
 // when the connection ends here.
 bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len) {
+    if (c.tls) return takeTlsInput(id, c, data, len);
     if (!c.ws) {
         c.reader.feed(data, len);
         return true;
@@ -449,6 +482,22 @@ bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len
     }
     if (!out.empty()) queueOutput(id, c, out);
     c.reader.feed(payloads.data(), payloads.size());
+    return !c.closing;
+}
+
+// The records read are opened; the handshake's answers go out like any output, in order.
+bool EventLoop::takeTlsInput(ConnId id, Connection& c, const char* data, size_t len) {
+    tlsPlain_.clear();
+    tlsWire_.clear();
+    bool ok = c.tls->receive(data, len, tlsPlain_, tlsWire_);
+    if (!ok || c.tls->peerClosed()) {
+        // The alert that says why goes out when nothing older is still queued.
+        if (!tlsWire_.empty() && c.outPos == c.out.size()) ::send(c.fd, tlsWire_.data(), tlsWire_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        markClosing(id, c, ok ? "closed by the client" : c.tls->error());
+        return false;
+    }
+    if (!tlsWire_.empty()) queueOutput(id, c, tlsWire_);
+    c.reader.feed(tlsPlain_.data(), tlsPlain_.size());
     return !c.closing;
 }
 
@@ -490,6 +539,7 @@ bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
         c.throttledSince = now;
         logLine("conn %llu: over %.0f requests a second, read more slowly", connNumber(id), config_.requestRate);
     } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
+        serverMetrics().closedThrottled.add();
         markClosing(id, c, "stayed over the request rate");
         return false;
     }
@@ -532,7 +582,11 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     Connection* found = find(id);
     if (!found || found->closing) return;
     Connection& c = *found;
-    if (!c.ws) {
+    if (c.tls) {
+        tlsWire_.clear();
+        if (c.tls->send(bytes.data(), bytes.size(), tlsWire_)) queueOutput(id, c, tlsWire_);
+        else markClosing(id, c, c.tls->error());
+    } else if (!c.ws) {
         queueOutput(id, c, bytes);
     } else {
         std::string framed;

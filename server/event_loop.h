@@ -6,6 +6,8 @@
 #include "server/output_limits.h"
 #include "server/server_core.h"
 #include "server/ws_link.h"
+#include "protocol/TlsContext.h"
+#include "protocol/TlsStream.h"
 
 #include <sys/epoll.h>
 
@@ -43,9 +45,13 @@ public:
     void setTick(double seconds, std::function<void()> tick);
     // Called on the loop thread for every SIGHUP (the key files are read again).
     void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
+    // Called on the loop thread at the end of every round (the watchdog, the admin figures).
+    void setRoundHook(std::function<void(TimePoint)> hook) { roundHook_ = std::move(hook); }
     void run();  // until stopped (see blockStopSignals)
+    int boundPort() const { return boundPort_; }  // the game port it listens on, after start()
     bool draining() const { return draining_; }
     int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
+    int tlsPort() const { return tlsPort_; }  // the TLS port listened on once started; 0: none
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -68,6 +74,7 @@ private:
         bool waitsForWrite = false;  // some of this round's output follows a write of this round
         bool sawFrame = false;
         std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
+        std::unique_ptr<protocol::TlsStream> tls;  // set on the TLS port: frames arrive inside its records
         std::string out;
         size_t outPos = 0;
         uint64_t outBase = 0;      // stream offset of out[0]
@@ -86,17 +93,20 @@ private:
         double silenceLimit = 0;   // seconds; 0 until a login announced its keep-alive
         std::string closeReason;
     };
+    enum class Door { Plain, WebSocket, Tls };  // which port a connection came in by
 
     void handleEvents(const epoll_event* events, int n);
     void readEverythingWaiting(std::vector<epoll_event>& events);
     void readSignals();
+    void endRound(TimePoint woke);
     void beginDrain(TimePoint now, std::chrono::nanoseconds allowed);
     void checkDrain(TimePoint now);
     Connection* find(ConnId id);
     const Connection* find(ConnId id) const;
     bool listenOn(int port, int& fd, int& boundPort, std::string& error);
-    void acceptClients(int listenFd, bool webSocket);
-    void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
+    void acceptClients(int listenFd, Door door);
+    void acceptOne(int fd, const std::string& address, const std::string& peer, Door door);
+    bool takeTlsInput(ConnId id, Connection& c, const char* data, size_t len);
     void readClient(ConnId id, Connection& c);
     bool takeInput(ConnId id, Connection& c, const char* data, size_t len);
     void queueOutput(ConnId id, Connection& c, const std::string& bytes);
@@ -128,12 +138,18 @@ private:
     Frame frame_;                  // every frame is read into this one, which keeps its capacity
     std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
+    std::function<void(TimePoint)> roundHook_;
+    int boundPort_ = 0;
     std::chrono::nanoseconds tickEvery_{0};
     TimePoint nextTick_{};
     int epoll_ = -1;
     int listen_ = -1;
     int wsListen_ = -1;
     int wsPort_ = 0;
+    int tlsListen_ = -1;
+    int tlsPort_ = 0;
+    std::unique_ptr<protocol::TlsContext> tls_;
+    std::string tlsPlain_, tlsWire_;  // scratch of the TLS reads and writes, keeping their capacity
     int signals_ = -1;
     int reserveFd_ = -1;
     uint64_t nextSerial_ = 1;

@@ -25,6 +25,10 @@ public:
     bool settleGame(const std::string& id) override { return real_->settleGame(id); }
     bool cancelGame(const std::string& id) override { return real_->cancelGame(id); }
     int64_t cancelUnsettledGames(const std::string& instance) override { return real_->cancelUnsettledGames(instance); }
+    bool markAlive(const std::string& instance) override { return real_->markAlive(instance); }
+    int64_t cancelGamesOfLostInstances(const std::string& self, double lostAfter) override {
+        return real_->cancelGamesOfLostInstances(self, lostAfter);
+    }
     RefundsRead refundsOf(const std::string& id) override { return real_->refundsOf(id); }
     bool forgetRefund(const std::string& game, const std::string& id) override { return real_->forgetRefund(game, id); }
     bool begin() override { return real_->begin(); }
@@ -34,6 +38,9 @@ public:
     bool reconnect() override { return real_->reconnect(); }
     bool lastFailureWasTheStores() override { return real_->lastFailureWasTheStores(); }
     void recover() override { real_->recover(); }
+    // The real store answers; a commit this store changes (a fault) still has its say.
+    bool probe() override { return real_->probe() && begin() && commit(); }
+    int64_t answeredAt() const override { return real_->answeredAt(); }
 
 protected:
     AccountStore& real() { return *real_; }

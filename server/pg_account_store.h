@@ -3,9 +3,11 @@
 // Writes between begin() and commit() are held and sent at the commit in one pipeline, so a
 // batch costs a few round trips instead of one per statement; a statement that fails then
 // fails the commit (and the writer retries the batch one write at a time). Every call waits
-// a few seconds at most: a database that does not answer loses the connection.
+// a few seconds at most without a sign of the database (see pg_liveness.h): a database
+// that does not answer loses the connection.
 #pragma once
 #include "server/account_store.h"
+#include "server/pg_liveness.h"
 
 #include <vector>
 
@@ -36,6 +38,8 @@ public:
     bool settleGame(const std::string& gameId) override;
     bool cancelGame(const std::string& gameId) override;
     int64_t cancelUnsettledGames(const std::string& instance) override;
+    bool markAlive(const std::string& instance) override;
+    int64_t cancelGamesOfLostInstances(const std::string& self, double lostAfterSeconds) override;
     RefundsRead refundsOf(const std::string& playerId) override;
     bool forgetRefund(const std::string& gameId, const std::string& playerId) override;
     bool begin() override;
@@ -44,6 +48,8 @@ public:
     bool usable() override;
     bool reconnect() override;
     bool lastFailureWasTheStores() override;
+    bool probe() override;
+    int64_t answeredAt() const override;
 
 private:
     bool connect(std::string& why);
@@ -70,6 +76,7 @@ private:
     std::string url_;
     bool storeFault_ = false;  // the last failure was the database's own
     pg_conn* conn_ = nullptr;  // none after a connection was dropped, until reconnect()
+    PgLiveness liveness_;      // asks on the side while a call waits long
 };
 
 // True when the URL names a password (user:password@ or a password= parameter).
