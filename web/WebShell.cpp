@@ -20,6 +20,8 @@
 #include "web/FrameTimes.h"
 #include "web/WebAudio.h"
 
+extern "C" void webFollowEvents();
+
 namespace gridlark::web {
 namespace {
 
@@ -124,6 +126,7 @@ PageOptions readPageOptions() {
         if (o.serverPort <= 0 || o.serverPort > 65535) o.serverPort = 0;
     }
     o.lookupUrl = parameter("lookup");
+    o.followEvents = parameter("events") == "1";
     return o;
 }
 
@@ -202,6 +205,7 @@ int main() {
     using namespace gridlark::web;
     shell = new Shell();  // lives as long as the page
     shell->options = readPageOptions();
+    if (shell->options.followEvents) webFollowEvents();
     int width = 0, height = 0;
     webFrameSize(&width, &height);
     director()->getOpenGLView()->setFrameSize(float(std::max(1, width)), float(std::max(1, height)));

@@ -156,5 +156,32 @@
     },
     clearFrameTimes() { Module._webClearFrameTimes(); },
     layout: () => layout,
+    ready: () => !!Module.calledRun && !!Module._webFindNode,
+    // The page point (CSS pixels) at the centre of the front-most visible node with the name or
+    // the text, or null.
+    find(key, byName) {
+      const text = allocateUTF8(key);
+      const out = _malloc(8);
+      const found = Module._webFindNode(text, byName ? 1 : 0, out);
+      const x = HEAPF32[out >> 2] / layout.ratio, y = HEAPF32[(out >> 2) + 1] / layout.ratio;
+      _free(text);
+      _free(out);
+      if (!found) return null;
+      return layout.turned ? { x: window.innerWidth - y, y: x } : { x, y };
+    },
+    shown(text) {
+      const p = allocateUTF8(text);
+      const seen = Module._webTextShown(p) === 1;
+      _free(p);
+      return seen;
+    },
+    dump() {
+      const p = Module._webDumpTree();
+      const text = UTF8ToString(p);
+      _free(p);
+      return text;
+    },
+    events: () => Module.gridlarkEvents || [],
+    loginShownAt: null,
   };
 })();
