@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/TestEvents.h"
 #include "match/MatchEvents.h"
+#include "match/BoardView.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -81,6 +82,7 @@ void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     if (!(line.horizontal ? acceptHorizontalLine(line.r, line.c) : acceptVerticalLine(line.r, line.c))) return;
     const int drawnBy = sideToMove;
     const gridlark::board::Applied applied = matchState.apply(line, turnIndex).boxes;
+    turnClock.moved(turnIndex);
     drawCommittedLine(line.r, line.c, line.horizontal);
     // At the computer table the rules are the authority, so a line counts once applied here;
     // online it counts once the server reports it (the move sync says so).
@@ -217,7 +219,5 @@ std::string gameScene::generateLineName(int r, int c, bool horizontal) {
 }
 
 std::string gameScene::generateBoxName(int r, int c) {
-    char name[32];
-    std::snprintf(name, sizeof name, "B-%d-%d", r, c);
-    return name;
+    return gridlark::match::BoardView::boxName(r, c);
 }
