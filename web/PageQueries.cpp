@@ -3,8 +3,6 @@
 // events as they happen (window.gridlark.events, when the page's address has ?events=1).
 #include <emscripten/emscripten.h>
 
-#include <cjson/cJSON.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,7 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/NodeTree.h"
-#include "engine/TestEvents.h"
+#include "engine/TestEventJson.h"
 
 namespace {
 
@@ -23,21 +21,6 @@ EM_JS(void, webPushEvent, (const char* json), {
     const events = Module.gridlarkEvents || (Module.gridlarkEvents = []);
     events.push(JSON.parse(UTF8ToString(json)));
 });
-
-std::string eventJson(const engine::TestEvent& event) {
-    cJSON* root = cJSON_CreateObject();
-    cJSON_AddStringToObject(root, "event", event.name.c_str());
-    cJSON* fields = cJSON_AddObjectToObject(root, "fields");
-    for (const engine::TestEventField& f : event.fields) {
-        if (f.isNumber) cJSON_AddNumberToObject(fields, f.key.c_str(), f.number);
-        else cJSON_AddStringToObject(fields, f.key.c_str(), f.text.c_str());
-    }
-    char* text = cJSON_PrintUnformatted(root);
-    std::string json = text ? text : "{}";
-    cJSON_free(text);
-    cJSON_Delete(root);
-    return json;
-}
 
 // Events are emitted on the main thread here (the browser build has no other), so the page
 // gets each one at once.
@@ -77,7 +60,7 @@ EMSCRIPTEN_KEEPALIVE char* webDumpTree() {
 EMSCRIPTEN_KEEPALIVE void webFollowEvents() {
     if (!listening)
         listening = std::make_unique<engine::TestEventListening>(
-            [](const engine::TestEvent& e) { webPushEvent(eventJson(e).c_str()); });
+            [](const engine::TestEvent& e) { webPushEvent(engine::testEventJson(e).c_str()); });
 }
 
 }  // extern "C"

@@ -19,14 +19,6 @@ uint64_t lastGeneration = 0;
 
 }  // namespace
 
-void HttpRequest::cancel() {
-    cancelled_->store(true);
-    callback_ = nullptr;
-}
-
-HttpResponse::HttpResponse(HttpRequest* request) : request_(request) { request_->retain(); }
-HttpResponse::~HttpResponse() { request_->release(); }
-
 HttpClient::HttpClient() : generation_(++lastGeneration) {}
 
 HttpClient* HttpClient::getInstance() {
@@ -63,24 +55,6 @@ void HttpClient::post(Result result) {
         [generation, result = std::move(result)]() mutable {
             if (instance && instance->generation_ == generation) instance->deliver(std::move(result));
         });
-}
-
-void HttpClient::deliver(Result result) {
-    auto it = inFlight_.find(result.id);
-    if (it == inFlight_.end()) return;
-    HttpRequest* request = it->second;
-    inFlight_.erase(it);
-    HttpResponseCallback callback = request->isCancelled() ? nullptr : request->getResponseCallback();
-    if (callback) {
-        auto* response = new HttpResponse(request);
-        response->succeed_ = result.succeed;
-        response->code_ = result.code;
-        response->data_ = std::move(result.data);
-        response->error_ = std::move(result.error);
-        response->autorelease();
-        callback(this, response);
-    }
-    request->release();
 }
 
 // A fetch has ended: its answer joins the main-thread queue.
