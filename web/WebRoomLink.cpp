@@ -53,7 +53,7 @@ void fail(ConnectionAttempt& a, const std::string& why) {
 
 void openSocket(int id, ConnectionAttempt& a, const std::string& host, int port) {
     a.connectedHost = host;
-    a.port = port;
+    a.connectedPort = port;
     webSocketOpen(id, socketUrl(host, port).c_str(), ConnectionAttempt::kConnectTimeoutMs);
 }
 
@@ -137,7 +137,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webSocketOpened(int id, int socket, const c
     auto& a = *attempt;
     if (socket <= 0) {
         GridlarkGame::fail(a, std::string(reason ? reason : "") + "; connection to " + a.connectedHost + ":" +
-                                  std::to_string(a.port) + " failed");
+                                  std::to_string(a.connectedPort) + " failed");
         return;
     }
     if (!webSocketSend(socket, a.loginFrame.data(), int(a.loginFrame.size()),
@@ -159,7 +159,8 @@ int openTcpConnection(const std::string&, int, bool, int, std::vector<std::strin
 
 bool sendAllWithin(int, const std::string&, int) { return false; }
 
-Socket::Socket(int connectedFd) : fd_(connectedFd) {}
+// TLS is the browser's (wss:// beside a page served over https): no stream of our own.
+Socket::Socket(int connectedFd, std::unique_ptr<gridlark::protocol::TlsStream>, std::string) : fd_(connectedFd) {}
 
 Socket::~Socket() { sockDisconnect(); }
 
@@ -207,3 +208,10 @@ bool UdpSocket::checkMessages(unsigned char*, size_t, size_t& got) {
 void UdpSocket::disconnect() {}
 
 }  // namespace GridlarkGame::Utility
+
+namespace gridlark::protocol {
+
+// The browser's own TLS carries wss://; the game never makes a stream of its own here.
+TlsStream::~TlsStream() = default;
+
+}  // namespace gridlark::protocol
