@@ -12,6 +12,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/UserDefault.h"
 #include "engine/ui/IMEDispatcher.h"
+#include "kit/ActivityStandIn.h"
 #include "kit/SettingsKeys.h"
 #include "match/OpenTable.h"
 #include "roomclient/Client.h"
@@ -212,6 +213,7 @@ int main() {
     engine::UserDefault::setDataFolder(kDataFolder);
     applyServer(shell->options);
     configureServices();
+    gridlark::activity::registerMethods();  // the app's Java calls: version, device token, reminders
     engine::AudioEngine::getInstance()->setBackend(openWebAudio());
     shell->app = std::make_unique<AppDelegate>();
     shell->app->setRunLoop([] {

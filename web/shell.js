@@ -9,13 +9,15 @@
   const dataFolder = '/data';
   const storagePrefix = 'gridlark:';
   const loadStarted = performance.now();
+  const kMaxWidth = 1600;  // canvas pixels
   let layout = { width: 1, height: 1, turned: false, ratio: 1 };
 
   // Landscape size in CSS pixels; turned when the screen is portrait.
   function measure() {
     const w = window.innerWidth, h = window.innerHeight;
     const turned = h > w;
-    const ratio = window.devicePixelRatio || 1;
+    // A phone's full pixel density costs frames for little to see: at most kMaxWidth pixels across.
+    const ratio = Math.min(window.devicePixelRatio || 1, kMaxWidth / (turned ? h : w));
     layout = { width: turned ? h : w, height: turned ? w : h, turned, ratio };
     canvas.style.width = layout.width + 'px';
     canvas.style.height = layout.height + 'px';
@@ -155,6 +157,7 @@
       return out;
     },
     clearFrameTimes() { Module._webClearFrameTimes(); },
+    keep() { Module._webFlushSettings(); keepData(); },
     layout: () => layout,
     ready: () => !!Module.calledRun && !!Module._webFindNode,
     // The page point (CSS pixels) at the centre of the front-most visible node with the name or
