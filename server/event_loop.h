@@ -52,6 +52,9 @@ public:
     bool draining() const { return draining_; }
     int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
     int tlsPort() const { return tlsPort_; }  // the TLS port listened on once started; 0: none
+    // Reads the certificate and key files again, for connections from now on (a renewed
+    // certificate); open ones keep theirs. False, the files in use kept, when they do not serve.
+    bool reloadTls(std::string& error);
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;

@@ -85,8 +85,11 @@ std::unique_ptr<ServerAdmin> startAdmin(const ServerConfig& config, std::string&
 
 // SIGHUP: the secret file read again. One that gives no key keeps the key in use, so a
 // half-written file never lets everybody in or locks everybody out.
-void reloadSecret(const ServerConfig& config, ServerCore& core, ServiceNotifier& notifier) {
+void reloadSecret(const ServerConfig& config, ServerCore& core, EventLoop& loop, ServiceNotifier& notifier) {
     notifier.reloading();
+    std::string tlsError;
+    if (!loop.reloadTls(tlsError)) logWarn("SIGHUP: %s; the certificate in use is kept", tlsError.c_str());
+    else if (!config.tlsCertFile.empty()) logLine("SIGHUP: the TLS certificate and key were read again");
     std::string error;
     std::optional<std::string> secret = loadSecret(config, error);
     if (!error.empty()) {
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ServiceNotifier notifier;
-        loop.setReload([&] { reloadSecret(*config, core, notifier); });
+        loop.setReload([&] { reloadSecret(*config, core, loop, notifier); });
         loop.setRoundHook([&](TimePoint now) {
             notifier.alive(now);
             if (admin) admin->onRound(core, loop.outputCounts(), now);

@@ -377,13 +377,7 @@ TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefuse
     Device ana(server, signing, dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, signing, dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
-    std::vector<Device*> seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(seats.size(), 2u);
-    ASSERT_TRUE(seats[0] && seats[1]);
-    PlayResult played = playWholeGame(seats);
-    ASSERT_TRUE(played.ended) << played.failure;
+    ASSERT_TRUE(payAndPlayOut(ana, ben));
 
     Device unsigned_(server, guest(0, 2), dirs[2].path());
     unsigned_.send("wait 4");
