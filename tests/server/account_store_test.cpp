@@ -564,6 +564,39 @@ TEST_F(PgConnectionLossTest, TheSweepCancelsOnlyTheGamesOfAnInstanceWhoseHeartbe
     EXPECT_EQ(store->cancelGamesOfLostInstances("sweeper", 600.0), 0) << "swept twice";
 }
 
+// A store whose first commit is made but its answer lost, as when the connection drops just
+// after the database made it.
+class AnswerLosingStore : public ForwardingStore {
+public:
+    using ForwardingStore::ForwardingStore;
+    bool commit() override {
+        bool made = ForwardingStore::commit();
+        lost_ = made && !lostOnce_;
+        lostOnce_ = lostOnce_ || lost_;
+        return made && !lost_;
+    }
+    bool lastFailureWasTheStores() override { return lost_ || ForwardingStore::lastFailureWasTheStores(); }
+
+private:
+    bool lost_ = false;
+    bool lostOnce_ = false;
+};
+
+// The writer finds the lost commit's mark and does not make its writes again: a count of games
+// goes up once.
+TEST_F(PgConnectionLossTest, KeptWritesOfACommitMadeButNotAnsweredAreNotMadeTwice) {
+    AccountWriter writer(std::make_unique<AnswerLosingStore>(std::make_unique<PgAccountStore>(db->url())),
+                         SharedStore{"127.0.0.9", std::chrono::hours(1), std::chrono::hours(1)});
+    writer.addGamePlayed("kept");
+    writer.addGameWon("kept");
+    writer.endRound();
+    awaitRound(writer, 1);
+    auto stored = store->find("kept");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gamesPlayed, 4) << "made twice";
+    EXPECT_EQ(stored->gamesWon, 2) << "made twice";
+}
+
 TEST(AccountsUrlTest, APasswordInTheUrlIsRefusedBeforeAnyConnection) {
     struct Case {
         const char* url;
