@@ -261,7 +261,11 @@ private:
         const uint64_t nodesIn = nodes;
         std::array<uint8_t, kMaxLines> moves;
         std::array<int8_t, kMaxLines> ceilings;
-        const int count = quietMoves(sb, ttBest, moves, &ceilings);
+        // The strands are walked only if no line that gives nothing away cuts the search off
+        // (unless the table's line is one of theirs).
+        const bool staged = ttBest == kNoLine || sb.isSafe(ttBest);
+        int count = staged ? safeMoves(sb, ttBest, moves, &ceilings) : quietMoves(sb, ttBest, moves, &ceilings);
+        bool strandsAdded = !staged;
         orderSafeLinesByHistory(moves, count, ttBest);
         if (depth == kExactDepth && !bestOut && sb.freeLines() >= kKnownCutoffFrom) {
             const int cut = knownCutoff(moves, count, beta);
@@ -269,7 +273,12 @@ private:
         }
         int best = -kInfinity, bestLine = kNoLine;
         const int childDepth = depth == kExactDepth ? kExactDepth : depth - 1;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count || !strandsAdded; ++i) {
+            if (i == count) {
+                count = strandMoves(sb, ttBest, moves, count, &ceilings);
+                strandsAdded = true;
+                if (i == count) break;
+            }
             // A chain or loop handed over that cannot reach alpha is not searched: its ceiling
             // stands for its value, an upper bound like any other that fails low.
             const int ceiling = ceilings[static_cast<size_t>(i)];
