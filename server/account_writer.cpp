@@ -198,6 +198,9 @@ void AccountWriter::run() {
         if (!kept_.empty() && (retryDue || !failing_ || stopping)) commitKept(upTo);
         else if (upTo > resolved()) resolved_.store(upTo, std::memory_order_release);  // failing: kept, not tried yet
         resolvedCv_.notify_all();
+        // The answers that waited for these writes go out now, not after the probe, the jobs, the
+        // top ten and the heartbeat, each a round trip more to the database.
+        notifyLoop();
         // Jobs ask the store themselves.
         if (jobs.empty() && kept_.empty() && (failing_ || away_) && std::chrono::steady_clock::now() >= retryAt_)
             probeStore();

@@ -387,6 +387,22 @@ TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefuse
     EXPECT_EQ(ben.quit(), 0);
 }
 
+// A server on an IPv6 address: copies told "--server [::1]:PORT" meet there and start a game.
+TEST_F(OnlineMatch, TwoCopiesMeetOnAServerListeningOnIpv6) {
+    RoomServer server(10, "::1", 0, {});
+    ASSERT_TRUE(server.ok()) << server.process().errorText();
+    DeviceOptions ipv6 = guest(0, 2);
+    ipv6.serverHost = "::1";
+    Device ana(server, ipv6, dirs[0].path());
+    ASSERT_TRUE(seatedAt(ana, 0));
+    Device ben(server, ipv6, dirs[1].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
+    EXPECT_EQ(ana.settings()["serverhost"], "::1");
+}
+
 TEST_F(OnlineMatch, AnUnreachableServerEndsInTheConnectionAlert) {
     Device ana(1, guest(0, 2), dirs[0].path());  // nothing listens on port 1
     ana.send("wait 4");
