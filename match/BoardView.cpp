@@ -112,10 +112,12 @@ void gameScene::setSquare(int r, int c, const std::string& image, const engine::
     box->setVisible(false);
 }
 
-void gameScene::setLine(engine::Node* node, int /*side*/) {
+void gameScene::setLine(engine::Node* node, int /*side*/) { showLineDrawnBy(node, turnIndex); }
+
+void gameScene::showLineDrawnBy(engine::Node* node, int seat) {
     auto* button = dynamic_cast<engine::ui::Button*>(node);
     if (!button) return;
-    button->setColor(seatColour(turnIndex));  // the seat that drew it
+    button->setColor(seatColour(seat));
     const bool vertical = button->getRotation() == -90;
     button->setContentSize(engine::Size(vertical ? cellHeight : cellWidth, kLineThickness));
     button->setOpacity(255);

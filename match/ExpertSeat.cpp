@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 // Shared by the scene and its worker. The worker writes `lines` and the player; the main thread
@@ -133,6 +134,7 @@ void gameScene::waitForExpertSearch() {
 
 void gameScene::leaveExpertSeat() {
     stopExpertSearch();
+    if (coach) coach->stop();  // the hint's or the review's worker too
     if (expertJob) expertJob->scene = nullptr;
     ++expertTurn;  // a pause still scheduled finds nothing to play
 }

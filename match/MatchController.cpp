@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -114,6 +115,7 @@ void gameScene::startGame() {
     matchState.startMatch();
     humanBoxFlag = false;
     statisticsRecorded = false;
+    if (coach) coach->matchStarted();
     gameRunning = true;
     engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
                                                             {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1},

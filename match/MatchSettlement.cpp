@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 using engine::Vec2;
@@ -119,6 +120,7 @@ void gameScene::gameOver(int score0, int score1) {
     setTurnTimerPercent(0);
     gameRunning = false;
     clockPaused = true;
+    if (coach) coach->matchOver();
     if (score0 == score1) {
         settleDraw();
         return;
@@ -168,7 +170,7 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     if (isSeat(winner)) setChipsTitle(seatPanel(winner), players[static_cast<size_t>(winner)].chips);
 
     if (hasVirtualPlayer) {
-        runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
+        runLocalRestart();
     } else if (winner == mySeatIndex || winner == systemPlayerSeat) {
         engine::Action* next = engine::Sequence::create(
             {engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })});
@@ -204,7 +206,7 @@ void gameScene::settleDraw() {
     recordStatistics(kMaxSeats);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", -1}, {"scores", scoresText(scores, players.size())}});
     showResultBanner(kMaxSeats, 0, entryFeeHeld);
-    runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
+    runLocalRestart();
 }
 
 void gameScene::flyCoinToSeat(int seat) {
@@ -289,6 +291,13 @@ void gameScene::removeParticalEffect() {
 }
 
 // ------------------------------------------------------------------ restart
+
+void gameScene::runLocalRestart() {
+    // Tagged: the review panel holds the next match until it is closed.
+    engine::Action* next = engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })});
+    next->setTag(kTagLocalRestart);
+    runAction(next);
+}
 
 void gameScene::restartGame() {
     removeParticalEffect();

@@ -44,6 +44,7 @@
 #include "services/Share.h"
 
 class ActivityIndicator;
+class ComputerTableCoach;
 struct ExpertSearchJob;
 class Utilities;
 namespace engine {
@@ -80,7 +81,7 @@ public:
     static constexpr int kHorizontal = gridlark::board::kHorizontal;
     static constexpr int kVertical = gridlark::board::kVertical;
 
-    gameScene() = default;
+    gameScene();  // out of line: the coach is an incomplete type here
 
     // ------------------------------------------------------------------ board state
     // Defined in match/BoardRules.cpp, as thin calls into the match state (match/MatchState.h),
@@ -198,6 +199,12 @@ public:
     bool chatHeldWhileAway();  // reconnecting: a chat is not sent, and the player is told  // a search has been launched and its result is not in yet
     void showComputerLevel();        // the level on the computer's seat panel
 
+    // ------------------------------------------------------------------ hints, undo and review
+    // match/ComputerTableCoach.cpp and match/ReviewPanel.cpp: the computer table's Hint and Undo
+    // buttons and the review after the match. Made when the computer table is seated; null online.
+    std::unique_ptr<ComputerTableCoach> coach;
+    static constexpr int kTagLocalRestart = 4714;  // the computer table's next match, 5 s after one ends
+
     // ------------------------------------------------------------------ roster and helpers
     // The seats in turn order (the roster fills it; the rules read the seat's picture and id).
     std::vector<Player_C> players;
@@ -218,6 +225,7 @@ public:
     virtual void sendData(int r, int c, bool horizontal, const std::string& accountId);
     // Board view (match/BoardView.cpp). The rules call these only while boardLayout is set.
     virtual void setLine(engine::Node* button, int side);  // show a line as drawn
+    void showLineDrawnBy(engine::Node* button, int seat);  // drawn, in that seat's colour
     virtual void enableSquareSprite(int r, int c, const std::string& picture, int seat);
     // The computer's reply: schedule makemove after moveDelay seconds (the controller reads
     // moveDelay to hand the turn back). Defined in match/ComputerMoveSchedule.cpp.
@@ -350,6 +358,7 @@ public:
     void playWinnerParticalEffect(int seat);
     void removeParticalEffect();
     void restartGame();
+    void runLocalRestart();                // the computer table's restartGame, kRestartDelay on
     void removeTurnTimersOfSeats();        // seat panels 0 and 1 lose their timer frames
     void flyChipToPot(int seat);           // the "1000.png" of an entry fee
     void flyCoinToSeat(int seat);          // the pot's coin to the winner's panel
