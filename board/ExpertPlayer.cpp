@@ -98,6 +98,7 @@ struct Captures {
 
 Captures findCaptures(const SearchBoard& sb) {
     Captures out;
+    if (sb.threeSided() == 0) return out;
     const Geometry& g = sb.geometry();
     int lastTake = kNoLine;
     bool severalChains = false;
@@ -241,11 +242,22 @@ private:
         }
         const int alphaIn = alpha;
         std::array<uint8_t, kMaxLines> moves;
-        const int count = quietMoves(sb, ttBest, moves);
+        std::array<int8_t, kMaxLines> ceilings;
+        const int count = quietMoves(sb, ttBest, moves, &ceilings);
         orderSafeLinesByHistory(moves, count, ttBest);
         int best = -kInfinity, bestLine = kNoLine;
         const int childDepth = depth == kExactDepth ? kExactDepth : depth - 1;
         for (int i = 0; i < count; ++i) {
+            // A chain or loop handed over that cannot reach alpha is not searched: its ceiling
+            // stands for its value, an upper bound like any other that fails low.
+            const int ceiling = ceilings[static_cast<size_t>(i)];
+            if (ceiling <= alpha) {
+                if (ceiling > best) {
+                    best = ceiling;
+                    bestLine = moves[i];
+                }
+                continue;
+            }
             const int v = passLine(moves[i], alpha, beta, childDepth);
             if (stopped) return 0;
             if (v > best) {
@@ -311,9 +323,7 @@ private:
     // Every box still open has exactly two sides: the board is separate chains and loops, and
     // the rule values it exactly.
     bool simpleEndgame(int& value) {
-        const Geometry& g = sb.geometry();
-        for (int box = 0; box < g.boxes; ++box)
-            if (sb.sides(box) < 2) return false;
+        if (sb.loose() > 0) return false;
         StrandCounts counts;
         countStrands(sb, counts);
         value = endgames.value(counts.chains, counts.loops, counts.longest);

@@ -80,6 +80,8 @@ void SearchBoard::load(const Board& b) {
     side = {};
     hash = {};
     open = g->boxes;
+    threes = 0;
+    fewerThanTwo = g->boxes;
     for (int id = 0; id < g->lines; ++id)
         if (b.isDrawn(g->line(id))) make(id);
 }
@@ -94,8 +96,13 @@ uint64_t SearchBoard::key() const {
 int SearchBoard::make(int line) {
     bits[line >> 6] |= uint64_t{1} << (line & 63);
     int closed = 0;
-    for (int8_t box : g->lineBoxes[line])
-        if (box != kNoBox && ++side[box] == 4) ++closed;
+    for (int8_t box : g->lineBoxes[line]) {
+        if (box == kNoBox) continue;
+        const int now = ++side[box];
+        closed += now == 4;
+        threes += (now == 3) - (now == 4);
+        fewerThanTwo -= now == 2;
+    }
     open -= closed;
     for (int s = 0; s < g->symmetries; ++s) hash[s] ^= g->zobrist[g->symmetry[s][line]];
     return closed;
@@ -103,8 +110,13 @@ int SearchBoard::make(int line) {
 
 void SearchBoard::unmake(int line) {
     bits[line >> 6] &= ~(uint64_t{1} << (line & 63));
-    for (int8_t box : g->lineBoxes[line])
-        if (box != kNoBox && side[box]-- == 4) ++open;
+    for (int8_t box : g->lineBoxes[line]) {
+        if (box == kNoBox) continue;
+        const int was = side[box]--;
+        open += was == 4;
+        threes += (was == 4) - (was == 3);
+        fewerThanTwo += was == 2;
+    }
     for (int s = 0; s < g->symmetries; ++s) hash[s] ^= g->zobrist[g->symmetry[s][line]];
 }
 

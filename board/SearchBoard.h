@@ -41,6 +41,8 @@ public:
     bool drawn(int line) const { return (bits[line >> 6] >> (line & 63)) & 1u; }
     int sides(int box) const { return side[box]; }
     int remaining() const { return open; }  // boxes not yet closed
+    int threeSided() const { return threes; }  // boxes that can be taken now
+    int loose() const { return fewerThanTwo; }  // boxes with fewer than two sides
     uint64_t key() const;                    // the same for every symmetric image
 
     // Draws a free line; returns the boxes it closed (0 .. 2). unmake takes it back.
@@ -63,6 +65,8 @@ private:
     std::array<uint8_t, kMaxBoxes> side{};
     std::array<uint64_t, kMaxSymmetries> hash{};
     int open = 0;
+    int threes = 0;
+    int fewerThanTwo = 0;
 };
 
 }  // namespace gridlark::board

@@ -47,20 +47,48 @@ void walkStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& s
     }
 }
 
-int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves) {
+namespace {
+
+// Of a box's free lines to the edge of the board, all but one (`keep` if it is one of them).
+void skipEdgeTwins(const SearchBoard& sb, int box, int keep, std::array<uint8_t, kMaxLines>& cost) {
+    const Geometry& g = sb.geometry();
+    auto edgeLine = [&](uint8_t l) { return !sb.drawn(l) && (g.lineBoxes[l][0] == kNoBox || g.lineBoxes[l][1] == kNoBox); };
+    int kept = kNoBox;
+    for (uint8_t l : g.boxLines[static_cast<size_t>(box)])
+        if (l == keep && edgeLine(l)) kept = l;
+    for (uint8_t l : g.boxLines[static_cast<size_t>(box)]) {
+        if (!edgeLine(l)) continue;
+        if (kept == kNoBox)
+            kept = l;
+        else if (l != kept)
+            cost[l] = kSkip;
+    }
+}
+
+}  // namespace
+
+int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
+               std::array<int8_t, kMaxLines>* ceilings) {
     const Geometry& g = sb.geometry();
     std::array<uint8_t, kMaxLines> cost;
-    for (int line = 0; line < g.lines; ++line)
+    std::array<int8_t, kMaxLines> ceiling;
+    for (int line = 0; line < g.lines; ++line) {
         cost[static_cast<size_t>(line)] = !sb.drawn(line) && sb.isSafe(line) ? 1 : kSkip;
+        ceiling[static_cast<size_t>(line)] = kNoCeiling;
+    }
     std::array<bool, kMaxBoxes> seen{};
     Strand strand;
     for (int box = 0; box < g.boxes; ++box) {
+        if (sb.sides(box) < 2) skipEdgeTwins(sb, box, first, cost);
         if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
         walkStrand(sb, box, seen, strand);
         // A chain of two is handed over by the line between its boxes (so it cannot be declined),
         // anything else by its first line.
         const int opening = !strand.loop && strand.boxes == 2 ? 1 : 0;
-        cost[strand.lines[static_cast<size_t>(opening)]] = static_cast<uint8_t>(2 + strand.boxes);
+        const uint8_t line = strand.lines[static_cast<size_t>(opening)];
+        cost[line] = static_cast<uint8_t>(2 + strand.boxes);
+        if (strand.loop && strand.boxes >= 4) ceiling[line] = static_cast<int8_t>(4 - strand.boxes);
+        if (!strand.loop && strand.boxes >= 3) ceiling[line] = static_cast<int8_t>(2 - strand.boxes);
     }
     if (first >= 0 && first < g.lines && cost[static_cast<size_t>(first)] != kSkip) cost[static_cast<size_t>(first)] = 0;
     int n = 0;
@@ -83,6 +111,8 @@ int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>&
         moves[static_cast<size_t>(j + 1)] = m;
         keys[static_cast<size_t>(j + 1)] = k;
     }
+    if (ceilings)
+        for (int i = 0; i < n; ++i) (*ceilings)[static_cast<size_t>(i)] = ceiling[moves[static_cast<size_t>(i)]];
     return n;
 }
 

@@ -27,8 +27,17 @@ void walkStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& s
 // (take all, or all but the last two) leave the same position either way: every line of a loop
 // opens it alike; a chain of one is taken whichever side is drawn; a chain of two handed over
 // by the line between its boxes cannot be declined, by an end it can; and any line of a chain
-// of three or more is as good as an end line.
-int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves);
+// of three or more is as good as an end line. Of the free lines between one box and the edge of
+// the board only one is tried: whichever is drawn, the positions left play alike.
+//
+// `ceilings`, if given, gets for each line the most its mover can come to (net boxes of those
+// still open), kNoCeiling where nothing is known: a chain of n >= 3 handed over lets the taker
+// choose between taking it all and moving on, or declining its last two boxes and making the
+// mover move on, the same position either way; one of the two gives the taker at least n - 2,
+// so the mover gets at most 2 - n (a loop of n: 4 - n).
+inline constexpr int kNoCeiling = 127;
+int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
+               std::array<int8_t, kMaxLines>* ceilings = nullptr);
 
 // Counts of chains and loops by length, the shape the long-chain rule values.
 struct StrandCounts {

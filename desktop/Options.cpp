@@ -96,6 +96,7 @@ bool applySwitch(Options& o, const std::string& name) {
     else if (name == "--test-scene") o.testScene = true;
     else if (name == "--quiet") o.quiet = true;
     else if (name == "--help" || name == "-h") o.help = true;
+    else if (name == "--version") o.version = true;
     else return false;
     return true;
 }
@@ -179,6 +180,7 @@ std::string usageText() {
            "  --from-notification    start as if opened from the reminder notification\n"
            "  --test-scene           run the shell's own test scene instead of the app\n"
            "  --quiet                drop the game's log lines (the shell's own errors still show)\n"
+           "  --version              show the version\n"
            "Script commands: tap X Y | tap-node NAME | tap-text TEXT | type TEXT | key back |\n"
            "  background | foreground | wait SECONDS | shot FILE | dump FILE |\n"
            "  expect-text TEXT [timeout S] | expect-no-text TEXT |\n"

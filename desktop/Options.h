@@ -31,6 +31,7 @@ struct Options {
     bool testScene = false;         // run the shell's own test scene instead of the app
     bool quiet = false;             // drop the game's log lines (the shell's own errors still show)
     bool help = false;
+    bool version = false;
 };
 
 struct OptionsResult {

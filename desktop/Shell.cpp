@@ -94,6 +94,10 @@ int runShell(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return kExitOk;
     }
+    if (o.version) {
+        std::printf("gridlark %s\n", GRIDLARK_VERSION);
+        return kExitOk;
+    }
     setCurrentOptions(o);
     if (!prepareDataFolder(o)) return kExitFailed;
     applyServerOverride(o);

@@ -145,14 +145,14 @@ void gameScene::waitForNewPlayerAfterAlert() {
     if (toastLabel) toastLabel->setString("waiting for a new player.");
     if (gameRunning) {
         gameRunning = false;
-        clockPaused = true;
+        turnClock.setPaused(true);
         rebuildBoard();
         return;
     }
     unschedule(&gameScene::countDownClock);
     unschedule(&gameScene::runProgress);
     startCountdown = 0;
-    clockPaused = true;
+    turnClock.setPaused(true);
     if (players.size() == 1) rebuildBoard();
 }
 

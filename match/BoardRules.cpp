@@ -8,6 +8,7 @@
 #include "engine/TestEvents.h"
 #include "match/MatchEvents.h"
 #include "match/ComputerTableCoach.h"
+#include "match/BoardView.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -83,6 +84,7 @@ void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     const int drawnBy = sideToMove;
     const gridlark::board::Applied applied = matchState.apply(line, turnIndex).boxes;
     if (coach) coach->lineDrawn(line, turnIndex);
+    turnClock.moved(turnIndex);
     drawCommittedLine(line.r, line.c, line.horizontal);
     // At the computer table the rules are the authority, so a line counts once applied here;
     // online it counts once the server reports it (the move sync says so).
@@ -219,7 +221,5 @@ std::string gameScene::generateLineName(int r, int c, bool horizontal) {
 }
 
 std::string gameScene::generateBoxName(int r, int c) {
-    char name[32];
-    std::snprintf(name, sizeof name, "B-%d-%d", r, c);
-    return name;
+    return gridlark::match::BoardView::boxName(r, c);
 }

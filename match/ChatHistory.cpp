@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Scale9Image.h"
+#include "match/ChatPanel.h"
 #include "match/ChatText.h"
 #include "match/gameScene.h"
 
@@ -59,17 +60,8 @@ void gameScene::onPrivateChatReceived(std::string /*sender*/, std::string /*mess
 
 void gameScene::appendChat(const std::string& message, const std::string& name) {
     renewUtilities();
-    if (!utilities) return;
-    auto* line = engine::ui::Button::create();
-    line->setTitleFontName(utilities->fontName);
-    line->setTitleFontSize(utilities->smallFontSize);
-    line->setTitleColor(engine::Color3B::WHITE);
-    line->setTitleText(name + ": " + message);
-    if (!chatHistoryList) return;
-    chattext::fitTitleToWidth(line, chatHistoryList->getContentSize().width);
-    chatHistoryList->pushBackCustomItem(line);
-    chatHistoryList->jumpToBottom();  // the newest line in sight
-    renderchatBubbleAtCurrentPlayer(line->getTitleText());
+    if (!utilities || !chatLayer) return;
+    renderchatBubbleAtCurrentPlayer(chatLayer->addHistoryLine(name + ": " + message, utilities));
 }
 
 void gameScene::renderchatBubbleAtCurrentPlayer(const std::string& text) {

@@ -1,21 +1,25 @@
-// The chat panel: template phrases at the left, the history beside them, the text field with
-// its "SEND" button at the bottom, and the close button. Built hidden with the scene; the top
-// bar's chat button opens it and the close button hides it again.
+#include "match/ChatPanel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "kit/Utilities.h"
+#include "engine/Action.h"
+#include "engine/Label.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Scale9Image.h"
-#include "match/gameScene.h"
-#include "services/Adverts.h"
+#include "kit/Utilities.h"
+#include "engine/ui/Utf8Text.h"
+#include "match/ChatText.h"
 
 using engine::ui::Button;
 using engine::ui::Layout;
 using engine::ui::ListView;
+
+namespace gridlark::match {
 
 namespace {
 
@@ -31,29 +35,16 @@ constexpr float kSendGap = 6;  // between the field's background and the "SEND" 
 constexpr float kSendScale = 0.9f;
 constexpr float kEdgeMargin = 6;   // of the input row to the templates and to the screen's edge
 constexpr float kRowCentreY = 20;
+constexpr float kSendRestY = 5;    // the "SEND" button's lower edge
 constexpr float kWellPadding = 6;  // of the well beyond the field's left edge
 constexpr float kTemplateColumnShare = 0.25f;  // of the visible width
 constexpr float kPhraseTextInset = 9;          // of a phrase's text from its button's ends
 constexpr float kSmallestPhraseFontSize = 9;
 constexpr float kCharsLeftFontSize = 9;
 constexpr float kCharsLeftWidth = 44;  // of the well's right end: "40 left" and a gap
+constexpr float kKeyboardMoveSeconds = 0.2f;
 // btn_bg_img.png in points: 99.8 x 30, caps of 30 pixels left and right and 20 top and bottom.
 const engine::Rect kPhraseButtonCentre(14.06f, 9.38f, 71.68f, 11.24f);
-
-// The scene hears the keyboard notices through this node, which lives inside the chat panel.
-class ChatKeyboardWatch : public engine::Node, public engine::ui::IMEDelegate {
-public:
-    using engine::Node::init;
-    bool init(gameScene* scene) {
-        scene_ = scene;
-        return engine::Node::init();
-    }
-    void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) override { scene_->keyboardWillShow(info); }
-    void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info) override { scene_->keyboardWillHide(info); }
-
-private:
-    gameScene* scene_ = nullptr;
-};
 
 Layout* solidLayout(const engine::Size& size, const engine::Color3B& colour, uint8_t opacity) {
     Layout* layout = Layout::create();
@@ -97,51 +88,6 @@ engine::ui::Scale9Image* makeFieldWell(float left, float right, float centreY) {
     return well;
 }
 
-// The text field, its well and the "SEND" button along the bottom of the panel, from just right
-// of the templates to the right edge: "SEND" keeps to the edge and the well takes what is left,
-// so the row fits a 4:3 tablet as well as a wide phone.
-void addInputRow(gameScene* scene, const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory) {
-    engine::ui::Layout* panel = scene->chatLayer;
-    auto* send = Button::create("btn_bg_img.png");
-    setChatTitle(send, "SEND", factory, kChatFontSize);
-    send->setScale(kSendScale);
-    send->setAnchorPoint(engine::Vec2(1, 0));  // y 5 is its lower edge
-    const float rowRight = origin.x + visible.width - kEdgeMargin;
-    send->setPosition(engine::Vec2(rowRight, 5));
-    send->setName("SEND");
-    send->addTouchEventListener(scene, &gameScene::send_ButtonsClicked);
-    panel->addChild(send, 6);
-    scene->chatSendButton = send;
-
-    const float rowLeft = origin.x + kTemplateColumnShare * visible.width + kEdgeMargin;
-    const float wellRight = rowRight - kSendScale * send->getContentSize().width - kSendGap;
-    engine::ui::Scale9Image* well = makeFieldWell(rowLeft, wellRight, kRowCentreY);
-    panel->addChild(well, 6);
-    scene->chatFieldBackground = well;
-
-    // The field fills its well but for the room at the right end for the count of characters left.
-    auto* field = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
-    field->setTextColor(engine::Color4B::WHITE);
-    const float fieldLeft = rowLeft + kWellPadding;
-    const float fieldRight = wellRight - kCharsLeftWidth;
-    field->setTextAreaSize(engine::Size(std::max(0.0f, fieldRight - fieldLeft), 30));
-    field->setPosition(engine::Vec2((fieldLeft + fieldRight) / 2, kRowCentreY));
-    field->setMaxLength(gameScene::kChatMaxCharacters);
-    field->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
-    field->addEventListener(scene, &gameScene::textFieldEvent);
-    panel->addChild(field, 7);
-    scene->chatTextField = field;
-
-    // How much more the field takes, at the right end of the well, beside the field's text.
-    engine::Label* left = engine::Label::createWithTTF("", factory->fontName, kCharsLeftFontSize);
-    left->setAnchorPoint(engine::Vec2(1, 0.5f));
-    left->setPosition(engine::Vec2(well->getContentSize().width - kWellPadding, well->getContentSize().height / 2));
-    left->setName("chatCharsLeft");
-    well->addChild(left, 1);
-    scene->chatCharsLeftLabel = left;
-    scene->updateChatCharsLeft();
-}
-
 // One font size for every phrase, the largest at which the longest fits its button between the
 // picture's rounded ends.
 float phraseFontSize(const std::string& font, float buttonWidth) {
@@ -156,41 +102,54 @@ float phraseFontSize(const std::string& font, float buttonWidth) {
     return std::max(kSmallestPhraseFontSize, std::floor(kChatFontSize * room / widest * 2) / 2);
 }
 
+void moveToY(engine::Node* node, float y) {
+    if (!node) return;
+    node->stopAllActions();
+    node->runAction(engine::MoveTo::create(kKeyboardMoveSeconds, engine::Vec2(node->getPositionX(), y)));
+}
+
 }  // namespace
 
-void gameScene::renderchatLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory) {
-    if (chatLayer || !factory) return;
-    chatLayer = solidLayout(engine::Size(origin.x + visible.width, origin.y + visible.height), kPanelColour, 230);
-    chatLayer->setAnchorPoint(engine::Vec2::ZERO);
-    chatLayer->setTag(kTagChatLayer);
-    chatLayer->setTouchEnabled(true);  // the board under the open panel takes no touches
-    chatLayer->setVisible(false);
-    addChild(chatLayer, 5);
-    if (auto* watch = engine::createWithInit<ChatKeyboardWatch>(this)) chatLayer->addChild(watch);
+ChatPanel* ChatPanel::create(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory, Hooks hooks) {
+    return engine::createWithInit<ChatPanel>(visible, origin, factory, std::move(hooks));
+}
+
+bool ChatPanel::init(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory, Hooks hooks) {
+    if (!factory || !Layout::init()) return false;
+    hooks_ = std::move(hooks);
+    setContentSize(engine::Size(origin.x + visible.width, origin.y + visible.height));
+    setBackGroundColorType(BackGroundColorType::SOLID);
+    setBackGroundColor(kPanelColour);
+    setBackGroundColorOpacity(230);
+    setAnchorPoint(engine::Vec2::ZERO);
+    setTouchEnabled(true);  // the board under the open panel takes no touches
+    setVisible(false);
 
     const engine::Size columnSize(origin.x + kTemplateColumnShare * visible.width, visible.height);
     Layout* column = solidLayout(columnSize, kTemplateColumnColour, 250);
     column->setAnchorPoint(engine::Vec2::ZERO);
-    ListView* templates = renderchatTepmlateList(visible, origin, factory);
+    ListView* templates = makeTemplateList(visible, origin, factory, hooks_.phrase);
     templates->setAnchorPoint(engine::Vec2::ZERO);
     column->addChild(templates);
-    chatLayer->addChild(column, 3);
+    addChild(column, 3);
 
     Button* close = makeCloseButton(engine::Vec2(0.96f * visible.width, 0.94f * visible.height));
-    close->addTouchEventListener(this, &gameScene::chatCloseButtonclicked);
-    chatLayer->addChild(close, 5);
+    close->addTouchEventListener([this](engine::Ref* sender, TouchType type) {
+        if (hooks_.close) hooks_.close(sender, type);
+    });
+    addChild(close, 5);
 
-    addInputRow(this, visible, origin, factory);
+    addInputRow(visible, origin, factory);
 
-    if (ListView* history = renderchatHistoryList(visible, origin, factory)) {
-        history->setAnchorPoint(engine::Vec2::ZERO);
-        history->setPosition(engine::Vec2(columnSize.width + 10, 45));
-        chatLayer->addChild(history, 5);
-    }
+    history_ = makeHistoryList(visible, origin);
+    history_->setAnchorPoint(engine::Vec2::ZERO);
+    history_->setPosition(engine::Vec2(columnSize.width + 10, 45));
+    addChild(history_, 5);
+    return true;
 }
 
-ListView* gameScene::renderchatTepmlateList(const engine::Size& visible, const engine::Vec2& origin,
-                                            Utilities* factory) {
+ListView* ChatPanel::makeTemplateList(const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory,
+                                      const TouchHook& phrase) {
     ListView* list = ListView::create();
     list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     list->setGravity(ListView::Gravity::CENTER_HORIZONTAL);
@@ -199,10 +158,10 @@ ListView* gameScene::renderchatTepmlateList(const engine::Size& visible, const e
     list->setItemsMargin(5);
     const float buttonWidth = origin.x + 0.2f * visible.width;
     const float fontSize = phraseFontSize(factory->fontName, buttonWidth);
-    for (const char* phrase : kTemplatePhrases) {
-        const std::string text = phrase;
-        Button* item = text.empty() ? Button::create() : Button::create("btn_bg_img.png");
-        if (!text.empty()) {
+    for (const char* text : kTemplatePhrases) {
+        const bool spacer = !*text;
+        Button* item = spacer ? Button::create() : Button::create("btn_bg_img.png");
+        if (!spacer) {
             item->setScale9Enabled(true);
             item->setCapInsets(kPhraseButtonCentre);
             item->setContentSize(engine::Size(buttonWidth, 30));
@@ -210,34 +169,100 @@ ListView* gameScene::renderchatTepmlateList(const engine::Size& visible, const e
         setChatTitle(item, text, factory, fontSize);
         item->setName(text);
         item->setOpacity(200);
-        item->addTouchEventListener(this, &gameScene::chatTemplateclicked);
+        if (phrase) item->addTouchEventListener(phrase);
         list->pushBackCustomItem(item);
     }
     return list;
 }
 
-ListView* gameScene::renderchatHistoryList(const engine::Size& visible, const engine::Vec2& origin,
-                                           Utilities* /*factory*/) {
-    if (chatHistoryList) return nullptr;  // the history lives as long as the scene
-    chatHistoryList = ListView::create();
-    chatHistoryList->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    chatHistoryList->setGravity(ListView::Gravity::LEFT);
-    chatHistoryList->setContentSize(engine::Size(origin.x + 0.65f * visible.width, visible.height - 60));
-    chatHistoryList->setItemsMargin(3);
-    chatHistoryList->setColor(engine::Color3B::WHITE);
-    return chatHistoryList;
+ListView* ChatPanel::makeHistoryList(const engine::Size& visible, const engine::Vec2& origin) {
+    ListView* list = ListView::create();
+    list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    list->setGravity(ListView::Gravity::LEFT);
+    list->setContentSize(engine::Size(origin.x + 0.65f * visible.width, visible.height - 60));
+    list->setItemsMargin(3);
+    list->setColor(engine::Color3B::WHITE);
+    return list;
 }
 
-void gameScene::chatButtonclicked(engine::Ref* /*sender*/, TouchType type) {
-    if (type != TouchType::ENDED) return;
-    playSound();
-    if (!chatLayer) return;
-    chatLayer->setVisible(true);
-    services::Adverts::getInstance()->hide("home");
+// The text field, its well and the "SEND" button along the bottom of the panel, from just right
+// of the templates to the right edge: "SEND" keeps to the edge and the well takes what is left,
+// so the row fits a 4:3 tablet as well as a wide phone.
+void ChatPanel::addInputRow(const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory) {
+    send_ = Button::create("btn_bg_img.png");
+    setChatTitle(send_, "SEND", factory, kChatFontSize);
+    send_->setScale(kSendScale);
+    send_->setAnchorPoint(engine::Vec2(1, 0));  // its lower edge at kSendRestY
+    const float rowRight = origin.x + visible.width - kEdgeMargin;
+    send_->setPosition(engine::Vec2(rowRight, kSendRestY));
+    send_->setName("SEND");
+    send_->addTouchEventListener([this](engine::Ref* sender, TouchType type) {
+        if (hooks_.send) hooks_.send(sender, type);
+    });
+    addChild(send_, 6);
+
+    const float rowLeft = origin.x + kTemplateColumnShare * visible.width + kEdgeMargin;
+    const float wellRight = rowRight - kSendScale * send_->getContentSize().width - kSendGap;
+    engine::ui::Scale9Image* well = makeFieldWell(rowLeft, wellRight, kRowCentreY);
+    addChild(well, 6);
+    well_ = well;
+
+    // The field fills its well but for the room at the right end for the count of characters left.
+    field_ = engine::ui::TextField::create("Enter your Message", factory->fontName, kChatFontSize);
+    field_->setTextColor(engine::Color4B::WHITE);
+    const float fieldLeft = rowLeft + kWellPadding;
+    const float fieldRight = wellRight - kCharsLeftWidth;
+    field_->setTextAreaSize(engine::Size(std::max(0.0f, fieldRight - fieldLeft), 30));
+    field_->setPosition(engine::Vec2((fieldLeft + fieldRight) / 2, kRowCentreY));
+    field_->setMaxLength(kMaxCharacters);
+    field_->setTextVerticalAlignment(engine::TextVAlignment::CENTER);
+    field_->addEventListener([this](engine::Ref* sender, engine::ui::TextField::EventType type) {
+        if (hooks_.field) hooks_.field(sender, type);
+    });
+    addChild(field_, 7);
+
+    // How much more the field takes, at the right end of the well, beside the field's text.
+    charsLeft_ = engine::Label::createWithTTF("", factory->fontName, kCharsLeftFontSize);
+    charsLeft_->setAnchorPoint(engine::Vec2(1, 0.5f));
+    charsLeft_->setPosition(engine::Vec2(well->getContentSize().width - kWellPadding, well->getContentSize().height / 2));
+    charsLeft_->setName("chatCharsLeft");
+    well->addChild(charsLeft_, 1);
+    updateCharsLeft();
 }
 
-void gameScene::chatCloseButtonclicked(engine::Ref* /*sender*/, TouchType /*type*/) {
-    playSound();
-    if (chatLayer) chatLayer->setVisible(false);
-    services::Adverts::getInstance()->show("home");
+std::string ChatPanel::addHistoryLine(const std::string& text, const Utilities* factory) {
+    auto* line = Button::create();
+    line->setTitleFontName(factory->fontName);
+    line->setTitleFontSize(factory->smallFontSize);
+    line->setTitleColor(engine::Color3B::WHITE);
+    line->setTitleText(text);
+    chattext::fitTitleToWidth(line, history_->getContentSize().width);
+    history_->pushBackCustomItem(line);
+    history_->jumpToBottom();  // the newest line in sight
+    return line->getTitleText();
 }
+
+void ChatPanel::updateCharsLeft() {
+    const int left = std::max(0, kMaxCharacters - engine::ui::utf8Length(field_->getString()));
+    charsLeft_->setString(std::to_string(left) + " left");
+    // At the limit the count turns orange: more typing is not taken.
+    charsLeft_->setTextColor(left == 0 ? engine::Color4B(255, 148, 0, 255) : engine::Color4B(200, 210, 230, 255));
+}
+
+void ChatPanel::raiseInputRow(float lift) {
+    moveToY(field_, kRowCentreY + lift);
+    moveToY(send_, kSendRestY + lift);
+    moveToY(well_, kRowCentreY + lift);
+}
+
+void ChatPanel::lowerInputRow() { raiseInputRow(0); }
+
+void ChatPanel::keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) {
+    if (hooks_.keyboard) hooks_.keyboard(info, true);
+}
+
+void ChatPanel::keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info) {
+    if (hooks_.keyboard) hooks_.keyboard(info, false);
+}
+
+}  // namespace gridlark::match

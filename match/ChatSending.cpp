@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "match/ChatPanel.h"
 #include "match/ChatText.h"
 #include "match/gameScene.h"
 #include "roomclient/Client.h"
@@ -20,16 +21,7 @@ using engine::ui::TextField;
 
 namespace {
 
-constexpr float kKeyboardMoveSeconds = 0.2f;
 constexpr const char* kChatNotSent = "Reconnecting... not sent.";
-constexpr float kFieldRestY = 20;
-constexpr float kSendRestY = 5;
-
-void moveToY(engine::Node* node, float y) {
-    if (!node) return;
-    node->stopAllActions();
-    node->runAction(engine::MoveTo::create(kKeyboardMoveSeconds, engine::Vec2(node->getPositionX(), y)));
-}
 
 }  // namespace
 
@@ -60,7 +52,7 @@ void gameScene::chatTemplateclicked(engine::Ref* sender, TouchType type) {
         appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
         if (chatLayer) {
             services::Adverts::getInstance()->show("home");
-            chatLayer->setVisible(false);
+            chatLayer->close();
         }
     } catch (const std::exception& e) {
         engine::log("chatTemplateclicked: %s", e.what());
@@ -68,14 +60,15 @@ void gameScene::chatTemplateclicked(engine::Ref* sender, TouchType type) {
 }
 
 void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
-    if (type != TouchType::ENDED || !chatTextField || chatHeldWhileAway()) return;
+    engine::ui::TextField* field = chatTextField();
+    if (type != TouchType::ENDED || !field || chatHeldWhileAway()) return;
     try {
-        const std::string text = chatTextField->getString();
+        const std::string text = field->getString();
         if (!text.empty()) {
             sendChatMessage(text);
             appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
         }
-        chatTextField->setString("");
+        field->setString("");
         updateChatCharsLeft();
     } catch (const std::exception& e) {
         engine::log("send_ButtonsClicked: %s", e.what());
@@ -83,19 +76,20 @@ void gameScene::send_ButtonsClicked(engine::Ref* /*sender*/, TouchType type) {
 }
 
 void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType type) {
-    if (!chatTextField) return;
+    TextField* field = chatTextField();
+    if (!field) return;
     if (type == TextField::EventType::INSERT_TEXT || type == TextField::EventType::DELETE_BACKWARD) {
-        chattext::showTailOfField(chatTextField);
+        chattext::showTailOfField(field);
         updateChatCharsLeft();
         return;
     }
     if (type != TextField::EventType::DETACH_WITH_IME) return;
     try {
-        const std::string text = chatTextField->getString();
+        const std::string text = field->getString();
         if (text.empty() || chatHeldWhileAway()) return;
         sendChatMessage(text);
         appendChat(text, chatSenderName(currentPlayer.accountId, currentPlayer.name));
-        chatTextField->setString("");
+        field->setString("");
         updateChatCharsLeft();
     } catch (const std::exception& e) {
         engine::log("textFieldEvent: %s", e.what());
@@ -105,26 +99,15 @@ void gameScene::textFieldEvent(engine::Ref* /*sender*/, TextField::EventType typ
 // The input row rises above an on-screen keyboard by the height it reports; with none (a desktop)
 // nothing moves, so the row stays where the player typed into it.
 void gameScene::keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) {
-    if (!chatTextField || !chatTextField->isRunning()) return;
-    const float lift = info.end.getMaxY() - visibleOrigin.y;
-    moveToY(chatTextField, kFieldRestY + lift);
-    moveToY(chatSendButton, kSendRestY + lift);
-    moveToY(chatFieldBackground, kFieldRestY + lift);
+    if (!chatLayer || !chatLayer->field()->isRunning()) return;
+    chatLayer->raiseInputRow(info.end.getMaxY() - visibleOrigin.y);
 }
 
 void gameScene::keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& /*info*/) {
-    if (chatTextField) {
-        moveToY(chatTextField, kFieldRestY);
-        moveToY(chatSendButton, kSendRestY);
-        moveToY(chatFieldBackground, kFieldRestY);
-    }
+    if (chatLayer) chatLayer->lowerInputRow();
     engine::Director::getInstance()->getOpenGLView()->setIMEKeyboardState(false);
 }
 
 void gameScene::updateChatCharsLeft() {
-    if (!chatCharsLeftLabel || !chatTextField) return;
-    const int left = std::max(0, kChatMaxCharacters - engine::ui::utf8Length(chatTextField->getString()));
-    chatCharsLeftLabel->setString(std::to_string(left) + " left");
-    // At the limit the count turns orange: more typing is not taken.
-    chatCharsLeftLabel->setTextColor(left == 0 ? engine::Color4B(255, 148, 0, 255) : engine::Color4B(200, 210, 230, 255));
+    if (chatLayer) chatLayer->updateCharsLeft();
 }

@@ -181,11 +181,15 @@ void ComputerTableCoach::replayHistory() {
         const std::string picture = scene.isSeat(line.seat) ? scene.players[static_cast<size_t>(line.seat)].image : "";
         for (int i = 0; i < applied.closed; ++i) scene.enableSquareSprite(applied.boxRow[i], applied.boxCol[i], picture, line.seat);
     }
-    scene.matchState.giveTurnTo(playerSeat());
-    scene.humanBoxFlag = false;
-    scene.turnTimeLeft = 100;
-    scene.setTurnTimerPercent(100);
-    scene.updateSeatBoxCounts();
+    scene.giveTurnBackAfterUndo(playerSeat());
+}
+
+void gameScene::giveTurnBackAfterUndo(int seat) {
+    matchState.giveTurnTo(seat);
+    humanBoxFlag = false;
+    turnClock.restart();
+    setTurnTimerPercent(turnClock.left());
+    updateSeatBoxCounts();
 }
 
 // ------------------------------------------------------------------ review

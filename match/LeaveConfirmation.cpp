@@ -63,7 +63,7 @@ bool gameScene::askBeforeLeaving() {
 
 void gameScene::closeLeaveConfirmation() {
     removeChildByTag(kTagLeaveConfirm);
-    if (hasVirtualPlayer) clockPaused = clockPausedBeforeQuestion;
+    if (hasVirtualPlayer) turnClock.setPaused(clockPausedBeforeQuestion);
 }
 
 void gameScene::showLeaveConfirmation() {
@@ -117,8 +117,8 @@ void gameScene::showLeaveConfirmation() {
 
     addChild(cover, kConfirmZ);
     if (hasVirtualPlayer) {  // nobody else's clock runs here: the player's turn waits for the answer
-        clockPausedBeforeQuestion = clockPaused;
-        clockPaused = true;
+        clockPausedBeforeQuestion = turnClock.paused();
+        turnClock.setPaused(true);
     }
     box->runAction(engine::Sequence::create({engine::ScaleTo::create(0.1f, 1.05f), engine::ScaleTo::create(0.1f, 1)}));
 }

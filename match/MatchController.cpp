@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kTurnTick = 0.1f;
+constexpr float kTurnTick = gridlark::match::TurnClock::kTickSeconds;
 constexpr float kIdleCheckInterval = 15;
 constexpr int kCountdownFrom = 3;
 constexpr float kCountdownPeakScale = 3;
@@ -72,7 +72,7 @@ void gameScene::playCountDown() {
         countdownLabel->runAction(engine::Repeat::create(pulse, kCountdownFrom));
     }
     countdownValue = kCountdownFrom;
-    clockPaused = true;
+    turnClock.setPaused(true);
     if (!isAlertShowing()) schedule(&gameScene::countDownClock, 1.0f);
     if (hasVirtualPlayer) showYouLabel(1);
 }
@@ -96,7 +96,7 @@ void gameScene::countDownClock(float /*dt*/) {
     if (countdownValue == 0) {
         countdownValue = kCountdownFrom;
         unschedule(&gameScene::countDownClock);
-        clockPaused = false;
+        turnClock.setPaused(false);
         startGame();
         return;
     }
@@ -121,7 +121,8 @@ void gameScene::startGame() {
                                                             {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1},
                                                             {"first", first}});
     // Every turn starts with a full clock, the first one of a restarted match too.
-    turnTimeLeft = 100;
+    turnClock.restart();
+    turnClock.forgetLapses();
     if (auto* layout = dynamic_cast<engine::ui::Layout*>(boardLayout)) {
         layout->setTouchEnabled(true);
         layout->setSwallowTouches(true);
@@ -145,7 +146,7 @@ void gameScene::renderGameTurnIndicatorResources() {
         matchState.setMover(0);
         engine::log("Current index  renderGameTurnIndicatorResources : %d", turnIndex);
         renderProgressTimerToPlayers();
-        clockPaused = false;
+        turnClock.setPaused(false);
     } catch (const std::exception&) {
         engine::log("exception in renderGameTurnIndicatorResources");
     }
@@ -157,7 +158,7 @@ void gameScene::renderProgressTimerToPlayers() {
         if (!panel || panel->getChildByTag(kTagTimerFrame)) continue;
         const engine::Size size = panel->getContentSize();
         engine::ProgressTimer* timer = utilities->addProgressRadialInLayout(
-            "progressbar_bg_img3.png", "progressbar_inner_img3.png", false, turnTimeLeft,
+            "progressbar_bg_img3.png", "progressbar_inner_img3.png", false, turnClock.left(),
             visibleOrigin + engine::Vec2(0.05f * visibleSize.width, 0.1168f * visibleSize.height),
             engine::Size(size.width + 16, size.height + 16), panel, 3);
         timer->setTag(kTagTurnTimer);
@@ -185,38 +186,44 @@ void gameScene::putTurnIndicatorProgressContainer(int seat, bool startClock) {
 
 // ------------------------------------------------------------------ the turn clock
 
-void gameScene::runProgress(float /*dt*/) {
+void gameScene::runProgress(float dt) {
+    turnClock.advance(dt, [this](float left) { onTurnClockTick(left); });
+}
+
+void gameScene::onTurnClockTick(float left) {
     try {
-        if (clockPaused) return;
-        turnTimeLeft -= 1;
         if (hasVirtualPlayer) {
-            if (turnTimeLeft < 0 && expertOnMove()) {
+            if (left < 0 && expertOnMove()) {
                 // The Expert moves when its search is done; its turn does not run out (in real
                 // time the search ends long before; a headless run without a wall clock may
                 // outpace it).
-                turnTimeLeft = 0;
-            } else if (turnTimeLeft < 0) {
+                turnClock.holdAtZero();
+            } else if (left < 0) {
                 // A turn that runs out is the local player's: the computer is asked to move.
+                turnClock.lapsed(turnIndex);
                 movetonextturn();
                 makemovewrapper();
                 engine::log("system player turn");
             }
-            if (static_cast<int>(std::trunc(turnTimeLeft / 10)) == 9 - moveDelay && turnIndex == computerSide) {
+            if (static_cast<int>(std::trunc(turnClock.left() / 10)) == 9 - moveDelay && turnIndex == computerSide) {
                 // One tick after the second in which the computer's delayed move landed.
                 handTurnBackFromComputer();
             }
-        } else if (turnTimeLeft < 0) {
+        } else if (left < 0) {
             if (isSeat(turnIndex)) {
                 // Exactly once per turn: the local player let it run out.
-                if (turnIndex == mySeatIndex && turnTimeLeft == -1)
+                if (turnIndex == mySeatIndex && turnClock.ranOutNow()) {
+                    turnClock.lapsed(turnIndex);
+                    engine::log("turn ran out: %d in a row", turnClock.lapses(turnIndex));
                     sendData(-1, -1, true, players[static_cast<size_t>(turnIndex)].accountId);
+                }
             } else if (!players.empty()) {
                 sendData(-1, -1, true, players[0].accountId);
             }
-        } else if (turnIndex == systemPlayerSeat && turnTimeLeft == 85 && systemPlayerAdded && systemPlayerSeat != -1) {
+        } else if (turnIndex == systemPlayerSeat && left == 85 && systemPlayerAdded && systemPlayerSeat != -1) {
             takeVirtualPlayerTurn();  // the system player moves 1.5 s into its turn
         }
-        setTurnTimerPercent(turnTimeLeft);
+        setTurnTimerPercent(turnClock.left());
         updateSeatBoxCounts();
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
@@ -230,12 +237,12 @@ void gameScene::handTurnBackFromComputer() {
 }
 
 void gameScene::movetonextturn() {
-    if (!clockPaused) checkforgameover();
+    if (!turnClock.paused()) checkforgameover();
     if (!turnTimer) return;
     turnTimer->setPercentage(0);
     turnTimer->setVisible(false);
     unschedule(&gameScene::runProgress);
-    turnTimeLeft = 100;
+    turnClock.restart();
     const int seats = static_cast<int>(players.size());
     matchState.passTurn(seats);
     engine::log("\nCurrent index  renderGameTurnIndicatorResources : %d", turnIndex);
@@ -248,7 +255,7 @@ void gameScene::movetonextturnwithindex(int index) {
     turnTimer->setPercentage(0);
     turnTimer->setVisible(false);
     unschedule(&gameScene::runProgress);
-    turnTimeLeft = 100;
+    turnClock.restart();
     engine::log("Turn Index \n\n %d", index);
     engine::emitTestEvent(gridlark::events::kTurnStarted, {{"seat", index}});
     matchState.giveTurnTo(index);

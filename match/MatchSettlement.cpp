@@ -119,7 +119,7 @@ void gameScene::updateScoreInLabel() {
 void gameScene::gameOver(int score0, int score1) {
     setTurnTimerPercent(0);
     gameRunning = false;
-    clockPaused = true;
+    turnClock.setPaused(true);
     if (coach) coach->matchOver();
     if (score0 == score1) {
         settleDraw();
@@ -305,7 +305,7 @@ void gameScene::restartGame() {
     setTurnTimerPercent(0);
     unschedule(&gameScene::runProgress);
     gameRunning = false;
-    clockPaused = true;
+    turnClock.setPaused(true);
 
     rebuildBoard();
     updateSeatBoxCounts();  // the fresh board has no boxes: the badges say so through the count-down

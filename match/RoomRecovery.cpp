@@ -124,7 +124,7 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     const int lines = drawnLineCount();
     engine::log("resynced with room %s: %d lines, seat %d on move", room.roomId.c_str(), lines, turnIndex);
     engine::emitTestEvent(gridlark::events::kResynced,
-                          {{"seat", turnIndex}, {"lines", lines}, {"clock", static_cast<int>(turnTimeLeft)}});
+                          {{"seat", turnIndex}, {"lines", lines}, {"clock", static_cast<int>(turnClock.left())}});
 }
 
 void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
@@ -143,7 +143,7 @@ void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
     }
     if (room.isActive) {
         gameRunning = true;
-        clockPaused = false;
+        turnClock.setPaused(false);
         matchState.setMover(isSeat(seatOnMove) ? seatOnMove : 0);
         movetonextturnwithindex(turnIndex);
         // The server's clock ran on while we were away. Whole ticks only: the clock acts on
@@ -151,8 +151,8 @@ void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
         // since it moves at a fixed tick.
         const bool hostedSystemPlayer = systemPlayerAdded && turnIndex == systemPlayerSeat;
         if (turnMsLeft >= 0 && !hostedSystemPlayer) {
-            turnTimeLeft = std::min(turnTimeLeft, std::floor(static_cast<float>(turnMsLeft) / 100.0f));
-            if (turnTimer) turnTimer->setPercentage(turnTimeLeft);
+            turnClock.limitTo(std::floor(static_cast<float>(turnMsLeft) / 100.0f));
+            setTurnTimerPercent(turnClock.left());
         }
         return;
     }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRecoveryAllowanceSeconds = 60;
 constexpr int kMaxConnectRetries = 3;
+constexpr float kStartRetrySeconds = 2;
 constexpr const char* kConnectionFailed = "Connection to the server is failed.";
 constexpr const char* kLoginRefused = "The server did not accept \n this player's login.";
 constexpr int kStandardPort = 3000;
@@ -78,6 +79,15 @@ void gameScene::connectToRoomServer(Player_C player) {
 
 void gameScene::startGameOnServer() {
     if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->startGame(room.roomId);
+}
+
+// Only a refusal is answered: 4 is the server's "try again" (it takes no new games just now: its
+// database failing, say). The table would wait for ever for a start nobody asks again.
+void gameScene::onStartGameDone(int result) {
+    if (result != GridlarkGame::RESULT_BAD_REQUEST || gameRunning) return;
+    runAction(engine::Sequence::create({engine::DelayTime::create(kStartRetrySeconds), engine::CallFunc::create([this] {
+        if (!gameRunning) startGameOnServer();
+    })}));
 }
 
 // The server answered the login with a refusal (an account bound to another device, too many

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "match/BoardView.h"
 #include "match/gameScene.h"
 
 using engine::ui::Layout;
@@ -89,12 +90,13 @@ void gameScene::renderMiddleBoard(const engine::Size& visible, const engine::Vec
     middle->setTag(kTagMiddleArea);
     addChild(middle, 2);
 
-    Layout* board = Layout::create();
-    board->setLayoutType(Layout::Type::ABSOLUTE);
+    auto* board = gridlark::match::BoardView::create();
+    board->onLineTouched = [this](engine::Ref* sender, TouchType type) { lineButtonsclicked(sender, type); };
     board->setContentSize(boardExtent(boardCellSize(boardArea(visible), rows, cols), rows, cols));
     board->setTag(kTagBoardLayout);
     place(board, Align::CENTER_IN_PARENT);
     middle->addChild(board, 1);
     boardLayout = board;
+    boardView = board;
     drawBoard(visible, origin, board, factory, true);
 }

@@ -29,7 +29,10 @@
 #include "kit/NetworkRechablity.h"
 #include "board/Board.h"
 #include "board/Cascade.h"
+#include "match/BoardView.h"
+#include "match/ChatPanel.h"
 #include "match/MatchState.h"
+#include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Layer.h"
@@ -203,6 +206,7 @@ public:
     // match/ComputerTableCoach.cpp and match/ReviewPanel.cpp: the computer table's Hint and Undo
     // buttons and the review after the match. Made when the computer table is seated; null online.
     std::unique_ptr<ComputerTableCoach> coach;
+    void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
     static constexpr int kTagLocalRestart = 4714;  // the computer table's next match, 5 s after one ends
 
     // ------------------------------------------------------------------ roster and helpers
@@ -293,10 +297,11 @@ public:
     void setSignOut(bool signedOut);
 
     // ------------------------------------------------------------------ board view
-    // Defined in match/BoardView.cpp (setLine and enableSquareSprite above too).
-    float cellWidth = 0;             // distance between neighbouring dots across
-    float cellHeight = 0;            // and up
-    static constexpr float kLineThickness = 44.0f / 3.0f;
+    // The board view is a child node (match/BoardView.h); these are the scene's calls into it,
+    // defined in match/SceneBoard.cpp (setLine and enableSquareSprite above too).
+    float cellWidth() const;         // distance between neighbouring dots across; 0 before drawBoard
+    float cellHeight() const;        // and up
+    static constexpr float kLineThickness = gridlark::match::BoardView::kLineThickness;
     // The room the grid has on a screen: between the seat columns, under the top bar, above the
     // advert. The middle area has this size.
     static engine::Size boardArea(const engine::Size& visible);
@@ -316,8 +321,9 @@ public:
 
     // ------------------------------------------------------------------ match controller
     // Defined in match/MatchController.cpp: count-down, start, the turn clock and turn changes.
-    float turnTimeLeft = 100.0f;     // tenths of a second left in the turn; also the timer's percent
-    bool clockPaused = false;        // the turn clock does nothing (count-down, after a match)
+    // The turn clock (match/TurnClock.h) owns the ticks; these read it.
+    float turnTimeLeft() const { return turnClock.left(); }  // tenths of a second left; the timer's percent
+    bool clockPaused() const { return turnClock.paused(); }  // count-down, after a match
     bool gameRunning = false;        // a match is running; line input is accepted only then
     int countdownValue = 0;
     engine::Label* countdownLabel = nullptr;  // tag 133, in boardLayout
@@ -489,6 +495,7 @@ public:
     void setUpRoomClient();             // initialise the client and register the six listeners
     void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
+    void onStartGameDone(int result) override;  // a start the server could not take now is asked again
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
     void showLoginRefused();            // alert 164 with the refusal: the login was answered with no
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
@@ -614,17 +621,18 @@ public:
     engine::ui::Layout* beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
 
     // ------------------------------------------------------------------ in-game chat
-    // match/ChatPanel.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
+    // match/SceneChat.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
     // the keyboard) and match/ChatHistory.cpp (history lines, the bubble, receiving).
     static constexpr int kTagChatLayer = 131;
     static constexpr int kTagChatBubble = 147;
-    static constexpr int kChatMaxCharacters = 40;   // the text field's limit
-    engine::ui::Layout* chatLayer = nullptr;        // tag 131, hidden until the chat button
-    engine::ui::ListView* chatHistoryList = nullptr;  // one line per message, never trimmed
-    engine::ui::TextField* chatTextField = nullptr;
-    engine::ui::Button* chatSendButton = nullptr;
-    engine::Node* chatFieldBackground = nullptr;    // the sprite behind the text field
-    engine::Label* chatCharsLeftLabel = nullptr;    // "N left", in the well beside the text
+    static constexpr int kChatMaxCharacters = gridlark::match::ChatPanel::kMaxCharacters;
+    // The panel is a child node (match/ChatPanel.h); the rest are its parts, null without it.
+    gridlark::match::ChatPanel* chatLayer = nullptr;  // tag 131, hidden until the chat button
+    engine::ui::ListView* chatHistoryList() const;     // one line per message, never trimmed
+    engine::ui::TextField* chatTextField() const;
+    engine::ui::Button* chatSendButton() const;
+    engine::Node* chatFieldBackground() const;         // the sprite behind the text field
+    engine::Label* chatCharsLeftLabel() const;         // "N left", in the well beside the text
     void updateChatCharsLeft();                     // match/ChatSending.cpp
     // A chat line's name: the seat's shown name (a guest's generated one), else the name sent.
     std::string chatSenderName(const std::string& accountId, const std::string& sentName) const;
@@ -687,6 +695,10 @@ protected:
     ~gameScene() override;  // a node: ended by release(), never deleted directly
 
 private:
+    gridlark::match::TurnClock turnClock;  // written only through its own commands
+    gridlark::match::BoardView* boardView = nullptr;  // the drawn board (boardLayout), a child of the middle area
+    void onTurnClockTick(float ticksLeft);  // what one tick of runProgress does (MatchController.cpp)
+
     // Rules internals (match/BoardRules.cpp).
     bool acceptHorizontalLine(int r, int c);  // H(r, c) is on the board and free; logs a refusal
     bool acceptVerticalLine(int r, int c);

@@ -46,7 +46,10 @@ void Client::update(float dt) {
 void Client::takeOverAttempt() {
     std::shared_ptr<ConnectionAttempt> attempt = std::move(attempt_);
     for (const std::string& line : attempt->log) engine::log("%s", line.c_str());
-    if (attempt->host.empty()) host_ = attempt->connectedHost;  // the look-up's answer
+    if (attempt->host.empty()) {  // the look-up's answer: a recovery goes back to it
+        host_ = attempt->connectedHost;
+        port_ = attempt->connectedPort;
+    }
     reader_.reset();
     socket_ = std::make_unique<Utility::Socket>(attempt->takeFd());
     loginWaitSeconds_ = 0;

@@ -23,6 +23,7 @@ int ConnectionAttempt::takeFd() {
 
 void runConnectionAttempt(ConnectionAttempt& a) {
     std::string host = a.host;
+    int port = a.port;
     if (host.empty()) {
         HostLookupResult found = lookUpHost(a.lookupUrl, a.apiKey, a.geo);
         if (found.status != 200) {
@@ -31,11 +32,13 @@ void runConnectionAttempt(ConnectionAttempt& a) {
             return;
         }
         host = found.host;
+        if (found.port > 0) port = found.port;  // else the configured serverport
     }
     a.connectedHost = host;
-    int fd = Utility::openTcpConnection(host, a.port, a.resolveHost, ConnectionAttempt::kConnectTimeoutMs, a.log);
+    a.connectedPort = port;
+    int fd = Utility::openTcpConnection(host, port, a.resolveHost, ConnectionAttempt::kConnectTimeoutMs, a.log);
     if (fd < 0) {
-        a.log.push_back("connection to " + host + ":" + std::to_string(a.port) + " failed");
+        a.log.push_back("connection to " + host + ":" + std::to_string(port) + " failed");
         a.phase.store(PHASE_IDLE, std::memory_order_release);
         return;
     }

@@ -29,6 +29,7 @@ struct ConnectionAttempt {
 
     // Written by the thread before it publishes the phase.
     std::string connectedHost;
+    int connectedPort = 0;
     int fd = -1;
     std::vector<std::string> log;
 

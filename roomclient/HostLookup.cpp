@@ -36,19 +36,46 @@ size_t plainString(const std::string& s, size_t at, std::string& out) {
 
 }  // namespace
 
-std::string firstMemberString(const std::string& body, const std::string& key) {
+namespace {
+// The end of the object's first member ("key":"value") with its value in `value`; npos when
+// the body does not start so.
+size_t firstMember(const std::string& body, const std::string& key, std::string& value) {
     size_t at = skipSpace(body, 0);
-    if (at >= body.size() || body[at] != '{') return "";
-    std::string name, value;
+    if (at >= body.size() || body[at] != '{') return std::string::npos;
+    std::string name;
     at = plainString(body, skipSpace(body, at + 1), name);
-    if (at == std::string::npos || name != key) return "";
+    if (at == std::string::npos || name != key) return std::string::npos;
     at = skipSpace(body, at);
-    if (at >= body.size() || body[at] != ':') return "";
+    if (at >= body.size() || body[at] != ':') return std::string::npos;
     at = plainString(body, skipSpace(body, at + 1), value);
-    if (at == std::string::npos) return "";
+    if (at == std::string::npos) return std::string::npos;
     at = skipSpace(body, at);
-    if (at >= body.size() || (body[at] != ',' && body[at] != '}')) return "";
-    return value;
+    if (at >= body.size() || (body[at] != ',' && body[at] != '}')) return std::string::npos;
+    return at;
+}
+}  // namespace
+
+std::string firstMemberString(const std::string& body, const std::string& key) {
+    std::string value;
+    return firstMember(body, key, value) == std::string::npos ? "" : value;
+}
+
+int secondMemberPort(const std::string& body) {
+    std::string value, name;
+    size_t at = firstMember(body, "address", value);
+    if (at == std::string::npos || body[at] != ',') return 0;
+    at = plainString(body, skipSpace(body, at + 1), name);
+    if (at == std::string::npos || name != "port") return 0;
+    at = skipSpace(body, at);
+    if (at >= body.size() || body[at] != ':') return 0;
+    at = skipSpace(body, at + 1);
+    long port = 0;
+    size_t digits = 0;
+    for (; at < body.size() && body[at] >= '0' && body[at] <= '9' && digits < 6; ++at, ++digits)
+        port = port * 10 + (body[at] - '0');
+    at = skipSpace(body, at);
+    if (digits == 0 || at >= body.size() || (body[at] != ',' && body[at] != '}')) return 0;
+    return port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
 }
 
 void initHostLookup() {
@@ -78,6 +105,7 @@ HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, c
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         result.status = static_cast<int>(code);
         result.host = firstMemberString(body, "address");
+        result.port = secondMemberPort(body);
     }
     curl_easy_cleanup(curl);
     return result;

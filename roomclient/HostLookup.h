@@ -9,6 +9,7 @@ namespace GridlarkGame {
 struct HostLookupResult {
     int status = 500;   // the HTTP status, or 500 when the request could not be performed
     std::string host;   // the answer's "address" when it is the object's first member, else ""
+    int port = 0;       // the answer's "port" when it follows the address (1..65535), else 0: serverport
 };
 
 constexpr long kLookupConnectTimeoutMs = 5000;
@@ -24,5 +25,9 @@ void initHostLookup();
 // The string value of the object's first member when its key is `key`; "" otherwise. Only what
 // a host name can hold is accepted: a value with escapes reads as "".
 std::string firstMemberString(const std::string& body, const std::string& key);
+
+// The "port" of {"address":H,"port":P}: the second member, a whole number from 1 to 65535;
+// 0 for any other answer (an older look-up names none, and the game then uses serverport).
+int secondMemberPort(const std::string& body);
 
 }  // namespace GridlarkGame

@@ -93,6 +93,12 @@ public:
     // Before a retry after such a failure: give back what the failure may hold (a journal
     // that filled the disk).
     virtual void recover() {}
+    // A question the store must answer for a store found failing to count as back, with no
+    // write waiting to show it: by default an empty transaction.
+    virtual bool probe() { return usable() && begin() && commit(); }
+    // When the database last answered a question asked on the side during a long call (steady
+    // clock nanoseconds; 0: the store asks none). Any thread.
+    virtual int64_t answeredAt() const { return 0; }
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a data folder

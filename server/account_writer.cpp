@@ -1,6 +1,7 @@
 #include "server/account_writer.h"
 
 #include "server/log.h"
+#include "server/server_metrics.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -133,8 +134,14 @@ std::vector<Account> AccountWriter::topTen() const {
 StoreHealth AccountWriter::health() const {
     StoreHealth h;
     h.failing = failing_.load(std::memory_order_acquire);
-    int64_t since = busySince_.load(std::memory_order_acquire);
-    if (since != 0) h.unansweredSeconds = static_cast<double>(steadyNanos() - since) / 1e9;
+    int64_t busySince = busySince_.load(std::memory_order_acquire);
+    if (busySince != 0) {
+        int64_t now = steadyNanos();
+        h.busySeconds = static_cast<double>(now - busySince) / 1e9;
+        // A long call whose database answers on the side is slow, not unanswered.
+        int64_t sign = std::max(busySince, store_->answeredAt());
+        h.unansweredSeconds = std::max(0.0, static_cast<double>(now - sign) / 1e9);
+    }
     h.keptWrites = keptCount_.load(std::memory_order_acquire);
     h.away = away_.load(std::memory_order_acquire);
     return h;
@@ -157,7 +164,9 @@ void AccountWriter::notifyLoop() {
 }
 
 void AccountWriter::markBusy(bool busy) {
-    busySince_.store(busy ? steadyNanos() : 0, std::memory_order_release);
+    int64_t now = steadyNanos();
+    int64_t since = busySince_.exchange(busy ? now : 0, std::memory_order_acq_rel);
+    if (!busy && since != 0) serverMetrics().commitSeconds.observe(static_cast<double>(now - since) / 1e9);
     if (!busy) away_.store(!store_->usable(), std::memory_order_release);
 }
 
@@ -172,7 +181,7 @@ void AccountWriter::run() {
     for (;;) {
         SteadyTime due = topTenAt_;
         if (topTenDirty_) due = std::min(due, topTenRead_ + kTopTenSoonest);
-        if (!kept_.empty()) due = std::min(due, retryAt_);
+        if (!kept_.empty() || failing_ || away_) due = std::min(due, retryAt_);
         wake_.wait_until(lock, due, [&] { return stopping_ || !queued_.empty(); });
         std::deque<Batch> work;
         work.swap(queued_);
@@ -186,6 +195,7 @@ void AccountWriter::run() {
         if (!kept_.empty() && (retryDue || !failing_ || stopping)) commitKept(upTo);
         else if (upTo > resolved()) resolved_.store(upTo, std::memory_order_release);  // failing: kept, not tried yet
         resolvedCv_.notify_all();
+        if (kept_.empty() && (failing_ || away_) && std::chrono::steady_clock::now() >= retryAt_) probeStore();
         runJobs(jobs);
         // Before the answers go: a player who registered finds itself in the top ten.
         auto now = std::chrono::steady_clock::now();
@@ -232,12 +242,32 @@ void AccountWriter::commitKept(uint64_t upTo) {
         committed_.store(keptUpTo_, std::memory_order_release);
         markFailing(false);
     } else {
-        retryPause_ = std::clamp<std::chrono::milliseconds>(retryPause_ * 2, kFirstRetryPause, kLongestRetryPause);
-        retryAt_ = std::chrono::steady_clock::now() + retryPause_;
+        pauseBeforeRetry();
+        serverMetrics().storeErrors.add();
         markFailing(true);
     }
     keptCount_.store(kept_.size(), std::memory_order_release);
     resolved_.store(std::max(resolved(), keptUpTo_), std::memory_order_release);
+}
+
+void AccountWriter::pauseBeforeRetry() {
+    retryPause_ = std::clamp<std::chrono::milliseconds>(retryPause_ * 2, kFirstRetryPause, kLongestRetryPause);
+    retryAt_ = std::chrono::steady_clock::now() + retryPause_;
+}
+
+// With no write waiting to show it, a failing or unreachable store is asked whether it is back,
+// so new games start again without waiting for a write nobody makes while none may start.
+void AccountWriter::probeStore() {
+    if (failing_) store_->recover();
+    bool ok = ensureConnected();
+    if (ok) {
+        markBusy(true);
+        ok = store_->probe();
+        markBusy(false);
+    }
+    if (!ok) return pauseBeforeRetry();
+    retryPause_ = std::chrono::milliseconds(0);
+    markFailing(false);
 }
 
 bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes) {
@@ -257,6 +287,7 @@ void AccountWriter::commitOneByOne() {
     for (; done < kept_.size(); ++done) {
         if (applyAll({kept_[done]})) continue;
         if (!store_->usable() || store_->lastFailureWasTheStores()) break;
+        serverMetrics().storeErrors.add();
         logLine("database: a write for player %s was refused and not stored", kept_[done].account.playerId.c_str());
     }
     kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(done));
@@ -282,7 +313,11 @@ void AccountWriter::publish(std::vector<JobAnswer>& answers) {
 // Jobs run after the kept writes; while those fail, the jobs are answered as failed at once.
 void AccountWriter::runJobs(std::vector<StoreJob>& jobs) {
     if (jobs.empty()) return;
-    if (!kept_.empty() || !ensureConnected()) return answerAll(jobs, kStoreFailing);
+    if (!kept_.empty()) return answerAll(jobs, kStoreFailing);
+    if (!ensureConnected()) {
+        pauseBeforeRetry();
+        return answerAll(jobs, kStoreFailing);
+    }
     std::vector<JobAnswer> answers;
     if (!runJobGroup(jobs, answers)) {
         answers.clear();
@@ -295,6 +330,8 @@ void AccountWriter::runJobs(std::vector<StoreJob>& jobs) {
                 else answerAll(one, kStoreFailing);
             }
         } else {
+            pauseBeforeRetry();
+            serverMetrics().storeErrors.add();
             markFailing(true);
             return answerAll(jobs, kStoreFailing);
         }

@@ -9,7 +9,10 @@
 // kept and retried in order (so the game goes on with its own state, and they are stored once
 // the store is back); a job of a failed commit is answered as failed and its writes dropped
 // (the device tries again). Every call on the database has a deadline, so a database that
-// stops answering shows as unanswered in health() rather than hanging the thread for good.
+// stops answering shows as unanswered in health() rather than hanging the thread for good; a
+// slow one that still answers (the store asks on the side) is neither. A store found failing
+// or unreachable is asked again every little while until it answers, so health() clears by
+// itself once the database is back, writes waiting or not.
 #pragma once
 #include "server/account_store.h"
 #include "server/store_jobs.h"
@@ -27,7 +30,8 @@ namespace gridlark::server {
 
 struct StoreHealth {
     bool failing = false;           // the last commit failed: no new games until one succeeds
-    double unansweredSeconds = 0;   // how long the database has been on a call without an answer
+    double unansweredSeconds = 0;   // how long the database has been on a call without a sign of life
+    double busySeconds = 0;         // how long the current call has run, answering or not
     size_t keptWrites = 0;          // writes of failed commits waiting for their retry
     bool away = false;              // the database could not be reached at the last try
 };
@@ -91,6 +95,8 @@ private:
     void commitKept(uint64_t upTo);
     bool applyAll(const std::vector<StoreWrite>& writes);
     void commitOneByOne();
+    void pauseBeforeRetry();
+    void probeStore();
     void runJobs(std::vector<StoreJob>& jobs);
     bool runJobGroup(std::vector<StoreJob>& jobs, std::vector<JobAnswer>& answers);
     void refreshTopTen();

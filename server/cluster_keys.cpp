@@ -86,7 +86,9 @@ std::optional<std::string> loadClusterSecret(const std::optional<std::string>& f
 std::string recordSignature(const std::string& secret, const InstanceRecord& r) {
     const std::string message = "address=" + r.address + "\nsessions=" + std::to_string(r.sessions) +
                                 "\nrooms=" + std::to_string(r.rooms) + "\npools=" + joinPools(r.pools) +
-                                "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs);
+                                "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs) +
+                                // Only when named: an entry from an instance that names no port still verifies.
+                                (r.port != 0 ? "\nport=" + std::to_string(r.port) : std::string());
     protocol::Sha1Digest d = protocol::hmacSha1(secret, message);
     std::string hex;
     char pair[3];
@@ -150,10 +152,29 @@ std::vector<std::string> splitPools(const std::string& text) {
     return out;
 }
 
+std::optional<Advertised> parseAdvertise(const std::string& text, int listenPort) {
+    Advertised a{text, text, listenPort};
+    size_t colon = text.rfind(':');
+    bool bracketed = !text.empty() && text.front() == '[';
+    bool hostPort = colon != std::string::npos && (bracketed ? colon > 0 && text[colon - 1] == ']'
+                                                             : text.find(':') == colon);
+    if (hostPort) {
+        std::string port = text.substr(colon + 1);
+        a.address = text.substr(bracketed ? 1 : 0, bracketed ? colon - 2 : colon);
+        a.port = 0;
+        auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), a.port);
+        if (ec != std::errc() || end != port.data() + port.size() || a.port < 1 || a.port > 65535) return std::nullopt;
+    } else if (bracketed) {
+        return std::nullopt;
+    }
+    if (a.address.empty() || a.address.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
+    return a;
+}
+
 std::optional<std::string> chooseInstance(const std::vector<InstanceRecord>& live, const std::string& pool) {
     auto lighter = [](const InstanceRecord* a, const InstanceRecord* b) {
         if (a->sessions != b->sessions) return a->sessions < b->sessions;
-        return a->address < b->address;
+        return a->name() < b->name();
     };
     const InstanceRecord* filling = nullptr;
     const InstanceRecord* least = nullptr;
@@ -162,8 +183,8 @@ std::optional<std::string> chooseInstance(const std::vector<InstanceRecord>& liv
         if (holds && (!filling || lighter(&r, filling))) filling = &r;
         if (!least || lighter(&r, least)) least = &r;
     }
-    if (filling) return filling->address;
-    if (least) return least->address;
+    if (filling) return filling->name();
+    if (least) return least->name();
     return std::nullopt;
 }
 

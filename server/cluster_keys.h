@@ -34,14 +34,28 @@ std::optional<std::string> loadClusterSecret(const std::optional<std::string>& f
 redisContext* connectRedis(const RedisAddress& a, std::string& error);
 
 struct InstanceRecord {
-    std::string address;
+    std::string address;             // where players go
     int64_t sessions = 0;
     int64_t rooms = 0;
     std::vector<std::string> pools;  // pools with a filling room
     int wsPort = 0;                  // where web clients connect (WebSocket); 0: none
+    int port = 0;                    // where players go on it; 0: the record names none (the game's own)
+    std::string id{};                // its name in the instance set; empty: the address
     int64_t expiresUnixMs = 0;       // when the entry stops counting (wall clock), signed with the rest
     std::string signature;           // hex HMAC-SHA1 under the cluster secret; "" when unsigned
+
+    const std::string& name() const { return id.empty() ? address : id; }
 };
+
+// What an instance advertises: "ADDR" or "ADDR:PORT" ("[v6]:PORT"). Its name in the directory
+// is the text as given; the record holds the address and the port (`listenPort` when the text
+// names none). Nothing for an empty address or a bad port.
+struct Advertised {
+    std::string name;
+    std::string address;
+    int port = 0;
+};
+std::optional<Advertised> parseAdvertise(const std::string& text, int listenPort);
 
 // The signature of a record's members under the cluster secret, so an entry written into Redis
 // by anybody without it is told from an instance's own.
@@ -59,7 +73,7 @@ std::string joinPools(const std::vector<std::string>& pools);
 std::vector<std::string> splitPools(const std::string& text);
 
 // The instance holding a filling room of `pool` (the least loaded of those), otherwise the
-// least loaded one; ties go to the lower address. Nothing when the list is empty.
+// least loaded one; ties go to the lower name. Its name(); nothing when the list is empty.
 std::optional<std::string> chooseInstance(const std::vector<InstanceRecord>& live, const std::string& pool);
 
 }  // namespace gridlark::server

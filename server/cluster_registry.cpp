@@ -1,6 +1,7 @@
 #include "server/cluster_registry.h"
 
 #include "server/log.h"
+#include "server/server_metrics.h"
 
 #include <hiredis/hiredis.h>
 
@@ -13,10 +14,12 @@ constexpr int kExpiryHeartbeats = 3;
 
 }  // namespace
 
-ClusterRegistry::ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort,
+ClusterRegistry::ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort,
                                  std::optional<std::string> secret)
     : redis_(std::move(redis)),
-      address_(std::move(advertise)),
+      address_(std::move(advertise.name)),
+      playerAddress_(std::move(advertise.address)),
+      port_(advertise.port),
       heartbeat_(std::max<int64_t>(10, static_cast<int64_t>(heartbeatSeconds * 1000))),
       wsPort_(wsPort),
       secret_(std::move(secret)) {
@@ -51,7 +54,10 @@ void ClusterRegistry::run() {
             std::string error;
             bool written = writeEntry(load, error);
             report(written, error);
-            if (!written) disconnect();
+            if (!written) {
+                disconnect();
+                serverMetrics().directoryAway = true;
+            }
         }
         lock.lock();
         wake_.wait_for(lock, heartbeat_, [&] { return stopping_ || poolsChanged_; });
@@ -66,12 +72,14 @@ bool ClusterRegistry::ensureConnected() {
     std::string error;
     ctx_ = connectRedis(redis_, error);
     if (!ctx_) {
-        if (!warnedDown_) logLine("cluster: cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port,
+        if (!warnedDown_) logWarn("cluster: cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port,
                                   error.c_str());
         warnedDown_ = true;
+        serverMetrics().directoryAway = true;
         return false;
     }
     warnedDown_ = false;
+    serverMetrics().directoryAway = false;
     return true;
 }
 
@@ -94,19 +102,29 @@ void ClusterRegistry::disconnect() {
 
 bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     const int64_t ttl = heartbeat_.count() * kExpiryHeartbeats;
-    InstanceRecord record{address_, load.sessions, load.rooms, load.pools, wsPort_, unixMillisNow() + ttl, ""};
+    InstanceRecord record;
+    record.address = playerAddress_;
+    record.port = port_;
+    record.id = address_;
+    record.sessions = load.sessions;
+    record.rooms = load.rooms;
+    record.pools = load.pools;
+    record.wsPort = wsPort_;
+    record.expiresUnixMs = unixMillisNow() + ttl;
     if (secret_) record.signature = recordSignature(*secret_, record);
     std::string key = instanceKey(address_);
     std::string sessions = std::to_string(record.sessions);
     std::string rooms = std::to_string(record.rooms);
     std::string pools = joinPools(record.pools);
     std::string wsPort = std::to_string(record.wsPort);
+    std::string port = std::to_string(record.port);
     std::string expires = std::to_string(record.expiresUnixMs);
     std::string ttlText = std::to_string(ttl);
     redisAppendCommand(ctx_, "MULTI");
-    redisAppendCommand(ctx_, "HSET %s address %s sessions %s rooms %s pools %s wsport %s expires %s signature %s",
-                       key.c_str(), address_.c_str(), sessions.c_str(), rooms.c_str(), pools.c_str(), wsPort.c_str(),
-                       expires.c_str(), record.signature.c_str());
+    redisAppendCommand(ctx_,
+                       "HSET %s address %s port %s sessions %s rooms %s pools %s wsport %s expires %s signature %s",
+                       key.c_str(), record.address.c_str(), port.c_str(), sessions.c_str(), rooms.c_str(),
+                       pools.c_str(), wsPort.c_str(), expires.c_str(), record.signature.c_str());
     redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttlText.c_str());
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");

@@ -27,9 +27,10 @@ struct InstanceLoad {
 
 class ClusterRegistry {
 public:
-    // `wsPort`: the WebSocket port web clients are sent to (0: none). With a cluster secret
-    // every entry is signed with it (the look-up trusts no other).
-    ClusterRegistry(RedisAddress redis, std::string advertise, double heartbeatSeconds, int wsPort = 0,
+    // Listed under `advertise.name`; players are sent to its address and port, web clients
+    // to `wsPort` (0: none). With a cluster secret every entry is signed with it (the look-up
+    // trusts no other).
+    ClusterRegistry(RedisAddress redis, Advertised advertise, double heartbeatSeconds, int wsPort = 0,
                     std::optional<std::string> secret = std::nullopt);
     ~ClusterRegistry();  // removes the entry and stops the thread
     ClusterRegistry(const ClusterRegistry&) = delete;
@@ -46,7 +47,9 @@ private:
     void disconnect();
 
     RedisAddress redis_;
-    std::string address_;
+    std::string address_;        // the name in the instance set
+    std::string playerAddress_;  // where players go
+    int port_ = 0;
     std::chrono::milliseconds heartbeat_;
     int wsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only

@@ -3,11 +3,15 @@
 #include "server/account_store.h"
 #include "server/cluster_keys.h"
 #include "server/key_source.h"
+#include "server/net_address.h"
+#include "server/option_table.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace gridlark::server {
 
@@ -17,8 +21,10 @@ std::string usageText() {
            "  --ws-port N       also take WebSocket connections (the web game) on this port,\n"
            "                    with the same frames inside and the same limits (default: none;\n"
            "                    0 picks a free one)\n"
-           "  --bind ADDR       IPv4 address to listen on (default 127.0.0.1)\n"
-           "  --data-dir DIR    folder of the account database (default ./gridlark-server-data)\n"
+           "  --bind ADDR       IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
+           "  --data-dir DIR    folder of the account database (default: $STATE_DIRECTORY, else\n"
+           "                    $XDG_STATE_HOME/gridlark-server, else\n"
+           "                    ~/.local/state/gridlark-server); made at start when missing\n"
            "  --secret-file F   file holding the login signature key; without it the key comes\n"
            "                    from GRIDLARK_SERVER_SECRET, and with neither, signatures are\n"
            "                    not checked\n"
@@ -26,7 +32,9 @@ std::string usageText() {
            "                    password from PGPASSWORD or ~/.pgpass, never in the URL);\n"
            "                    default: SQLite in the data folder\n"
            "  --cluster URL     register this instance in Redis (redis://HOST:PORT) for the look-up\n"
-           "  --advertise ADDR  address the look-up sends players to (default: the --bind address)\n"
+           "  --advertise ADDR[:PORT]  where the look-up sends players: an address, and the port\n"
+           "                    when it is not the one listened on (port mapping); also the\n"
+           "                    instance's name in the directory (default: --bind ADDR:PORT)\n"
            "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
            "  --cluster-secret-file F  the secret this instance signs its directory entries with,\n"
            "                    else GRIDLARK_CLUSTER_SECRET (the look-up must hold the same one)\n"
@@ -73,7 +81,13 @@ std::string usageText() {
            "  --signature-grace S  with a secret key, a login signature already used is refused\n"
            "                    (3) unless it comes from the same device or within S seconds of\n"
            "                    its first use (default 2: players of one name sign alike in one second)\n"
+           "  --admin ADDR:PORT  the admin listener (off by default): /healthz, /readyz,\n"
+           "                    /metrics (Prometheus text) and /rooms (JSON); give it a loopback\n"
+           "                    address unless a firewall guards it\n"
+           "  --log-format F    text (default) or json: one JSON object a line; every line has\n"
+           "                    a UTC time stamp and a level (info, warn, error)\n"
            "  --help            show this text\n"
+           "  --version         show the version\n"
            "Prints \"listening on HOST:PORT\" to standard error when ready. SIGTERM drains: no new\n"
            "games, running ones may finish, then it stops (a second SIGTERM hurries it); SIGINT\n"
            "stops at once, cancelling running games; SIGHUP reads the key files again.\n";
@@ -101,82 +115,171 @@ bool parseSeconds(const std::string& text, double& out) {
 
 }  // namespace
 
+namespace {
+
+using ServerOption = Option<ServerConfig>;
+
+template <typename T>
+auto number(T ServerConfig::*field, T least) {
+    return [field, least](const std::string& v, ServerConfig& c) { return parseNumber(v, c.*field) && c.*field >= least; };
+}
+
+auto seconds(double ServerConfig::*field) {
+    return [field](const std::string& v, ServerConfig& c) { return parseSeconds(v, c.*field); };
+}
+
+auto coreSeconds(double CoreConfig::*field) {
+    return [field](const std::string& v, ServerConfig& c) { return parseSeconds(v, c.core.*field); };
+}
+
+auto rate(double ServerConfig::*field) {
+    return [field](const std::string& v, ServerConfig& c) { return parseRate(v, c.*field); };
+}
+
+const std::vector<ServerOption>& options() {
+    static const std::vector<ServerOption> all = {
+        {"--port", "N, 0 to 65535",
+         [](const std::string& v, ServerConfig& c) { return parseNumber(v, c.port) && c.port >= 0 && c.port <= 65535; }},
+        {"--ws-port", "N, 0 to 65535",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
+         }},
+        {"--bind", "an IPv4 or IPv6 address such as 127.0.0.1 or ::1",
+         [](const std::string& v, ServerConfig& c) {
+             c.bind = v;
+             return isIpAddress(v);
+         }},
+        {"--data-dir", "a folder",
+         [](const std::string& v, ServerConfig& c) {
+             c.dataDir = v;
+             return !v.empty();
+         }},
+        {"--secret-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.secretFile = v;
+             return !v.empty();
+         }},
+        {"--redis-password-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.redisPasswordFile = v;
+             return !v.empty();
+         }},
+        {"--cluster-secret-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.clusterSecretFile = v;
+             return !v.empty();
+         }},
+        {"--accounts", "postgresql://USER@HOST:PORT/DB, the password in PGPASSWORD or ~/.pgpass",
+         [](const std::string& v, ServerConfig& c) {
+             c.accounts = v;
+             return isPostgresLocation(v);
+         },
+         true},
+        {"--cluster", "redis://HOST:PORT",
+         [](const std::string& v, ServerConfig& c) {
+             c.cluster = v;
+             return parseRedisUrl(v).has_value();
+         },
+         true},
+        {"--advertise", "ADDR or ADDR:PORT (an IPv6 address with a port in brackets: [::1]:3000)",
+         [](const std::string& v, ServerConfig& c) {
+             c.advertise = v;
+             return parseAdvertise(v, 1).has_value();
+         }},
+        {"--log-format", "text or json",
+         [](const std::string& v, ServerConfig& c) {
+             auto f = parseLogFormat(v);
+             if (f) c.logFormat = *f;
+             return f.has_value();
+         }},
+        {"--admin", "ADDR:PORT such as 127.0.0.1:9100 or [::1]:9100",
+         [](const std::string& v, ServerConfig& c) {
+             c.admin = parseHostPort(v);
+             return c.admin.has_value();
+         }},
+        {"--heartbeat", "seconds, above 0 and at most 3600", seconds(&ServerConfig::heartbeatSeconds)},
+        {"--turn-time", "seconds, above 0 and at most 3600", coreSeconds(&CoreConfig::turnSeconds)},
+        {"--idle-timeout", "seconds, above 0 and at most 3600", seconds(&ServerConfig::idleSeconds)},
+        {"--max-clients", "N, at least 1", number(&ServerConfig::maxClients, size_t{1})},
+        {"--max-per-address", "N, at least 1", number(&ServerConfig::maxPerAddress, size_t{1})},
+        {"--request-rate", "N a second, 0 for no limit", rate(&ServerConfig::requestRate)},
+        {"--throttle-timeout", "seconds, above 0 and at most 3600", seconds(&ServerConfig::throttleSeconds)},
+        {"--accept-rate", "N a second, 0 for no limit", rate(&ServerConfig::acceptRate)},
+        {"--address-log-rate", "N a second, 0 for no limit", rate(&ServerConfig::addressLogRate)},
+        {"--keepalive-floor", "seconds, above 0 and at most 3600", coreSeconds(&CoreConfig::keepAliveFloorSeconds)},
+        {"--keepalive-ceiling", "seconds, above 0 and at most 3600",
+         coreSeconds(&CoreConfig::keepAliveCeilingSeconds)},
+        {"--registrations-per-minute", "N a minute, 0 for no limit",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.registrationsPerMinute); }},
+        {"--registrations-total-per-minute", "N a minute, 0 for no limit",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.registrationsTotalPerMinute); }},
+        {"--signature-grace", "seconds, 0 to 60",
+         [](const std::string& v, ServerConfig& c) {
+             return parseRate(v, c.core.signatureGraceSeconds) && c.core.signatureGraceSeconds <= 60;
+         }},
+        {"--output-hard-limit", "bytes, at least 4096",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.hardBytes) && c.output.hardBytes >= 4096;
+         }},
+        {"--output-soft-limit", "bytes, at least 4096",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.softBytes) && c.output.softBytes >= 4096;
+         }},
+        {"--output-soft-seconds", "seconds, above 0 and at most 3600",
+         [](const std::string& v, ServerConfig& c) { return parseSeconds(v, c.output.softSeconds); }},
+        {"--output-memory", "bytes, at least 65536",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.totalBytes) && c.output.totalBytes >= 65536;
+         }},
+        {"--send-buffer", "bytes, 0 for the kernel's own",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
+         }},
+        {"--drain-timeout", "seconds, 0 to 86400",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.drainSeconds) && c.drainSeconds <= 86400; }},
+        {"--store-fault-file", "a file",
+         [](const std::string& v, ServerConfig& c) {
+             c.storeFaultFile = v;
+             return !v.empty();
+         }},
+        {"--output-budget", "bytes a second, 0 for no limit",
+         [](const std::string& v, ServerConfig& c) { return parseRate(v, c.core.othersBudget.bytesPerSecond); }},
+    };
+    return all;
+}
+
+}  // namespace
+
 std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     ServerConfig c;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            message = usageText();
-            exitCode = 0;
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            message = "missing value for " + arg + "\n" + usageText();
-            exitCode = 2;
-            return std::nullopt;
-        }
-        std::string value = argv[++i];
-        bool ok = true;
-        if (arg == "--port") ok = parseNumber(value, c.port) && c.port >= 0 && c.port <= 65535;
-        else if (arg == "--ws-port") ok = parseNumber(value, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
-        else if (arg == "--bind") c.bind = value;
-        else if (arg == "--data-dir") c.dataDir = value;
-        else if (arg == "--secret-file") c.secretFile = value;
-        else if (arg == "--redis-password-file") c.redisPasswordFile = value;
-        else if (arg == "--cluster-secret-file") c.clusterSecretFile = value;
-        else if (arg == "--accounts") ok = isPostgresLocation(value);
-        else if (arg == "--cluster") ok = parseRedisUrl(value).has_value();
-        else if (arg == "--advertise") ok = !value.empty();
-        else if (arg == "--heartbeat") ok = parseSeconds(value, c.heartbeatSeconds);
-        else if (arg == "--turn-time") ok = parseSeconds(value, c.core.turnSeconds);
-        else if (arg == "--idle-timeout") ok = parseSeconds(value, c.idleSeconds);
-        else if (arg == "--max-clients") ok = parseNumber(value, c.maxClients) && c.maxClients > 0;
-        else if (arg == "--max-per-address") ok = parseNumber(value, c.maxPerAddress) && c.maxPerAddress > 0;
-        else if (arg == "--request-rate") ok = parseRate(value, c.requestRate);
-        else if (arg == "--throttle-timeout") ok = parseSeconds(value, c.throttleSeconds);
-        else if (arg == "--accept-rate") ok = parseRate(value, c.acceptRate);
-        else if (arg == "--address-log-rate") ok = parseRate(value, c.addressLogRate);
-        else if (arg == "--keepalive-floor") ok = parseSeconds(value, c.core.keepAliveFloorSeconds);
-        else if (arg == "--keepalive-ceiling") ok = parseSeconds(value, c.core.keepAliveCeilingSeconds);
-        else if (arg == "--registrations-per-minute") ok = parseRate(value, c.core.registrationsPerMinute);
-        else if (arg == "--registrations-total-per-minute") ok = parseRate(value, c.core.registrationsTotalPerMinute);
-        else if (arg == "--drain-timeout") ok = parseRate(value, c.drainSeconds) && c.drainSeconds <= 86400;
-        else if (arg == "--store-fault-file") c.storeFaultFile = value;
-        else if (arg == "--output-hard-limit") ok = parseNumber(value, c.output.hardBytes) && c.output.hardBytes >= 4096;
-        else if (arg == "--output-soft-limit") ok = parseNumber(value, c.output.softBytes) && c.output.softBytes >= 4096;
-        else if (arg == "--output-soft-seconds") ok = parseSeconds(value, c.output.softSeconds);
-        else if (arg == "--output-memory") ok = parseNumber(value, c.output.totalBytes) && c.output.totalBytes >= 65536;
-        else if (arg == "--send-buffer") ok = parseNumber(value, c.output.sendBufferBytes) && c.output.sendBufferBytes >= 0;
-        else if (arg == "--output-budget") ok = parseRate(value, c.core.othersBudget.bytesPerSecond);
-        else if (arg == "--signature-grace") ok = parseRate(value, c.core.signatureGraceSeconds) && c.core.signatureGraceSeconds <= 60;
-        else {
-            message = "unknown option " + arg + "\n" + usageText();
-            exitCode = 2;
-            return std::nullopt;
-        }
-        if (arg == "--accounts") c.accounts = value;
-        if (arg == "--cluster") c.cluster = value;
-        if (arg == "--advertise") c.advertise = value;
-        if (!ok) {
-            // A URL may hold a password: name the option, not the value.
-            bool url = arg == "--accounts" || arg == "--cluster";
-            message = "bad value for " + arg + (url ? " (want postgresql://... or redis://HOST:PORT)" : ": " + value) + "\n";
-            exitCode = 2;
-            return std::nullopt;
-        }
-    }
+    if (!applyOptions(argc, argv, options(), "gridlark-server", usageText(), c, message, exitCode)) return std::nullopt;
     c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
     if (c.output.softBytes > c.output.hardBytes) {
         message = "--output-soft-limit is above --output-hard-limit\n";
-        exitCode = 2;
         return std::nullopt;
     }
     if (c.core.keepAliveCeilingSeconds < c.core.keepAliveFloorSeconds) {
         message = "--keepalive-ceiling is below --keepalive-floor\n";
-        exitCode = 2;
+        return std::nullopt;
+    }
+    if (c.dataDir.empty()) c.dataDir = defaultDataDir();
+    if (c.dataDir.empty() && c.accounts.empty()) {
+        message = "no data folder: give --data-dir DIR (neither STATE_DIRECTORY, XDG_STATE_HOME nor HOME is set)\n";
         return std::nullopt;
     }
     return c;
+}
+
+std::string defaultDataDir() {
+    auto absolute = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v && v[0] == '/' ? std::string(v) : std::string();
+    };
+    std::string state = absolute("STATE_DIRECTORY");
+    if (!state.empty()) return state.substr(0, state.find(':'));
+    if (std::string xdg = absolute("XDG_STATE_HOME"); !xdg.empty()) return xdg + "/gridlark-server";
+    if (std::string home = absolute("HOME"); !home.empty()) return home + "/.local/state/gridlark-server";
+    return "";
 }
 
 std::optional<std::string> loadSecret(const ServerConfig& config, std::string& error) {

@@ -1,5 +1,7 @@
 // Command line of gridlark-server.
 #pragma once
+#include "server/log.h"
+#include "server/net_address.h"
 #include "server/output_limits.h"
 #include "server/server_core.h"
 
@@ -12,7 +14,7 @@ struct ServerConfig {
     std::string bind = "127.0.0.1";
     int port = 3000;
     std::optional<int> wsPort;     // WebSocket connections; none: not taken
-    std::string dataDir = "gridlark-server-data";
+    std::string dataDir;  // empty until parsed: then --data-dir or defaultDataDir()
     std::optional<std::string> secretFile;
     std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder
     std::string cluster;           // redis://HOST:PORT; empty: a single instance
@@ -29,11 +31,19 @@ struct ServerConfig {
     double throttleSeconds = 10.0;  // a connection kept over the rate this long is closed
     double acceptRate = 10.0;       // connections a second one address may open, after a burst; 0: no limit
     double addressLogRate = 10.0;   // log lines a second one address may cause, after a burst; 0: no limit
+    LogFormat logFormat = LogFormat::Text;
+    std::optional<SocketAddress> admin;  // --admin: the admin listener; none: off
     double drainSeconds = 120.0;    // how long running games may go on after SIGTERM
     std::string storeFaultFile;     // a test aid: while this file exists, every commit fails
     OutputLimits output;
     CoreConfig core;
 };
+
+// Where the accounts live without --data-dir: $STATE_DIRECTORY (set by systemd's
+// StateDirectory=, its first entry), else $XDG_STATE_HOME/gridlark-server, else
+// $HOME/.local/state/gridlark-server; relative values are ignored, as the XDG rules say.
+// Empty when none of them gives an absolute folder.
+std::string defaultDataDir();
 
 // Parses argv. Returns nothing and fills `message` on --help or an error
 // (`exitCode` 0 for help, 2 for a usage error).

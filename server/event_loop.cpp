@@ -1,6 +1,8 @@
 #include "server/event_loop.h"
 
 #include "server/log.h"
+#include "server/net_address.h"
+#include "server/server_metrics.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,13 +29,6 @@ constexpr uint64_t kWsListenTag = ~uint64_t{0} - 2;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
-std::string addressText(const sockaddr_in& a) {
-    char ip[INET_ADDRSTRLEN] = "?";
-    inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
-    return ip;
-}
-
-std::string peerText(const sockaddr_in& a) { return addressText(a) + ":" + std::to_string(ntohs(a.sin_port)); }
 
 std::chrono::nanoseconds seconds(double s) { return std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9)); }
 
@@ -77,14 +72,12 @@ bool EventLoop::addToEpoll(int fd, uint64_t tag, std::string& error) {
 }
 
 bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, config_.bind.c_str(), &addr.sin_addr) != 1) {
-        error = "--bind needs an IPv4 address, got " + config_.bind;
+    std::optional<SocketAddress> addr = parseIpAddress(config_.bind, port);
+    if (!addr) {
+        error = "--bind needs an IPv4 or IPv6 address, got " + config_.bind;
         return false;
     }
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    fd = socket(addr->family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         error = std::string("cannot create the listening socket: ") + std::strerror(errno);
         return false;
@@ -94,16 +87,16 @@ bool EventLoop::listenOn(int port, int& fd, int& boundPort, std::string& error) 
         error = std::string("cannot set SO_REUSEADDR on the listening socket: ") + std::strerror(errno);
         return false;
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, SOMAXCONN) != 0) {
-        error = "cannot listen on " + config_.bind + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    if (bind(fd, addr->raw(), addr->length) != 0 || listen(fd, SOMAXCONN) != 0) {
+        error = "cannot listen on " + hostPortText(*addr) + ": " + std::strerror(errno);
         return false;
     }
-    socklen_t len = sizeof addr;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    addr->length = sizeof addr->storage;
+    if (getsockname(fd, addr->raw(), &addr->length) != 0) {
         error = std::string("cannot read the listening address (getsockname): ") + std::strerror(errno);
         return false;
     }
-    boundPort = ntohs(addr.sin_port);
+    boundPort = portOf(*addr);
     return true;
 }
 
@@ -116,6 +109,7 @@ bool EventLoop::start(std::string& error) {
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
     int port = 0;
     if (!listenOn(config_.port, listen_, port, error)) return false;
+    boundPort_ = port;
     if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort_, error)) return false;
 
     sigset_t mask;
@@ -133,8 +127,10 @@ bool EventLoop::start(std::string& error) {
     if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
     if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
-    if (wsListen_ >= 0) std::fprintf(stderr, "WebSocket on %s:%d\n", config_.bind.c_str(), wsPort_);
-    std::fprintf(stderr, "listening on %s:%d\n", config_.bind.c_str(), port);
+    const std::string host = hostPortText(*parseIpAddress(config_.bind, 0));
+    const std::string hostOnly = host.substr(0, host.rfind(':'));
+    if (wsListen_ >= 0) logLine("WebSocket on %s:%d", hostOnly.c_str(), wsPort_);
+    logLine("listening on %s:%d", hostOnly.c_str(), port);
     return true;
 }
 
@@ -148,7 +144,8 @@ int EventLoop::waitMillis(TimePoint now) const {
     }
     if (next <= now) return 0;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
-    return static_cast<int>(std::min<int64_t>(ms, 1000));
+    // At least two turns a second, so /healthz can tell a quiet loop from a hung one.
+    return static_cast<int>(std::min<int64_t>(ms, 500));
 }
 
 void EventLoop::handleEvents(const epoll_event* events, int n) {
@@ -190,6 +187,7 @@ void EventLoop::run() {
     nextSweep_ = Clock::now();
     while (!stop_) {
         int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), waitMillis(Clock::now()));
+        const TimePoint woke = Clock::now();
         if (n < 0 && errno != EINTR) {
             logLine("epoll_wait failed: %s", std::strerror(errno));
             break;
@@ -208,6 +206,8 @@ void EventLoop::run() {
         }
         closeMarked();
         releaseRound(core_->commitWrites());
+        if (roundHook_) roundHook_(now);
+        endRound(woke);
     }
     logLine("stopping: %zu connections, %zu rooms", open_, core_->roomCount());
     runCore([&] { core_->refuseWaitingLogins("the server is stopping: try again"); });
@@ -218,6 +218,16 @@ void EventLoop::run() {
         writer_->waitResolvedFor(held_.rbegin()->first, std::max(left, std::chrono::milliseconds(2000)));
         releaseCommitted();
     }
+}
+
+void EventLoop::endRound(TimePoint woke) {
+    ServerMetrics& m = serverMetrics();
+    const TimePoint end = Clock::now();
+    m.loopRoundSeconds.observe(std::chrono::duration<double>(end - woke).count());
+    m.lastRoundNanos.store(std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count(),
+                           std::memory_order_relaxed);
+    m.connections.set(static_cast<int64_t>(open_));
+    m.roundsAwaitingCommit.set(static_cast<int64_t>(held_.size()));
 }
 
 void EventLoop::readSignals() {
@@ -244,6 +254,7 @@ void EventLoop::beginDrain(TimePoint now, std::chrono::nanoseconds allowed) {
     else
         logLine("draining hurried: what still runs is settled now");
     draining_ = true;
+    serverMetrics().draining = true;
     drainDeadline_ = deadline;
     core_->setDraining(true);
     // With the database away the last writes are given up at the deadline, so the stop keeps it.
@@ -318,9 +329,9 @@ void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
 
 void EventLoop::acceptClients(int listenFd, bool webSocket) {
     for (int burst = 0; burst < 256; ++burst) {
-        sockaddr_in a{};
-        socklen_t len = sizeof a;
-        int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&a), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        SocketAddress a;
+        a.length = sizeof a.storage;
+        int fd = accept4(listenFd, a.raw(), &a.length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: take the waiting client off the queue and refuse it.
@@ -335,30 +346,33 @@ void EventLoop::acceptClients(int listenFd, bool webSocket) {
             }
             return;
         }
-        std::string address = addressText(a);
+        std::string address = ipText(a);
         LogSource source(0, address);  // a flood of tries, a few lines
         if (!admitFrom(address, Clock::now())) {
             ::close(fd);
+            serverMetrics().refusedAcceptRate.add();
             countRefusedConnection();  // a reconnecting flood costs an accept and a close, no line
             continue;
         }
         if (outputHeld_ > config_.output.totalBytes / 10 * 9) {
             ::close(fd);
             ++outputCounts_.refusedForMemory;
-            logLine("refused a connection from %s: %zu bytes of output held", peerText(a).c_str(), outputHeld_);
+            logLine("refused a connection from %s: %zu bytes of output held", hostPortText(a).c_str(), outputHeld_);
             continue;
         }
         if (open_ >= config_.maxClients || (freeSlots_.empty() && slots_.size() >= kMaxConnSlots)) {
             ::close(fd);
-            logLine("refused a connection from %s: %zu clients connected", peerText(a).c_str(), open_);
+            serverMetrics().refusedMaxClients.add();
+            logLine("refused a connection from %s: %zu clients connected", hostPortText(a).c_str(), open_);
             continue;
         }
         if (auto held = perAddress_.find(address); held != perAddress_.end() && held->second >= config_.maxPerAddress) {
             ::close(fd);
+            serverMetrics().refusedPerAddress.add();
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, peerText(a), webSocket);
+        acceptOne(fd, address, hostPortText(a), webSocket);
     }
 }
 
@@ -490,6 +504,7 @@ bool EventLoop::takeRequest(ConnId id, Connection& c, TimePoint now) {
         c.throttledSince = now;
         logLine("conn %llu: over %.0f requests a second, read more slowly", connNumber(id), config_.requestRate);
     } else if (now - c.throttledSince > seconds(config_.throttleSeconds)) {
+        serverMetrics().closedThrottled.add();
         markClosing(id, c, "stayed over the request rate");
         return false;
     }

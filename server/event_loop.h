@@ -43,7 +43,10 @@ public:
     void setTick(double seconds, std::function<void()> tick);
     // Called on the loop thread for every SIGHUP (the key files are read again).
     void setReload(std::function<void()> reload) { reload_ = std::move(reload); }
+    // Called on the loop thread at the end of every round (the watchdog, the admin figures).
+    void setRoundHook(std::function<void(TimePoint)> hook) { roundHook_ = std::move(hook); }
     void run();  // until stopped (see blockStopSignals)
+    int boundPort() const { return boundPort_; }  // the game port it listens on, after start()
     bool draining() const { return draining_; }
     int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
 
@@ -89,6 +92,7 @@ private:
     void handleEvents(const epoll_event* events, int n);
     void readEverythingWaiting(std::vector<epoll_event>& events);
     void readSignals();
+    void endRound(TimePoint woke);
     void beginDrain(TimePoint now, std::chrono::nanoseconds allowed);
     void checkDrain(TimePoint now);
     Connection* find(ConnId id);
@@ -127,6 +131,8 @@ private:
     Frame frame_;                  // every frame is read into this one, which keeps its capacity
     std::vector<ConnId> touched_;  // connections given output by the core call running now
     std::function<void()> tick_;
+    std::function<void(TimePoint)> roundHook_;
+    int boundPort_ = 0;
     std::chrono::nanoseconds tickEvery_{0};
     TimePoint nextTick_{};
     int epoll_ = -1;

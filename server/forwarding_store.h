@@ -34,6 +34,9 @@ public:
     bool reconnect() override { return real_->reconnect(); }
     bool lastFailureWasTheStores() override { return real_->lastFailureWasTheStores(); }
     void recover() override { real_->recover(); }
+    // The real store answers; a commit this store changes (a fault) still has its say.
+    bool probe() override { return real_->probe() && begin() && commit(); }
+    int64_t answeredAt() const override { return real_->answeredAt(); }
 
 protected:
     AccountStore& real() { return *real_; }

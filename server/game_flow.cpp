@@ -2,6 +2,7 @@
 #include "server/cluster_keys.h"
 #include "server/flat_json.h"
 #include "server/json_util.h"
+#include "server/server_metrics.h"
 #include "server/log.h"
 #include "server/move_data.h"
 #include "server/payloads.h"
@@ -32,6 +33,7 @@ void ServerCore::startGame(Session& s, const std::string& body, TimePoint now) {
     if (!health().takesNewGames())
         return refuse(s, req::kStartGame, result::kBadRequest, "the server takes no new games just now: try again");
     room->startGame();
+    serverMetrics().gamesStarted.add();
     updateWaiting(*room);
     // The start's commit records who paid, so a game that cannot finish gives the fees back.
     room->gameId = newRandomId();
@@ -169,6 +171,7 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
         ++sessions_.at(w.sessionId).player.gamesWon;
     }
     logLine("room %s: game over, seat %d (%s) wins with %d boxes", room.id.c_str(), winner, w.playerId.c_str(), boxes);
+    serverMetrics().gamesFinished.add();
     notifyMove(room, moverId, gameOverMove(lastMove, winner, boxes));
 }
 
@@ -192,6 +195,7 @@ void ServerCore::removeSeat(Room& room, int index, TimePoint now) {
     std::string bytes = buildNotification(note::kPlayerLeft, playerLeftNotice(room, lookup, seat.playerId, name, playingBefore));
     for (int32_t id : recipients) sendToSession(id, bytes);
     logLine("room %s: player %s left (%zu seats remain)", room.id.c_str(), seat.playerId.c_str(), room.seats.size());
+    if (effect.gameEnded) serverMetrics().gamesFinished.add();
     if (effect.gameEnded) settleFees(room);
     if (effect.gameEnded && !room.seats.empty()) {
         const Seat& last = room.seats[0];

@@ -41,4 +41,18 @@ std::optional<std::string> loadKey(const std::optional<std::string>& file, const
     return std::nullopt;
 }
 
+std::vector<std::string> loadKeyList(const std::optional<std::string>& file, const char* envName, const char* what,
+                                     std::string& error) {
+    std::optional<std::string> text = loadKey(file, envName, what, error);
+    std::vector<std::string> keys;
+    if (!text) return keys;
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) keys.push_back(line);
+    }
+    if (keys.empty() && file) error = std::string("the ") + what + " file " + *file + " is empty";
+    return keys;
+}
+
 }  // namespace gridlark::server

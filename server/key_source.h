@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gridlark::server {
 
@@ -11,5 +12,10 @@ namespace gridlark::server {
 // cannot be read, or holds no key sets `error` (naming the file, never the key) and gives none.
 std::optional<std::string> loadKey(const std::optional<std::string>& file, const char* envName, const char* what,
                                    std::string& error);
+
+// Several keys, one a line of `file` (blank lines skipped, each line's own line end cut), or
+// the one key of `envName`; empty when neither names any. The file's errors are loadKey's.
+std::vector<std::string> loadKeyList(const std::optional<std::string>& file, const char* envName, const char* what,
+                                     std::string& error);
 
 }  // namespace gridlark::server

@@ -1,5 +1,6 @@
 #include "server/log.h"
 
+#include "server/utf8.h"
 #include "server/conn_id.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <unordered_map>
 
 namespace gridlark::server {
@@ -37,6 +39,7 @@ struct ConnectionBudget {
 
 std::atomic<bool> gQuiet{false};  // read by the writer and cluster threads too
 const char* gName = "gridlark-server";
+std::atomic<LogFormat> gFormat{LogFormat::Text};
 // Only the loop thread charges lines; the writer and cluster threads log with no source and
 // never touch the budgets.
 thread_local uint64_t gConn = 0;                     // 0: no connection
@@ -45,7 +48,74 @@ std::unordered_map<uint64_t, ConnectionBudget> gConnections;
 std::unordered_map<std::string, Budget> gAddresses;
 LogClock::time_point gLastFlush{};
 
-void write(const char* line) { std::fprintf(stderr, "%s: %s\n", gName, escapeLogText(line).c_str()); }
+int64_t unixMillisNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void write(LogLevel level, const char* line) {
+    // One call per line: stdio locks the stream, so lines of several threads never interleave.
+    std::fputs(formatLogLine(gFormat, level, gName, line, unixMillisNow()).c_str(), stderr);
+}
+
+void write(const char* line) { write(LogLevel::Info, line); }
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warn: return "warn";
+        case LogLevel::Error: return "error";
+        case LogLevel::Info: break;
+    }
+    return "info";
+}
+
+std::string utcStamp(int64_t unixMillis) {
+    std::time_t seconds = static_cast<std::time_t>(unixMillis / 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(unixMillis % 1000));
+    return text;
+}
+
+size_t utf8Length(unsigned char lead) {
+    if (lead >= 0xf0) return 4;
+    if (lead >= 0xe0) return 3;
+    if (lead >= 0xc0) return 2;
+    return 1;
+}
+
+// A JSON string of already escaped text (no controls, no backslash left): quotes are escaped,
+// and a byte that starts no well-formed UTF-8 character is written as \xNN as in the text
+// form, so a log store that wants UTF-8 never gets a stray byte.
+std::string jsonText(const std::string& escaped) {
+    std::string out = "\"";
+    for (size_t i = 0; i < escaped.size();) {
+        unsigned char c = static_cast<unsigned char>(escaped[i]);
+        size_t n = utf8Length(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c < 0x80 || (i + n <= escaped.size() && validUtf8(std::string_view(escaped).substr(i, n)))) {
+            out.append(escaped, i, c < 0x80 ? 1 : n);
+            i += c < 0x80 ? 1 : n;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\\\x%02x", c);
+            out += hex;
+            ++i;
+        }
+    }
+    return out + "\"";
+}
+
+void writeFormatted(LogLevel level, const char* fmt, va_list args) {
+    char line[512];
+    vsnprintf(line, sizeof line, fmt, args);
+    write(level, line);
+}
 
 void refill(Budget& b, const Rate& r, LogClock::time_point now) {
     double elapsed = std::chrono::duration<double>(now - b.refilled).count();
@@ -147,6 +217,22 @@ std::string escapeLogText(const char* text) {
     return out;
 }
 
+std::string formatLogLine(LogFormat format, LogLevel level, const char* program, const char* text,
+                          int64_t unixMillis) {
+    std::string escaped = escapeLogText(text);
+    if (format == LogFormat::Json)
+        return "{\"time\":\"" + utcStamp(unixMillis) + "\",\"level\":\"" + levelName(level) + "\",\"program\":" +
+               jsonText(program) + ",\"msg\":" + jsonText(escaped) + "}\n";
+    return utcStamp(unixMillis) + " " + levelName(level) + " " + program + ": " + escaped + "\n";
+}
+
+std::optional<LogFormat> parseLogFormat(const std::string& name) {
+    if (name == "text") return LogFormat::Text;
+    if (name == "json") return LogFormat::Json;
+    return std::nullopt;
+}
+
+void setLogFormat(LogFormat format) { gFormat = format; }
 void setLogQuiet(bool quiet) { gQuiet = quiet; }
 void setLogName(const char* program) { gName = program; }
 void setAddressLogRate(double linesPerSecond) {
@@ -156,12 +242,27 @@ void setAddressLogRate(double linesPerSecond) {
 void logLine(const char* fmt, ...) {
     if (gQuiet) return;
     if ((gConn != 0 || addressLimited(gAddress)) && !mayWrite(LogClock::now())) return;
-    char line[512];
     va_list args;
     va_start(args, fmt);
-    vsnprintf(line, sizeof line, fmt, args);
+    writeFormatted(LogLevel::Info, fmt, args);
     va_end(args);
-    write(line);
+}
+
+void logWarn(const char* fmt, ...) {
+    if (gQuiet) return;
+    if ((gConn != 0 || addressLimited(gAddress)) && !mayWrite(LogClock::now())) return;
+    va_list args;
+    va_start(args, fmt);
+    writeFormatted(LogLevel::Warn, fmt, args);
+    va_end(args);
+}
+
+// Written even when quiet: the program stops after it.
+void logError(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    writeFormatted(LogLevel::Error, fmt, args);
+    va_end(args);
 }
 
 LogSource::LogSource(uint64_t conn, std::string address)

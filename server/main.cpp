@@ -5,7 +5,10 @@
 #include "server/event_loop.h"
 #include "server/fault_switch_store.h"
 #include "server/log.h"
+#include "server/server_admin.h"
 #include "server/server_core.h"
+#include "server/server_metrics.h"
+#include "server/service_notify.h"
 
 #include <sys/resource.h>
 
@@ -48,18 +51,45 @@ bool listed(const CoreHealth& h) { return h.takesNewGames() && h.store.unanswere
 
 std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLoop& loop, ServerCore& core) {
     if (config.cluster.empty()) return nullptr;
-    std::string address = config.advertise.empty() ? config.bind : config.advertise;
+    serverMetrics().clustered = true;
+    // Without --advertise the instance is named by where it listens, so several may share an address.
+    std::string named = config.advertise.empty() ? hostPortText(*parseIpAddress(config.bind, loop.boundPort()))
+                                                 : config.advertise;
     RedisAddress redis = *parseRedisUrl(config.cluster);
     redis.password = config.redisPassword.value_or("");
     if (!config.clusterSecret) logLine("no cluster secret configured: the directory entries are not signed");
-    auto registry = std::make_unique<ClusterRegistry>(redis, address, config.heartbeatSeconds, loop.wsPort(),
-                                                      config.clusterSecret);
+    auto registry = std::make_unique<ClusterRegistry>(redis, *parseAdvertise(named, loop.boundPort()),
+                                                      config.heartbeatSeconds, loop.wsPort(), config.clusterSecret);
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),
                                 core.fillingPools(), listed(core.health())});
     });
     return registry;
+}
+std::unique_ptr<ServerAdmin> startAdmin(const ServerConfig& config, std::string& error) {
+    if (!config.admin) return nullptr;
+    auto admin = std::make_unique<ServerAdmin>();
+    if (!admin->start(*config.admin, error)) return nullptr;
+    logLine("admin listener on %s", hostPortText(admin->bound()).c_str());
+    return admin;
+}
+
+// SIGHUP: the secret file read again. One that gives no key keeps the key in use, so a
+// half-written file never lets everybody in or locks everybody out.
+void reloadSecret(const ServerConfig& config, ServerCore& core, ServiceNotifier& notifier) {
+    notifier.reloading();
+    std::string error;
+    std::optional<std::string> secret = loadSecret(config, error);
+    if (!error.empty()) {
+        logWarn("SIGHUP: %s; the key in use is kept", error.c_str());
+    } else if (!config.secretFile) {
+        logLine("SIGHUP: no --secret-file to read again (a key from the environment stays as it was)");
+    } else {
+        core.setSecret(std::move(secret));
+        logLine("SIGHUP: the secret file was read again");
+    }
+    notifier.reloaded();
 }
 }  // namespace
 
@@ -71,14 +101,20 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), exitCode == 0 ? stdout : stderr);
         return exitCode;
     }
-    // The games of one instance in a shared database are told apart by its advertised address.
-    if (!config->cluster.empty() || !config->accounts.empty()) config->core.instance = config->advertise.empty() ? config->bind : config->advertise;
+    setLogFormat(config->logFormat);
+    // The games of one instance in a shared database are told apart by its name in the directory:
+    // what it advertises, else where it listens (its port too, as several may share an address).
+    if (!config->cluster.empty() || !config->accounts.empty()) {
+        config->core.instance = !config->advertise.empty() ? config->advertise
+                                : config->port != 0      ? hostPortText(*parseIpAddress(config->bind, config->port))
+                                                         : config->bind;
+    }
     std::string error;
     config->core.secret = loadSecret(*config, error);
     if (error.empty()) config->redisPassword = loadRedisPassword(config->redisPasswordFile, error);
     if (error.empty()) config->clusterSecret = loadClusterSecret(config->clusterSecretFile, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
+        logError("%s", error.c_str());
         return 1;
     }
     setAddressLogRate(config->addressLogRate);
@@ -91,23 +127,29 @@ int main(int argc, char** argv) {
         ServerCore core(config->core, *accounts, loop);
         loop.setCore(&core);
         loop.setWriter(accounts.get());
-        // SIGHUP: the key files are read again; a file that went bad keeps the key in use.
-        loop.setReload([&core, &config] {
-            std::string why;
-            std::optional<std::string> secret = loadSecret(*config, why);
-            if (!why.empty()) return logLine("SIGHUP: the secret key is kept: %s", why.c_str());
-            core.setSecret(secret);
-        });
         if (!loop.start(error)) {
-            std::fprintf(stderr, "gridlark-server: %s\n", error.c_str());
+            logError("%s", error.c_str());
             return 1;
         }
         if (!config->core.secret) logLine("no secret key configured: login signatures are accepted unchecked");
         std::unique_ptr<ClusterRegistry> registry = joinCluster(*config, loop, core);
+        std::unique_ptr<ServerAdmin> admin = startAdmin(*config, error);
+        if (!error.empty()) {
+            logError("%s", error.c_str());
+            return 1;
+        }
+        ServiceNotifier notifier;
+        loop.setReload([&] { reloadSecret(*config, core, notifier); });
+        loop.setRoundHook([&](TimePoint now) {
+            notifier.alive(now);
+            if (admin) admin->onRound(core, loop.outputCounts(), now);
+        });
+        notifier.ready();
         loop.run();
+        notifier.stopping();
         registry.reset();  // off the look-up before the last answers go
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "gridlark-server: %s\n", e.what());
+        logError("%s", e.what());
         return 1;
     }
     return 0;

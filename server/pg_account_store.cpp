@@ -1,6 +1,7 @@
 #include "server/pg_account_store.h"
 
 #include "server/log.h"
+#include "server/schema.h"
 
 #include <libpq-fe.h>
 
@@ -16,29 +17,6 @@
 namespace gridlark::server {
 
 namespace {
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
-    " facebookid TEXT NOT NULL, score BIGINT NOT NULL, gameplayed BIGINT NOT NULL,"
-    " gamewin BIGINT NOT NULL, virtual INTEGER NOT NULL,"
-    " devicetokenhash TEXT NOT NULL DEFAULT '')";
-// Tables made before accounts were bound to their device lack the column.
-const char* kTokenColumn = "ALTER TABLE accounts ADD COLUMN IF NOT EXISTS devicetokenhash TEXT NOT NULL DEFAULT ''";
-
-// Several instances may start at once; the lock keeps their CREATE TABLEs apart.
-const char* kSchemaLock = "SELECT pg_advisory_lock(4703117)";
-const char* kSchemaUnlock = "SELECT pg_advisory_unlock(4703117)";
-
-// The top ten reads ten index entries instead of sorting the table.
-const char* kTopIndex = "CREATE INDEX IF NOT EXISTS accounts_by_score ON accounts (virtual, score DESC, playerid)";
-// Entry fees of games not yet settled ('held') or cancelled and not yet returned ('refund').
-const char* kFees =
-    "CREATE TABLE IF NOT EXISTS fees ("
-    " gameid TEXT NOT NULL, playerid TEXT NOT NULL, roomid TEXT NOT NULL, instance TEXT NOT NULL,"
-    " fee BIGINT NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid))";
-const char* kFeesByPlayer = "CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state)";
-const char* kFeesByInstance = "CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state)";
 
 const char* kColumns = "playerid, name, imageurl, facebookid, score, gameplayed, gamewin, virtual, devicetokenhash";
 
@@ -77,6 +55,10 @@ const char* kConnectTimeoutSeconds = "3";
 // (stopped, or its host gone), and drops the connection.
 const char* kStatementTimeoutOption = "-c statement_timeout=5000";
 constexpr auto kAnswerTimeout = std::chrono::milliseconds(6000);
+// A call whose database keeps answering on the liveness line may wait this long in all (a
+// commit on a disk that is slow but working), and asks it after waiting this long.
+constexpr auto kLongestWait = std::chrono::seconds(20);
+constexpr auto kAskAfter = std::chrono::milliseconds(500);
 
 // Failures of the database itself rather than of a statement: connection, resources,
 // operator intervention (a cancelled statement included), system errors, locks, conflicts.
@@ -118,16 +100,18 @@ bool urlHoldsPassword(const std::string& url) {
     return url.substr(start, at - start).find(':') != std::string::npos;
 }
 
-PgAccountStore::PgAccountStore(const std::string& url) : url_(url) {
+PgAccountStore::PgAccountStore(const std::string& url) : url_(url), liveness_(url) {
     if (urlHoldsPassword(url))
         throw std::runtime_error("the accounts URL must not hold a password: set PGPASSWORD or use a password file");
     std::string why;
     if (!connect(why)) throw std::runtime_error("cannot connect to PostgreSQL: " + why);
-    bool ok = exec(kSchemaLock);
-    ok = ok && exec(kSchema) && exec(kTokenColumn) && exec(kTopIndex) && exec(kFees) && exec(kFeesByPlayer) &&
-         exec(kFeesByInstance);
-    exec(kSchemaUnlock);
-    if (!ok || !prepareAll()) {
+    try {
+        migratePostgres(conn_);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    if (!prepareAll()) {
         drop();
         throw std::runtime_error("cannot set up the accounts table in PostgreSQL");
     }
@@ -157,25 +141,36 @@ void PgAccountStore::drop() {
 }
 
 // Waits for the answer being read; false when none came in time (the connection is then
-// dropped: whatever it was doing is lost with it, and a commit of it never reported).
+// dropped: whatever it was doing is lost with it, and a commit of it never reported). While it
+// waits, the liveness line asks the database on the side: as long as that answers, the call is
+// slow, not unanswered, and may go on up to the longest wait.
 bool PgAccountStore::awaitAnswer() {
-    auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastSign = start;
     while (conn_ && PQisBusy(conn_)) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{PQsocket(conn_), POLLIN, 0};
-        int n = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count()) + 1) : 0;
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            logLine("database: no answer within %lld ms; the connection is dropped",
-                    static_cast<long long>(kAnswerTimeout.count()));
+        auto now = Clock::now();
+        if (now - lastSign >= kAnswerTimeout || now - start >= kLongestWait) {
+            logLine("database: %s; the connection is dropped",
+                    now - lastSign >= kAnswerTimeout ? "no answer within the deadline" : "a call ran past the longest wait");
             drop();
             storeFault_ = true;
             return false;
         }
-        if (!PQconsumeInput(conn_)) return true;  // a broken connection: the result says so
+        bool asking = now - start >= kAskAfter;
+        pollfd p[2] = {{PQsocket(conn_), POLLIN, 0}, asking ? liveness_.step(now) : pollfd{-1, 0, 0}};
+        auto until = std::min(lastSign + kAnswerTimeout, start + kLongestWait);
+        until = std::min(until, asking ? liveness_.nextDue() : start + kAskAfter);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+        int n = poll(p, 2, static_cast<int>(std::max<int64_t>(left, 1)));
+        if (n < 0 && errno == EINTR) continue;
+        if (p[1].fd >= 0 && liveness_.onReady(p[1].revents, Clock::now())) lastSign = Clock::now();
+        if ((p[0].revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(conn_)) return true;  // broken: the result says so
     }
     return conn_ != nullptr;
 }
+
+int64_t PgAccountStore::answeredAt() const { return liveness_.answeredAt(); }
 
 PGresult* PgAccountStore::nextResult() { return awaitAnswer() ? PQgetResult(conn_) : nullptr; }
 
@@ -446,5 +441,7 @@ bool PgAccountStore::reconnect() {
 }
 
 bool PgAccountStore::lastFailureWasTheStores() { return storeFault_ || !usable(); }
+
+bool PgAccountStore::probe() { return usable() && exec("SELECT 1"); }
 
 }  // namespace gridlark::server

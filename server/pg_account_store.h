@@ -3,9 +3,11 @@
 // Writes between begin() and commit() are held and sent at the commit in one pipeline, so a
 // batch costs a few round trips instead of one per statement; a statement that fails then
 // fails the commit (and the writer retries the batch one write at a time). Every call waits
-// a few seconds at most: a database that does not answer loses the connection.
+// a few seconds at most without a sign of the database (see pg_liveness.h): a database
+// that does not answer loses the connection.
 #pragma once
 #include "server/account_store.h"
+#include "server/pg_liveness.h"
 
 #include <vector>
 
@@ -44,6 +46,8 @@ public:
     bool usable() override;
     bool reconnect() override;
     bool lastFailureWasTheStores() override;
+    bool probe() override;
+    int64_t answeredAt() const override;
 
 private:
     bool connect(std::string& why);
@@ -70,6 +74,7 @@ private:
     std::string url_;
     bool storeFault_ = false;  // the last failure was the database's own
     pg_conn* conn_ = nullptr;  // none after a connection was dropped, until reconnect()
+    PgLiveness liveness_;      // asks on the side while a call waits long
 };
 
 // True when the URL names a password (user:password@ or a password= parameter).

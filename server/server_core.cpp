@@ -1,4 +1,5 @@
 #include "server/server_core.h"
+#include "server/server_metrics.h"
 
 #include "server/device_token.h"
 #include "server/field_limits.h"
@@ -119,6 +120,7 @@ bool ServerCore::signatureOk(const std::string& timestamp, const std::string& us
 
 namespace {
 void refuseLogin(Transport& t, ConnId conn, int code, const std::string& reason) {
+    if (code >= 0 && code < static_cast<int>(serverMetrics().logins.size())) serverMetrics().logins[code].add();
     logLine("conn %llu: login refused: %s", connNumber(conn), reason.c_str());
     t.send(conn, buildResponse(req::kLogin, code, failureBody(code, reason.c_str())));
 }
@@ -230,8 +232,10 @@ void ServerCore::handleLogin(ConnId conn, const std::string& body, TimePoint now
         // who learnt the player id (every room-mate does) could log in as this player.
         if (tokenHash.empty())
             return refuseLogin(transport_, conn, result::kBadRequest, "registration without a device token");
-        if (!mayRegister(conn, now))
+        if (!mayRegister(conn, now)) {
+            serverMetrics().refusedRegistrations.add();
             return refuseLogin(transport_, conn, result::kRefused, "too many registrations just now");
+        }
         // The id goes out only once the account is stored.
         job.kind = StoreJob::Register;
         // The counts are the server's: a new account has played nothing, whatever it claims.
@@ -480,6 +484,7 @@ void ServerCore::sendToSession(int32_t sessionId, const std::string& bytes) {
 }
 
 void ServerCore::respond(Session& s, int code, int resultCode, const std::string& json) {
+    if (code == req::kLogin && resultCode == result::kOk) serverMetrics().logins[result::kOk].add();
     sendToSession(s.id, buildResponse(code, resultCode, json));
 }
 
@@ -494,6 +499,7 @@ void ServerCore::notifySeats(const Room& room, int type, const std::string& json
 }
 
 void ServerCore::notifyMove(const Room& room, std::string_view senderId, std::string_view moveData) {
+    serverMetrics().movesRelayed.add();
     moveNotice_.clear();
     appendMoveNotice(moveNotice_, room, senderId, moveData);
     for (const Seat& seat : room.seats)

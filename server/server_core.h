@@ -88,10 +88,19 @@ public:
     // commit (0: they may go out now).
     uint64_t commitWrites() { return store_.endRound(); }
 
+
     size_t roomCount() const { return rooms_.size(); }
     size_t sessionCount() const { return sessions_.size(); }
     std::vector<std::string> fillingPools() const;  // "FEExSEATS" of every pool with a room to join
     size_t timerCount() const { return timers_.size(); }
+    // For the admin listener (rooms_view.cpp): each room's id, table, seats, state and age,
+    // never a token or anything a client could use to act as a player.
+    std::string roomsJson(TimePoint now) const;
+    struct RoomStates {
+        size_t waiting = 0;
+        size_t playing = 0;
+    };
+    RoomStates roomStates() const;
     // What readiness reports: whether the instance takes new players and games.
     CoreHealth health() const;
     void setDraining(bool draining) { draining_ = draining; }

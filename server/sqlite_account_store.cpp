@@ -1,6 +1,7 @@
 #include "server/sqlite_account_store.h"
 
 #include "server/log.h"
+#include "server/schema.h"
 
 #include <sqlite3.h>
 
@@ -10,21 +11,6 @@
 namespace gridlark::server {
 
 namespace {
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " playerid TEXT PRIMARY KEY, name TEXT NOT NULL, imageurl TEXT NOT NULL,"
-    " facebookid TEXT NOT NULL, score INTEGER NOT NULL, gameplayed INTEGER NOT NULL,"
-    " gamewin INTEGER NOT NULL, virtual INTEGER NOT NULL,"
-    " devicetokenhash TEXT NOT NULL DEFAULT '');"
-    // The top ten reads ten index entries instead of sorting the table.
-    "CREATE INDEX IF NOT EXISTS accounts_by_score ON accounts (virtual, score DESC);"
-    // Entry fees of games not yet settled ('held') or cancelled and not yet returned ('refund').
-    "CREATE TABLE IF NOT EXISTS fees ("
-    " gameid TEXT NOT NULL, playerid TEXT NOT NULL, roomid TEXT NOT NULL, instance TEXT NOT NULL,"
-    " fee INTEGER NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid));"
-    "CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state);"
-    "CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state);";
 
 // Failures of the store itself rather than of a statement: its writes are kept for a retry.
 bool storeFault(int rc) {
@@ -83,15 +69,20 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
     const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000;"
                         "PRAGMA journal_size_limit=4194304;";
     char* err = nullptr;
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
         std::string why = err ? err : "unknown error";
         sqlite3_free(err);
         sqlite3_close(db_);
         db_ = nullptr;
         throw std::runtime_error("cannot set up " + path + ": " + why);
     }
-    addDeviceTokenColumn();
+    try {
+        migrateSqlite(db_, path);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
     // A statement past its time is interrupted (checked every few thousand steps).
     sqlite3_progress_handler(db_, 4000, [](void* self) -> int {
         auto* store = static_cast<SqliteAccountStore*>(self);
@@ -112,15 +103,6 @@ SqliteAccountStore::SqliteAccountStore(const std::string& dataDir) {
     feeOrphans_ = prepare("UPDATE fees SET state = 'refund' WHERE instance = ?1 AND state = 'held'");
     refunds_ = prepare("SELECT gameid, playerid, roomid, instance, fee FROM fees WHERE playerid = ?1 AND state = 'refund'");
     refundReturned_ = prepare("DELETE FROM fees WHERE gameid = ?1 AND playerid = ?2 AND state = 'refund'");
-}
-
-// Databases written before accounts were bound to their device lack the column.
-void SqliteAccountStore::addDeviceTokenColumn() {
-    sqlite3_stmt* info = prepare("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'devicetokenhash'");
-    bool present = sqlite3_step(info) == SQLITE_ROW;
-    sqlite3_finalize(info);
-    if (!present && !exec("ALTER TABLE accounts ADD COLUMN devicetokenhash TEXT NOT NULL DEFAULT ''"))
-        throw std::runtime_error("cannot add the device token column to the accounts table");
 }
 
 SqliteAccountStore::~SqliteAccountStore() {

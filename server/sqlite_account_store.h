@@ -46,7 +46,6 @@ private:
     bool runIdUpdate(sqlite3_stmt* stmt, const std::string& playerId);
     bool stepDone(sqlite3_stmt* stmt);
     bool exec(const char* sql);
-    void addDeviceTokenColumn();
 
     using Deadline = std::chrono::steady_clock::time_point;
     Deadline deadline_{};  // of the transaction running; none outside one

@@ -4,6 +4,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +30,7 @@ InstanceRecord recordFrom(const redisReply* hash) {
         else if (field == "sessions") rec.sessions = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "rooms") rec.rooms = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "pools") rec.pools = server::splitPools(value);
+        else if (field == "port") rec.port = static_cast<int>(std::clamp<long long>(std::strtoll(value.c_str(), nullptr, 10), 0, 65535));
         else if (field == "expires") rec.expiresUnixMs = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "signature") rec.signature = value;
         else if (field == "wsport") rec.wsPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
@@ -36,6 +38,11 @@ InstanceRecord recordFrom(const redisReply* hash) {
     return rec;
 }
 }  // namespace
+
+bool namedBy(const InstanceRecord& r, const std::string& name) {
+    auto advertised = server::parseAdvertise(name, r.port);
+    return advertised && advertised->address == r.address && advertised->port == r.port;
+}
 
 InstanceDirectory::~InstanceDirectory() {
     if (ctx_) redisFree(ctx_);
@@ -48,7 +55,7 @@ std::optional<std::vector<ListedInstance>> InstanceDirectory::live() {
             std::string error;
             ctx_ = server::connectRedis(redis_, error);
             if (!ctx_) {
-                server::logLine("cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port, error.c_str());
+                server::logWarn("cannot reach Redis at %s:%d: %s", redis_.host.c_str(), redis_.port, error.c_str());
                 return std::nullopt;
             }
         }
@@ -87,8 +94,8 @@ bool InstanceDirectory::trusted(const ListedInstance& listed) {
         why = "it is not signed with the cluster secret, or its expiry is not near";
     if (!why) return true;
     if (refused_.size() >= 4096) refused_.clear();  // an attacker's new entries cost a line each, no more
-    if (refused_.insert(r.address + " " + r.signature).second)
-        server::logLine("instance entry %s ignored: %s", r.address.c_str(), why);
+    if (refused_.insert(r.name() + " " + r.signature).second)
+        server::logLine("instance entry %s ignored: %s", r.name().c_str(), why);
     return false;
 }
 
@@ -130,7 +137,11 @@ std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
         ListedInstance listed{recordFrom(hash.r), std::nullopt};
         if (ttl.r->type == REDIS_REPLY_INTEGER && ttl.r->integer >= 0)
             listed.expires = readStart + std::chrono::milliseconds(ttl.r->integer);
-        if (listed.record.address == a && trusted(listed)) out.push_back(std::move(listed));
+        // A record is the one its set entry names: by its address (as instances named
+        // themselves before they had ports), or by the name it advertised.
+        listed.record.id = a;
+        if ((listed.record.address == a || namedBy(listed.record, a)) && trusted(listed))
+            out.push_back(std::move(listed));
     }
     dropListed(expired);
     return out;

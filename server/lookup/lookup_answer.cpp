@@ -17,24 +17,27 @@ std::string jsonString(const std::string& text) {
 
 LookupAnswer failure(int status, const char* why) { return {status, "{\"error\":" + jsonString(why) + "}"}; }
 
+}  // namespace
+
 bool fillingSomewhere(const std::vector<server::InstanceRecord>& live, const std::string& pool) {
     return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) {
         return std::find(r.pools.begin(), r.pools.end(), pool) != r.pools.end();
     });
 }
 
+namespace {
 bool isLive(const std::vector<server::InstanceRecord>& live, const std::string& address) {
-    return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.address == address; });
+    return std::any_of(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.name() == address; });
 }
 }  // namespace
 
 void SentSinceHeartbeat::addTo(std::vector<server::InstanceRecord>& live, Clock::time_point now) {
     std::map<std::string, Entry> kept;
     for (server::InstanceRecord& r : live) {
-        Entry e = entries_.count(r.address) ? entries_[r.address] : Entry{};
+        Entry e = entries_.count(r.name()) ? entries_[r.name()] : Entry{};
         if (e.reported != r.sessions) e = Entry{r.sessions, 0, nextHeartbeat_++};  // a new heartbeat counts them itself
         r.sessions += e.sent;
-        kept[r.address] = e;
+        kept[r.name()] = e;
     }
     entries_.swap(kept);  // instances gone from the directory are forgotten
     for (auto it = pools_.begin(); it != pools_.end();) {
@@ -67,21 +70,7 @@ std::optional<std::string> SentSinceHeartbeat::lastSentFor(const std::string& po
     return it->second.address;
 }
 
-namespace {
-// The address, and for web clients the instance's WebSocket port when it has one.
-std::string answerBody(const std::vector<server::InstanceRecord>& live, const std::string& address) {
-    std::string body = "{\"address\":" + jsonString(address);
-    auto it = std::find_if(live.begin(), live.end(), [&](const server::InstanceRecord& r) { return r.address == address; });
-    if (it != live.end() && it->wsPort > 0 && it->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(it->wsPort);
-    return body + "}";
-}
-}  // namespace
-
-std::string chosenAddress(const LookupAnswer& answer) {
-    const std::string head = "{\"address\":\"";
-    if (answer.body.rfind(head, 0) != 0) return "";
-    return answer.body.substr(head.size(), answer.body.find('"', head.size()) - head.size());
-}
+std::string chosenInstance(const LookupAnswer& answer) { return answer.instance; }
 
 bool sameKey(const std::string& a, const std::string& b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -89,12 +78,20 @@ bool sameKey(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
+bool keyAccepted(const ApiKeys& keys, const char* api) {
+    if (keys.empty()) return true;
+    if (!api) return false;
+    bool found = false;
+    for (const std::string& k : keys) found = sameKey(k, api) || found;
+    return found;
+}
+
 std::string poolOfGeo(const char* geo) { return geo && server::isPoolName(geo) ? geo : ""; }
 
-LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* api, const char* geo,
+LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* geo,
                           const std::optional<std::vector<server::InstanceRecord>>& live,
                           const std::optional<std::string>& lastSentForPool) {
-    if (apiKey && (!api || !sameKey(*apiKey, api))) return failure(403, "wrong API key");
+    if (!keyAccepted(apiKeys, api)) return failure(403, "wrong API key");
     if (!live) return failure(503, "the instance directory cannot be reached");
     std::string pool = poolOfGeo(geo);
     std::optional<std::string> chosen;
@@ -103,7 +100,13 @@ LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* 
     else
         chosen = server::chooseInstance(*live, pool);
     if (!chosen) return failure(503, "no live instance");
-    return {200, answerBody(*live, *chosen)};
+    auto record = std::find_if(live->begin(), live->end(), [&](const server::InstanceRecord& r) { return r.name() == *chosen; });
+    // The address first, as games that read only it expect; the port for those that use it, and
+    // for web clients the WebSocket port when the instance has one.
+    std::string body = "{\"address\":" + jsonString(record->address);
+    if (record->port > 0) body += ",\"port\":" + std::to_string(record->port);
+    if (record->wsPort > 0 && record->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(record->wsPort);
+    return {200, body + "}", *chosen};
 }
 
 }  // namespace gridlark::lookup

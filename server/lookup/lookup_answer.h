@@ -13,19 +13,27 @@ namespace gridlark::lookup {
 
 using Clock = std::chrono::steady_clock;
 
+// The keys a request may carry (one a line in the key file, so a new key can be added before
+// the old one is dropped); empty: every key is accepted.
+using ApiKeys = std::vector<std::string>;
+
 struct LookupAnswer {
     int status = 200;
-    std::string body;  // JSON
+    std::string body;      // JSON: {"address":H} or {"address":H,"port":P}
+    std::string instance{};  // the chosen instance's name in the directory; empty unless 200
 };
 
-// `apiKey` is the configured key (none: every key passes); `live` is nothing when Redis
+// `apiKeys` are the configured keys (none: every key passes); `live` is nothing when Redis
 // could not be read. A geo that is no pool name counts as none. `lastSentForPool` is the
 // instance the look-up lately sent a player of that pool to: while no instance shows a filling
 // room of the pool, the next player of it goes there too, so players who arrive together meet
 // instead of each waiting alone on another instance.
-LookupAnswer answerLookup(const std::optional<std::string>& apiKey, const char* api, const char* geo,
+LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* geo,
                           const std::optional<std::vector<server::InstanceRecord>>& live,
                           const std::optional<std::string>& lastSentForPool = std::nullopt);
+
+// Whether some instance shows a filling room of `pool`.
+bool fillingSomewhere(const std::vector<server::InstanceRecord>& live, const std::string& pool);
 
 // The pool a request's geo names, or "" for none.
 std::string poolOfGeo(const char* geo);
@@ -64,9 +72,11 @@ private:
     std::map<std::string, PoolSend> pools_;
 };
 
-std::string chosenAddress(const LookupAnswer& answer);
+std::string chosenInstance(const LookupAnswer& answer);
 
 // Compares in time independent of where the texts differ.
 bool sameKey(const std::string& a, const std::string& b);
+// Whether `api` is one of the keys; every key is compared, so the time tells not which.
+bool keyAccepted(const ApiKeys& keys, const char* api);
 
 }  // namespace gridlark::lookup

@@ -37,8 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuietCase{"ChainOfTwoByTheLineBetween", "+--+--+\n\n+--+--+\n", "", {"V-0-1"}},
         QuietCase{"ChainOfFiveByAnEnd", "+--+--+--+--+--+\n\n+--+--+--+--+--+\n", "", {"V-0-0"}},
         QuietCase{"LoopByOneLine", "+--+--+\n|     |\n+  +  +\n|     |\n+--+--+\n", "", {"V-0-1"}},
-        // A chain of three above three boxes with one side each: the seven safe lines in scan
-        // order, then the chain.
+        // A chain of three above three boxes with one side each: the safe lines in scan order,
+        // one edge line of each corner box only (V-1-0 and V-1-3 play as H-2-0 and H-2-2), then
+        // the chain.
         QuietCase{"SafeLinesBeforeTheChain",
                   "+--+--+--+\n"
                   "\n"
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n"
                   "+  +  +  +\n",
                   "",
-                  {"H-2-0", "H-2-1", "H-2-2", "V-1-0", "V-1-1", "V-1-2", "V-1-3", "V-0-0"}},
+                  {"H-2-0", "H-2-1", "H-2-2", "V-1-1", "V-1-2", "V-0-0"}},
         QuietCase{"TheTablesLineFirst",
                   "+--+--+--+\n"
                   "\n"
@@ -54,15 +55,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "\n"
                   "+  +  +  +\n",
                   "V-0-0",
-                  {"V-0-0", "H-2-0", "H-2-1", "H-2-2", "V-1-0", "V-1-1", "V-1-2", "V-1-3"}},
-        // A chain of one, of two and of three, apart by boxes with no side: the four lines of
-        // those boxes first, then the single box, the pair (by its middle), the three.
+                  {"V-0-0", "H-2-0", "H-2-1", "H-2-2", "V-1-1", "V-1-2"}},
+        // A chain of one, of two and of three, apart by boxes with no side: one edge line of
+        // each of those boxes first, then the single box, the pair (by its middle), the three.
         QuietCase{"SmallestSacrificeFirst",
                   "+--+  +--+--+  +--+--+--+\n"
                   "\n"
                   "+--+  +--+--+  +--+--+--+\n",
                   "",
-                  {"H-0-1", "H-0-4", "H-1-1", "H-1-4", "V-0-0", "V-0-3", "V-0-5"}}),
+                  {"H-0-1", "H-0-4", "V-0-0", "V-0-3", "V-0-5"}},
+        // The table's line may be the edge line another would stand for.
+        QuietCase{"TheTablesEdgeLineStandsForItsTwin",
+                  "+--+--+--+\n"
+                  "\n"
+                  "+--+--+--+\n"
+                  "\n"
+                  "+  +  +  +\n",
+                  "V-1-3",
+                  {"V-1-3", "H-2-0", "H-2-1", "V-1-1", "V-1-2", "V-0-0"}}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+// The most the mover can come to by handing over a chain or loop: a chain of n >= 3 or a loop
+// of n >= 4 lets the taker keep control, so at most 2 - n (a loop 4 - n); smaller ones have no
+// ceiling.
+struct CeilingCase {
+    const char* id;
+    const char* position;
+    int ceiling;
+};
+
+class Ceilings : public ::testing::TestWithParam<CeilingCase> {};
+
+TEST_P(Ceilings, OfTheOnlyStrand) {
+    const CeilingCase& k = GetParam();
+    const gridlark::board::Board b = boardFrom(k.position);
+    const gridlark::board::Geometry g(b.rows, b.cols);
+    gridlark::board::SearchBoard sb(g);
+    sb.load(b);
+    std::array<uint8_t, gridlark::board::kMaxLines> moves;
+    std::array<int8_t, gridlark::board::kMaxLines> ceilings;
+    ASSERT_EQ(gridlark::board::quietMoves(sb, -1, moves, &ceilings), 1);
+    EXPECT_EQ(ceilings[0], k.ceiling);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strands, Ceilings,
+    ::testing::Values(CeilingCase{"ChainOfTwo", "+--+--+\n\n+--+--+\n", gridlark::board::kNoCeiling},
+                      CeilingCase{"ChainOfThree", "+--+--+--+\n\n+--+--+--+\n", -1},
+                      CeilingCase{"ChainOfFive", "+--+--+--+--+--+\n\n+--+--+--+--+--+\n", -3},
+                      CeilingCase{"LoopOfFour", "+--+--+\n|     |\n+  +  +\n|     |\n+--+--+\n", 0},
+                      CeilingCase{"LoopOfSix", "+--+--+--+\n|        |\n+  +--+  +\n|        |\n+--+--+--+\n", -2}),
     [](const auto& info) { return std::string(info.param.id); });
 
 }  // namespace

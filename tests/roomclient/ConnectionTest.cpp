@@ -5,6 +5,7 @@
 
 #include "ClientHarness.h"
 #include "HttpPeer.h"
+#include "roomclient/HostLookup.h"
 
 using namespace GridlarkGame;
 using namespace roomclienttest;
@@ -312,6 +313,40 @@ TEST_F(Connection, LookUpMovesTheHost) {
     ASSERT_TRUE(pumpUntil([&] { return client->hasSocket(); }));
     EXPECT_EQ(client->getHost(), "127.0.0.1");
     EXPECT_EQ(http.requestLine(), "GET /lookup?api=k%2By%2F1 HTTP/1.1");
+}
+
+TEST_F(Connection, ALookedUpPortIsUsedInsteadOfServerport) {
+    // The configured port is one nothing listens on: only the answer's port reaches the peer.
+    HttpPeer http(200, R"({"address":"127.0.0.1","port":)" + std::to_string(peer.port()) + "}");
+    client->setServerAddress("", 1);
+    client->setLookupUrl(http.url());
+    connectAlice();
+    ASSERT_TRUE(peer.accept()) << "the answer's port was not used";
+    EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(false));
+    ASSERT_TRUE(pumpUntil([&] { return client->hasSocket(); }));
+    EXPECT_EQ(client->getHost(), "127.0.0.1");
+    EXPECT_EQ(client->getPort(), peer.port()) << "a recovery goes back to this port";
+}
+
+TEST(LookUpAnswer, ThePortIsTheSecondMemberOrNone) {
+    struct Case {
+        const char* body;
+        int port;
+    } cases[] = {
+        {R"({"address":"10.0.0.2","port":3001})", 3001},
+        {R"({ "address" : "10.0.0.2" , "port" : 65535 })", 65535},
+        {R"({"address":"10.0.0.2"})", 0},  // a look-up of before: serverport
+        {R"({"address":"10.0.0.2","port":0})", 0},
+        {R"({"address":"10.0.0.2","port":65536})", 0},
+        {R"({"address":"10.0.0.2","port":"3001"})", 0},
+        {R"({"address":"10.0.0.2","port":-3})", 0},
+        {R"({"address":"10.0.0.2","port":30.5})", 0},
+        {R"({"address":"10.0.0.2","port":99999999999})", 0},
+        {R"({"port":3001,"address":"10.0.0.2"})", 0},
+        {R"({"address":"10.0.0.2","other":1,"port":3001})", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GridlarkGame::secondMemberPort(c.body), c.port) << c.body;
+    EXPECT_EQ(GridlarkGame::firstMemberString(R"({"address":"10.0.0.2","port":3001})", "address"), "10.0.0.2");
 }
 
 TEST_F(Connection, LookUpFailuresAreReportedOnce) {

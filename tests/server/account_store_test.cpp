@@ -9,6 +9,7 @@
 #include "test_services.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <poll.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace gridlark::server;
 using namespace servertest;
@@ -381,6 +383,20 @@ TEST_P(AccountWriterTest, WritesOfAFailedCommitAreKeptAndStoredInOrderOnceTheSto
     EXPECT_EQ(registered("cid", "Cid", 5).status, JobAnswer::Ok) << "the device's next try";
 }
 
+// A job found the store failing, and nothing is written after it (no new game may start while
+// it fails): the writer asks the store again by itself and takes new games once it answers.
+TEST_P(AccountWriterTest, AStoreAJobFoundFailingIsTakenBackByItselfOnceItAnswers) {
+    *full = true;
+    EXPECT_EQ(registered("ann", "Ann", 5).status, JobAnswer::Failed);
+    EXPECT_TRUE(writer->health().failing);
+    *full = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (writer->health().failing && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(writer->health().failing) << "failing until some later write, which none may make";
+    EXPECT_EQ(writer->health().keptWrites, 0u);
+}
+
 TEST_P(AccountWriterTest, StoppingCommitsWhatIsQueued) {
     ASSERT_EQ(registered("ann", "Ann", 1).status, JobAnswer::Ok);
     writer->setScore("ann", 31337);
@@ -484,6 +500,38 @@ TEST_F(PgConnectionLossTest, ALoginWhileTheDatabaseIsAwayIsAnsweredFailedAndTheQ
     letIn(true);
     awaitRound(writer, 1);
     EXPECT_EQ(store->find("kept")->score, 900);
+}
+
+// A commit waits behind a row lock for longer than an instance may go unanswered before it
+// leaves the look-up (a busy disk or a starved host look the same from here): the database
+// still answers, so the instance is neither unanswered nor failing, and the write is stored.
+TEST_F(PgConnectionLossTest, ASlowCallOfADatabaseThatStillAnswersIsNeitherUnansweredNorFailing) {
+    AccountWriter writer(std::make_unique<PgAccountStore>(db->url()));
+    PGconn* holder = PQconnectdb(db->url().c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    for (const char* sql : {"BEGIN", "SELECT score FROM accounts WHERE playerid = 'kept' FOR UPDATE"}) {
+        PGresult* r = PQexec(holder, sql);
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK) << sql;
+        PQclear(r);
+    }
+    writer.setScore("kept", 901);
+    writer.endRound();
+    // Past the 3 s after which an unanswered instance is unlisted, short of the 5 s statement timeout.
+    double mostUnanswered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    StoreHealth h;
+    while ((h = writer.health()).busySeconds < 3.8 && std::chrono::steady_clock::now() < deadline) {
+        mostUnanswered = std::max(mostUnanswered, h.unansweredSeconds);
+        EXPECT_FALSE(h.failing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(h.busySeconds, 3.8) << "the commit did not wait for the lock";
+    PQclear(PQexec(holder, "ROLLBACK"));
+    PQfinish(holder);
+    EXPECT_LT(mostUnanswered, 2.0) << "a slow database was taken for one that does not answer";
+    awaitRound(writer, 1);
+    EXPECT_FALSE(writer.health().failing);
+    EXPECT_EQ(store->find("kept")->score, 901);
 }
 
 TEST(AccountsUrlTest, APasswordInTheUrlIsRefusedBeforeAnyConnection) {

@@ -95,3 +95,98 @@ TEST(LookupSpread, ABurstWithinOneHeartbeatSpreadsOverTheInstances) {
     EXPECT_EQ(live[1].sessions, 5);
     EXPECT_EQ(live[2].sessions, 5);
 }
+
+TEST(ClusterKeys, AnAdvertisedNameGivesTheAddressAndThePortPlayersGoTo) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* address;
+        int port;
+    } cases[] = {
+        {"10.0.0.2", true, "10.0.0.2", 3000},  // the port listened on
+        {"10.0.0.2:4001", true, "10.0.0.2", 4001},
+        {"game.example.org:443", true, "game.example.org", 443},
+        {"::1", true, "::1", 3000},
+        {"[2001:db8::7]:4002", true, "2001:db8::7", 4002},
+        {"10.0.0.2:0", false, "", 0},
+        {"10.0.0.2:70000", false, "", 0},
+        {"10.0.0.2:x", false, "", 0},
+        {"[::1]", false, "", 0},
+        {":4001", false, "", 0},
+        {"a b:4001", false, "", 0},
+        {"", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<Advertised> a = parseAdvertise(c.text, 3000);
+        ASSERT_EQ(a.has_value(), c.ok) << c.text;
+        if (!a) continue;
+        EXPECT_EQ(a->name, c.text);
+        EXPECT_EQ(a->address, c.address) << c.text;
+        EXPECT_EQ(a->port, c.port) << c.text;
+    }
+}
+
+TEST(ClusterKeys, InstancesSharingAnAddressAreToldApartAndAnsweredWithTheirPorts) {
+    std::vector<InstanceRecord> live = {
+        {"10.0.0.2", 9, 1, {}, 0, 4001, "10.0.0.2:4001"},
+        {"10.0.0.2", 2, 1, {"1000x2"}, 0, 4002, "10.0.0.2:4002"},
+        {"10.0.0.3", 1, 0, {}, 0, 0, ""},  // an instance of before: no port in its record
+    };
+    struct Case {
+        const char* geo;
+        const char* body;
+    } cases[] = {
+        {"1000x2", R"({"address":"10.0.0.2","port":4002})"},
+        {"2000x2", R"({"address":"10.0.0.3"})"},
+    };
+    for (const Case& c : cases) {
+        auto answer = gridlark::lookup::answerLookup({}, nullptr, c.geo, live);
+        EXPECT_EQ(answer.status, 200) << c.geo;
+        EXPECT_EQ(answer.body, c.body) << c.geo;
+    }
+    live[1].pools.clear();
+    live[2].sessions = 50;
+    auto answer = gridlark::lookup::answerLookup({}, nullptr, "", live);
+    EXPECT_EQ(answer.instance, "10.0.0.2:4002") << "the lighter of the two on one address";
+}
+
+// Whoever reaches Redis could move an entry's players elsewhere: every member the look-up
+// acts on, the port among them, is under the signature.
+TEST(ClusterKeys, ASignedEntryStopsCountingWhenAnyMemberPlayersAreSentByChanges) {
+    const int64_t now = unixMillisNow();
+    InstanceRecord signedRecord;
+    signedRecord.address = "10.0.0.5";
+    signedRecord.port = 3001;
+    signedRecord.sessions = 7;
+    signedRecord.pools = {"1000x2"};
+    signedRecord.wsPort = 3080;
+    signedRecord.expiresUnixMs = now + 3000;
+    signedRecord.signature = recordSignature("s3cret", signedRecord);
+    EXPECT_TRUE(recordTrusted("s3cret", signedRecord, now, 60000));
+    EXPECT_FALSE(recordTrusted("other", signedRecord, now, 60000));
+
+    struct Change {
+        const char* what;
+        void (*apply)(InstanceRecord&);
+    } changes[] = {
+        {"address", [](InstanceRecord& r) { r.address = "10.6.6.6"; }},
+        {"port", [](InstanceRecord& r) { r.port = 6666; }},
+        {"port dropped", [](InstanceRecord& r) { r.port = 0; }},
+        {"wsport", [](InstanceRecord& r) { r.wsPort = 6666; }},
+        {"pools", [](InstanceRecord& r) { r.pools = {"500x4"}; }},
+        {"sessions", [](InstanceRecord& r) { r.sessions = 0; }},
+        {"expiry", [](InstanceRecord& r) { r.expiresUnixMs += 1000; }},
+    };
+    for (const Change& c : changes) {
+        InstanceRecord changed = signedRecord;
+        c.apply(changed);
+        EXPECT_FALSE(recordTrusted("s3cret", changed, now, 60000)) << c.what;
+    }
+
+    // An instance that names no port (one not yet upgraded) signs as before and still counts.
+    InstanceRecord portless = signedRecord;
+    portless.port = 0;
+    portless.signature = recordSignature("s3cret", portless);
+    EXPECT_TRUE(recordTrusted("s3cret", portless, now, 60000));
+    EXPECT_NE(portless.signature, signedRecord.signature);
+}

@@ -1,12 +1,12 @@
 // Several instances against real PostgreSQL and Redis: accounts shared and kept through a
 // kill -9, instances registered with their load and filling pools, and the look-up.
+#include "http_get.h"
 #include "redis_probe.h"
 #include "room_helpers.h"
 #include "server/cluster_keys.h"
 #include "server_process.h"
 #include "test_services.h"
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -29,63 +29,25 @@ using gridlark::server::kInstanceSetKey;
 
 namespace {
 
-struct HttpAnswer {
-    long status = 0;
-    std::string body;
-};
-
-size_t collect(char* data, size_t size, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
-}
-
-HttpAnswer httpGet(const std::string& url) {
-    HttpAnswer a;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
-    curl_easy_cleanup(curl);
-    return a;
-}
-
 std::string lookupUrl(const ServerProcess& lookup, const std::string& query) {
     return "http://127.0.0.1:" + std::to_string(lookup.port()) + "/" + query;
-}
-
-size_t collectAge(char* data, size_t size, size_t n, void* out) {
-    std::string line(data, size * n);
-    if (line.rfind("X-Directory-Age:", 0) == 0) *static_cast<double*>(out) = std::atof(line.c_str() + 16);
-    return size * n;
 }
 
 // Waits until the look-up answers from a directory it read after `since` (it answers from a
 // copy it refreshes). Probes with a method it refuses, so no probe counts as a player sent.
 bool lookupReadSince(const ServerProcess& lookup, std::chrono::steady_clock::time_point since) {
     return waitUntil([&] {
-        double age = -1;
-        std::string body;
         auto sent = std::chrono::steady_clock::now();
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, lookupUrl(lookup, "").c_str());
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectAge);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &age);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-        bool answered = curl_easy_perform(curl) == CURLE_OK;
-        curl_easy_cleanup(curl);
+        HttpAnswer probe = httpRequest(lookupUrl(lookup, ""), "DELETE");
+        std::optional<std::string> age = probe.header("X-Directory-Age");
         // Read at (answer time - age) >= (sent - age): after `since` when age <= sent - since.
-        return answered && age >= 0 && age <= std::chrono::duration<double>(sent - since).count();
+        return probe.status != 0 && age && std::atof(age->c_str()) <= std::chrono::duration<double>(sent - since).count();
     });
 }
 
 std::string addressIn(const std::string& body) {
     std::smatch m;
-    return std::regex_search(body, m, std::regex("^\\{\"address\":\"([^\"]*)\"\\}$")) ? m[1].str() : "";
+    return std::regex_search(body, m, std::regex("^\\{\"address\":\"([^\"]*)\"(,\"port\":[0-9]+)?\\}$")) ? m[1].str() : "";
 }
 
 std::unique_ptr<ServerProcess> lookupProcess(const std::string& redis, std::vector<std::string> env = {},
@@ -127,6 +89,8 @@ int redisDatabaseOfThisTest() {
         "AKeyFileThatGivesNoKeyStopsTheStart",
         "TwoPlayersAskingForOneTableAtOnceAreSentToOneInstanceAndMeet",
         "AReturningPlayerIsAskedToTryAgainWhileTheDatabaseIsAwayNeverTakenAsUnknown",
+        "KeysRollOverOnASighupWithoutARestart",
+        "TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance",
         "ForgedEntriesAndJunkMembersSendNobodyAnywhere",
         "OneAddressTricklingBytesCannotHoldTheLookUp",
         "AnInstancesWebSocketPortReachesTheLookUpsAnswer",
@@ -261,7 +225,7 @@ TEST_F(RegistrationTest, AnInstancesWebSocketPortReachesTheLookUpsAnswer) {
         a = httpGet(lookupUrl(*lookup, "?geo=1000x2"));
         return a.status == 200;
     })) << a.body;
-    EXPECT_EQ(a.body, "{\"address\":\"127.0.0.7\",\"wsport\":" + wsPort + "}");
+    EXPECT_EQ(a.body, "{\"address\":\"127.0.0.7\",\"port\":" + std::to_string(server.port()) + ",\"wsport\":" + wsPort + "}");
 }
 
 // A Redis of the test's own that wants a password (the shared one must stay open to the others).
@@ -401,6 +365,64 @@ TEST_F(LookupTest, WithAKeyOnlyThatKeyIsAnsweredAndPlayersGoWhereTheirPoolIsFill
     std::filesystem::remove_all(keyDir);
 }
 
+// A roll-over: the new key is added beside the old, every device moves to it, the old one is
+// dropped; each step is a SIGHUP, and the look-up never stops answering.
+TEST_F(LookupTest, KeysRollOverOnASighupWithoutARestart) {
+    char tmpl[] = "/tmp/gridlark-lookup-keys-XXXXXX";
+    std::string keyDir = mkdtemp(tmpl);
+    const std::string keyFile = keyDir + "/keys";
+    std::ofstream(keyFile) << "old-key-4f1\n";
+    auto lookupOwner = lookupProcess(url, {}, {"--api-key-file", keyFile, "--admin", "127.0.0.1:0"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    auto added = std::chrono::steady_clock::now();
+    addInstance("127.0.0.2", 0, "");
+    ASSERT_TRUE(lookupReadSince(lookup, added));
+    auto status = [&](const char* key) { return httpGet(lookupUrl(lookup, std::string("?api=") + key)).status; };
+    int reloads = 0;
+    auto reload = [&](const std::string& text) {
+        std::ofstream(keyFile, std::ios::trunc) << text;
+        ASSERT_EQ(kill(lookup.pid(), SIGHUP), 0);
+        ++reloads;
+        ASSERT_TRUE(waitUntil([&] {
+            std::string log = lookup.log();
+            size_t seen = 0;
+            for (size_t at = log.find("SIGHUP:"); at != std::string::npos; at = log.find("SIGHUP:", at + 1)) ++seen;
+            return seen >= static_cast<size_t>(reloads);
+        })) << lookup.log();
+    };
+    struct Step {
+        const char* file;
+        long oldKey;
+        long newKey;
+    };
+    const Step steps[] = {
+        {"old-key-4f1\nnew-key-9c2\n", 200, 200},  // both while devices move over
+        {"new-key-9c2\r\n\n", 403, 200},          // the old one dropped
+        {"", 403, 200},                              // a file caught empty keeps the keys in use
+    };
+    EXPECT_EQ(status("old-key-4f1"), 200);
+    EXPECT_EQ(status("new-key-9c2"), 403);
+    for (const Step& s : steps) {
+        reload(s.file);
+        EXPECT_EQ(status("old-key-4f1"), s.oldKey) << s.file;
+        EXPECT_EQ(status("new-key-9c2"), s.newKey) << s.file;
+    }
+    EXPECT_NE(lookup.log().find("the keys in use are kept"), std::string::npos) << lookup.log();
+    for (const char* key : {"old-key-4f1", "new-key-9c2"})
+        EXPECT_EQ(lookup.log().find(key), std::string::npos) << "a key is in the log";
+
+    const std::string admin = "http://127.0.0.1:" + std::to_string(adminPortIn(lookup.log()));
+    HttpAnswer metrics = httpGet(admin + "/metrics");
+    ASSERT_EQ(metrics.status, 200);
+    EXPECT_EQ(metricValue(metrics.body, "gridlark_lookup_answers_total{code=\"200\"}"), 5.0) << metrics.body;
+    EXPECT_EQ(metricValue(metrics.body, "gridlark_lookup_answers_total{code=\"403\"}"), 3.0) << metrics.body;
+    EXPECT_EQ(metricValue(metrics.body, "gridlark_lookup_instances"), 1.0) << metrics.body;
+    EXPECT_EQ(httpGet(admin + "/readyz").status, 200);
+    EXPECT_EQ(lookup.stop(), 0) << "SIGHUP never stops the look-up";
+    std::filesystem::remove_all(keyDir);
+}
+
 // Anybody who reaches Redis could write there: one forged entry (no expiry) got 50 of 50
 // look-ups, and 100,000 junk members stalled the look-up and wrote a line each. With a cluster
 // secret only the instances' own signed entries count, each bad entry is said once, and a read
@@ -423,7 +445,9 @@ TEST_F(LookupTest, ForgedEntriesAndJunkMembersSendNobodyAnywhere) {
     // Never expires; expires but unsigned; signed with another secret.
     redis->command({"HSET", instanceKey("127.0.0.66"), "address", "127.0.0.66", "sessions", "0", "rooms", "0", "pools", ""});
     addInstance("127.0.0.67", 0, "");
-    gridlark::server::InstanceRecord forged{"127.0.0.68", 0, 0, {}, 0, gridlark::server::unixMillisNow() + 60000, ""};
+    gridlark::server::InstanceRecord forged;
+    forged.address = "127.0.0.68";
+    forged.expiresUnixMs = gridlark::server::unixMillisNow() + 60000;
     forged.signature = gridlark::server::recordSignature("guessed", forged);
     redis->command({"HSET", instanceKey("127.0.0.68"), "address", "127.0.0.68", "sessions", "0", "rooms", "0", "pools", "",
                     "expires", std::to_string(forged.expiresUnixMs), "signature", forged.signature});
@@ -485,17 +509,7 @@ TEST_F(LookupTest, OneAddressTricklingBytesCannotHoldTheLookUp) {
         }
         return n;
     };
-    HttpAnswer honest;
-    {
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, lookupUrl(lookup, "?api=k").c_str());
-        curl_easy_setopt(curl, CURLOPT_INTERFACE, "127.0.0.3");  // another address
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &honest.body);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-        if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &honest.status);
-        curl_easy_cleanup(curl);
-    }
+    HttpAnswer honest = httpRequest(lookupUrl(lookup, "?api=k"), "GET", "127.0.0.3");  // another address
     EXPECT_EQ(honest.status, 200) << "an honest look-up from another address is answered";
     EXPECT_LE(open(), 8) << "one address holds at most its share";
     EXPECT_TRUE(waitUntil([&] { return open() == 0; }, std::chrono::seconds(5)))
@@ -636,6 +650,27 @@ TEST_F(ClusterTest, TwoPlayersAskingForOneTableAtOnceAreSentToOneInstanceAndMeet
     ASSERT_EQ(second, first) << "split over two instances: each would wait alone";
     Player ann = registerPlayerOn(first, portOf(first), "Ann");
     Player bob = registerPlayerOn(second, portOf(second), "Bob");
+    EXPECT_FALSE(seatPlayers({ann.get(), bob.get()}, 2, 1).empty());  // table 1: 2000 chips
+}
+
+// Behind a balancer two players who pick one table together may ask two look-ups: the
+// memory of where the pool's last player went is in Redis, so they still meet. The second
+// look-up has just spread another pool's players, so by its own counts it would choose
+// another instance than the first. Each player connects where the answer says, port included.
+TEST_F(ClusterTest, TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance) {
+    auto other = lookupProcess(redisUrl);
+    ASSERT_TRUE(other->start()) << other->log();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(httpGet(lookupUrl(*other, "?api=&geo=10000x4")).status, 200);
+    HttpAnswer first = httpGet(lookupUrl(*lookup, "?api=&geo=2000x2"));
+    HttpAnswer second = httpGet(lookupUrl(*other, "?api=&geo=2000x2"));
+    ASSERT_EQ(first.status, 200) << first.body;
+    ASSERT_EQ(addressIn(second.body), addressIn(first.body)) << "split over two instances: each would wait alone";
+    std::smatch port;
+    ASSERT_TRUE(std::regex_search(first.body, port, std::regex("\"port\":([0-9]+)\\}$"))) << first.body;
+    EXPECT_EQ(std::stoi(port[1].str()), portOf(addressIn(first.body))) << "the answer names the instance's port";
+    EXPECT_EQ(second.body, first.body);
+    Player ann = registerPlayerOn(addressIn(first.body), std::stoi(port[1].str()), "Ann");
+    Player bob = registerPlayerOn(addressIn(second.body), std::stoi(port[1].str()), "Bob");
     EXPECT_FALSE(seatPlayers({ann.get(), bob.get()}, 2, 1).empty());  // table 1: 2000 chips
 }
 

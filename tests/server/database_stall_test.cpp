@@ -2,6 +2,7 @@
 // timeouts, on a PostgreSQL and Redis of this test's own (the shared ones serve the other tests
 // meanwhile): rooms that need no database keep playing, a login that needs it is asked to try
 // again, the instance leaves the look-up's directory and comes back once the database answers.
+#include "http_get.h"
 #include "redis_probe.h"
 #include "room_helpers.h"
 #include "server/cluster_keys.h"
@@ -105,9 +106,11 @@ TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUn
     ASSERT_TRUE(redis.ok());
     const std::string address = "127.0.0.7";
     ServerProcess server{{"--bind", address, "--cluster", services.redis, "--advertise", address, "--heartbeat", "0.1",
-                          "--accounts", services.postgres, "--turn-time", "20"}};
+                          "--accounts", services.postgres, "--turn-time", "20", "--admin", "127.0.0.1:0"}};
     ASSERT_TRUE(server.start()) << server.log();
     const int port = server.port();
+    const std::string admin = "http://127.0.0.1:" + std::to_string(adminPortIn(server.log()));
+    auto readyz = [&] { return httpGet(admin + "/readyz"); };
     Player ann = registerPlayerOn(address, port, "Ann");
     Player bob = registerPlayerOn(address, port, "Bob");
     Player dan = registerPlayerOn(address, port, "Dan");  // gone before the stall: read from the store
@@ -139,6 +142,11 @@ TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUn
     EXPECT_EQ(refused->result, 4) << refused->json;
     EXPECT_NE(refused->json.find("try again"), std::string::npos) << refused->json;
     EXPECT_TRUE(waitUntil([&] { return !listed(); })) << "still offered to the look-up with its database away";
+    HttpAnswer away = readyz();
+    EXPECT_EQ(away.status, 503) << away.body;
+    EXPECT_NE(away.body.find("database away"), std::string::npos) << away.body;
+    EXPECT_EQ(metricValue(httpGet(admin + "/metrics").body, "gridlark_store_away"), 1.0);
+    EXPECT_EQ(httpGet(admin + "/healthz").status, 200) << "a database away is no hung loop";
 
     services.resume();
     EXPECT_TRUE(waitUntil(listed, std::chrono::seconds(20))) << "never listed again\n" << server.log();
@@ -152,4 +160,5 @@ TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUn
     }
     ASSERT_TRUE(answer && answer->result == 0) << server.log();
     EXPECT_EQ(answer->str("playerid"), danId) << "the account acknowledged before the stall is gone";
+    EXPECT_TRUE(waitUntil([&] { return readyz().status == 200; })) << readyz().body;
 }

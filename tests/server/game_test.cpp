@@ -1,12 +1,15 @@
 // Whole games and the rules the server enforces, over raw sockets against a
 // real server process.
+#include "http_get.h"
 #include "room_helpers.h"
 #include "server/board.h"
 #include "server_process.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 using namespace servertest;
 using gridlark::server::Board;
@@ -380,4 +383,62 @@ TEST_F(GameTest, ARematchStartsWhenEveryPlayerAsked) {
     auto refused = ps[1]->waitFor('1', 9);
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->result, 0);
+}
+
+// Scrapes /metrics until `sample` shows `value` (gauges are published a few times a second).
+bool scrapeShows(const std::string& base, const std::string& sample, double value, std::string& last) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        last = httpGet(base + "/metrics").body;
+        if (metricValue(last, sample) == value) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// An operator's scrape while a game runs and after it: the game and each of its moves are
+// counted, the rooms show it playing, and no view holds a device token.
+TEST(AdminGameTest, MetricsCountTheGameAndItsMoves) {
+    ServerProcess server({"--turn-time", "20", "--admin", "127.0.0.1:0"});
+    ASSERT_TRUE(server.start()) << server.log();
+    const int admin = adminPortIn(server.log());
+    ASSERT_GT(admin, 0) << server.log();
+    const std::string base = "http://127.0.0.1:" + std::to_string(admin);
+    EXPECT_EQ(httpGet(base + "/healthz").status, 200);
+    EXPECT_EQ(httpGet(base + "/readyz").status, 200);
+    EXPECT_EQ(httpGet(base + "/nothing-here").status, 404);
+
+    std::vector<Player> ps;
+    ps.push_back(registerPlayer(server.port(), "Ann"));
+    ps.push_back(registerPlayer(server.port(), "Bob"));
+    std::string roomId = seatPlayers(raw(ps), 2);
+    startGame(raw(ps), roomId);
+
+    // A chat over its size is refused by a limit, and counted as such.
+    ps[0]->sendHeaded(3, "{\"chat\":\"" + std::string(600, 'x') + "\"}");
+    ASSERT_TRUE(ps[0]->waitFor('1', 3));
+    std::string during;
+    ASSERT_TRUE(scrapeShows(base, "gridlark_rooms{state=\"playing\"}", 1, during)) << during;
+    ASSERT_TRUE(scrapeShows(base, "gridlark_refused_total{limit=\"oversize_text\"}", 1, during)) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_closed_total{limit=\"output_hard_limit\"}"), 0.0) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_games_started_total"), 1.0) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_moves_relayed_total"), 0.0) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_logins_total{result=\"ok\"}"), 2.0) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_connections"), 2.0) << during;
+    EXPECT_EQ(metricValue(during, "gridlark_sessions"), 2.0) << during;
+    EXPECT_GT(*metricValue(during, "gridlark_loop_round_seconds_count"), 0.0) << during;
+    EXPECT_GT(*metricValue(during, "gridlark_commit_seconds_count"), 0.0) << "the registrations were stored";
+    HttpAnswer rooms = httpGet(base + "/rooms");
+    ASSERT_EQ(rooms.status, 200);
+    EXPECT_NE(rooms.body.find("\"roomid\":\"" + roomId + "\""), std::string::npos) << rooms.body;
+    EXPECT_NE(rooms.body.find("\"state\":\"playing\""), std::string::npos) << rooms.body;
+    for (const std::string& view : {during, rooms.body})
+        for (auto& p : ps) EXPECT_EQ(view.find(deviceTokenOf(p->playerId)), std::string::npos) << "a device token shown";
+
+    expectGameOver(playWholeGame(ps, roomId), ps.size());
+    std::string after;
+    ASSERT_TRUE(scrapeShows(base, "gridlark_rooms{state=\"waiting\"}", 1, after)) << after;
+    EXPECT_EQ(metricValue(after, "gridlark_moves_relayed_total"), static_cast<double>(boardLines().size())) << after;
+    EXPECT_EQ(metricValue(after, "gridlark_games_finished_total"), 1.0) << after;
+    EXPECT_EQ(metricValue(after, "gridlark_rooms{state=\"playing\"}"), 0.0) << after;
 }

@@ -8,7 +8,7 @@
 #include <map>
 
 using gridlark::lookup::answerLookup;
-using gridlark::lookup::chosenAddress;
+using gridlark::lookup::chosenInstance;
 using gridlark::lookup::Clock;
 using gridlark::lookup::SentSinceHeartbeat;
 using gridlark::server::InstanceRecord;
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::optional<std::string> kNoKey;
+const gridlark::lookup::ApiKeys kNoKey;
 
 TEST(LookupAnswer, APoolFillingNowhereGoesWhereItsLastPlayerWent) {
     const std::vector<InstanceRecord> live = {
@@ -37,7 +37,7 @@ TEST(LookupAnswer, APoolFillingNowhereGoesWhereItsLastPlayerWent) {
     for (const Case& c : cases) {
         auto answer = answerLookup(kNoKey, nullptr, c.geo, live, c.lastSent);
         EXPECT_EQ(answer.status, 200) << c.id;
-        EXPECT_EQ(chosenAddress(answer), c.address) << c.id;
+        EXPECT_EQ(chosenInstance(answer), c.address) << c.id;
     }
 }
 
@@ -48,7 +48,7 @@ protected:
         std::vector<InstanceRecord> live = directory;
         sent.addTo(live, now);
         auto answer = answerLookup(kNoKey, nullptr, pool.c_str(), live, sent.lastSentFor(pool, now));
-        std::string address = chosenAddress(answer);
+        std::string address = chosenInstance(answer);
         sent.count(address, pool, now);
         return address;
     }
@@ -115,7 +115,7 @@ TEST(LookupAnswer, TheAnswerNamesTheChosenInstancesWebSocketPortWhenItHasOne) {
     EXPECT_EQ(answerLookup(kNoKey, nullptr, "", live).body, "{\"address\":\"10.0.0.2\",\"wsport\":3001}");
     auto answer = answerLookup(kNoKey, nullptr, "1000x2", live);
     EXPECT_EQ(answer.body, "{\"address\":\"10.0.0.3\"}");
-    EXPECT_EQ(chosenAddress(answer), "10.0.0.3");
+    EXPECT_EQ(chosenInstance(answer), "10.0.0.3");
 }
 
 }  // namespace

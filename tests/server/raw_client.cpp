@@ -1,6 +1,7 @@
 #include "raw_client.h"
 
 #include "protocol/JsonEnd.h"
+#include "server/net_address.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,18 +33,14 @@ const cJSON* Message::item(const char* key) const {
 }
 
 RawClient::RawClient(int port, const std::string& host, const std::string& from) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::optional<gridlark::server::SocketAddress> a = gridlark::server::parseIpAddress(host, port);
+    if (!a) return;
+    fd_ = socket(a->family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (!from.empty()) {
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) close();
+        std::optional<gridlark::server::SocketAddress> source = gridlark::server::parseIpAddress(from, 0);
+        if (!source || bind(fd_, source->raw(), source->length) != 0) close();
     }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close();
+    if (fd_ >= 0 && connect(fd_, a->raw(), a->length) != 0) close();
 }
 
 RawClient::~RawClient() { close(); }

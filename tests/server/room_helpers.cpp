@@ -1,5 +1,7 @@
 #include "room_helpers.h"
 
+#include "server/signature.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +51,18 @@ std::string loginJson(const std::string& name, bool registration, const std::str
          ",\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
          "\"playervirtual\":0,\"playerdevicetoken\":" + jsonText(token) + ",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
          "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
+    return j;
+}
+
+std::string signedLoginJson(const std::string& name, const std::string& key, const std::string& stamp) {
+    const std::string ts = stamp.empty() ? loginTimestampNow() : stamp;
+    std::string j = loginJson(name, true);
+    auto put = [&](const std::string& field, const std::string& value) {
+        size_t start = j.find("\"" + field + "\":\"") + field.size() + 4;
+        j.replace(start, j.find('"', start) - start, value);
+    };
+    put("playersignature", gridlark::server::loginSignature(key, ts, name));
+    put("playertimestamp", ts);
     return j;
 }
 

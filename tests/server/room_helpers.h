@@ -15,6 +15,8 @@ using Player = std::unique_ptr<RawClient>;
 std::string loginJson(const std::string& name, bool registration, const std::string& playerId = "",
                       int recoverySeconds = 0, int score = 50000, const std::string* deviceToken = nullptr);
 std::string deviceTokenOf(const std::string& playerId);
+// A registration signed with `key` at `stamp` (empty: now), as a device holding that key sends it.
+std::string signedLoginJson(const std::string& name, const std::string& key, const std::string& stamp = "");
 // Connects and logs in; the client carries its session id and player id afterwards.
 Player registerPlayer(int port, const std::string& name, int recoverySeconds = 0, int score = 50000);
 Player loginAgain(int port, const std::string& playerId, int recoverySeconds = 0);

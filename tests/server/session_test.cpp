@@ -1,7 +1,6 @@
 // The turn clock, recovery of dropped sessions, accounts across restarts,
 // signed logins, and clients that misbehave.
 #include "room_helpers.h"
-#include "server/signature.h"
 #include "server_process.h"
 
 #include <gtest/gtest.h>
@@ -245,25 +244,15 @@ TEST(SignedLoginTest, WithASecretKeyOnlyValidSignaturesLogIn) {
     ASSERT_TRUE(server.start());
     EXPECT_EQ(server.log().find("unchecked"), std::string::npos);
     EXPECT_EQ(server.log().find("sesame"), std::string::npos) << "the key is never logged";
-    const std::string ts = loginTimestampNow();
-    auto login = [&](const std::string& sig, const std::string& stamp) {
-        std::string j = loginJson("Ann", true);
-        auto put = [&](const std::string& key, const std::string& value) {
-            size_t at = j.find("\"" + key + "\":\"");
-            size_t start = at + key.size() + 4;
-            j.replace(start, j.find('"', start) - start, value);
-        };
-        put("playersignature", sig);
-        put("playertimestamp", stamp);
+    auto login = [&](const std::string& key, const std::string& stamp = "") {
         RawClient c(server.port());
-        c.sendLogin(j);
+        c.sendLogin(signedLoginJson("Ann", key, stamp));
         auto a = c.waitFor('1', 0);
         return a ? a->result : -1;
     };
-    using gridlark::server::loginSignature;
-    EXPECT_EQ(login(loginSignature("sesame", ts, "Ann"), ts), 0);
-    EXPECT_EQ(login(loginSignature("wrong", ts, "Ann"), ts), 3);
-    EXPECT_EQ(login(loginSignature("sesame", "2017-03-03T9:5:0.000Z", "Ann"), "2017-03-03T9:5:0.000Z"), 3);
+    EXPECT_EQ(login("sesame"), 0);
+    EXPECT_EQ(login("wrong"), 3);
+    EXPECT_EQ(login("sesame", "2017-03-03T9:5:0.000Z"), 3);
 }
 
 TEST(ServerProgramTest, StopsCleanlyOnSigtermAndExplainsItsOptions) {

@@ -2,6 +2,7 @@
 // into rooms, plays random legal games at a fixed rate and reports the relay
 // latency, the move rate, refused or lost moves and the server's CPU and memory.
 #include "server/key_source.h"
+#include "server/version.h"
 #include "tools/loadgen/load_options.h"
 #include "tools/loadgen/load_worker.h"
 #include "tools/loadgen/proc_stats.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -48,10 +50,21 @@ const char* kUsage =
     "Exits 0 when every room played and no move was refused or lost.\n";
 
 bool parse(int argc, char** argv, LoadOptions& o) {
+    static const std::set<std::string> kValued = {"--host", "--port", "--connections", "--seats", "--rate", "--warmup",
+        "--duration", "--restart-delay", "--setup-timeout", "--threads", "--server-pid", "--spawn", "--lookup",
+        "--lookup-key-file", "--lookup-pool"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") { std::fputs(kUsage, stdout); std::exit(0); }
-        if (i + 1 >= argc) return false;
+        if (a == "--version") { std::fputs(gridlark::server::versionText("gridlark-loadgen").c_str(), stdout); std::exit(0); }
+        if (!kValued.count(a)) {
+            std::fprintf(stderr, "loadgen: unknown option %s\n", a.c_str());
+            return false;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "loadgen: missing value for %s\n", a.c_str());
+            return false;
+        }
         std::string v = argv[++i];
         if (a == "--host") o.host = v;
         else if (a == "--port") o.port = std::atoi(v.c_str());

@@ -69,7 +69,7 @@ protected:
     // The texts of the history lines, oldest first.
     std::vector<std::string> history() const {
         std::vector<std::string> lines;
-        for (engine::ui::Widget* item : scene->chatHistoryList->getItems())
+        for (engine::ui::Widget* item : scene->chatHistoryList()->getItems())
             lines.push_back(static_cast<engine::ui::Button*>(item)->getTitleText());
         return lines;
     }

@@ -27,7 +27,7 @@ TEST_F(ChatSceneTest, ALineCarriesTheSendersShownName) {
         {"no name at all", "e0e0e0e0e0e0e0e0e0e0e0e9", "", "Guest E9: Hi"},
     };
     for (const auto& c : cases) {
-        scene->chatHistoryList->removeAllItems();
+        scene->chatHistoryList()->removeAllItems();
         scene->onChatReceived(chat("Hi", c.sender, c.sentName));
         EXPECT_EQ(history(), std::vector<std::string>{c.line}) << c.id;
     }
@@ -45,8 +45,8 @@ TEST_F(ChatSceneTest, TwoGuestsReadApartInTheHistory) {
 
 TEST_F(ChatSceneTest, TheInputShowsHowManyCharactersAreLeft) {
     tap(scene->chatButton);
-    ASSERT_NE(scene->chatCharsLeftLabel, nullptr);
-    EXPECT_EQ(scene->chatCharsLeftLabel->getString(), "40 left");
+    ASSERT_NE(scene->chatCharsLeftLabel(), nullptr);
+    EXPECT_EQ(scene->chatCharsLeftLabel()->getString(), "40 left");
     struct {
         std::string typed;
         const char* left;
@@ -56,12 +56,12 @@ TEST_F(ChatSceneTest, TheInputShowsHowManyCharactersAreLeft) {
         {std::string(40, 'x'), "0 left"},
     };
     for (const auto& c : cases) {
-        scene->chatTextField->setString(c.typed);
-        scene->textFieldEvent(scene->chatTextField, engine::ui::TextField::EventType::INSERT_TEXT);
-        EXPECT_EQ(scene->chatCharsLeftLabel->getString(), c.left) << c.typed;
+        scene->chatTextField()->setString(c.typed);
+        scene->textFieldEvent(scene->chatTextField(), engine::ui::TextField::EventType::INSERT_TEXT);
+        EXPECT_EQ(scene->chatCharsLeftLabel()->getString(), c.left) << c.typed;
     }
     tap(findNamed(scene->chatLayer, "SEND"));
-    EXPECT_EQ(scene->chatCharsLeftLabel->getString(), "40 left") << "the field is empty after sending";
+    EXPECT_EQ(scene->chatCharsLeftLabel()->getString(), "40 left") << "the field is empty after sending";
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ int shootShape(const std::string& out, float w, float h, const std::string& pict
     scene->onChatReceived(received(std::string(300, 'W'), "Wolfgang Amadeus Mozart the Second"));
     scene->onChatReceived(received("Caf\xC3\xA9 later? \xE2\x82\xAC" "5 says I win", "Zo\xC3\xAB"));
     scene->chatLayer->setVisible(true);
-    scene->chatTextField->setString("Nice game, want a rematch after this one");  // 40 characters
-    scene->textFieldEvent(scene->chatTextField, engine::ui::TextField::EventType::INSERT_TEXT);
+    scene->chatTextField()->setString("Nice game, want a rematch after this one");  // 40 characters
+    scene->textFieldEvent(scene->chatTextField(), engine::ui::TextField::EventType::INSERT_TEXT);
     chatStep(0.1f);
 
     engine::CairoRenderer renderer;

@@ -36,13 +36,13 @@ TEST_F(ChatSceneTest, ChatButtonHidesTheBannerAndOpensThePanel) {
 // The input field fills its well between the templates and "SEND": the typed text has the row.
 TEST_F(ChatSceneTest, TheInputFieldFillsItsWell) {
     tap(scene->chatButton);
-    const engine::Rect field = scene->chatTextField->getWorldBoundingBox();
-    const engine::Rect well = scene->chatFieldBackground->getWorldBoundingBox();
-    const engine::Rect send = scene->chatSendButton->getWorldBoundingBox();
+    const engine::Rect field = scene->chatTextField()->getWorldBoundingBox();
+    const engine::Rect well = scene->chatFieldBackground()->getWorldBoundingBox();
+    const engine::Rect send = scene->chatSendButton()->getWorldBoundingBox();
     EXPECT_GE(field.getMinX(), well.getMinX());
     EXPECT_LE(field.getMaxX(), well.getMaxX());
     // The field and the count of characters left beside it fill the well: no dead end.
-    const engine::Rect left = scene->chatCharsLeftLabel->getWorldBoundingBox();
+    const engine::Rect left = scene->chatCharsLeftLabel()->getWorldBoundingBox();
     EXPECT_GE(left.getMinX(), field.getMaxX() - 1) << "the count sits beside the text, not over it";
     EXPECT_LE(left.getMaxX(), well.getMaxX());
     EXPECT_GE(field.size.width + (well.getMaxX() - field.getMaxX()), well.size.width - 20)
@@ -115,15 +115,15 @@ TEST_P(ChatPanelShapes, EveryButtonAndItsTextFitTheScreen) {
         return r.getMinX() >= screen.getMinX() - 0.5f && r.getMaxX() <= screen.getMaxX() + 0.5f &&
                r.getMinY() >= screen.getMinY() - 0.5f && r.getMaxY() <= screen.getMaxY() + 0.5f;
     };
-    const std::vector<const engine::Node*> parts = {scene->chatSendButton, scene->chatFieldBackground, scene->chatTextField,
+    const std::vector<const engine::Node*> parts = {scene->chatSendButton(), scene->chatFieldBackground(), scene->chatTextField(),
                                                     findNamed(scene->chatLayer, "chatClose")};
     for (const engine::Node* node : parts) {
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(onScreen(node->getWorldBoundingBox())) << node->getName();
     }
-    const engine::Rect well = scene->chatFieldBackground->getWorldBoundingBox();
-    EXPECT_LT(well.getMaxX(), scene->chatSendButton->getWorldBoundingBox().getMinX());
-    EXPECT_GE(scene->chatTextField->getWorldBoundingBox().size.width, 100.0f) << "room to type";
+    const engine::Rect well = scene->chatFieldBackground()->getWorldBoundingBox();
+    EXPECT_LT(well.getMaxX(), scene->chatSendButton()->getWorldBoundingBox().getMinX());
+    EXPECT_GE(scene->chatTextField()->getWorldBoundingBox().size.width, 100.0f) << "room to type";
     for (const char* phrase : {"Nice hand", "Well played", "Got Lucky", "Good Luck"}) {
         engine::ui::Button* button = templateButton(phrase);
         ASSERT_NE(button, nullptr) << phrase;

@@ -79,8 +79,8 @@ TEST_P(LongTextTest, ServerTextIsCutToWhatTheWidgetsShow) {
         EXPECT_EQ(line, c.line) << c.id;
     }
     EXPECT_EQ(engine::ui::utf8Prefix(line, engine::ui::utf8Length(line)), line) << c.id << ": whole characters";
-    auto* item = static_cast<engine::ui::Button*>(scene->chatHistoryList->getItem(0));
-    EXPECT_LE(item->getContentSize().width, scene->chatHistoryList->getContentSize().width) << c.id;
+    auto* item = static_cast<engine::ui::Button*>(scene->chatHistoryList()->getItem(0));
+    EXPECT_LE(item->getContentSize().width, scene->chatHistoryList()->getContentSize().width) << c.id;
     EXPECT_EQ(bubbleText(), line) << c.id;
     engine::Node* bubble = scene->getChildByTag(gameScene::kTagChatBubble);
     ASSERT_NE(bubble, nullptr);
@@ -104,7 +104,7 @@ namespace {
 
 TEST_F(ChatSceneTest, NewestHistoryLineStaysInSight) {
     for (int i = 0; i < 30; ++i) scene->onChatReceived(chat("line " + std::to_string(i), "peer", "Bob"));
-    engine::ui::ListView* list = scene->chatHistoryList;
+    engine::ui::ListView* list = scene->chatHistoryList();
     ASSERT_EQ(list->getItems().size(), 30u);
     const engine::Vec2 bottom = list->convertToWorldSpace(engine::Vec2::ZERO);
     const engine::Vec2 top = list->convertToWorldSpace(engine::Vec2(0, list->getContentSize().height));

@@ -27,12 +27,12 @@ TEST_F(ChatSceneTest, NothingIsSentWhileReconnecting) {
     scene->reconnecting = true;
     tap(scene->chatButton);
     tap(templateButton("Thanks"));
-    tap(scene->chatTextField);
+    tap(scene->chatTextField());
     IMEDispatcher::getInstance()->dispatchInsertText("see you");
     tap(findNamed(scene->chatLayer, "SEND"));
     EXPECT_TRUE(scene->sent.empty());
     EXPECT_TRUE(history().empty());
-    EXPECT_EQ(scene->chatTextField->getString(), "see you");
+    EXPECT_EQ(scene->chatTextField()->getString(), "see you");
     ASSERT_NE(scene->toastLabel, nullptr);
     EXPECT_EQ(scene->toastLabel->getString(), "Reconnecting... not sent.");
 }
@@ -49,21 +49,21 @@ class TypedChatTest : public ChatSceneTest, public ::testing::WithParamInterface
 TEST_P(TypedChatTest, SendsWhatWasTypedOnceAndClearsTheField) {
     const TypedCase& c = GetParam();
     tap(scene->chatButton);
-    tap(scene->chatTextField);
-    ASSERT_TRUE(scene->chatTextField->isAttachedWithIME());
+    tap(scene->chatTextField());
+    ASSERT_TRUE(scene->chatTextField()->isAttachedWithIME());
     IMEDispatcher::getInstance()->dispatchInsertText(c.typed);
     if (c.byKeyboardDone) {
         IMEDispatcher::getInstance()->dispatchInsertText("\n");
     } else {
-        tap(scene->chatSendButton);  // the touch takes the keyboard away first
+        tap(scene->chatSendButton());  // the touch takes the keyboard away first
     }
     frame(0.3f);
-    tap(scene->chatSendButton);  // a second "SEND" has nothing left to send
+    tap(scene->chatSendButton());  // a second "SEND" has nothing left to send
     EXPECT_EQ(scene->sent, c.sent) << c.id;
     std::vector<std::string> lines;
     for (const std::string& s : c.sent) lines.push_back("Ana: " + s);
     EXPECT_EQ(history(), lines) << c.id;
-    EXPECT_EQ(scene->chatTextField->getString(), "") << c.id;
+    EXPECT_EQ(scene->chatTextField()->getString(), "") << c.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,20 +81,20 @@ TEST_F(ChatSceneTest, KeyboardRaisesTheFieldAndLowersItAgain) {
     for (float keyboard : {0.0f, 130.0f}) {
         IMEDispatcher::getInstance()->setScreenKeyboardHeight(keyboard);
         tap(scene->chatButton);
-        const float fieldX = scene->chatTextField->getPositionX();
-        const float sendX = scene->chatSendButton->getPositionX();
-        scene->chatTextField->attachWithIME();
+        const float fieldX = scene->chatTextField()->getPositionX();
+        const float sendX = scene->chatSendButton()->getPositionX();
+        scene->chatTextField()->attachWithIME();
         frame(0.25f);
-        EXPECT_FLOAT_EQ(scene->chatTextField->getPositionY(), 20 + keyboard) << keyboard;
-        EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionY(), 5 + keyboard) << keyboard;
-        EXPECT_FLOAT_EQ(scene->chatFieldBackground->getPositionY(), 20 + keyboard) << keyboard;
-        EXPECT_FLOAT_EQ(scene->chatTextField->getPositionX(), fieldX);
-        EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionX(), sendX);
-        scene->chatTextField->detachWithIME();
+        EXPECT_FLOAT_EQ(scene->chatTextField()->getPositionY(), 20 + keyboard) << keyboard;
+        EXPECT_FLOAT_EQ(scene->chatSendButton()->getPositionY(), 5 + keyboard) << keyboard;
+        EXPECT_FLOAT_EQ(scene->chatFieldBackground()->getPositionY(), 20 + keyboard) << keyboard;
+        EXPECT_FLOAT_EQ(scene->chatTextField()->getPositionX(), fieldX);
+        EXPECT_FLOAT_EQ(scene->chatSendButton()->getPositionX(), sendX);
+        scene->chatTextField()->detachWithIME();
         frame(0.25f);
-        EXPECT_FLOAT_EQ(scene->chatTextField->getPositionY(), 20);
-        EXPECT_FLOAT_EQ(scene->chatSendButton->getPositionY(), 5);
-        EXPECT_FLOAT_EQ(scene->chatFieldBackground->getPositionY(), 20);
+        EXPECT_FLOAT_EQ(scene->chatTextField()->getPositionY(), 20);
+        EXPECT_FLOAT_EQ(scene->chatSendButton()->getPositionY(), 5);
+        EXPECT_FLOAT_EQ(scene->chatFieldBackground()->getPositionY(), 20);
         EXPECT_FALSE(engine::Director::getInstance()->getOpenGLView()->isKeyboardOpen());
     }
     IMEDispatcher::getInstance()->setScreenKeyboardHeight(0);
@@ -102,18 +102,18 @@ TEST_F(ChatSceneTest, KeyboardRaisesTheFieldAndLowersItAgain) {
 
 TEST_F(ChatSceneTest, LongTypedTextShowsItsEndOnOneLineAndIsSentWhole) {
     tap(scene->chatButton);
-    scene->chatTextField->attachWithIME();
+    scene->chatTextField()->attachWithIME();
     const std::string typed = "Nice game, want a rematch after this one";
     for (char letter : typed) IMEDispatcher::getInstance()->dispatchInsertText(std::string(1, letter));
-    const std::string shown = scene->chatTextField->getVirtualRenderer()->getString();
+    const std::string shown = scene->chatTextField()->getVirtualRenderer()->getString();
     ASSERT_FALSE(shown.empty());
     EXPECT_LT(shown.size(), typed.size());
     EXPECT_EQ(typed.substr(typed.size() - shown.size()), shown) << "the end of the text is in sight";
-    engine::Label* measure = engine::Label::createWithSystemFont(shown, scene->chatTextField->getFontName(),
-                                                                 scene->chatTextField->getFontSize());
-    EXPECT_LE(measure->getContentSize().width, scene->chatTextField->getContentSize().width);
+    engine::Label* measure = engine::Label::createWithSystemFont(shown, scene->chatTextField()->getFontName(),
+                                                                 scene->chatTextField()->getFontSize());
+    EXPECT_LE(measure->getContentSize().width, scene->chatTextField()->getContentSize().width);
     IMEDispatcher::getInstance()->dispatchDeleteBackward();
-    EXPECT_EQ(scene->chatTextField->getVirtualRenderer()->getString().back(), 'n');
+    EXPECT_EQ(scene->chatTextField()->getVirtualRenderer()->getString().back(), 'n');
     IMEDispatcher::getInstance()->dispatchInsertText("e\n");
     EXPECT_EQ(scene->sent, std::vector<std::string>{typed});
 }

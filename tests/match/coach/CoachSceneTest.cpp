@@ -111,7 +111,7 @@ TEST_F(CoachTest, UndoTakesBackThePlayersTurnAndTheComputersAnswer) {
     EXPECT_EQ(scene->scores[0] + scene->scores[1], 0);
     EXPECT_TRUE(coach().history().lines().empty());
     EXPECT_TRUE(playersTurn());
-    EXPECT_GT(scene->turnTimeLeft, 95);
+    EXPECT_GT(scene->turnTimeLeft(), 95);
     // The board is playable again, the line taken back too.
     tap(line("H-0-0"));
     EXPECT_EQ(drawnLines(), 1);

@@ -51,7 +51,7 @@ TEST_F(ExpertSeatTest, MovesWhenItsSearchIsDoneButNoSoonerThanASecondIntoItsTurn
     EXPECT_GT(drawnLines(), 0);
     EXPECT_EQ(scene->turnIndex, 1) << "the computer's turn is handed back once it has moved";
     EXPECT_EQ(scene->sideToMove, 1);
-    EXPECT_GT(scene->turnTimeLeft, 95) << "the player's clock restarted at the hand-back";
+    EXPECT_GT(scene->turnTimeLeft(), 95) << "the player's clock restarted at the hand-back";
 }
 
 // The search runs beside the main loop, never inside a frame: with a budget far longer than the
@@ -78,7 +78,7 @@ TEST_F(ExpertSeatTest, ItsTurnDoesNotRunOutWhileItSearches) {
     seconds(15);  // more than a whole turn of loop time, far less than 200 ms of real time
     if (drawnLines() == 0) {
         EXPECT_EQ(scene->turnIndex, 0) << "the computer's turn ran out while it searched";
-        EXPECT_GE(scene->turnTimeLeft, 0);
+        EXPECT_GE(scene->turnTimeLeft(), 0);
     }
     scene->waitForExpertSearch();
     ticks(2);

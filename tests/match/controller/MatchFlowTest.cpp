@@ -36,7 +36,7 @@ TEST_F(SceneTest, CountdownShowsThreeTwoOneAndStartsAboutFourSecondsLater) {
     seconds(0.2f);  // 2 s after the set-up
     ASSERT_NE(countdown(scene), nullptr);
     EXPECT_EQ(countdown(scene)->getString(), "3");
-    EXPECT_TRUE(scene->clockPaused);
+    EXPECT_TRUE(scene->clockPaused());
     const std::pair<float, const char*> shown[] = {{1.0f, "2"}, {1.0f, "1"}};
     for (const auto& [after, text] : shown) {
         seconds(after);
@@ -47,7 +47,7 @@ TEST_F(SceneTest, CountdownShowsThreeTwoOneAndStartsAboutFourSecondsLater) {
     EXPECT_FALSE(scene->gameRunning);
     seconds(0.3f);  // 4.1 s
     EXPECT_TRUE(scene->gameRunning);
-    EXPECT_FALSE(scene->clockPaused);
+    EXPECT_FALSE(scene->clockPaused());
     EXPECT_EQ(countdown(scene)->getString(), "Game Start now");
     EXPECT_EQ(storage.get(SettingsKeys::playedgame), 4);
 }
@@ -68,11 +68,11 @@ TEST_F(SceneTest, ComputerMovesInTheSecondOfItsDelayAndHandsBackOneTickLater) {
         EXPECT_EQ(drawnLines(), 1);
         EXPECT_EQ(scene->turnIndex, 0);
         // The hand-over comes at the tick where the clock first falls below 100 - 10 x delay.
-        EXPECT_EQ(scene->turnTimeLeft, 100 - 10 * delay);
+        EXPECT_EQ(scene->turnTimeLeft(), 100 - 10 * delay);
         ticks(1);
         EXPECT_EQ(scene->turnIndex, 1);
         EXPECT_EQ(scene->sideToMove, 1);
-        EXPECT_EQ(scene->turnTimeLeft, 100);
+        EXPECT_EQ(scene->turnTimeLeft(), 100);
         EXPECT_FALSE(engine::Device::getRecord().vibrations.empty());
     }
 }
@@ -113,10 +113,10 @@ TEST_F(SceneTest, LocalPlayerWhoDoesNotMoveLosesTheTurnAfter101Ticks) {
     const int lines = drawnLines();
     ticks(100);
     EXPECT_EQ(scene->turnIndex, 1);
-    EXPECT_EQ(scene->turnTimeLeft, 0);
+    EXPECT_EQ(scene->turnTimeLeft(), 0);
     ticks(1);
     EXPECT_EQ(scene->turnIndex, 0);
-    EXPECT_EQ(scene->turnTimeLeft, 100);
+    EXPECT_EQ(scene->turnTimeLeft(), 100);
     EXPECT_EQ(drawnLines(), lines);
     seconds(scene->moveDelay + 0.05f);
     EXPECT_EQ(drawnLines(), lines + 1);  // the computer moves after its own delay
@@ -137,18 +137,18 @@ TEST_F(SceneTest, BoxKeptByTheLocalPlayerRestartsItsClockAt100) {
     scene->setvedge(br, bc);
     scene->sethedge(br + 1, bc);
     scene->matchState.setSide(1);
-    const float before = scene->turnTimeLeft;
+    const float before = scene->turnTimeLeft();
     ASSERT_LT(before, 100);
     tap(line(gameScene::generateLineName(br, bc + 1, false)));
     EXPECT_EQ(scene->scores[1], 1);
     EXPECT_EQ(scene->turnIndex, 1);
-    EXPECT_EQ(scene->turnTimeLeft, 100);
+    EXPECT_EQ(scene->turnTimeLeft(), 100);
     EXPECT_FALSE(scene->humanBoxFlag);
     auto* box = dynamic_cast<engine::Sprite*>(scene->boardLayout->getChildByName(gameScene::generateBoxName(br, bc)));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     ticks(3);
-    EXPECT_EQ(scene->turnTimeLeft, 97);
+    EXPECT_EQ(scene->turnTimeLeft(), 97);
     EXPECT_EQ(scene->turnIndex, 1);
 }
 
@@ -212,7 +212,7 @@ TEST_F(SceneTest, ComputerWinsFifteenToThirteenAndTheMatchRestartsFresh) {
     ASSERT_TRUE(scene->gameRunning);
     EXPECT_EQ(storage.get(SettingsKeys::playedgame), 5);
     EXPECT_EQ(scene->turnIndex, 0);
-    EXPECT_EQ(scene->turnTimeLeft, 100);  // a full clock, not what the last match left
+    EXPECT_EQ(scene->turnTimeLeft(), 100);  // a full clock, not what the last match left
     waitForLocalTurn();
     EXPECT_EQ(scene->turnIndex, 1);
     EXPECT_EQ(drawnLines(), 1);

@@ -66,7 +66,7 @@ TEST_F(OnlineTest, ServerTurnChangeShowsYourTurnAndRestartsTheClock) {
     match->movetonextturnwithindex(1);
     EXPECT_EQ(match->turnIndex, 1);
     EXPECT_EQ(match->sideToMove, 1);
-    EXPECT_EQ(match->turnTimeLeft, 100);
+    EXPECT_EQ(match->turnTimeLeft(), 100);
     EXPECT_TRUE(match->yourTurnLabel->isVisible());
     EXPECT_TRUE(match->isScheduled(&gameScene::runProgress));
     EXPECT_TRUE(match->isScheduled(&gameScene::checkLastMoveDataTime));

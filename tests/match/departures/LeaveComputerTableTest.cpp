@@ -49,9 +49,9 @@ TEST_F(LeaveComputerTable, AGameUnderWayAsksAndTheClockWaits) {
         ASSERT_NE(question(), nullptr);
         EXPECT_TRUE(hasText(question(), scene->leaveConfirmationText()));
         EXPECT_EQ(scene->leaveConfirmationText(), "Leave this match?\nThe game so far will be lost.");
-        const int clock = scene->turnTimeLeft;
+        const int clock = scene->turnTimeLeft();
         seconds(12);  // longer than a turn: the player's turn does not run out under the question
-        EXPECT_EQ(scene->turnTimeLeft, clock);
+        EXPECT_EQ(scene->turnTimeLeft(), clock);
         EXPECT_EQ(scene->turnIndex, 1);
         if (c.then == Then::Yes) {
             answer("leave-yes");
@@ -63,7 +63,7 @@ TEST_F(LeaveComputerTable, AGameUnderWayAsksAndTheClockWaits) {
             EXPECT_FALSE(menuOpened);
             EXPECT_TRUE(scene->gameRunning);
             ticks(3);
-            EXPECT_LT(scene->turnTimeLeft, clock) << "the clock runs again";
+            EXPECT_LT(scene->turnTimeLeft(), clock) << "the clock runs again";
         }
         gameScene::setMenuSceneFactory({});
         TearDown();

@@ -65,7 +65,7 @@ TEST_F(SceneTest, TheBoardIsCentredBetweenTheSeatPanelsOnEveryShape) {
         ASSERT_NE(box, nullptr);
         const engine::Rect b = box->getBoundingBox();
         EXPECT_NEAR(b.size.width, b.size.height, 0.01) << c.id << ": boxes are square";
-        EXPECT_NEAR(scene->cellWidth, c.cell, 0.01) << c.id;
+        EXPECT_NEAR(scene->cellWidth(), c.cell, 0.01) << c.id;
         // The first column of dots is clear of the left panel.
         engine::Node* v00 = line("V-0-0");
         ASSERT_NE(v00, nullptr);
@@ -77,8 +77,8 @@ TEST_F(SceneTest, BoardAt1280x720HasEveryNodeInPlace) {
     setScreen(1280, 720, 1280, 720);
     scene = openTable();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->cellWidth, 125);
-    EXPECT_EQ(scene->cellHeight, 125);
+    EXPECT_EQ(scene->cellWidth(), 125);
+    EXPECT_EQ(scene->cellHeight(), 125);
     int dots = 0, hLines = 0, vLines = 0, boxes = 0, hiddenBoxes = 0;
     for (engine::Node* child : scene->boardLayout->getChildren()) {
         const std::string& name = child->getName();

@@ -156,7 +156,7 @@ TEST_F(Recovery, TheTurnClockRestartsFromTheTimeTheServerStillAllows) {
         GridlarkGame::liveroom_struct lr = roomAfterAway(0);
         lr.turnMsLeft = c.msLeft;
         scene->onGetLiveRoomInfoDone(lr);
-        EXPECT_EQ(scene->turnTimeLeft, c.ticks) << c.id;
+        EXPECT_EQ(scene->turnTimeLeft(), c.ticks) << c.id;
         EXPECT_TRUE(scene->isScheduled(&gameScene::runProgress)) << c.id;
     }
 }

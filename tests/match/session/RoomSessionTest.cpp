@@ -100,6 +100,30 @@ TEST_F(RoomSession, ALiveRoomWithUsSecondSetsOurSeatAndStartsTheCountdown) {
     EXPECT_EQ(startRequests(), 1);  // the count-down ends in the start request
 }
 
+// The server could not take the start just now ("try again", 4): the scene asks again a little
+// later, unless the game started meanwhile; any other answer is not asked again.
+TEST_F(RoomSession, AStartTheServerCouldNotTakeNowIsAskedAgain) {
+    struct Case {
+        int result;
+        bool startedMeanwhile;
+        int askedAgain;
+    } cases[] = {
+        {GridlarkGame::RESULT_BAD_REQUEST, false, 1},
+        {GridlarkGame::RESULT_BAD_REQUEST, true, 0},
+        {GridlarkGame::RESULT_REFUSED, false, 0},
+    };
+    for (const Case& c : cases) {
+        open();
+        seatPlayers({seat(kBen, "Ben"), seat(kMe, "Ana")});
+        scene->unschedule(&gameScene::ticktock);
+        const int before = startRequests();
+        scene->gameScene::onStartGameDone(c.result);
+        scene->gameRunning = c.startedMeanwhile;
+        seconds(2.5f);
+        EXPECT_EQ(startRequests() - before, c.askedAgain) << c.result << (c.startedMeanwhile ? " started" : "");
+    }
+}
+
 TEST_F(RoomSession, ALiveRoomAboveTheMinimumCountsDownButARunningOneDoesNot) {
     open(4);
     scene->onGetLiveRoomInfoDone(liveRoom({seat(kBen, "Ben"), seat(kCy, "Cy"), seat(kMe, "Ana")}));
