@@ -241,6 +241,7 @@ private:
             if (beta <= -rest) return -rest;
         }
         const int alphaIn = alpha;
+        const uint64_t nodesIn = nodes;
         std::array<uint8_t, kMaxLines> moves;
         std::array<int8_t, kMaxLines> ceilings;
         const int count = quietMoves(sb, ttBest, moves, &ceilings);
@@ -272,7 +273,8 @@ private:
         }
         const int lower = best > alphaIn ? best : -kInfinity;
         const int upper = best < beta ? best : kInfinity;
-        table.store(key, lower == -kInfinity ? -rest : lower, upper == kInfinity ? rest : upper, bestLine, depth);
+        table.store(key, lower == -kInfinity ? -rest : lower, upper == kInfinity ? rest : upper, bestLine, depth,
+                    nodes - nodesIn);
         if (bestOut) *bestOut = bestLine;
         return best;
     }

@@ -60,6 +60,9 @@ Geometry::Geometry(int r, int c) {
             symmetry[s][id] = static_cast<uint8_t>(this->id(Line{r1 == r2, lr, lc}));
         }
     }
+    for (int box = 0; box < boxes; ++box)
+        for (uint8_t l : boxLines[static_cast<size_t>(box)]) boxSet[static_cast<size_t>(box)][l >> 6] |= uint64_t{1} << (l & 63);
+    for (int id = 0; id < lines; ++id) all[static_cast<size_t>(id >> 6)] |= uint64_t{1} << (id & 63);
     uint64_t seed = 0x6772696464617221ull + static_cast<uint64_t>(rows * 16 + cols);
     for (int id = 0; id < lines; ++id) zobrist[id] = splitmix(seed);
 }
@@ -130,6 +133,19 @@ bool SearchBoard::isSafe(int line) const {
     for (int8_t box : g->lineBoxes[line])
         if (box != kNoBox && side[box] >= 2) return false;
     return true;
+}
+
+LineSet SearchBoard::safeLines() const {
+    LineSet unsafe{};
+    for (int box = 0; box < g->boxes; ++box) {
+        const int n = side[static_cast<size_t>(box)];
+        if (n != 2 && n != 3) continue;
+        const LineSet& m = g->boxSet[static_cast<size_t>(box)];
+        for (size_t w = 0; w < unsafe.size(); ++w) unsafe[w] |= m[w];
+    }
+    LineSet out;
+    for (size_t w = 0; w < out.size(); ++w) out[w] = g->all[w] & ~bits[w] & ~unsafe[w];
+    return out;
 }
 
 }  // namespace gridlark::board

@@ -14,6 +14,9 @@ inline constexpr int kMaxBoxes = kMaxRows * kMaxCols;
 inline constexpr int kMaxSymmetries = 8;
 inline constexpr int kNoBox = -1;
 
+// A set of line ids, one bit each.
+using LineSet = std::array<uint64_t, (kMaxLines + 63) / 64>;
+
 // The board's shape: which boxes a line borders, which lines a box has, and how each symmetry
 // maps the lines. Line ids: H(r, c) = r * cols + c, then V(r, c) = (rows + 1) * cols + r * (cols + 1) + c.
 struct Geometry {
@@ -26,6 +29,8 @@ struct Geometry {
     std::array<std::array<uint8_t, 4>, kMaxBoxes> boxLines{};
     std::array<std::array<uint8_t, kMaxLines>, kMaxSymmetries> symmetry{};  // line id -> line id
     std::array<uint64_t, kMaxLines> zobrist{};
+    std::array<LineSet, kMaxBoxes> boxSet{};  // the four lines of each box
+    LineSet all{};
 
     explicit Geometry(int rows = 1, int cols = 1);
     int id(const Line& line) const;
@@ -58,10 +63,12 @@ public:
     }
     // A free line that gives no box a third side.
     bool isSafe(int line) const;
+    // Every such line at once.
+    LineSet safeLines() const;
 
 private:
     const Geometry* g;
-    std::array<uint64_t, 3> bits{};
+    LineSet bits{};
     std::array<uint8_t, kMaxBoxes> side{};
     std::array<uint64_t, kMaxSymmetries> hash{};
     int open = 0;

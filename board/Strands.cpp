@@ -4,8 +4,6 @@ namespace gridlark::board {
 
 namespace {
 
-constexpr uint8_t kSkip = 255;
-
 int firstFreeLine(const SearchBoard& sb, int box) { return sb.otherFreeLine(box, -1); }
 
 bool inStrand(const SearchBoard& sb, int box) { return box != kNoBox && sb.sides(box) == 2; }
@@ -49,10 +47,12 @@ void walkStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& s
 
 namespace {
 
-// Of a box's free lines to the edge of the board, all but one (`keep` if it is one of them).
-void skipEdgeTwins(const SearchBoard& sb, int box, int keep, std::array<uint8_t, kMaxLines>& cost) {
-    const Geometry& g = sb.geometry();
-    auto edgeLine = [&](uint8_t l) { return !sb.drawn(l) && (g.lineBoxes[l][0] == kNoBox || g.lineBoxes[l][1] == kNoBox); };
+bool has(const LineSet& set, int line) { return (set[static_cast<size_t>(line >> 6)] >> (line & 63)) & 1u; }
+void drop(LineSet& set, int line) { set[static_cast<size_t>(line >> 6)] &= ~(uint64_t{1} << (line & 63)); }
+
+// Of a box's safe lines to the edge of the board, all but one (`keep` if it is one of them).
+void dropEdgeTwins(const Geometry& g, int box, int keep, LineSet& safe) {
+    auto edgeLine = [&](uint8_t l) { return has(safe, l) && (g.lineBoxes[l][0] == kNoBox || g.lineBoxes[l][1] == kNoBox); };
     int kept = kNoBox;
     for (uint8_t l : g.boxLines[static_cast<size_t>(box)])
         if (l == keep && edgeLine(l)) kept = l;
@@ -61,58 +61,66 @@ void skipEdgeTwins(const SearchBoard& sb, int box, int keep, std::array<uint8_t,
         if (kept == kNoBox)
             kept = l;
         else if (l != kept)
-            cost[l] = kSkip;
+            drop(safe, l);
     }
 }
+
+struct Opening {
+    uint8_t line;
+    uint8_t boxes;
+    int8_t ceiling;
+};
 
 }  // namespace
 
 int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
                std::array<int8_t, kMaxLines>* ceilings) {
     const Geometry& g = sb.geometry();
-    std::array<uint8_t, kMaxLines> cost;
-    std::array<int8_t, kMaxLines> ceiling;
-    for (int line = 0; line < g.lines; ++line) {
-        cost[static_cast<size_t>(line)] = !sb.drawn(line) && sb.isSafe(line) ? 1 : kSkip;
-        ceiling[static_cast<size_t>(line)] = kNoCeiling;
-    }
+    LineSet safe = sb.safeLines();
+    // 1. One line per strand, smallest first (in line order among equals).
+    std::array<Opening, kMaxBoxes> openings;
+    int strands = 0;
     std::array<bool, kMaxBoxes> seen{};
     Strand strand;
     for (int box = 0; box < g.boxes; ++box) {
-        if (sb.sides(box) < 2) skipEdgeTwins(sb, box, first, cost);
+        if (sb.sides(box) < 2) dropEdgeTwins(g, box, first, safe);
         if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
         walkStrand(sb, box, seen, strand);
         // A chain of two is handed over by the line between its boxes (so it cannot be declined),
         // anything else by its first line.
         const int opening = !strand.loop && strand.boxes == 2 ? 1 : 0;
-        const uint8_t line = strand.lines[static_cast<size_t>(opening)];
-        cost[line] = static_cast<uint8_t>(2 + strand.boxes);
-        if (strand.loop && strand.boxes >= 4) ceiling[line] = static_cast<int8_t>(4 - strand.boxes);
-        if (!strand.loop && strand.boxes >= 3) ceiling[line] = static_cast<int8_t>(2 - strand.boxes);
-    }
-    if (first >= 0 && first < g.lines && cost[static_cast<size_t>(first)] != kSkip) cost[static_cast<size_t>(first)] = 0;
-    int n = 0;
-    std::array<uint8_t, kMaxLines> keys;
-    for (int line = 0; line < g.lines; ++line) {
-        if (cost[static_cast<size_t>(line)] == kSkip) continue;
-        moves[static_cast<size_t>(n)] = static_cast<uint8_t>(line);
-        keys[static_cast<size_t>(n)] = cost[static_cast<size_t>(line)];
-        ++n;
-    }
-    // Insertion sort: stable, no allocation, and short lists.
-    for (int i = 1; i < n; ++i) {
-        const uint8_t m = moves[static_cast<size_t>(i)], k = keys[static_cast<size_t>(i)];
-        int j = i - 1;
-        while (j >= 0 && keys[static_cast<size_t>(j)] > k) {
-            moves[static_cast<size_t>(j + 1)] = moves[static_cast<size_t>(j)];
-            keys[static_cast<size_t>(j + 1)] = keys[static_cast<size_t>(j)];
+        int ceiling = kNoCeiling;
+        if (strand.loop && strand.boxes >= 4) ceiling = 4 - strand.boxes;
+        if (!strand.loop && strand.boxes >= 3) ceiling = 2 - strand.boxes;
+        Opening o{strand.lines[static_cast<size_t>(opening)], static_cast<uint8_t>(strand.boxes), static_cast<int8_t>(ceiling)};
+        int j = strands++;
+        while (j > 0 && (openings[static_cast<size_t>(j - 1)].boxes > o.boxes ||
+                         (openings[static_cast<size_t>(j - 1)].boxes == o.boxes && openings[static_cast<size_t>(j - 1)].line > o.line))) {
+            openings[static_cast<size_t>(j)] = openings[static_cast<size_t>(j - 1)];
             --j;
         }
-        moves[static_cast<size_t>(j + 1)] = m;
-        keys[static_cast<size_t>(j + 1)] = k;
+        openings[static_cast<size_t>(j)] = o;
     }
-    if (ceilings)
-        for (int i = 0; i < n; ++i) (*ceilings)[static_cast<size_t>(i)] = ceiling[moves[static_cast<size_t>(i)]];
+    // 2. The table's line, the safe lines in line order, the strands.
+    int n = 0;
+    auto add = [&](int line, int ceiling) {
+        moves[static_cast<size_t>(n)] = static_cast<uint8_t>(line);
+        if (ceilings) (*ceilings)[static_cast<size_t>(n)] = static_cast<int8_t>(ceiling);
+        ++n;
+    };
+    int firstStrand = -1;
+    for (int i = 0; i < strands; ++i)
+        if (openings[static_cast<size_t>(i)].line == first) firstStrand = i;
+    if (first >= 0 && first < g.lines && has(safe, first)) {
+        add(first, kNoCeiling);
+        drop(safe, first);
+    } else if (firstStrand >= 0) {
+        add(first, openings[static_cast<size_t>(firstStrand)].ceiling);
+    }
+    for (size_t w = 0; w < safe.size(); ++w)
+        for (uint64_t bits = safe[w]; bits; bits &= bits - 1) add(static_cast<int>(w * 64) + __builtin_ctzll(bits), kNoCeiling);
+    for (int i = 0; i < strands; ++i)
+        if (i != firstStrand) add(openings[static_cast<size_t>(i)].line, openings[static_cast<size_t>(i)].ceiling);
     return n;
 }
 

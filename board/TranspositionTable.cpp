@@ -1,12 +1,35 @@
 #include "board/TranspositionTable.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
+
 namespace gridlark::board {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+void TranspositionTable::Release::operator()(Bucket* b) const { std::free(b); }
 
 TranspositionTable::TranspositionTable(int log2Entries) {
     if (log2Entries < 4) log2Entries = 4;
     if (log2Entries > 26) log2Entries = 26;
     mask = (size_t{1} << (log2Entries - 2)) - 1;
-    buckets = std::make_unique<Bucket[]>(mask + 1);
+    const size_t bytes = (mask + 1) * sizeof(Bucket);
+    const size_t align = bytes >= kHugePage ? kHugePage : alignof(Bucket);
+    void* memory = std::aligned_alloc(align, (bytes + align - 1) / align * align);
+    if (!memory) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE) && !defined(__EMSCRIPTEN__)
+    if (align == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    buckets.reset(static_cast<Bucket*>(memory));
+    std::uninitialized_default_construct_n(buckets.get(), mask + 1);
+    clear();
 }
 
 void TranspositionTable::clear() {
@@ -20,7 +43,7 @@ const TableEntry* TranspositionTable::probe(uint64_t key) const {
     return nullptr;
 }
 
-void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int depth) {
+void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int depth, uint64_t nodes) {
     Bucket& b = bucketOf(key);
     TableEntry* slot = nullptr;
     for (TableEntry& e : b.entries)
@@ -40,7 +63,9 @@ void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int
         }
     } else {
         // The least useful entry: an empty one, else one of an older search, else the shallowest.
-        auto worth = [this](const TableEntry& e) { return e.depth == 0 ? -1 : (e.age == age ? 256 : 0) + e.depth; };
+        auto worth = [this](const TableEntry& e) {
+            return e.depth == 0 ? -1 : (e.age == age ? 1 << 16 : 0) + e.depth * 64 + e.work;
+        };
         slot = &b.entries[0];
         for (TableEntry& e : b.entries)
             if (worth(e) < worth(*slot)) slot = &e;
@@ -51,6 +76,7 @@ void TranspositionTable::store(uint64_t key, int lower, int upper, int best, int
     slot->best = static_cast<uint8_t>(best < 0 ? 255 : best);
     slot->depth = static_cast<uint8_t>(depth);
     slot->age = age;
+    slot->work = static_cast<uint8_t>(63 - __builtin_clzll(nodes | 1));
 }
 
 }  // namespace gridlark::board

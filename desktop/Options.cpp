@@ -51,6 +51,9 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
         bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
         if (!web && value != "none") return "--lookup wants an http:// or https:// URL, or none, not \"" + value + "\"";
         o.lookupUrl = value;
+    } else if (name == "--tls-ca-file") {
+        if (value.empty()) return "--tls-ca-file wants a file of PEM certificates";
+        o.tlsCaFile = value;
     } else if (name == "--lookup-key-file") {
         if (value.empty()) return "--lookup-key-file wants a file";
         o.lookupKeyFile = value;
@@ -82,7 +85,7 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
 
 bool takesValue(const std::string& name) {
     return name == "--script" || name == "--size" || name == "--data-dir" || name == "--server" ||
-           name == "--lookup" || name == "--lookup-key-file" || name == "--login-secret-file" || name == "--title" || name == "--table" ||
+           name == "--lookup" || name == "--tls-ca-file" || name == "--lookup-key-file" || name == "--login-secret-file" || name == "--title" || name == "--table" ||
            name == "--seats" || name == "--social-profile" ||
            name == "--services-config" || name == "--events";
 }
@@ -91,6 +94,7 @@ bool takesValue(const std::string& name) {
 bool applySwitch(Options& o, const std::string& name) {
     if (name == "--headless") o.headless = true;
     else if (name == "--realtime") o.realtime = true;
+    else if (name == "--tls") o.tls = true;
     else if (name == "--print-settings") o.printSettings = true;
     else if (name == "--from-notification") o.fromNotification = true;
     else if (name == "--test-scene") o.testScene = true;
@@ -167,6 +171,10 @@ std::string usageText() {
            "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
            "  --lookup URL           ask this look-up service which server to play on (setting lookupurl;\n"
            "                         the port stays serverport); --lookup none turns it off\n"
+           "  --tls                  the room server link is TLS (setting servertls; a --server or --lookup\n"
+           "                         given without it turns it off); the server's certificate is checked\n"
+           "  --tls-ca-file F        trust the certificate authorities in F (PEM; setting servercafile)\n"
+           "                         instead of the system's, for a private authority\n"
            "  --lookup-key-file F    the look-up's API key, read from F (else from GRIDLARK_LOOKUP_API_KEY;\n"
            "                         it is kept in memory only, never in the settings)\n"
            "  --login-secret-file F  the room server's login signature key, read from F (else from\n"

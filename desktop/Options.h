@@ -17,6 +17,8 @@ struct Options {
     bool printSettings = false;
     std::string serverHost;         // "" = no override
     int serverPort = 0;             // 0 = no override
+    bool tls = false;               // the game link is TLS (stored as the setting servertls)
+    std::string tlsCaFile;          // the authorities the server's certificate must chain to (setting servercafile)
     std::string lookupUrl;          // "" = no change, "none" = look-up off, else the look-up endpoint
     std::string lookupKeyFile;      // the look-up's API key is read from here ("" = GRIDLARK_LOOKUP_API_KEY)
     std::string loginSecretFile;    // the login signature key is read from here ("" = GRIDLARK_SERVER_SECRET)

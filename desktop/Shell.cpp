@@ -33,6 +33,10 @@ bool prepareDataFolder(const Options& o) {
 // The address stays a setting, so later runs keep using the server last chosen.
 void applyServerOverride(const Options& o) {
     auto* settings = engine::UserDefault::getInstance();
+    if (!o.tlsCaFile.empty()) settings->setStringForKey(SettingsKeys::servercafile.name, o.tlsCaFile);
+    // The address and whether it speaks TLS go together: a new address without --tls is plain.
+    if (o.tls) settings->setBoolForKey(SettingsKeys::servertls.name, true);
+    else if (!o.serverHost.empty() || !o.lookupUrl.empty()) settings->deleteValueForKey(SettingsKeys::servertls.name);
     if (o.lookupUrl == "none") settings->deleteValueForKey(SettingsKeys::lookupurl.name);
     else if (!o.lookupUrl.empty()) settings->setStringForKey(SettingsKeys::lookupurl.name, o.lookupUrl);
     if (o.serverHost.empty()) return;

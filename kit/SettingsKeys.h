@@ -78,6 +78,9 @@ using TextKey = Key<Kind::String, const char*>;
     /* reachability probe's address (empty: the built-in one), the connection type */          \
     X(serverhost, String, "")                                                                  \
     X(serverport, Integer, 0)                                                                  \
+    /* desktop: the room server link is TLS; the authorities its certificate must chain to */ \
+    X(servertls, Bool, false)                                                                  \
+    X(servercafile, String, "")                                                                \
     /* desktop: the look-up service asked for the room server's host (empty: no look-up) */    \
     X(lookupurl, String, "")                                                                   \
     X(internetprobeurl, String, "")                                                            \

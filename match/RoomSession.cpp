@@ -47,6 +47,7 @@ void gameScene::applyServerAddress() {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
     client->setSecretKey(gridlark::loginSecret());  // "" when the platform gave none
+    client->setTls(storage.get(SettingsKeys::servertls), storage.get(SettingsKeys::servercafile));
     const int stored = storage.get(SettingsKeys::serverport);
     const int port = stored > 0 && stored < 65536 ? stored : kStandardPort;
     const std::string lookup = storage.get(SettingsKeys::lookupurl);

@@ -58,6 +58,9 @@ public:
     void setApiKey(const std::string& key);                    // sent to the look-up
     void setGeo(const std::string& geo);                       // back to the default host; geo for the look-up
     void setResolveHost(bool resolve);                         // false: the host is dotted IPv4
+    // TLS on the game link: the server's certificate must chain to an authority of `caFile`
+    // (the system's when empty) and name the host. A look-up's "tlsport" turns it on by itself.
+    void setTls(bool tls, const std::string& caFile);
     void setRecoveryAllowance(int seconds);                    // RECOVERY_ALLOWANCE_TIME
     const std::string& getHost() const { return host_; }
     int getPort() const { return port_; }
@@ -199,6 +202,8 @@ private:
     std::string lookupUrl_ = kDefaultLookupUrl;
     std::string geo_;
     bool resolveHost_ = true;
+    bool tls_ = false;
+    std::string tlsCaFile_;
     MessageReader reader_;
     std::unique_ptr<Utility::Socket> socket_;
     std::unique_ptr<Utility::UdpSocket> udpSocket_;

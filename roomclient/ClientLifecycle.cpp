@@ -57,6 +57,11 @@ void Client::setSecretKey(const std::string& key) { secretKey_ = key; }
 void Client::setApiKey(const std::string& key) { apiKey_ = key; }
 void Client::setResolveHost(bool resolve) { resolveHost_ = resolve; }
 
+void Client::setTls(bool tls, const std::string& caFile) {
+    tls_ = tls;
+    tlsCaFile_ = caFile;
+}
+
 void Client::setGeo(const std::string& geo) {
     host_ = kDefaultServerHost;
     geo_ = geo;
@@ -107,6 +112,8 @@ void Client::startAttempt(int state) {
     attempt->lookupUrl = lookupUrl_;
     attempt->apiKey = apiKey_;
     attempt->geo = geo_;
+    attempt->tls = tls_;
+    attempt->caFile = tlsCaFile_;
     // The account id and the flags live in the globals: after a login the id is the server's,
     // so a recovery logs in as the same player. Built here so the thread needs neither the
     // clock nor the secret key.

@@ -49,9 +49,10 @@ void Client::takeOverAttempt() {
     if (attempt->host.empty()) {  // the look-up's answer: a recovery goes back to it
         host_ = attempt->connectedHost;
         port_ = attempt->connectedPort;
+        tls_ = attempt->connectedTls;
     }
     reader_.reset();
-    socket_ = std::make_unique<Utility::Socket>(attempt->takeFd());
+    socket_ = std::make_unique<Utility::Socket>(attempt->takeFd(), std::move(attempt->tlsStream), std::move(attempt->early));
     loginWaitSeconds_ = 0;
 }
 

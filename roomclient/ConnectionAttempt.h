@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "protocol/TlsStream.h"
+
 namespace GridlarkGame {
 
 struct ConnectionAttempt {
     static constexpr int kConnectTimeoutMs = 10000;
     static constexpr int kLoginSendTimeoutMs = 10000;
+    static constexpr int kTlsHandshakeTimeoutMs = 10000;
 
     // Set before the thread starts; read-only afterwards.
     std::string host;  // empty: look it up first
@@ -26,11 +29,16 @@ struct ConnectionAttempt {
     std::string apiKey;
     std::string geo;
     std::string loginFrame;
+    bool tls = false;    // TLS only: a look-up that names no TLS port is a failed attempt
+    std::string caFile;  // the authorities the server's certificate must chain to; "": the system's
 
     // Written by the thread before it publishes the phase.
     std::string connectedHost;
     int connectedPort = 0;
+    bool connectedTls = false;
     int fd = -1;
+    std::unique_ptr<gridlark::protocol::TlsStream> tlsStream;  // set when the link is TLS
+    std::string early;  // plain text that came with the handshake
     std::vector<std::string> log;
 
     std::atomic<int> phase{1};  // ConnectionPhase

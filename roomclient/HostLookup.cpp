@@ -78,6 +78,36 @@ int secondMemberPort(const std::string& body) {
     return port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
 }
 
+int portMember(const std::string& body, const std::string& key) {
+    size_t at = skipSpace(body, 0);
+    if (at >= body.size() || body[at] != '{') return 0;
+    ++at;
+    for (int members = 0; members < 16; ++members) {
+        std::string name, text;
+        at = plainString(body, skipSpace(body, at), name);
+        if (at == std::string::npos) return 0;
+        at = skipSpace(body, at);
+        if (at >= body.size() || body[at] != ':') return 0;
+        at = skipSpace(body, at + 1);
+        long number = -1;
+        if (at < body.size() && body[at] == '"') {
+            at = plainString(body, at, text);
+            if (at == std::string::npos) return 0;
+        } else {
+            size_t digits = 0;
+            for (number = 0; at < body.size() && body[at] >= '0' && body[at] <= '9' && digits < 6; ++at, ++digits)
+                number = number * 10 + (body[at] - '0');
+            if (digits == 0) return 0;
+        }
+        at = skipSpace(body, at);
+        if (at >= body.size() || (body[at] != ',' && body[at] != '}')) return 0;
+        if (name == key) return number >= 1 && number <= 65535 ? static_cast<int>(number) : 0;
+        if (body[at] == '}') return 0;
+        ++at;
+    }
+    return 0;
+}
+
 void initHostLookup() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -106,6 +136,7 @@ HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, c
         result.status = static_cast<int>(code);
         result.host = firstMemberString(body, "address");
         result.port = secondMemberPort(body);
+        result.tlsPort = portMember(body, "tlsport");
     }
     curl_easy_cleanup(curl);
     return result;

@@ -1,6 +1,7 @@
 #include "roomclient/TcpSocket.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -97,7 +98,8 @@ bool sendAllWithin(int fd, const std::string& bytes, int timeoutMs) {
     return true;
 }
 
-Socket::Socket(int connectedFd) : fd_(connectedFd) {}
+Socket::Socket(int connectedFd, std::unique_ptr<gridlark::protocol::TlsStream> tls, std::string early)
+    : fd_(connectedFd), tls_(std::move(tls)), plainIn_(std::move(early)) {}
 
 Socket::~Socket() { sockDisconnect(); }
 
@@ -122,7 +124,16 @@ bool Socket::sendSome(const char* bytes, size_t length, size_t& sent) {
 bool Socket::sockSend(const char* bytes, int length) {
     if (broken_ || fd_ < 0) return false;
     if (length <= 0) return true;
-    size_t size = static_cast<size_t>(length);
+    if (!tls_) return queueWire(bytes, static_cast<size_t>(length));
+    wire_.clear();
+    if (!tls_->send(bytes, static_cast<size_t>(length), wire_)) {
+        broken_ = true;
+        return false;
+    }
+    return queueWire(wire_.data(), wire_.size());
+}
+
+bool Socket::queueWire(const char* bytes, size_t size) {
     size_t sent = 0;
     // Bytes already queued go first, so a new frame never overtakes the rest of an older one.
     if (queuedBytes() == 0 && !sendSome(bytes, size, sent)) return false;
@@ -164,6 +175,34 @@ bool Socket::drain(int timeoutMs) {
 }
 
 Socket::ReadStatus Socket::checkMessages(unsigned char* buffer, size_t capacity, size_t& got) {
+    return tls_ ? readTls(buffer, capacity, got) : readWire(buffer, capacity, got);
+}
+
+// One read of records; what they hold is handed out up to `capacity` at a time.
+Socket::ReadStatus Socket::readTls(unsigned char* buffer, size_t capacity, size_t& got) {
+    got = 0;
+    if (plainInTaken_ == plainIn_.size()) {
+        plainIn_.clear();
+        plainInTaken_ = 0;
+        unsigned char records[kReadSize];
+        size_t read = 0;
+        ReadStatus status = readWire(records, sizeof records, read);
+        if (status != ReadStatus::Data) return status;
+        wire_.clear();
+        if (!tls_->receive(reinterpret_cast<const char*>(records), read, plainIn_, wire_) ||
+            (!wire_.empty() && !queueWire(wire_.data(), wire_.size()))) {
+            broken_ = true;
+            return ReadStatus::Closed;
+        }
+        if (plainIn_.empty()) return tls_->peerClosed() ? ReadStatus::Closed : ReadStatus::NothingYet;
+    }
+    got = std::min(capacity, plainIn_.size() - plainInTaken_);
+    std::memcpy(buffer, plainIn_.data() + plainInTaken_, got);
+    plainInTaken_ += got;
+    return ReadStatus::Data;
+}
+
+Socket::ReadStatus Socket::readWire(unsigned char* buffer, size_t capacity, size_t& got) {
     got = 0;
     if (fd_ < 0) return ReadStatus::Closed;
     ssize_t n;
@@ -180,6 +219,12 @@ Socket::ReadStatus Socket::checkMessages(unsigned char* buffer, size_t capacity,
 
 void Socket::sockDisconnect() {
     if (fd_ < 0) return;
+    if (tls_ && !broken_ && queuedBytes() == 0) {  // the close notice, when the kernel takes it now
+        wire_.clear();
+        tls_->close(wire_);
+        size_t sent = 0;
+        sendSome(wire_.data(), wire_.size(), sent);
+    }
     shutdown(fd_, SHUT_RDWR);
     close(fd_);
     fd_ = -1;

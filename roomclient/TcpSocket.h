@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "protocol/TlsStream.h"
 
 namespace GridlarkGame::Utility {
 
@@ -21,7 +24,9 @@ public:
 
     enum class ReadStatus { Data, NothingYet, Closed };
 
-    explicit Socket(int connectedFd);  // takes ownership; the descriptor is non-blocking
+    // Takes ownership; the descriptor is non-blocking. With `tls` (its handshake done) every byte
+    // goes through it; `early` is plain text that arrived with the handshake.
+    explicit Socket(int connectedFd, std::unique_ptr<gridlark::protocol::TlsStream> tls = nullptr, std::string early = "");
     ~Socket();
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
@@ -43,8 +48,15 @@ public:
 
 private:
     bool sendSome(const char* bytes, size_t length, size_t& sent);
+    bool queueWire(const char* bytes, size_t length);
+    ReadStatus readWire(unsigned char* buffer, size_t capacity, size_t& got);
+    ReadStatus readTls(unsigned char* buffer, size_t capacity, size_t& got);
 
     int fd_;
+    std::unique_ptr<gridlark::protocol::TlsStream> tls_;
+    std::string plainIn_;    // opened records not yet handed to the reader
+    size_t plainInTaken_ = 0;
+    std::string wire_;       // scratch: records to send
     std::string outbox_;
     size_t outboxSent_ = 0;
     bool broken_ = false;

@@ -72,6 +72,13 @@ public:
     // Cancels every game this instance left unsettled (it stopped without ending them, a crash
     // or a kill); the number of fees to return, -1 when the store failed. Commits by itself.
     virtual int64_t cancelUnsettledGames(const std::string& instance) = 0;
+    // In a database several instances share: this instance's heartbeat, and the sweep that
+    // cancels the unsettled games of instances whose heartbeat stopped `lostAfterSeconds` ago
+    // (they were killed, or their host went) so their payers get their fees back. The number
+    // of fees to return, -1 when the store failed. Each commits by itself; a store of one
+    // instance has no others.
+    virtual bool markAlive(const std::string& /*instance*/) { return true; }
+    virtual int64_t cancelGamesOfLostInstances(const std::string& /*self*/, double /*lostAfterSeconds*/) { return 0; }
     virtual RefundsRead refundsOf(const std::string& playerId) = 0;
     virtual bool forgetRefund(const std::string& gameId, const std::string& playerId) = 0;  // it was returned
 

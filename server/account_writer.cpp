@@ -25,7 +25,8 @@ int64_t steadyNanos() {
 }
 }  // namespace
 
-AccountWriter::AccountWriter(std::unique_ptr<AccountStore> store) : store_(std::move(store)) {
+AccountWriter::AccountWriter(std::unique_ptr<AccountStore> store, SharedStore shared)
+    : store_(std::move(store)), shared_(std::move(shared)) {
     notifyFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     thread_ = std::thread([this] { run(); });
 }
@@ -182,6 +183,7 @@ void AccountWriter::run() {
         SteadyTime due = topTenAt_;
         if (topTenDirty_) due = std::min(due, topTenRead_ + kTopTenSoonest);
         if (!kept_.empty() || failing_ || away_) due = std::min(due, retryAt_);
+        if (shared_.every.count() > 0) due = std::min(due, aliveAt_);
         wake_.wait_until(lock, due, [&] { return stopping_ || !queued_.empty(); });
         std::deque<Batch> work;
         work.swap(queued_);
@@ -200,6 +202,7 @@ void AccountWriter::run() {
         // Before the answers go: a player who registered finds itself in the top ten.
         auto now = std::chrono::steady_clock::now();
         if (now >= topTenAt_ || (topTenDirty_ && now >= topTenRead_ + kTopTenSoonest)) refreshTopTen();
+        if (shared_.every.count() > 0 && now >= aliveAt_) heartbeat();
         notifyLoop();
         if (stopping) return finishStop();
         lock.lock();
@@ -382,6 +385,24 @@ void AccountWriter::refreshTopTen() {
     if (!store_->usable()) return;  // lost on the way: keep the last list
     std::lock_guard<std::mutex> lock(mutex_);
     topTen_ = std::move(top);
+}
+
+// Sweeps a few times within the time after which an instance is taken for lost.
+void AccountWriter::heartbeat() {
+    auto now = std::chrono::steady_clock::now();
+    aliveAt_ = now + shared_.every;
+    if (!store_->usable()) return;  // the probe reconnects
+    markBusy(true);
+    store_->markAlive(shared_.instance);
+    int64_t swept = 0;
+    if (now >= sweepAt_) {
+        sweepAt_ = now + shared_.lostAfter / 5;
+        swept = store_->cancelGamesOfLostInstances(shared_.instance, std::chrono::duration<double>(shared_.lostAfter).count());
+    }
+    markBusy(false);
+    if (swept > 0)
+        logLine("%lld entry fees of games on instances that stopped without ending them go back to their payers",
+                static_cast<long long>(swept));
 }
 
 // The last writes go in before the thread ends; with the store failing, until the give-up time.

@@ -36,11 +36,19 @@ struct StoreHealth {
     bool away = false;              // the database could not be reached at the last try
 };
 
+// An instance in a database shared with others keeps a heartbeat there every `every`, and
+// sweeps the unsettled games of instances whose heartbeat stopped `lostAfter` ago.
+struct SharedStore {
+    std::string instance;
+    std::chrono::milliseconds every{0};  // 0: the store is this instance's alone
+    std::chrono::milliseconds lostAfter{0};
+};
+
 class AccountWriter {
 public:
     using SteadyTime = std::chrono::steady_clock::time_point;
 
-    explicit AccountWriter(std::unique_ptr<AccountStore> store);
+    explicit AccountWriter(std::unique_ptr<AccountStore> store, SharedStore shared = {});
     ~AccountWriter();  // commits what is queued (retrying until the give-up time), then stops
     AccountWriter(const AccountWriter&) = delete;
     AccountWriter& operator=(const AccountWriter&) = delete;
@@ -100,6 +108,7 @@ private:
     void runJobs(std::vector<StoreJob>& jobs);
     bool runJobGroup(std::vector<StoreJob>& jobs, std::vector<JobAnswer>& answers);
     void refreshTopTen();
+    void heartbeat();
     void finishStop();
     void answerAll(std::vector<StoreJob>& jobs, const char* reason);
     void publish(std::vector<JobAnswer>& answers);
@@ -123,6 +132,9 @@ private:
     SteadyTime topTenAt_{};    // next refresh, committed writes or not
     SteadyTime topTenRead_{};
     bool topTenDirty_ = false;  // writes committed since the last refresh
+    SharedStore shared_;
+    SteadyTime aliveAt_{};  // next heartbeat
+    SteadyTime sweepAt_{};
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the writer: work or stop

@@ -87,8 +87,10 @@ std::string recordSignature(const std::string& secret, const InstanceRecord& r) 
     const std::string message = "address=" + r.address + "\nsessions=" + std::to_string(r.sessions) +
                                 "\nrooms=" + std::to_string(r.rooms) + "\npools=" + joinPools(r.pools) +
                                 "\nwsport=" + std::to_string(r.wsPort) + "\nexpires=" + std::to_string(r.expiresUnixMs) +
-                                // Only when named: an entry from an instance that names no port still verifies.
-                                (r.port != 0 ? "\nport=" + std::to_string(r.port) : std::string());
+                                // Only when named: an entry from an instance that names no port (or
+                                // takes no TLS) still verifies.
+                                (r.port != 0 ? "\nport=" + std::to_string(r.port) : std::string()) +
+                                (r.tlsPort != 0 ? "\ntlsport=" + std::to_string(r.tlsPort) : std::string());
     protocol::Sha1Digest d = protocol::hmacSha1(secret, message);
     std::string hex;
     char pair[3];

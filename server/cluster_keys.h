@@ -43,6 +43,7 @@ struct InstanceRecord {
     std::string id{};                // its name in the instance set; empty: the address
     int64_t expiresUnixMs = 0;       // when the entry stops counting (wall clock), signed with the rest
     std::string signature;           // hex HMAC-SHA1 under the cluster secret; "" when unsigned
+    int tlsPort = 0;                 // where the instance takes TLS connections; 0: none
 
     const std::string& name() const { return id.empty() ? address : id; }
 };

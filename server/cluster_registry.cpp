@@ -111,6 +111,7 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     record.pools = load.pools;
     record.wsPort = wsPort_;
     record.expiresUnixMs = unixMillisNow() + ttl;
+    record.tlsPort = tlsPort_;
     if (secret_) record.signature = recordSignature(*secret_, record);
     std::string key = instanceKey(address_);
     std::string sessions = std::to_string(record.sessions);
@@ -121,10 +122,11 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     std::string expires = std::to_string(record.expiresUnixMs);
     std::string ttlText = std::to_string(ttl);
     redisAppendCommand(ctx_, "MULTI");
+    std::string tlsPort = std::to_string(record.tlsPort);
     redisAppendCommand(ctx_,
-                       "HSET %s address %s port %s sessions %s rooms %s pools %s wsport %s expires %s signature %s",
+                       "HSET %s address %s port %s sessions %s rooms %s pools %s wsport %s tlsport %s expires %s signature %s",
                        key.c_str(), record.address.c_str(), port.c_str(), sessions.c_str(), rooms.c_str(),
-                       pools.c_str(), wsPort.c_str(), expires.c_str(), record.signature.c_str());
+                       pools.c_str(), wsPort.c_str(), tlsPort.c_str(), expires.c_str(), record.signature.c_str());
     redisAppendCommand(ctx_, "PEXPIRE %s %s", key.c_str(), ttlText.c_str());
     redisAppendCommand(ctx_, "SADD %s %s", kInstanceSetKey, address_.c_str());
     redisAppendCommand(ctx_, "EXEC");

@@ -37,6 +37,8 @@ public:
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
 
     void publish(InstanceLoad load);  // loop thread
+    // The TLS port the look-up sends players to (0: none); set before the first publish.
+    void setTlsPort(int port) { tlsPort_ = port; }
 
 private:
     void run();
@@ -52,6 +54,7 @@ private:
     int port_ = 0;
     std::chrono::milliseconds heartbeat_;
     int wsPort_ = 0;
+    int tlsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
     std::optional<std::string> secret_;

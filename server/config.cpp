@@ -17,7 +17,11 @@ namespace gridlark::server {
 
 std::string usageText() {
     return "usage: gridlark-server [options]\n"
-           "  --port N          TCP port to listen on (default 3000; 0 picks a free one)\n"
+           "  --port N          TCP port to listen on (default 3000; 0 picks a free one; none:\n"
+           "                    no plain TCP, where the operator requires TLS)\n"
+           "  --tls-cert F, --tls-key F  take TLS connections (the same frames inside) with this\n"
+           "                    PEM certificate chain and its PEM private key, on --tls-port\n"
+           "  --tls-port N      (default 3443; 0 picks a free one)\n"
            "  --ws-port N       also take WebSocket connections (the web game) on this port,\n"
            "                    with the same frames inside and the same limits (default: none;\n"
            "                    0 picks a free one)\n"
@@ -138,8 +142,25 @@ auto rate(double ServerConfig::*field) {
 
 const std::vector<ServerOption>& options() {
     static const std::vector<ServerOption> all = {
-        {"--port", "N, 0 to 65535",
-         [](const std::string& v, ServerConfig& c) { return parseNumber(v, c.port) && c.port >= 0 && c.port <= 65535; }},
+        {"--port", "N, 0 to 65535, or none",
+         [](const std::string& v, ServerConfig& c) {
+             c.plainPort = v != "none";
+             return !c.plainPort || (parseNumber(v, c.port) && c.port >= 0 && c.port <= 65535);
+         }},
+        {"--tls-port", "N, 0 to 65535",
+         [](const std::string& v, ServerConfig& c) {
+             return parseNumber(v, c.tlsPort) && c.tlsPort >= 0 && c.tlsPort <= 65535;
+         }},
+        {"--tls-cert", "a PEM certificate file",
+         [](const std::string& v, ServerConfig& c) {
+             c.tlsCertFile = v;
+             return !v.empty();
+         }},
+        {"--tls-key", "a PEM private key file",
+         [](const std::string& v, ServerConfig& c) {
+             c.tlsKeyFile = v;
+             return !v.empty();
+         }},
         {"--ws-port", "N, 0 to 65535",
          [](const std::string& v, ServerConfig& c) {
              return parseNumber(v, c.wsPort.emplace()) && *c.wsPort >= 0 && *c.wsPort <= 65535;
@@ -254,6 +275,16 @@ std::optional<ServerConfig> parseCommandLine(int argc, char** argv, std::string&
     ServerConfig c;
     if (!applyOptions(argc, argv, options(), "gridlark-server", usageText(), c, message, exitCode)) return std::nullopt;
     c.core.othersBudget.closeAfterSeconds = c.throttleSeconds;
+    if (c.tlsCertFile.empty() != c.tlsKeyFile.empty()) {
+        message = "--tls-cert and --tls-key go together\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (!c.plainPort && c.tlsCertFile.empty()) {
+        message = "--port none needs --tls-cert and --tls-key: no client could connect\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
     if (c.output.softBytes > c.output.hardBytes) {
         message = "--output-soft-limit is above --output-hard-limit\n";
         return std::nullopt;

@@ -14,6 +14,10 @@ struct ServerConfig {
     std::string bind = "127.0.0.1";
     int port = 3000;
     std::optional<int> wsPort;     // WebSocket connections; none: not taken
+    bool plainPort = true;         // false (--port none): only TLS (and WebSocket) clients
+    int tlsPort = 3443;            // TLS connections, with a certificate and its key
+    std::string tlsCertFile;       // PEM certificate chain; empty: no TLS port
+    std::string tlsKeyFile;        // PEM private key (never built in)
     std::string dataDir;  // empty until parsed: then --data-dir or defaultDataDir()
     std::optional<std::string> secretFile;
     std::string accounts;          // PostgreSQL URL; empty: SQLite in the data folder

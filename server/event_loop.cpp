@@ -26,6 +26,7 @@ constexpr uint64_t kListenTag = 0;
 constexpr uint64_t kSignalTag = ~uint64_t{0};
 constexpr uint64_t kWriterTag = ~uint64_t{0} - 1;
 constexpr uint64_t kWsListenTag = ~uint64_t{0} - 2;
+constexpr uint64_t kTlsListenTag = ~uint64_t{0} - 3;
 
 constexpr double kBurstSeconds = 5.0;  // a fresh connection may send this many seconds' worth at once
 
@@ -49,7 +50,7 @@ EventLoop::EventLoop(const ServerConfig& config) : config_(config) {}
 EventLoop::~EventLoop() {
     for (Connection& c : slots_)
         if (c.id != 0) ::close(c.fd);
-    for (int fd : {listen_, wsListen_, signals_, epoll_, reserveFd_})
+    for (int fd : {listen_, wsListen_, tlsListen_, signals_, epoll_, reserveFd_})
         if (fd >= 0) ::close(fd);
 }
 
@@ -108,9 +109,12 @@ bool EventLoop::start(std::string& error) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) return fail("cannot create the event queue (epoll_create1)");
     int port = 0;
-    if (!listenOn(config_.port, listen_, port, error)) return false;
-    boundPort_ = port;
+    if (!config_.tlsCertFile.empty() && !(tls_ = protocol::TlsContext::forServer(config_.tlsCertFile, config_.tlsKeyFile, error)))
+        return false;
+    if (config_.plainPort && !listenOn(config_.port, listen_, port, error)) return false;
     if (config_.wsPort && !listenOn(*config_.wsPort, wsListen_, wsPort_, error)) return false;
+    if (tls_ && !listenOn(config_.tlsPort, tlsListen_, tlsPort_, error)) return false;
+    boundPort_ = listen_ >= 0 ? port : tlsPort_;  // where the directory sends players
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -124,13 +128,18 @@ bool EventLoop::start(std::string& error) {
     reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (reserveFd_ < 0) return fail("cannot open /dev/null");
 
-    if (!addToEpoll(listen_, kListenTag, error) || !addToEpoll(signals_, kSignalTag, error)) return false;
+    if (listen_ >= 0 && !addToEpoll(listen_, kListenTag, error)) return false;
+    if (!addToEpoll(signals_, kSignalTag, error)) return false;
     if (wsListen_ >= 0 && !addToEpoll(wsListen_, kWsListenTag, error)) return false;
+    if (tlsListen_ >= 0 && !addToEpoll(tlsListen_, kTlsListenTag, error)) return false;
     if (writer_ && !addToEpoll(writer_->notifyFd(), kWriterTag, error)) return false;
     const std::string host = hostPortText(*parseIpAddress(config_.bind, 0));
     const std::string hostOnly = host.substr(0, host.rfind(':'));
     if (wsListen_ >= 0) logLine("WebSocket on %s:%d", hostOnly.c_str(), wsPort_);
-    logLine("listening on %s:%d", hostOnly.c_str(), port);
+    if (tlsListen_ >= 0) logLine("TLS on %s:%d", hostOnly.c_str(), tlsPort_);
+    // Without a plain port the line names the TLS one: the port players connect to.
+    if (listen_ >= 0) logLine("listening on %s:%d", hostOnly.c_str(), port);
+    else logLine("listening on %s:%d (TLS only)", hostOnly.c_str(), tlsPort_);
     return true;
 }
 
@@ -151,8 +160,9 @@ int EventLoop::waitMillis(TimePoint now) const {
 void EventLoop::handleEvents(const epoll_event* events, int n) {
     for (int i = 0; i < n; ++i) {
         uint64_t tag = events[i].data.u64;
-        if (tag == kListenTag) { acceptClients(listen_, false); continue; }
-        if (tag == kWsListenTag) { acceptClients(wsListen_, true); continue; }
+        if (tag == kListenTag) { acceptClients(listen_, Door::Plain); continue; }
+        if (tag == kWsListenTag) { acceptClients(wsListen_, Door::WebSocket); continue; }
+        if (tag == kTlsListenTag) { acceptClients(tlsListen_, Door::Tls); continue; }
         if (tag == kSignalTag) { readSignals(); continue; }
         if (tag == kWriterTag) {
             releaseCommitted();
@@ -327,7 +337,7 @@ void EventLoop::releaseUpTo(ConnId id, uint64_t end) {
     if (!c.writing) flushClient(id, c);
 }
 
-void EventLoop::acceptClients(int listenFd, bool webSocket) {
+void EventLoop::acceptClients(int listenFd, Door door) {
     for (int burst = 0; burst < 256; ++burst) {
         SocketAddress a;
         a.length = sizeof a.storage;
@@ -372,7 +382,7 @@ void EventLoop::acceptClients(int listenFd, bool webSocket) {
             logLine("refused a connection from %s: %zu held from there already", address.c_str(), held->second);
             continue;
         }
-        acceptOne(fd, address, hostPortText(a), webSocket);
+        acceptOne(fd, address, hostPortText(a), door);
     }
 }
 
@@ -397,7 +407,7 @@ void EventLoop::forgetCalmAddresses(TimePoint now) {
     });
 }
 
-void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket) {
+void EventLoop::acceptOne(int fd, const std::string& address, const std::string& peer, Door door) {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // only latency, nothing breaks without it
     // The kernel would let a reader that stopped hold megabytes of its memory.
@@ -406,6 +416,12 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     if (!freeSlots_.empty()) slot = freeSlots_.back();
     ConnId id = makeConnId(nextSerial_, slot);
     LogSource source(id, address);
+    std::unique_ptr<protocol::TlsStream> tls;
+    if (door == Door::Tls && !(tls = std::make_unique<protocol::TlsStream>(*tls_))->ok()) {
+        ::close(fd);
+        logLine("refused a connection from %s: %s", peer.c_str(), tls->error().c_str());
+        return;
+    }
     std::string error;
     if (!addToEpoll(fd, id, error)) {
         ::close(fd);
@@ -423,9 +439,11 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
-    if (webSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
+    if (door == Door::WebSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
+    c.tls = std::move(tls);
     ++perAddress_[address];
-    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), webSocket ? " (WebSocket)" : "");
+    const char* by = door == Door::WebSocket ? " (WebSocket)" : door == Door::Tls ? " (TLS)" : "";
+    logLine("conn %llu: opened from %s%s", connNumber(id), peer.c_str(), by);
 }
 
 void EventLoop::readClient(ConnId id, Connection& c) {
@@ -449,6 +467,7 @@ void EventLoop::readClient(ConnId id, Connection& c) {
 // Hands what was read to the frame reader: as it is, or out of its WebSocket messages. False
 // when the connection ends here.
 bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len) {
+    if (c.tls) return takeTlsInput(id, c, data, len);
     if (!c.ws) {
         c.reader.feed(data, len);
         return true;
@@ -463,6 +482,22 @@ bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len
     }
     if (!out.empty()) queueOutput(id, c, out);
     c.reader.feed(payloads.data(), payloads.size());
+    return !c.closing;
+}
+
+// The records read are opened; the handshake's answers go out like any output, in order.
+bool EventLoop::takeTlsInput(ConnId id, Connection& c, const char* data, size_t len) {
+    tlsPlain_.clear();
+    tlsWire_.clear();
+    bool ok = c.tls->receive(data, len, tlsPlain_, tlsWire_);
+    if (!ok || c.tls->peerClosed()) {
+        // The alert that says why goes out when nothing older is still queued.
+        if (!tlsWire_.empty() && c.outPos == c.out.size()) ::send(c.fd, tlsWire_.data(), tlsWire_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        markClosing(id, c, ok ? "closed by the client" : c.tls->error());
+        return false;
+    }
+    if (!tlsWire_.empty()) queueOutput(id, c, tlsWire_);
+    c.reader.feed(tlsPlain_.data(), tlsPlain_.size());
     return !c.closing;
 }
 
@@ -547,7 +582,11 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     Connection* found = find(id);
     if (!found || found->closing) return;
     Connection& c = *found;
-    if (!c.ws) {
+    if (c.tls) {
+        tlsWire_.clear();
+        if (c.tls->send(bytes.data(), bytes.size(), tlsWire_)) queueOutput(id, c, tlsWire_);
+        else markClosing(id, c, c.tls->error());
+    } else if (!c.ws) {
         queueOutput(id, c, bytes);
     } else {
         std::string framed;

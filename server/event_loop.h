@@ -6,6 +6,8 @@
 #include "server/output_limits.h"
 #include "server/server_core.h"
 #include "server/ws_link.h"
+#include "protocol/TlsContext.h"
+#include "protocol/TlsStream.h"
 
 #include <sys/epoll.h>
 
@@ -49,6 +51,7 @@ public:
     int boundPort() const { return boundPort_; }  // the game port it listens on, after start()
     bool draining() const { return draining_; }
     int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
+    int tlsPort() const { return tlsPort_; }  // the TLS port listened on once started; 0: none
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -87,7 +90,9 @@ private:
         OutputWatch outputWatch;
         std::string closeReason;
         std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
+        std::unique_ptr<protocol::TlsStream> tls;  // set on the TLS port: frames arrive inside its records
     };
+    enum class Door { Plain, WebSocket, Tls };  // which port a connection came in by
 
     void handleEvents(const epoll_event* events, int n);
     void readEverythingWaiting(std::vector<epoll_event>& events);
@@ -98,8 +103,9 @@ private:
     Connection* find(ConnId id);
     const Connection* find(ConnId id) const;
     bool listenOn(int port, int& fd, int& boundPort, std::string& error);
-    void acceptClients(int listenFd, bool webSocket);
-    void acceptOne(int fd, const std::string& address, const std::string& peer, bool webSocket);
+    void acceptClients(int listenFd, Door door);
+    void acceptOne(int fd, const std::string& address, const std::string& peer, Door door);
+    bool takeTlsInput(ConnId id, Connection& c, const char* data, size_t len);
     void readClient(ConnId id, Connection& c);
     bool takeInput(ConnId id, Connection& c, const char* data, size_t len);
     void queueOutput(ConnId id, Connection& c, const std::string& bytes);
@@ -139,6 +145,10 @@ private:
     int listen_ = -1;
     int wsListen_ = -1;
     int wsPort_ = 0;
+    int tlsListen_ = -1;
+    int tlsPort_ = 0;
+    std::unique_ptr<protocol::TlsContext> tls_;
+    std::string tlsPlain_, tlsWire_;  // scratch of the TLS reads and writes, keeping their capacity
     int signals_ = -1;
     int reserveFd_ = -1;
     uint64_t nextSerial_ = 1;

@@ -25,6 +25,10 @@ public:
     bool settleGame(const std::string& id) override { return real_->settleGame(id); }
     bool cancelGame(const std::string& id) override { return real_->cancelGame(id); }
     int64_t cancelUnsettledGames(const std::string& instance) override { return real_->cancelUnsettledGames(instance); }
+    bool markAlive(const std::string& instance) override { return real_->markAlive(instance); }
+    int64_t cancelGamesOfLostInstances(const std::string& self, double lostAfter) override {
+        return real_->cancelGamesOfLostInstances(self, lostAfter);
+    }
     RefundsRead refundsOf(const std::string& id) override { return real_->refundsOf(id); }
     bool forgetRefund(const std::string& game, const std::string& id) override { return real_->forgetRefund(game, id); }
     bool begin() override { return real_->begin(); }

@@ -41,7 +41,14 @@ std::unique_ptr<AccountWriter> openAccounts(const ServerConfig& config) {
     if (!config.storeFaultFile.empty())
         store = std::make_unique<FaultSwitchStore>(std::move(store), config.storeFaultFile);
     logLine("accounts in %s", config.accounts.empty() ? (config.dataDir + "/accounts.db").c_str() : "PostgreSQL");
-    return std::make_unique<AccountWriter>(std::move(store));
+    // In a database instances share, each keeps a heartbeat there; one whose heartbeat stopped
+    // for thirty heartbeats (killed, its host gone) has its unsettled games swept by the others.
+    SharedStore shared;
+    if (!config.accounts.empty()) {
+        auto every = std::chrono::milliseconds(static_cast<int64_t>(config.heartbeatSeconds * 1000));
+        shared = SharedStore{config.core.instance, std::max(every, std::chrono::milliseconds(50)), 30 * every};
+    }
+    return std::make_unique<AccountWriter>(std::move(store), shared);
 }
 
 // An instance is listed for the look-up while it takes new games and its database answers.
@@ -60,6 +67,7 @@ std::unique_ptr<ClusterRegistry> joinCluster(const ServerConfig& config, EventLo
     if (!config.clusterSecret) logLine("no cluster secret configured: the directory entries are not signed");
     auto registry = std::make_unique<ClusterRegistry>(redis, *parseAdvertise(named, loop.boundPort()),
                                                       config.heartbeatSeconds, loop.wsPort(), config.clusterSecret);
+    registry->setTlsPort(loop.tlsPort());
     ClusterRegistry* r = registry.get();
     loop.setTick(std::min(0.25, config.heartbeatSeconds), [r, &core] {
         r->publish(InstanceLoad{static_cast<int64_t>(core.sessionCount()), static_cast<int64_t>(core.roomCount()),

@@ -39,9 +39,17 @@ std::vector<Statement> statements() {
         {"top", "SELECT " + cols + " FROM accounts WHERE virtual = 0 ORDER BY score DESC, playerid LIMIT 10", 0},
         {"feeheld", "INSERT INTO fees (gameid, playerid, roomid, instance, fee, state) VALUES ($1, $2, $3, $4, $5, 'held')"
                     " ON CONFLICT (gameid, playerid) DO NOTHING", 5},
-        {"feesettled", "DELETE FROM fees WHERE gameid = $1 AND state = 'held'", 1},
+        // A game that ended was played out: a refund a sweep marked meanwhile (its instance's
+        // heartbeat late, not stopped) is none.
+        {"feesettled", "DELETE FROM fees WHERE gameid = $1", 1},
         {"feecancelled", "UPDATE fees SET state = 'refund' WHERE gameid = $1 AND state = 'held'", 1},
         {"feeorphans", "UPDATE fees SET state = 'refund' WHERE instance = $1 AND state = 'held'", 1},
+        {"alive", "INSERT INTO instances (instance, seen) VALUES ($1, now())"
+                  " ON CONFLICT (instance) DO UPDATE SET seen = now()", 1},
+        // Only instances that kept a heartbeat and stopped: one that never kept one (an older
+        // server beside this one) is never taken for lost.
+        {"feelost", "UPDATE fees SET state = 'refund' WHERE state = 'held' AND instance <> $1 AND instance IN"
+                    " (SELECT instance FROM instances WHERE seen < now() - make_interval(secs => $2::float8))", 2},
         {"refunds", "SELECT gameid, playerid, roomid, instance, fee FROM fees WHERE playerid = $1 AND state = 'refund'", 1},
         {"refundreturned", "DELETE FROM fees WHERE gameid = $1 AND playerid = $2 AND state = 'refund'", 2},
     };
@@ -316,6 +324,16 @@ int64_t PgAccountStore::cancelUnsettledGames(const std::string& instance) {
     PGresult* r = callPrepared("feeorphans", {instance});
     int64_t changed = PQresultStatus(r) == PGRES_COMMAND_OK ? toInt(PQcmdTuples(r)) : -1;
     if (changed < 0) logLine("database: cancelling unsettled games failed: %s", r ? PQresultErrorMessage(r) : "no answer");
+    PQclear(r);
+    return changed;
+}
+
+bool PgAccountStore::markAlive(const std::string& instance) { return run("alive", {instance}); }
+
+int64_t PgAccountStore::cancelGamesOfLostInstances(const std::string& self, double lostAfterSeconds) {
+    PGresult* r = callPrepared("feelost", {self, std::to_string(lostAfterSeconds)});
+    int64_t changed = PQresultStatus(r) == PGRES_COMMAND_OK ? toInt(PQcmdTuples(r)) : -1;
+    if (changed < 0) logLine("database: sweeping the games of lost instances failed: %s", r ? PQresultErrorMessage(r) : "no answer");
     PQclear(r);
     return changed;
 }

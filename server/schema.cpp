@@ -38,6 +38,11 @@ const std::vector<Migration>& migrations() {
          " fee BIGINT NOT NULL, state TEXT NOT NULL, PRIMARY KEY (gameid, playerid));"
          " CREATE INDEX IF NOT EXISTS fees_by_player ON fees (playerid, state);"
          " CREATE INDEX IF NOT EXISTS fees_by_instance ON fees (instance, state)"},
+        // Each instance's last heartbeat in a database instances share, by the database's
+        // clock: the others sweep the unsettled games of one whose heartbeat stopped. IF NOT EXISTS
+        // as for the fees.
+        {5, "CREATE TABLE IF NOT EXISTS instances (instance TEXT PRIMARY KEY, seen INTEGER NOT NULL)",
+         "CREATE TABLE IF NOT EXISTS instances (instance TEXT PRIMARY KEY, seen TIMESTAMPTZ NOT NULL)"},
     };
     return all;
 }

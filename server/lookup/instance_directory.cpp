@@ -34,6 +34,7 @@ InstanceRecord recordFrom(const redisReply* hash) {
         else if (field == "expires") rec.expiresUnixMs = std::strtoll(value.c_str(), nullptr, 10);
         else if (field == "signature") rec.signature = value;
         else if (field == "wsport") rec.wsPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+        else if (field == "tlsport") rec.tlsPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
     }
     return rec;
 }

@@ -106,6 +106,8 @@ LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* g
     std::string body = "{\"address\":" + jsonString(record->address);
     if (record->port > 0) body += ",\"port\":" + std::to_string(record->port);
     if (record->wsPort > 0 && record->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(record->wsPort);
+    // Games that know it connect there with TLS; older ones go on reading the address and port.
+    if (record->tlsPort > 0 && record->tlsPort <= 65535) body += ",\"tlsport\":" + std::to_string(record->tlsPort);
     return {200, body + "}", *chosen};
 }
 

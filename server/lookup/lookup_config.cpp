@@ -33,6 +33,8 @@ std::string usageText() {
            "  --refresh S         seconds between reads of the directory from Redis (default 0.25,\n"
            "                      a quarter of a heartbeat); answers never wait for Redis. Each answer's\n"
            "                      X-Directory-Age header tells how old the copy it used is\n"
+           "  --tls-cert F, --tls-key F  answer over HTTPS with this PEM certificate chain and its\n"
+           "                      PEM private key (the room server's files serve)\n"
            "  --admin ADDR:PORT   the admin listener (off by default): /healthz, /readyz and\n"
            "                      /metrics (Prometheus text)\n"
            "  --log-format F      text (default) or json: one JSON object a line\n"
@@ -114,6 +116,16 @@ bool setLogFormat(const std::string& v, LookupConfig& c) {
     return f.has_value();
 }
 
+bool setTlsCert(const std::string& v, LookupConfig& c) {
+    c.tlsCertFile = v;
+    return !v.empty();
+}
+
+bool setTlsKey(const std::string& v, LookupConfig& c) {
+    c.tlsKeyFile = v;
+    return !v.empty();
+}
+
 const std::vector<LookupOption> kOptions = {
     {"--cluster", "redis://HOST:PORT", setCluster, true},
     {"--port", "N, 0 to 65535", setPort},
@@ -127,6 +139,8 @@ const std::vector<LookupOption> kOptions = {
     {"--request-deadline", "seconds, 0.05 to 600", setRequestDeadline},
     {"--log-format", "text or json", setLogFormat},
     {"--admin", "ADDR:PORT such as 127.0.0.1:9101 or [::1]:9101", setAdmin},
+    {"--tls-cert", "a PEM certificate file", setTlsCert},
+    {"--tls-key", "a PEM private key file", setTlsKey},
 };
 
 }  // namespace
@@ -137,6 +151,10 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
     if (!server::applyOptions(argc, argv, kOptions, "gridlark-lookup", usageText(), c, message, exitCode, &given))
         return std::nullopt;
     const bool haveCluster = given.count("--cluster") > 0;
+    if (c.tlsCertFile.empty() != c.tlsKeyFile.empty()) {
+        message = "--tls-cert and --tls-key go together\n";
+        return std::nullopt;
+    }
     if (!haveCluster) {
         message = "--cluster redis://HOST:PORT is required (--help lists the options)\n";
         return std::nullopt;

@@ -28,6 +28,9 @@ struct LookupConfig {
     // however it trickles its bytes.
     unsigned maxPerAddress = 64;
     double requestDeadlineSeconds = 5.0;
+    // HTTPS with this PEM certificate chain and its PEM private key; both empty: plain HTTP.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
 };
 
 // Fills `message` on --help or an error (`exitCode` 0 for help, 2 for a usage error).

@@ -15,7 +15,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 using namespace gridlark;
 using namespace gridlark::lookup;
@@ -137,6 +139,17 @@ void onConnectionNotice(void* cls, MHD_Connection* connection, void**, MHD_Conne
     else deadline->closed(info->connect_fd);
 }
 
+// A whole PEM file, for libmicrohttpd's TLS (which takes the texts, not the files).
+bool readPem(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    if (in.is_open() && !in.bad() && text.find("-----BEGIN") != std::string::npos) return true;
+    error = "cannot read the PEM file " + path;
+    return false;
+}
+
 sigset_t handledSignals() {
     sigset_t mask;
     sigemptyset(&mask);
@@ -164,6 +177,11 @@ int main(int argc, char** argv) {
     if (error.empty()) redisPassword = server::loadRedisPassword(config->redisPasswordFile, error);
     if (error.empty()) clusterSecret = server::loadClusterSecret(config->clusterSecretFile, error);
     config->redis.password = redisPassword.value_or("");
+    std::string tlsCert, tlsKey;  // kept for the daemon's life
+    const bool https = !config->tlsCertFile.empty();
+    if (error.empty() && https && readPem(config->tlsCertFile, tlsCert, error)) readPem(config->tlsKeyFile, tlsKey, error);
+    if (error.empty() && https && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
+        error = "this libmicrohttpd was built without TLS: --tls-cert cannot be served";
     if (!error.empty()) {
         server::logError("%s", error.c_str());
         return 1;
@@ -191,11 +209,15 @@ int main(int argc, char** argv) {
     ConnectionDeadline deadline(std::chrono::milliseconds(static_cast<int64_t>(config->requestDeadlineSeconds * 1000)));
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
     if (addr->family() == AF_INET6) flags |= MHD_USE_IPv6;
+    if (https) flags |= MHD_USE_TLS;
+    // Without TLS the two options name nothing: the list ends before them.
+    const MHD_OPTION tlsKeyOption = https ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END;
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &onRequest, &service, MHD_OPTION_SOCK_ADDR, addr->raw(),
         MHD_OPTION_CONNECTION_LIMIT, 4096u, MHD_OPTION_PER_IP_CONNECTION_LIMIT, config->maxPerAddress,
         MHD_OPTION_CONNECTION_TIMEOUT, 10u, MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(32 * 1024),
-        MHD_OPTION_NOTIFY_CONNECTION, &onConnectionNotice, &deadline, MHD_OPTION_END);
+        MHD_OPTION_NOTIFY_CONNECTION, &onConnectionNotice, &deadline, tlsKeyOption, tlsKey.c_str(),
+        MHD_OPTION_HTTPS_MEM_CERT, tlsCert.c_str(), MHD_OPTION_END);
     if (!daemon) {
         server::logError("cannot listen on %s", server::hostPortText(*addr).c_str());
         return 1;
@@ -215,7 +237,7 @@ int main(int argc, char** argv) {
     if (!clusterSecret) server::logLine("no cluster secret configured: instance entries are not checked");
     server::SocketAddress bound = *addr;
     if (info) bound = *server::parseIpAddress(server::ipText(*addr), info->port);
-    server::logLine("listening on %s", server::hostPortText(bound).c_str());
+    server::logLine("listening on %s%s", server::hostPortText(bound).c_str(), https ? " (HTTPS)" : "");
     server::ServiceNotifier notifier;
     notifier.ready();
     for (int sig = 0; sigwait(&mask, &sig) == 0 && sig == SIGHUP;) {

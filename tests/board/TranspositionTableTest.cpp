@@ -1,5 +1,6 @@
 // The Expert's table: a bucket's least useful entry gives way (one of an older search first,
-// then the shallowest); a deeper result for a position is never replaced by a shallower one.
+// then the shallowest, then the cheapest to find again); a deeper result for a position is
+// never replaced by a shallower one.
 #include <gtest/gtest.h>
 
 #include "board/TranspositionTable.h"
@@ -28,6 +29,15 @@ TEST(TranspositionTable, EntriesOfAnOlderSearchGiveWayFirst) {
     table.store(sameBucket(4), -1, 1, 4, 1);
     EXPECT_EQ(table.probe(sameBucket(0)), nullptr);  // exact, but from the search before
     for (int i = 1; i <= 4; ++i) EXPECT_NE(table.probe(sameBucket(i)), nullptr) << i;
+}
+
+TEST(TranspositionTable, AmongExactEntriesTheCheapestToFindAgainGivesWay) {
+    TranspositionTable table(4);
+    const uint64_t nodes[4] = {5000, 40, 70000, 900};
+    for (int i = 0; i < 4; ++i) table.store(sameBucket(i), -1, 1, i, gridlark::board::kExactDepth, nodes[i]);
+    table.store(sameBucket(4), -1, 1, 4, gridlark::board::kExactDepth, 10);
+    EXPECT_EQ(table.probe(sameBucket(1)), nullptr);  // 40 nodes
+    for (int i : {0, 2, 3, 4}) EXPECT_NE(table.probe(sameBucket(i)), nullptr) << i;
 }
 
 TEST(TranspositionTable, ADeeperResultStaysAndEqualDepthsMergeBounds) {

@@ -1,10 +1,11 @@
-// Runs the built `gridlark` as a child process with pipes on its standard streams.
+// Runs the built `gridlark` as a child process with pipes on its standard streams (the shared
+// child-process helper, with the shell's path and a finish that reads everything).
 #pragma once
-
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
 
 namespace desktoptest {
 
@@ -18,22 +19,18 @@ public:
     // `env` entries "NAME=value" replace the whole environment when `replaceEnv` is true.
     ShellProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  bool replaceEnv = false);
-    ~ShellProcess();
 
-    void write(const std::string& text);
-    void closeInput();
-    // Reads standard output until it holds `text` or the time runs out; true when found.
-    bool readOutputUntil(const std::string& text, int timeoutMs) { return readUntil(outText_, text, timeoutMs); }
-    bool readErrorUntil(const std::string& text, int timeoutMs) { return readUntil(errText_, text, timeoutMs); }
-    void sendSignal(int signal);
+    void write(const std::string& text) { child_.write(text); }
+    void closeInput() { child_.closeInput(); }
+    // Reads until the stream holds `text` anywhere or the time runs out; true when found.
+    bool readOutputUntil(const std::string& text, int timeoutMs);
+    bool readErrorUntil(const std::string& text, int timeoutMs);
+    void sendSignal(int signal) { child_.sendSignal(signal); }
     RunResult finish();  // closes the input, reads everything, waits for the exit
 
 private:
-    void pump(int timeoutMs);
     bool readUntil(const std::string& stream, const std::string& text, int timeoutMs);
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1, err_ = -1;
-    std::string outText_, errText_;
+    commontest::ChildProcess child_;
 };
 
 // Runs the shell with `args`, feeds it `input` and waits for it to end.

@@ -12,6 +12,10 @@
 
 namespace e2etest {
 
+// The end-to-end harness runs its copies through the shared child-process helper.
+using commontest::ChildProcess;
+using commontest::Clock;
+
 struct Event {
     std::string name;
     std::map<std::string, std::string> fields;  // numbers as the shell writes them: "1000", "-1"

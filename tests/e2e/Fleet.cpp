@@ -83,6 +83,8 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     if (!options.lookupKeyFile.empty()) args.insert(args.end() - 4, {"--lookup-key-file", options.lookupKeyFile});
     if (!options.loginSecretFile.empty())
         args.insert(args.end() - 4, {"--login-secret-file", options.loginSecretFile});
+    if (options.tls) args.insert(args.end() - 4, "--tls");
+    if (!options.tlsCaFile.empty()) args.insert(args.end() - 4, {"--tls-ca-file", options.tlsCaFile});
     if (options.noLog) args.insert(args.begin(), options.realGame ? "--quiet" : "--e2e-no-log");
     return args;
 }

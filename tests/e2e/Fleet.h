@@ -58,6 +58,8 @@ struct DeviceOptions {
     std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
     std::string lookupKeyFile = "";  // set: the look-up's API key is read from this file
     std::string loginSecretFile = "";  // set: the login signature key is read from this file
+    bool tls = false;             // the game link is TLS (gridlark --tls)
+    std::string tlsCaFile = "";   // set: the authorities the server's certificate must chain to
 };
 
 // One headless copy of the game at an online table, with its own settings folder.

@@ -534,6 +534,33 @@ TEST_F(PgConnectionLossTest, ASlowCallOfADatabaseThatStillAnswersIsNeitherUnansw
     EXPECT_EQ(store->find("kept")->score, 901);
 }
 
+// Instances sharing the database keep heartbeats there: the sweep cancels the unsettled games of
+// one whose heartbeat stopped, never those of one still beating or of one that never kept one
+// (an older server beside this one).
+TEST_F(PgConnectionLossTest, TheSweepCancelsOnlyTheGamesOfAnInstanceWhoseHeartbeatStopped) {
+    auto fee = [](const char* game, const char* player, const char* instance) {
+        return FeeRecord{game, player, "room", instance, 1000};
+    };
+    ASSERT_TRUE(committed(*store, [&](AccountStore& s) {
+        return s.markAlive("gone") && s.markAlive("beating") && s.recordFee(fee("g1", "ann", "gone")) &&
+               s.recordFee(fee("g2", "bob", "beating")) && s.recordFee(fee("g3", "cid", "older"));
+    }));
+    int64_t swept = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (swept == 0 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(store->markAlive("beating"));
+        swept = store->cancelGamesOfLostInstances("sweeper", 1.0);
+        if (swept == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // "gone" ages
+    }
+    EXPECT_EQ(swept, 1);
+    RefundsRead ann = store->refundsOf("ann");
+    ASSERT_EQ(ann.refunds.size(), 1u);
+    EXPECT_EQ(ann.refunds[0].fee, 1000);
+    EXPECT_TRUE(store->refundsOf("bob").refunds.empty()) << "a game of an instance still beating was cancelled";
+    EXPECT_TRUE(store->refundsOf("cid").refunds.empty()) << "an instance that never kept a heartbeat was taken for lost";
+    EXPECT_EQ(store->cancelGamesOfLostInstances("sweeper", 1.0), 0) << "swept twice";
+}
+
 TEST(AccountsUrlTest, APasswordInTheUrlIsRefusedBeforeAnyConnection) {
     struct Case {
         const char* url;

@@ -94,6 +94,7 @@ int redisDatabaseOfThisTest() {
         "ForgedEntriesAndJunkMembersSendNobodyAnywhere",
         "OneAddressTricklingBytesCannotHoldTheLookUp",
         "AnInstancesWebSocketPortReachesTheLookUpsAnswer",
+        "EachPayerOfAGameOnAKilledInstanceGetsItsFeeBackOnceFromAnother",
     };
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (size_t i = 0; i < std::size(order); ++i)
@@ -698,4 +699,38 @@ TEST_F(ClusterTest, TheLookUpNeverSendsAnyoneToAnInstanceWhoseHeartbeatExpired) 
         std::string a = addressIn(httpGet(lookupUrl(*lookup, std::string("?api=&geo=") + geo)).body);
         EXPECT_TRUE(a == "127.0.0.3" || a == "127.0.0.4") << geo << " -> " << a;
     }
+}
+
+// kill -9 of an instance in the middle of a game: once its heartbeat in the shared database has
+// stopped long enough, another instance sweeps the game, and each payer's next login, on any
+// instance, carries its fee back, once.
+TEST_F(ClusterTest, EachPayerOfAGameOnAKilledInstanceGetsItsFeeBackOnceFromAnother) {
+    Player ann = registerPlayerOn("127.0.0.2", portOf("127.0.0.2"), "Ann");
+    Player bob = registerPlayerOn("127.0.0.2", portOf("127.0.0.2"), "Bob");
+    Player cid = registerPlayerOn("127.0.0.3", portOf("127.0.0.3"), "Cid");  // never in the game
+    std::vector<RawClient*> both{ann.get(), bob.get()};
+    std::string room = seatPlayers(both, 2, 3);  // table 3: 10000 chips
+    startGame(both, room);
+    ann->sendHeaded(7, "{}");  // the start's commit is in once anything after it is answered
+    ASSERT_TRUE(ann->waitFor('1', 7));
+    const std::string annId = ann->playerId, bobId = bob->playerId, cidId = cid->playerId;
+    instances[0]->kill9();
+    ann.reset();
+    bob.reset();
+    cid.reset();
+    auto swept = [&] {
+        for (size_t i = 1; i < instances.size(); ++i)
+            if (instances[i]->log().find("instances that stopped without ending them go back") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(swept, std::chrono::seconds(30))) << instances[1]->log();
+    Message a = loginWithoutScore(portOf("127.0.0.3"), annId, "127.0.0.3");
+    Message b = loginWithoutScore(portOf("127.0.0.4"), bobId, "127.0.0.4");
+    Message c = loginWithoutScore(portOf("127.0.0.4"), cidId, "127.0.0.4");
+    EXPECT_EQ(a.num("playerrefund", 0), 10000) << a.json;
+    EXPECT_EQ(b.num("playerrefund", 0), 10000) << b.json;
+    EXPECT_EQ(c.num("playerrefund", 0), 0) << "refunded a game it never played";
+    Message again = loginWithoutScore(portOf("127.0.0.4"), annId, "127.0.0.4");
+    EXPECT_EQ(again.result, 0);
+    EXPECT_EQ(again.num("playerrefund", 0), 0) << "the fee came back twice";
 }

@@ -91,8 +91,11 @@ TEST(CommandLineTest, EachServerErrorNamesItsOwnOption) {
     expectErrors(server, {
         {{"--frobnicate"}, "unknown option --frobnicate", "missing value"},
         {{"--frobnicate", "3"}, "unknown option --frobnicate", ""},
-        {{"--port"}, "missing value for --port (want N, 0 to 65535)", ""},
-        {{"--port", "70000"}, "bad value for --port: 70000 (want N, 0 to 65535)", ""},
+        {{"--port"}, "missing value for --port (want N, 0 to 65535, or none)", ""},
+        {{"--port", "70000"}, "bad value for --port: 70000 (want N, 0 to 65535, or none)", ""},
+        {{"--tls-port", "70000"}, "bad value for --tls-port: 70000 (want N, 0 to 65535)", ""},
+        {{"--tls-cert", "cert.pem"}, "--tls-cert and --tls-key go together", ""},
+        {{"--port", "none"}, "--port none needs --tls-cert and --tls-key", ""},
         {{"--bind", "localhost"}, "bad value for --bind: localhost (want an IPv4 or IPv6 address", ""},
         {{"--cluster", "redis://:pw@host:6379"}, "bad value for --cluster (want redis://HOST:PORT)", "pw"},
         {{"--accounts", "mysql://u:pw@h/db"}, "bad value for --accounts (want postgresql://", "pw"},
@@ -111,6 +114,7 @@ TEST(CommandLineTest, EachLookupErrorNamesItsOwnOption) {
         {{"--cluster", "redis://127.0.0.1:6379", "--bind", "::1::1"}, "bad value for --bind: ::1::1", ""},
         {{"--cluster", "redis://127.0.0.1:6379", "--pool-window", "x"}, "(want seconds, 0 to 3600)", ""},
         {{"--port", "80"}, "--cluster redis://HOST:PORT is required", ""},
+        {{"--cluster", "redis://127.0.0.1:6379", "--tls-key", "key.pem"}, "--tls-cert and --tls-key go together", ""},
     });
 }
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -35,6 +37,20 @@ long rssKiB(pid_t pid) {
 
 size_t countLines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+// A short wait for bytes, so that a stop is seen soon.
+void waitReadable(int fd) {
+    pollfd readable{fd, POLLIN, 0};
+    poll(&readable, 1, 50);
+}
+
+// Connections the server has seen their clients close.
+size_t closeLines(const std::string& log) {
+    const std::string line = ": closed (closed by the client)";
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+}
+
 // Reads and throws away what the server sends on fd until it closes or stop is set.
 class Drain {
 public:
@@ -44,7 +60,8 @@ public:
             ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
             if (n > 0) bytes_ += static_cast<size_t>(n);
             else if (n == 0) break;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else if (errno == EAGAIN || errno == EWOULDBLOCK) waitReadable(fd);
+            else break;
         }
     }) {}
     ~Drain() { finish(); }
@@ -116,16 +133,18 @@ TEST(MemoryTest, ManyRoomCreationsLeaveTheMemoryWhereItWas) {
     {
         Drain notices(maker->fd());
         for (int i = 0; i < 200 && maker->connected(); ++i) maker->sendRaw(creations);  // 200k rooms
-        // Handled once the notices stop coming.
+        // Handled once every creation's notice is in and no more come (a pause of a loaded
+        // machine before the last of them is no end).
+        constexpr size_t kAnswered = 200000u * 100;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         size_t seen = 0;
         while (std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             size_t now = notices.bytes();
-            if (now == seen) break;
+            if (now == seen && now > kAnswered) break;
             seen = now;
         }
-        EXPECT_GT(notices.bytes(), 200000u * 100) << "every creation is answered";
+        EXPECT_GT(notices.bytes(), kAnswered) << "every creation is answered";
     }
     probe->sendHeaded(7, "{}");
     ASSERT_TRUE(probe->waitFor('1', 7)) << "the server keeps serving";
@@ -207,8 +226,10 @@ TEST(ConnectionCapTest, OneAddressHoldsAtMostItsShareOfConnections) {
     for (int i = 0; i < 3; ++i) held.push_back(registerPlayer(server.port(), "Holder"));
     RawClient fourth(server.port());
     EXPECT_TRUE(fourth.closedByServer(2000)) << "over the cap";
+    const size_t closed = closeLines(server.log());
     held[0]->close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the server sees the close first
+    ASSERT_TRUE(server.waitForLog([&](const std::string& log) { return closeLines(log) > closed; }))
+        << "the server sees the close first";
     Player again = registerPlayer(server.port(), "Later");
     EXPECT_FALSE(again->playerId.empty()) << "a freed place can be taken";
 }
@@ -245,14 +266,16 @@ TEST(LogBudgetTest, ARepeatedEventFromOneConnectionLogsAFewLinesAndASummary) {
     std::string wrong;  // each one logged as a mismatched session
     for (int i = 0; i < 20000; ++i) wrong += headedFrame(7, noisy->session + 1, "{}");
     {
+        // Its answers are read all along, so the server reads every request up to the end of
+        // what the client sends; at that end it closes the connection and sums up what it held.
         Drain drain(noisy->fd());
         noisy->sendRaw(wrong);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        shutdown(noisy->fd(), SHUT_WR);
+        EXPECT_TRUE(server.waitForLog([](const std::string& log) { return log.find("log lines held back") != std::string::npos; }))
+            << server.log();
         drain.finish();
     }
     noisy->close();
-    Player other = registerPlayer(server.port(), "Other");  // after the noisy one's close was handled
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::string log = server.log();
     EXPECT_LT(countLines(log) - before, 100u) << "lines for 20,000 requests";
     EXPECT_NE(log.find("log lines held back"), std::string::npos);
@@ -269,8 +292,9 @@ TEST(RegistrationLimitTest, OneAddressRegistersOnlySoManyAccounts) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->result, 2);
     EXPECT_EQ(refused->item("playerid"), nullptr);
+    const size_t closed = closeLines(server.log());
     ps[0]->close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(server.waitForLog([&](const std::string& log) { return closeLines(log) > closed; }));
     Player back = loginAgain(server.port(), ps[0]->playerId);
     EXPECT_EQ(back->playerId, ps[0]->playerId) << "logins of existing accounts are not limited";
 }

@@ -1,6 +1,8 @@
 #include "server_process.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,30 @@ std::string ServerProcess::log() const {
     return ss.str();
 }
 
+bool ServerProcess::waitForLog(const std::function<bool(const std::string&)>& ready, int timeoutMs) const {
+    // Watched before the first read, so a line written in between still wakes the wait.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, logPath_.c_str(), IN_MODIFY) < 0) {
+        ::close(watch);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool met = ready(log());
+    while (!met && watch >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd changed{watch, POLLIN, 0};
+        if (poll(&changed, 1, static_cast<int>(left.count())) > 0) {
+            char events[4096];
+            while (read(watch, events, sizeof events) > 0) {
+            }
+        }
+        met = ready(log());
+    }
+    if (watch >= 0) ::close(watch);
+    return met;
+}
+
 bool ServerProcess::start() {
     std::vector<std::string> argv = program_;
     if (argv.empty()) argv = {GRIDLARK_SERVER_BIN, "--port", "0", "--bind", "127.0.0.1", "--data-dir", dataDir_};
@@ -70,6 +96,7 @@ bool ServerProcess::start() {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            startStatus_ = status;
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -82,6 +109,7 @@ void ServerProcess::terminate() {
 }
 
 std::optional<int> ServerProcess::exited(int timeoutMs) {
+    if (pid_ <= 0 && startStatus_) return startStatus_;
     for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 10) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

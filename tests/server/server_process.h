@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,13 +25,16 @@ public:
     bool start();                // false when it did not report "listening on" in time
     int stop();                  // stops it at once, then waits; the wait status (-1 when not running)
     void terminate();            // SIGTERM: the room server drains
-    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time
+    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time (or during start)
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
     int wsPort() const { return wsPort_; }  // with --ws-port: the WebSocket port it listens on
     pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
     std::string log() const;     // everything it wrote to standard error
+    // Waits until `ready` holds for the log, reading it again each time the server writes to it;
+    // false when it does not within the time.
+    bool waitForLog(const std::function<bool(const std::string&)>& ready, int timeoutMs = 10000) const;
 
 private:
     std::vector<std::string> program_;
@@ -42,6 +46,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     int wsPort_ = 0;
+    std::optional<int> startStatus_;  // it ended before it listened
 };
 
 // True in a sanitizer build, whose runtime makes memory figures meaningless and needs file

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-namespace e2etest {
+namespace commontest {
 
 using Clock = std::chrono::steady_clock;
 
 class ChildProcess {
 public:
-    // Starts `program` with `args`; standard input, output and error are pipes.
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    // Starts `program` with `args`; standard input, output and error are pipes. `env` entries
+    // ("NAME=value") are added to the test's environment, or replace it when `replaceEnv` is set.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env = {}, bool replaceEnv = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -36,6 +38,7 @@ public:
     // Returns the exit status, or -1 when it was killed or died of a signal.
     int finish(std::chrono::milliseconds timeout);
     void kill();
+    void sendSignal(int signal);  // to the process itself
 
     const std::string& errorText() const { return err_; }
     const std::string& outputText() const { return out_; }
@@ -57,4 +60,4 @@ private:
     bool reaped_ = false;
 };
 
-}  // namespace e2etest
+}  // namespace commontest

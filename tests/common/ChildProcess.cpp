@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <thread>
 
-namespace e2etest {
+extern char** environ;
+
+namespace commontest {
 namespace {
 
 void closeFd(int& fd) {
@@ -24,7 +26,8 @@ int remainingMs(Clock::time_point deadline) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, bool replaceEnv) {
     signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end the test
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return;
@@ -33,13 +36,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     std::vector<char*> argv;
     for (auto& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envText = env;
+    if (!replaceEnv)
+        for (char** e = environ; *e; ++e) envText.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
         setpgid(0, 0);  // its own group, so nothing it starts outlives the kill below
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(in[0]);
@@ -167,6 +176,10 @@ int ChildProcess::finish(std::chrono::milliseconds timeout) {
     }
 }
 
+void ChildProcess::sendSignal(int signal) {
+    if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
+}
+
 void ChildProcess::kill() {
     if (pid_ <= 0 || reaped_) return;
     ::kill(-pid_, SIGKILL);
@@ -176,4 +189,4 @@ void ChildProcess::kill() {
     status_ = -1;
 }
 
-}  // namespace e2etest
+}  // namespace commontest
