@@ -220,7 +220,7 @@ void gameScene::onTurnClockTick(float left) {
             } else if (!players.empty()) {
                 sendData(-1, -1, true, players[0].accountId);
             }
-        } else if (turnIndex == systemPlayerSeat && left == 85 && systemPlayerAdded && systemPlayerSeat != -1) {
+        } else if (left == 85 && hostsSystemPlayerAt(turnIndex)) {
             takeVirtualPlayerTurn();  // the system player moves 1.5 s into its turn
         }
         setTurnTimerPercent(turnClock.left());

@@ -98,8 +98,11 @@ void gameScene::deductPointsFromPlayers() {
 }
 
 bool gameScene::verifyPlayerScore() {
-    if (systemPlayerAdded && isSeat(systemPlayerSeat) && players[static_cast<size_t>(systemPlayerSeat)].chips < entryFee)
-        manuallySignOutVirtualPlayer();
+    // One of ours that cannot pay takes the others with it: the table looks for people again.
+    bool systemPlayerShort = false;
+    for (size_t i = 0; i < players.size(); ++i)
+        systemPlayerShort = systemPlayerShort || (hostsSystemPlayerAt(static_cast<int>(i)) && players[i].chips < entryFee);
+    if (systemPlayerShort) manuallySignOutVirtualPlayer();
     if (currentPlayer.chips >= entryFee) return true;
     if (storage.get(SettingsKeys::chipsfromserver)) return true;  // the login brings the wallet back
     renderAlertLayout("Gridlark",
@@ -171,7 +174,7 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
 
     if (hasVirtualPlayer) {
         runLocalRestart();
-    } else if (winner == mySeatIndex || winner == systemPlayerSeat) {
+    } else if (winner == mySeatIndex || hostsSystemPlayerAt(winner)) {
         engine::Action* next = engine::Sequence::create(
             {engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })});
         next->setTag(kTagNextGameStart);
@@ -315,7 +318,8 @@ void gameScene::restartGame() {
         hideToast();
         playCountDown();
     }
-    if (systemPlayerAdded && players.size() > 2)
+    // System players only fill in while nobody else sits here: a person who joined plays on.
+    if (systemPlayerAdded && personBesidesUsSeated())
         runAction(engine::Sequence::create({engine::DelayTime::create(5), engine::CallFunc::create([this] { manuallySignOutVirtualPlayer(); })}));
     winnerIndex = 0;
     unschedule(&gameScene::manuallyAddVirtualPlayer);

@@ -588,6 +588,16 @@ public:
     int systemPlayerSeat = -1;           // its index in `players`, -1 when none
     std::string systemPlayerId;          // "virtualplayerId"
     std::string systemPlayerName;
+    // Every system player seated for this device: at a four-seat table each empty seat gets one.
+    // systemPlayerSeat, systemPlayerId and systemPlayerName name the first of them.
+    struct HostedSystemPlayer {
+        std::string id;
+        std::string name;
+    };
+    std::vector<HostedSystemPlayer> hostedSystemPlayers;
+    bool hostsSystemPlayerAt(int seat) const;  // that seat is a system player this device plays
+    bool personBesidesUsSeated() const;        // someone else than us and our system players
+    void recordHostedSystemPlayer(int seat);   // the seat fill found one of ours there
     int searchPictureIndex = 0;          // opponent slots of the search screen showing a player
     // One opponent place of the search screen; the picture is a sprite cycling the search pictures.
     struct SearchSlot {
@@ -649,8 +659,11 @@ public:
     void textFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType type);
     void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info);
     void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info);
-    void appendChat(const std::string& message, const std::string& name);
-    void renderchatBubbleAtCurrentPlayer(const std::string& text);
+    // A history line, and the bubble over the seat of `senderId` (ours when empty or unseated).
+    void appendChat(const std::string& message, const std::string& name, const std::string& senderId = "");
+    void renderchatBubbleAtCurrentPlayer(const std::string& text);  // over our own seat
+    void renderChatBubbleAtSeat(int seat, const std::string& text);
+    int seatOfSender(const std::string& accountId) const;  // -1: not seated here
     void runRemoveChat(float dt);
     void onChatReceived(GridlarkGame::chat_struct chat) override;
     void onPrivateChatReceived(std::string sender, std::string message) override;  // ignored

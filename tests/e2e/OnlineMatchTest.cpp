@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 
 #include "FaultProxy.h"
 #include "Fleet.h"
@@ -235,6 +236,37 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     EXPECT_LT(played.moves, 67);  // the system player drew the others
     EXPECT_TRUE(played.winner == 0 || played.winner == 1);
     EXPECT_EQ(ana.quit(), 0);
+}
+
+// "4 Player" alone: the three empty seats get system players, each shown with its own name, and
+// the copy plays each of them on its turn (ours it leaves to run out: the room goes on).
+TEST_F(OnlineMatch, AloneAtAFourSeatTableSystemPlayersFillEverySeatAndPlayTheirTurns) {
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    Device ana(server, guest(0, 4), dirs[0].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
+    std::optional<Event> started;
+    for (const Event& e : ana.events().all())
+        if (e.name == events::kMatchStarted) started = e;
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->text("seats"), "4") << story(ana);
+    ASSERT_EQ(started->text("seat"), "0");
+    const std::string seats = dirs[0].path() + "/seats.txt";
+    ana.send("dump " + seats);
+    ana.tap("H-0-0");  // our first turn, so the next comes round again
+    for (const char* seat : {"1", "2", "3"})
+        EXPECT_TRUE(ana.waitForEvent(events::kMoveApplied, 20s, {{"seat", seat}})) << "seat " << seat << ": " << story(ana);
+    EXPECT_EQ(ana.quit(), 0);
+    // Four seat name plates, four different names: no empty seat, no "?".
+    std::ifstream dump(seats);
+    std::set<std::string> names;
+    for (std::string line; std::getline(dump, line);) {
+        const size_t text = line.find("text=\"");
+        if (line.find("tag=1001 ") == std::string::npos || text == std::string::npos) continue;
+        names.insert(line.substr(text + 6, line.rfind('"') - text - 6));
+    }
+    names.erase("");
+    EXPECT_EQ(names.size(), 4u);
 }
 
 // Both copies drop their log lines: the test follows them by their events alone, so the game's
