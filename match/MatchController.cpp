@@ -215,6 +215,9 @@ void gameScene::onTurnClockTick(float left) {
                 if (turnIndex == mySeatIndex && turnClock.ranOutNow()) {
                     turnClock.lapsed(turnIndex);
                     engine::log("turn ran out: %d in a row", turnClock.lapses(turnIndex));
+                    engine::emitTestEvent(gridlark::events::kTurnLapsed, {{"lapses", turnClock.lapses(turnIndex)}});
+                    // One more and the room removes us: say so while there is time to act.
+                    if (turnClock.lapses(turnIndex) == 1) showToast(kLapseWarning);
                     sendData(-1, -1, true, players[static_cast<size_t>(turnIndex)].accountId);
                 }
             } else if (!players.empty()) {
@@ -225,6 +228,7 @@ void gameScene::onTurnClockTick(float left) {
         }
         setTurnTimerPercent(turnClock.left());
         updateSeatBoxCounts();
+        if (!hasVirtualPlayer && chatLayer && chatLayer->isOpen()) updateChatTurnLine();
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
     }
@@ -262,6 +266,7 @@ void gameScene::movetonextturnwithindex(int index) {
     if (index == mySeatIndex) {
         vibrateIfOn(storage);
         if (yourTurnLabel) yourTurnLabel->setVisible(true);
+        closeChatForOurTurn();
     } else if (yourTurnLabel) {
         yourTurnLabel->setVisible(false);
     }

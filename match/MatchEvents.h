@@ -39,6 +39,11 @@ inline constexpr const char* kHintShown = "hint-shown";
 inline constexpr const char* kTurnUndone = "turn-undone";
 // The review of a finished computer-table match is ready. findings: turns that lost boxes.
 inline constexpr const char* kReviewReady = "review-ready";
+// Our turn started with the chat panel open, and the panel closed itself. seat: ours.
+inline constexpr const char* kChatClosedForTurn = "chat-closed-for-turn";
+// Our own turn ran out online. lapses: in a row (the room removes a seat at two); at one the
+// player is warned.
+inline constexpr const char* kTurnLapsed = "turn-lapsed";
 // The turn went to a seat, after a move, a turn that ran out or a departure. seat: on move.
 inline constexpr const char* kTurnStarted = "turn-started";
 // Someone left the room (ourselves too, when removed). name, seat (-1: not seated here).

@@ -653,6 +653,11 @@ public:
     engine::ui::ListView* renderchatHistoryList(const engine::Size& visible, const engine::Vec2& origin,
                                                 Utilities* factory);
     void chatButtonclicked(engine::Ref* sender, TouchType type);
+    // Chat never costs a turn: the open panel says whose turn it is and how long it has left,
+    // and it closes itself (the typed text kept) when our turn starts (match/SceneChat.cpp).
+    void updateChatTurnLine();
+    void closeChatForOurTurn();
+    static constexpr const char* kLapseWarning = "Your turn ran out. Miss the next one and you leave the room.";
     void chatCloseButtonclicked(engine::Ref* sender, TouchType type);
     void chatTemplateclicked(engine::Ref* sender, TouchType type);
     void send_ButtonsClicked(engine::Ref* sender, TouchType type);
