@@ -30,12 +30,7 @@ void gameScene::setUpRoomClient() {
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
     client->setRecoveryAllowance(kRecoveryAllowanceSeconds);
-    client->setConnectionRequestListener(this);
-    client->setNotificationListener(this);
-    client->setRoomRequestListener(this);
-    client->setChatRequestListener(this);
-    client->setZoneRequestListener(this);
-    client->setTurnBasedRoomRequestListener(this);
+    onlineSession.attach(*client);
     listenForForeground();
 }
 

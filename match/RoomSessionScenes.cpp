@@ -37,14 +37,8 @@ void gameScene::goToNotice() {
 // so clearing here never drops a newer scene's registration.
 void gameScene::onExit() {
     leaveExpertSeat();
-    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) {
-        client->setConnectionRequestListener(nullptr);
-        client->setNotificationListener(nullptr);
-        client->setRoomRequestListener(nullptr);
-        client->setChatRequestListener(nullptr);
-        client->setZoneRequestListener(nullptr);
-        client->setTurnBasedRoomRequestListener(nullptr);
-    }
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
+        gridlark::match::OnlineSession::detach(*client);
     // Likewise the plug-ins, but only while they still point here (the next scene may have
     // registered already).
     services::Adverts::getInstance()->removeListener(static_cast<services::AdvertListener*>(this));

@@ -14,7 +14,8 @@
 //
 // Online concerns: the groups "online room session", "online move sync and leaving", "system
 // players and search" and "in-game chat" hold what the local match and its furniture already
-// call; their receiving halves (the room client's callbacks) join those groups and files.
+// call, and the handlers of the room client's notices. The scene listens to nothing itself: its
+// online session (match/OnlineSession.h) is the client's listener and calls those handlers.
 #pragma once
 
 #include <array>
@@ -32,6 +33,7 @@
 #include "match/BoardView.h"
 #include "match/ChatPanel.h"
 #include "match/MatchState.h"
+#include "match/OnlineSession.h"
 #include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
@@ -65,13 +67,7 @@ class gameScene : public engine::Layer,
                   public services::AdvertListener,
                   public services::ShareListener,
                   public services::LeaderboardListener,
-                  public NetworkRechablityListener,
-                  public GridlarkGame::ConnectionRequestListener,
-                  public GridlarkGame::NotificationListener,
-                  public GridlarkGame::RoomRequestListener,
-                  public GridlarkGame::ChatRequestListener,
-                  public GridlarkGame::ZoneRequestListener,
-                  public GridlarkGame::TurnBasedRoomRequestListener {
+                  public NetworkRechablityListener {
 public:
     using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -495,7 +491,7 @@ public:
     void setUpRoomClient();             // initialise the client and register the six listeners
     void applyServerAddress();          // settings "serverhost" / "serverport", when set
     void startGameOnServer();
-    void onStartGameDone(int result) override;  // a start the server could not take now is asked again
+    virtual void onStartGameDone(int result);  // a start the server could not take now is asked again
     void showConnectionFailed();        // alert 164 (the toast and the loading layer go)
     void showLoginRefused();            // alert 164 with the refusal: the login was answered with no
     void recoverLostSession(float dt);  // one login again after a lost session, or give up
@@ -525,13 +521,13 @@ public:
     bool foregroundListened = false;
     void listenForForeground();           // once per scene, online only
     void onForegroundWithSeat(double secondsAway);
-    void onConnectDone(int result) override;
-    void onDisconnectDone(int result) override;
-    void onJoinRoomDone(GridlarkGame::room_struct r) override;
-    void onRoomCreated(GridlarkGame::room_struct r) override;
-    void onSubscribeRoomDone(GridlarkGame::room_struct r, GridlarkGame::player_struct p) override;
-    void onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) override;
-    void onGameStarted(std::string sender, std::string roomId, std::string nextTurn, int nextTurnIndex) override;
+    void onConnectDone(int result);
+    void onDisconnectDone(int result);
+    void onJoinRoomDone(GridlarkGame::room_struct r);
+    void onRoomCreated(GridlarkGame::room_struct r);
+    void onSubscribeRoomDone(GridlarkGame::room_struct r, GridlarkGame::player_struct p);
+    void onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr);
+    void onGameStarted(std::string sender, std::string roomId, std::string nextTurn, int nextTurnIndex);
     void loadGameFromServer(const GridlarkGame::liveroom_struct& lr);  // copies only what is there
     Player_C convertPlayerStructToClass(const GridlarkGame::player_struct& p);
     void updateCurrentRoomInfo(const GridlarkGame::room_struct& r);
@@ -545,8 +541,8 @@ public:
 
     // ------------------------------------------------------------------ online move sync
     // match/MoveSync.cpp: sending moves and applying the server's.
-    void onSendMoveDone(int result) override;
-    void onMoveCompleted(GridlarkGame::move_struct m) override;
+    void onSendMoveDone(int result);
+    void onMoveCompleted(GridlarkGame::move_struct m);
     int* reportedLine(const gridlark::board::Line& line);  // its mark in serverHedge/serverVedge, or null
     void applyReceivedLine(const gridlark::board::Line& line, bool fromOther);
 
@@ -554,7 +550,7 @@ public:
     // match/Departures.cpp: the player-left notice and clearing panels; match/DeparturesLeaving.cpp:
     // the back button and key, signing out, the chips report and the leaderboard.
     void onSignOutFromRoomDone(GridlarkGame::liveroom_struct lr, std::string leftPlayerId, std::string leftPlayerName,
-                               int activeCount) override;
+                               int activeCount);
     void removeSubscribedPlayerFromBoard(int index, const GridlarkGame::liveroom_struct& lr);
     bool clearSeatPanel(int index);  // the panel shows an empty seat; false when there is none
     // match/ResyncOutcome.cpp: what happened in the room while the device was away.
@@ -616,6 +612,9 @@ public:
     static const std::vector<std::string>& systemPlayerNames();
     // The record asked for: table code ("goldenroom"), picture number, name entry.
     static GridlarkGame::player_struct systemPlayerRecord(int goldenroom, int picture, int nameIndex);
+    // The server made the system player asked for; the live room that follows seats it. Tests
+    // override it to count the answers.
+    virtual void onSystemPlayerCreated(GridlarkGame::liveroom_struct /*room*/) {}
     void manuallySignOutVirtualPlayer();
     void manuallyAddVirtualPlayer(float dt);   // every 8 s / 15 s: ask for one while we sit alone
     void startGameVirtualPlayer(float dt);     // once, 0.8 s after asking: the start count
@@ -670,8 +669,8 @@ public:
     void renderChatBubbleAtSeat(int seat, const std::string& text);
     int seatOfSender(const std::string& accountId) const;  // -1: not seated here
     void runRemoveChat(float dt);
-    void onChatReceived(GridlarkGame::chat_struct chat) override;
-    void onPrivateChatReceived(std::string sender, std::string message) override;  // ignored
+    void onChatReceived(GridlarkGame::chat_struct chat);
+    void onPrivateChatReceived(std::string sender, std::string message);  // ignored
     // Cuts the text to what the client may send and hands it to the room; the scene tests
     // override postChat to record what would go out.
     void sendChatMessage(const std::string& text);
@@ -714,6 +713,7 @@ protected:
 
 private:
     gridlark::match::TurnClock turnClock;  // written only through its own commands
+    gridlark::match::OnlineSession onlineSession{*this};  // the room client's listener for this scene
     gridlark::match::BoardView* boardView = nullptr;  // the drawn board (boardLayout), a child of the middle area
     void onTurnClockTick(float ticksLeft);  // what one tick of runProgress does (MatchController.cpp)
 
