@@ -38,6 +38,14 @@ DeviceOptions guest(int table, int seats, bool quiet = false) {
     return o;
 }
 
+// The copy's latest event of that name so far, if any.
+std::optional<Event> latestEvent(Device& d, const std::string& name) {
+    std::optional<Event> latest;
+    for (const Event& e : d.events().all())
+        if (e.name == name) latest = e;
+    return latest;
+}
+
 // The player's name as the copy stored it on its first run (settings are written as they change).
 std::string nameOf(const Device& d) { return d.settings()["playername"]; }
 
@@ -222,9 +230,7 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     Device ana(server, guest(0, 2), dirs[0].path());
     // Alone for a while, the copy asks for a system player and the game starts with it.
     ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
-    std::optional<Event> started;
-    for (const Event& e : ana.events().all())
-        if (e.name == events::kMatchStarted) started = e;
+    const std::optional<Event> started = latestEvent(ana, events::kMatchStarted);
     ASSERT_TRUE(started);
     // Seat 0 is ours, seat 1 the system player this copy plays for.
     ASSERT_EQ(started->text("seat"), "0");
@@ -239,15 +245,13 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
 }
 
 // "4 Player" alone: the three empty seats get system players, each shown with its own name, and
-// the copy plays each of them on its turn (ours it leaves to run out: the room goes on).
+// the copy plays each of them on its turn.
 TEST_F(OnlineMatch, AloneAtAFourSeatTableSystemPlayersFillEverySeatAndPlayTheirTurns) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     Device ana(server, guest(0, 4), dirs[0].path());
     ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
-    std::optional<Event> started;
-    for (const Event& e : ana.events().all())
-        if (e.name == events::kMatchStarted) started = e;
+    const std::optional<Event> started = latestEvent(ana, events::kMatchStarted);
     ASSERT_TRUE(started);
     ASSERT_EQ(started->text("seats"), "4") << story(ana);
     ASSERT_EQ(started->text("seat"), "0");
