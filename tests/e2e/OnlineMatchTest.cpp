@@ -273,6 +273,29 @@ TEST_F(OnlineMatch, AloneAtAFourSeatTableSystemPlayersFillEverySeatAndPlayTheirT
     EXPECT_EQ(names.size(), 4u);
 }
 
+// Chat never costs a turn: the panel opened on another seat's turn closes itself when ours
+// starts, with the typed text kept; a turn that then runs out warns that the next one removes
+// us, and the room keeps us.
+TEST_F(OnlineMatch, ChatOpenWhenTheTurnStartsClosesItselfAndAFirstLapseWarns) {
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    Device ana(server, guest(0, 4), dirs[0].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
+    ana.tap("H-0-0");
+    ASSERT_TRUE(ana.waitForEvent(events::kTurnStarted, 10s, {{"seat", "1"}})) << story(ana);
+    ana.tap("chat");
+    ana.send("tap 250 20");  // the text field
+    ana.send("type see you soon");
+    ASSERT_TRUE(ana.waitForEvent(events::kChatClosedForTurn, 30s)) << story(ana);
+    // Our turn runs out once: the warning, and no removal.
+    ASSERT_TRUE(ana.waitForEvent(events::kTurnLapsed, 15s, {{"lapses", "1"}})) << story(ana);
+    ana.send("expect-text Miss the next one and you leave the room.");
+    ana.tap("chat");
+    ana.send("expect-text see you soon");
+    EXPECT_EQ(ana.quit(), 0) << story(ana);
+    EXPECT_FALSE(latestEvent(ana, events::kPlayerLeft)) << story(ana);
+}
+
 // Both copies drop their log lines: the test follows them by their events alone, so the game's
 // log may be reworded freely.
 TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
