@@ -200,6 +200,10 @@ private:
     }
 
     int choose(const Captures& c, int alpha, int beta, int depth, int* bestOut) {
+        // Taking the last k boxes (2, or 4 of a loop) and moving on, or declining them and making
+        // the other side move on, leaves the same position P: the mover gets the better of
+        // k + v(P) and -(k + v(P)), never less than 0 (with an odd number of boxes open, 1).
+        if (c.decline != kNoLine && beta <= 0 && !bestOut) return sb.remaining() & 1;
         int best = takeLine(c.take, alpha, beta, depth, nullptr);
         int bestLine = c.take;
         if (best < beta) {
@@ -296,30 +300,24 @@ private:
         }
     }
 
-    // The heuristic search's estimate where it stops: the lines that give nothing are played out
-    // in scan order, one side after the other, until none is left; whoever must then open a chain
-    // faces the endgame as it stands, valued by rule when it is made only of chains and loops, else
-    // by rule on the chains its joints are likely to merge into. So the estimate follows who will
-    // have control (the long-chain parity) and what control is worth, and safe lines seldom tie.
+    // The heuristic search's estimate where it stops, by the long-chain rule. Every line but the
+    // last of the game either closes nothing (and ends a turn) or closes one or two boxes, so the
+    // turns left number free lines - open boxes + lines that close two + 1. Whoever keeps control
+    // to the end declines every long chain but the last (one line closing two each) and plays the
+    // last turn: the mover will have control when free lines - open boxes + long chains is odd,
+    // with the long chains (three boxes or more) those the board is likely to come to (each box
+    // with fewer than two sides merging its two longest arms). Control is worth what the rule
+    // gives the long chains and loops for the side that must open them. Unlike playing out the
+    // lines that give nothing in some order, this does not depend on that order.
     int horizon() {
-        std::array<uint8_t, kMaxLines> played;
-        int count = 0;
-        const Geometry& g = sb.geometry();
-        for (int line = 0; line < g.lines; ++line) {
-            if (sb.drawn(line) || !sb.isSafe(line)) continue;
-            sb.make(line);
-            played[count++] = static_cast<uint8_t>(line);
-        }
-        int value = 0;
-        if (!simpleEndgame(value)) value = guessedEndgame();
-        for (int i = count - 1; i >= 0; --i) sb.unmake(played[i]);
-        return count % 2 == 0 ? value : -value;
-    }
-
-    int guessedEndgame() {
         StrandCounts counts;
         guessStrands(sb, counts);
-        return endgames.value(counts.chains, counts.loops, counts.longest);
+        int longChains = 0;
+        for (int n = 3; n <= counts.longest; ++n) longChains += counts.chains[static_cast<size_t>(n)];
+        counts.chains[1] = counts.chains[2] = 0;
+        const int opener = endgames.value(counts.chains, counts.loops, counts.longest);
+        const bool moverControls = ((sb.freeLines() - sb.remaining() + longChains) & 1) != 0;
+        return moverControls ? -opener : opener;
     }
 
     // Every box still open has exactly two sides: the board is separate chains and loops, and

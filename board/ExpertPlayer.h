@@ -6,8 +6,8 @@
 // lines that give nothing away are ordered by the cutoffs they made, sacrifices smallest first,
 // and endgames made only of chains and loops are valued by rule. Where the exact search cannot
 // finish in its share of the budget (none far from the end), an iterative-deepening search with
-// the same analysis plays for control of the long-chain parity: at its horizon the lines that
-// give nothing are played out and the chains that are left (or likely to form) valued by rule.
+// the same analysis plays for control of the long-chain parity: at its horizon the long-chain
+// rule says who will have control, on the chains likely to form, and the rule values them.
 // Nothing is allocated inside the search: the tables are made once, when the player is made.
 #pragma once
 

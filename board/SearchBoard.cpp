@@ -123,11 +123,6 @@ void SearchBoard::unmake(int line) {
     for (int s = 0; s < g->symmetries; ++s) hash[s] ^= g->zobrist[g->symmetry[s][line]];
 }
 
-int SearchBoard::otherFreeLine(int box, int except) const {
-    for (uint8_t l : g->boxLines[box])
-        if (l != except && !drawn(l)) return l;
-    return -1;
-}
 
 bool SearchBoard::isSafe(int line) const {
     for (int8_t box : g->lineBoxes[line])

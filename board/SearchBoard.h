@@ -46,6 +46,11 @@ public:
     bool drawn(int line) const { return (bits[line >> 6] >> (line & 63)) & 1u; }
     int sides(int box) const { return side[box]; }
     int remaining() const { return open; }  // boxes not yet closed
+    int freeLines() const {
+        int drawnLines = 0;
+        for (uint64_t w : bits) drawnLines += __builtin_popcountll(w);
+        return g->lines - drawnLines;
+    }
     int threeSided() const { return threes; }  // boxes that can be taken now
     int loose() const { return fewerThanTwo; }  // boxes with fewer than two sides
     uint64_t key() const;                    // the same for every symmetric image
@@ -55,7 +60,11 @@ public:
     void unmake(int line);
 
     // The other free line of a box with exactly two or three sides, besides `except`; -1 if none.
-    int otherFreeLine(int box, int except) const;
+    int otherFreeLine(int box, int except) const {
+        for (uint8_t l : g->boxLines[static_cast<size_t>(box)])
+            if (l != except && !drawn(l)) return l;
+        return -1;
+    }
     // The box across `line` from `box`, or kNoBox.
     int across(int line, int box) const {
         const auto& b = g->lineBoxes[line];

@@ -1,7 +1,10 @@
 #include "desktop/Options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <filesystem>
+#include <optional>
 
 namespace gridlark {
 namespace {
@@ -26,6 +29,11 @@ bool validHost(const std::string& host) {
     return true;
 }
 
+bool ipv6Address(const std::string& text) {
+    in6_addr a{};
+    return inet_pton(AF_INET6, text.c_str(), &a) == 1;
+}
+
 std::string defaultTitle(const Options& o) {
     if (!o.dataDirGiven) return "Gridlark";
     std::filesystem::path p(o.dataDir);
@@ -46,7 +54,7 @@ std::string applyValue(Options& o, const std::string& name, const std::string& v
         o.dataDirGiven = true;
     } else if (name == "--server") {
         if (!parseServer(value, o.serverHost, o.serverPort))
-            return "--server wants HOST or HOST:PORT (port 1 to 65535), not \"" + value + "\"";
+            return "--server wants HOST, HOST:PORT or [IPV6]:PORT (port 1 to 65535), not \"" + value + "\"";
     } else if (name == "--lookup") {
         bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
         if (!web && value != "none") return "--lookup wants an http:// or https:// URL, or none, not \"" + value + "\"";
@@ -117,12 +125,28 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// HOST, HOST:PORT, an IPv6 address alone, or [IPV6] and [IPV6]:PORT.
 bool parseServer(const std::string& text, std::string& host, int& port) {
-    size_t colon = text.rfind(':');
-    std::string h = colon == std::string::npos ? text : text.substr(0, colon);
+    std::string h;
+    std::optional<std::string> portText;
+    if (!text.empty() && text.front() == '[') {
+        size_t close = text.find(']');
+        if (close == std::string::npos) return false;
+        h = text.substr(1, close - 1);
+        const std::string rest = text.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':') return false;
+        if (!rest.empty()) portText = rest.substr(1);
+        if (!ipv6Address(h)) return false;
+    } else if (ipv6Address(text)) {
+        h = text;
+    } else {
+        size_t colon = text.rfind(':');
+        h = text.substr(0, colon);
+        if (colon != std::string::npos) portText = text.substr(colon + 1);
+        if (!validHost(h)) return false;
+    }
     int p = 0;
-    if (colon != std::string::npos && !parseInt(text.substr(colon + 1), 1, 65535, p)) return false;
-    if (!validHost(h)) return false;
+    if (portText && !parseInt(*portText, 1, 65535, p)) return false;
     host = h;
     port = p;
     return true;
@@ -168,7 +192,8 @@ std::string usageText() {
            "  --size WxH             frame size in pixels (default 960x640)\n"
            "  --data-dir DIR         settings folder (default $HOME/.local/share/gridlark)\n"
            "  --print-settings       print every stored setting and exit\n"
-           "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport)\n"
+           "  --server HOST[:PORT]   room server address (stored as the settings serverhost/serverport);\n"
+           "                         an IPv6 address with a port in brackets: [::1]:3000\n"
            "  --lookup URL           ask this look-up service which server to play on (setting lookupurl;\n"
            "                         the port stays serverport); --lookup none turns it off\n"
            "  --tls                  the room server link is TLS (setting servertls; a --server or --lookup\n"

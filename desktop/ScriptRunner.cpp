@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "desktop/FrameClock.h"
-#include "desktop/NodeTree.h"
+#include "engine/NodeTree.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"

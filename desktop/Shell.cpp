@@ -10,7 +10,7 @@
 
 #include "kit/SettingsKeys.h"
 #include "desktop/AppShortcuts.h"
-#include "desktop/DesktopActivity.h"
+#include "kit/ActivityStandIn.h"
 #include "desktop/ScriptRunner.h"
 #include "desktop/SettingsPrinter.h"
 #include "desktop/TestEventFile.h"

@@ -1,9 +1,9 @@
 #include "desktop/TestEventFile.h"
 
-#include <cjson/cJSON.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "engine/TestEventJson.h"
 
 namespace gridlark {
 
@@ -27,20 +27,7 @@ TestEventFile::~TestEventFile() {
     else std::fflush(file_);
 }
 
-std::string TestEventFile::jsonLine(const engine::TestEvent& event) {
-    cJSON* root = cJSON_CreateObject();
-    cJSON_AddStringToObject(root, "event", event.name.c_str());
-    cJSON* fields = cJSON_AddObjectToObject(root, "fields");
-    for (const engine::TestEventField& f : event.fields) {
-        if (f.isNumber) cJSON_AddNumberToObject(fields, f.key.c_str(), f.number);
-        else cJSON_AddStringToObject(fields, f.key.c_str(), f.text.c_str());
-    }
-    char* text = cJSON_PrintUnformatted(root);
-    std::string line = text ? text : "";
-    cJSON_free(text);
-    cJSON_Delete(root);
-    return line;
-}
+std::string TestEventFile::jsonLine(const engine::TestEvent& event) { return engine::testEventJson(event); }
 
 void TestEventFile::write(const engine::TestEvent& event) {
     if (failed_) return;

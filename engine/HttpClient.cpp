@@ -68,17 +68,6 @@ struct WatchToken {
 };
 }  // namespace
 
-// ------------------------------------------------------------------ request and response
-
-void HttpRequest::cancel() {
-    cancelled_->store(true);
-    callback_ = nullptr;
-}
-
-HttpResponse::HttpResponse(HttpRequest* request) : request_(request) { request_->retain(); }
-
-HttpResponse::~HttpResponse() { request_->release(); }
-
 // ------------------------------------------------------------------ client, main thread
 
 HttpClient::HttpClient() : generation_(++lastGeneration) {
@@ -170,24 +159,6 @@ void HttpClient::onSchedulerGone() {
         request->release();
     }
     inFlight_.clear();
-}
-
-void HttpClient::deliver(Result result) {
-    auto it = inFlight_.find(result.id);
-    if (it == inFlight_.end()) return;  // abandoned when its director went away
-    HttpRequest* request = it->second;
-    inFlight_.erase(it);
-    HttpResponseCallback callback = request->isCancelled() ? nullptr : request->getResponseCallback();
-    if (callback) {
-        auto* response = new HttpResponse(request);
-        response->succeed_ = result.succeed;
-        response->code_ = result.code;
-        response->data_ = std::move(result.data);
-        response->error_ = std::move(result.error);
-        response->autorelease();
-        callback(this, response);
-    }
-    request->release();
 }
 
 // ------------------------------------------------------------------ worker thread

@@ -116,6 +116,7 @@ private:
     };
 
     struct SchedulerWatch;
+    friend struct HttpClientPlatform;  // a platform's own transfer (the browser's fetch)
     HttpClient();
     ~HttpClient();
     void watchScheduler(Scheduler* scheduler);

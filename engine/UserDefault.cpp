@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -65,15 +68,40 @@ bool unescape(const std::string& text, std::string& out) {
 template <typename T>
 bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return !text.empty() && ec == std::errc() && p == end;
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no floating-point from_chars.
+    if constexpr (std::is_floating_point_v<T>) {
+        if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+        char* stop = nullptr;
+        errno = 0;
+        double d = std::strtod(text.c_str(), &stop);
+        out = static_cast<T>(d);
+        return errno == 0 && stop == end;
+    } else
+#endif
+    {
+        auto [p, ec] = std::from_chars(text.data(), end, out);
+        return !text.empty() && ec == std::errc() && p == end;
+    }
 }
 
 template <typename T>
 std::string formatNumber(T value) {
     char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, p) : std::string("0");
+#ifdef __EMSCRIPTEN__
+    // No floating-point to_chars there either: the shortest text that reads back the same.
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+            if (static_cast<T>(std::strtod(buf, nullptr)) == value) break;
+        }
+        return buf;
+    } else
+#endif
+    {
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        return ec == std::errc() ? std::string(buf, p) : std::string("0");
+    }
 }
 
 char kindLetter(UserDefault::Kind k) { return "sibfd"[static_cast<int>(k)]; }

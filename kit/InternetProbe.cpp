@@ -2,21 +2,11 @@
 
 #include <curl/curl.h>
 
-#include "kit/StorageWrapper.h"
-#include "kit/Utilities.h"
-
 namespace {
 
 size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
-
-std::string internetProbeUrl() {
-    StorageWrapper store;
-    store.setshareInstance();
-    std::string url = store.get(SettingsKeys::internetprobeurl);
-    return url.empty() ? kDefaultInternetProbeUrl : url;
-}
 
 ProbeResult probeInternet(const std::string& url, const ProbeTimeouts& timeouts) {
     CURL* curl = curl_easy_init();
@@ -31,5 +21,3 @@ ProbeResult probeInternet(const std::string& url, const ProbeTimeouts& timeouts)
     curl_easy_cleanup(curl);
     return code == CURLE_OK ? ProbeResult::Reachable : ProbeResult::Unreachable;
 }
-
-bool Utilities::isInternetConnected() { return probeInternet(internetProbeUrl()) == ProbeResult::Reachable; }

@@ -1,5 +1,7 @@
 #include "protocol/JsonEnd.h"
 
+#include "protocol/JsonBytes.h"
+
 namespace gridlark::protocol {
 
 JsonEnd::JsonEnd(Rules rules) : rules_(rules) {
@@ -32,16 +34,33 @@ JsonEnd::Status JsonEnd::fail(Fault fault) {
     return Status::Bad;
 }
 
-JsonEnd::Status JsonEnd::scanInString(char c) {
+// Runs over the plain bytes of a string at once: they are most of every message.
+JsonEnd::Status JsonEnd::scanInString(const char* data, size_t len, size_t& pos) {
+    size_t i = pos;  // a local index: stores through `pos` would be reloaded after every byte
     if (escape_) {
         escape_ = false;
-    } else if (c == '\\') {
-        escape_ = true;
-    } else if (c == '"') {
-        inString_ = false;
-    } else if (rules_.strict && static_cast<unsigned char>(c) < 0x20) {
-        return fail(Fault::ControlCharacter);
+        ++i;
     }
+    for (;;) {
+        while (i < len && !endsPlainRun(data[i])) ++i;
+        if (i == len) break;
+        unsigned char c = static_cast<unsigned char>(data[i++]);
+        if (c == '"') {
+            inString_ = false;
+            break;
+        }
+        if (c == '\\') {
+            if (i == len) {
+                escape_ = true;
+                break;
+            }
+            ++i;
+        } else if (rules_.strict) {
+            pos = i;
+            return fail(Fault::ControlCharacter);
+        }
+    }
+    pos = i;
     return Status::NeedMore;
 }
 
@@ -70,13 +89,17 @@ JsonEnd::Status JsonEnd::scanStructural(char c) {
 JsonEnd::Status JsonEnd::scan(const char* data, size_t len, size_t& pos) {
     if (fault_ != Fault::None) return Status::Bad;
     while (pos < len) {
+        if (inString_) {
+            if (Status s = scanInString(data, len, pos); s != Status::NeedMore) return s;
+            continue;
+        }
         char c = data[pos++];
         if (!started_) {
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
             if (c != '{' && !(rules_.arrayAtTop && c == '[')) return fail(Fault::NotAValue);
             started_ = true;
         }
-        Status s = inString_ ? scanInString(c) : scanStructural(c);
+        Status s = scanStructural(c);
         if (s != Status::NeedMore) return s;
     }
     return Status::NeedMore;

@@ -38,7 +38,7 @@ public:
 
 private:
     Status fail(Fault fault);
-    Status scanInString(char c);
+    Status scanInString(const char* data, size_t len, size_t& pos);
     Status scanStructural(char c);
 
     Rules rules_;

@@ -42,7 +42,7 @@ void runConnectionAttempt(ConnectionAttempt& a) {
     int port = a.port;
     bool tls = a.tls;
     if (host.empty()) {
-        HostLookupResult found = lookUpHost(a.lookupUrl, a.apiKey, a.geo);
+        HostLookupResult found = lookUpHost(a.lookupUrl, a.apiKey, a.geo, a.caFile);
         if (found.status != 200) {
             a.log.push_back("host look-up failed with " + std::to_string(found.status));
             a.phase.store(PHASE_IDLE, std::memory_order_release);

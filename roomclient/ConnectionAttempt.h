@@ -30,7 +30,7 @@ struct ConnectionAttempt {
     std::string geo;
     std::string loginFrame;
     bool tls = false;    // TLS only: a look-up that names no TLS port is a failed attempt
-    std::string caFile;  // the authorities the server's certificate must chain to; "": the system's
+    std::string caFile;  // the authorities the server's (and an https look-up's) certificate must chain to; "": the system's
 
     // Written by the thread before it publishes the phase.
     std::string connectedHost;

@@ -113,7 +113,8 @@ void initHostLookup() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo) {
+HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo,
+                            const std::string& caFile) {
     HostLookupResult result;
     std::string full = url + "?api=" + urlencode(apiKey);
     if (!geo.empty()) full += "&geo=" + urlencode(geo);
@@ -125,7 +126,8 @@ HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, c
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // a worker thread must not get SIGALRM
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());  // a private authority  // a worker thread must not get SIGALRM
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kLookupConnectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kLookupTotalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);

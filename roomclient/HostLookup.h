@@ -18,7 +18,9 @@ constexpr long kLookupTotalTimeoutMs = 10000;
 constexpr size_t kLookupMaxBody = 64 * 1024;
 
 // GET url + "?api=" + apiKey [+ "&geo=" + geo], both values percent-encoded. Redirects are followed.
-HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo);
+// An https:// URL's certificate must chain to an authority of `caFile` (the system's when empty).
+HostLookupResult lookUpHost(const std::string& url, const std::string& apiKey, const std::string& geo,
+                            const std::string& caFile = "");
 
 // Call once on the main thread before any look-up thread starts.
 void initHostLookup();

@@ -24,22 +24,43 @@ void note(std::vector<std::string>& log, const char* format, A... args) {
     log.emplace_back(line);
 }
 
-// The first IPv4 address of the host as dotted text, or "" when it cannot be resolved.
-std::string resolveIPv4(const std::string& host, std::vector<std::string>& log) {
+// The host's addresses, IPv4 and IPv6 alike, in the resolver's order; with `resolve` off the
+// host must be a numeric address. Empty, the resolver's error logged, when there is none.
+std::vector<sockaddr_storage> addressesOf(const std::string& host, int port, bool resolve,
+                                          std::vector<std::string>& log) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = resolve ? 0 : AI_NUMERICHOST;
     addrinfo* found = nullptr;
-    int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    const std::string service = std::to_string(port);
+    std::vector<sockaddr_storage> out;
+    int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
     if (rc != 0 || found == nullptr) {
         note(log, "gethostbyname: %s", gai_strerror(rc));
-        return "";
+        return out;
     }
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) || a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        sockaddr_storage s{};
+        std::memcpy(&s, a->ai_addr, a->ai_addrlen);
+        out.push_back(s);
+    }
     freeaddrinfo(found);
-    note(log, "IP ADDRESS :::::::: %s", text);
+    return out;
+}
+
+std::string ipText(const sockaddr_storage& s) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (s.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&s)->sin6_addr, text, sizeof text);
+    else
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&s)->sin_addr, text, sizeof text);
     return text;
+}
+
+socklen_t lengthOf(const sockaddr_storage& s) {
+    return s.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
 }
 
 bool waitFor(int fd, short events, int timeoutMs) {
@@ -51,8 +72,8 @@ bool waitFor(int fd, short events, int timeoutMs) {
     return rc > 0;
 }
 
-bool finishConnect(int fd, const sockaddr_in& address, int timeoutMs) {
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+bool finishConnect(int fd, const sockaddr_storage& address, int timeoutMs) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), lengthOf(address)) == 0) return true;
     if (errno != EINPROGRESS) return false;
     if (!waitFor(fd, POLLOUT, timeoutMs)) return false;
     int error = 0;
@@ -62,23 +83,24 @@ bool finishConnect(int fd, const sockaddr_in& address, int timeoutMs) {
 
 }  // namespace
 
+// Each address in turn (a host may have an IPv6 one nothing answers on) within one time limit.
 int openTcpConnection(const std::string& host, int port, bool resolve, int timeoutMs, std::vector<std::string>& log) {
-    std::string ip = resolve ? resolveIPv4(host, log) : host;
-    if (ip.empty()) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1) return -1;
-    note(log, "serv_name.sin_port ::: %hu", static_cast<unsigned short>(port));
-    note(log, "serv_name.host ::: %s", ip.c_str());
-    note(log, "listening on %s:%d", ip.c_str(), port);
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (!finishConnect(fd, address, timeoutMs)) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (const sockaddr_storage& address : addressesOf(host, port, resolve, log)) {
+        const std::string ip = ipText(address);
+        if (resolve) note(log, "IP ADDRESS :::::::: %s", ip.c_str());
+        note(log, "serv_name.sin_port ::: %hu", static_cast<unsigned short>(port));
+        note(log, "serv_name.host ::: %s", ip.c_str());
+        note(log, "listening on %s:%d", ip.c_str(), port);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        int fd = socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        if (finishConnect(fd, address, static_cast<int>(left))) return fd;
         close(fd);
-        return -1;
     }
-    return fd;
+    return -1;
 }
 
 bool sendAllWithin(int fd, const std::string& bytes, int timeoutMs) {

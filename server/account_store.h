@@ -87,6 +87,13 @@ public:
     virtual bool begin() = 0;
     virtual bool commit() = 0;
     virtual void rollback() = 0;
+    // A commit whose answer never came (the connection lost on the way) may have been made. A
+    // transaction may carry a mark of the instance; commitMarked() tells afterwards whether
+    // the instance's last commit was the one with `token` (nullopt: cannot tell just now), so
+    // the writes of one that was made are not made twice. A store whose commits always answer
+    // needs no marks.
+    virtual bool markCommit(const std::string& /*instance*/, const std::string& /*token*/) { return true; }
+    virtual std::optional<bool> commitMarked(const std::string& /*instance*/, const std::string& /*token*/) { return false; }
 
     // False once the store lost its database (a dropped server connection); reconnect()
     // tries to get it back.

@@ -17,6 +17,7 @@ constexpr auto kLongestRetryPause = std::chrono::seconds(2);
 constexpr auto kTopTenEvery = std::chrono::seconds(2);
 constexpr auto kTopTenSoonest = std::chrono::milliseconds(250);  // after a commit, at most this often
 constexpr auto kStopGrace = std::chrono::seconds(10);
+constexpr auto kReconnectPause = std::chrono::seconds(1);  // before what can wait tries again
 const char* kStoreFailing = "the server cannot store accounts just now: try again";
 
 int64_t steadyNanos() {
@@ -197,7 +198,12 @@ void AccountWriter::run() {
         if (!kept_.empty() && (retryDue || !failing_ || stopping)) commitKept(upTo);
         else if (upTo > resolved()) resolved_.store(upTo, std::memory_order_release);  // failing: kept, not tried yet
         resolvedCv_.notify_all();
-        if (kept_.empty() && (failing_ || away_) && std::chrono::steady_clock::now() >= retryAt_) probeStore();
+        // The answers that waited for these writes go out now, not after the probe, the jobs, the
+        // top ten and the heartbeat, each a round trip more to the database.
+        notifyLoop();
+        // Jobs ask the store themselves.
+        if (jobs.empty() && kept_.empty() && (failing_ || away_) && std::chrono::steady_clock::now() >= retryAt_)
+            probeStore();
         runJobs(jobs);
         // Before the answers go: a player who registered finds itself in the top ten.
         auto now = std::chrono::steady_clock::now();
@@ -225,16 +231,25 @@ bool AccountWriter::ensureConnected() {
     bool back = store_->reconnect();
     markBusy(false);
     if (back) logLine("database: connection back");
+    else reconnectAt_ = std::chrono::steady_clock::now() + kReconnectPause;
     return back;
+}
+
+// For what can wait (the top ten): a connection that failed just now is not tried again at
+// once, so answers and writes do not queue behind connection timeouts.
+bool AccountWriter::connectedOrNotDue() {
+    if (!store_->usable() && std::chrono::steady_clock::now() < reconnectAt_) return false;
+    return ensureConnected();
 }
 
 // Commits every kept write in one transaction; on failure keeps them for a retry.
 void AccountWriter::commitKept(uint64_t upTo) {
     (void)upTo;
     if (failing_) store_->recover();
-    bool ok = ensureConnected() && applyAll(kept_);
+    bool ok = ensureConnected() && dropWritesAlreadyStored() && applyAll(kept_, true);
     if (!ok && store_->usable() && !store_->lastFailureWasTheStores()) {
-        // The store works but refused a statement: keep every other write.
+        // The store works but refused a statement: nothing was committed; keep every other write.
+        unsureToken_.clear();
         commitOneByOne();
         ok = kept_.empty();
     }
@@ -273,14 +288,38 @@ void AccountWriter::probeStore() {
     markFailing(false);
 }
 
-bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes) {
+// Kept writes carry the instance's commit mark (in a shared database): a failed commit of them
+// may have been made after all, which the next try looks up first.
+bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes, bool kept) {
+    const std::string token = kept && !shared_.instance.empty() ? newRandomId() : "";
     markBusy(true);
     bool ok = store_->begin();
+    if (ok && !token.empty()) ok = store_->markCommit(shared_.instance, token);
     for (size_t i = 0; ok && i < writes.size(); ++i) ok = applyWrite(*store_, writes[i]);
     ok = ok && store_->commit();
     if (!ok) store_->rollback();
     markBusy(false);
+    if (!token.empty()) {
+        unsureToken_ = ok ? "" : token;
+        unsureCount_ = ok ? 0 : writes.size();
+    }
     return ok;
+}
+
+// False while it cannot be told whether the last failed commit was made: trying its writes
+// again could make them twice.
+bool AccountWriter::dropWritesAlreadyStored() {
+    if (unsureToken_.empty()) return true;
+    markBusy(true);
+    std::optional<bool> made = store_->commitMarked(shared_.instance, unsureToken_);
+    markBusy(false);
+    if (!made) return false;
+    if (*made) {
+        logLine("database: a commit whose answer was lost had been made; its %zu writes are not made again", unsureCount_);
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(std::min(unsureCount_, kept_.size())));
+    }
+    unsureToken_.clear();
+    return true;
 }
 
 // Stores each kept write on its own; one the store refuses is dropped (logged), one that
@@ -288,7 +327,7 @@ bool AccountWriter::applyAll(const std::vector<StoreWrite>& writes) {
 void AccountWriter::commitOneByOne() {
     size_t done = 0;
     for (; done < kept_.size(); ++done) {
-        if (applyAll({kept_[done]})) continue;
+        if (applyAll({kept_[done]}, true)) continue;
         if (!store_->usable() || store_->lastFailureWasTheStores()) break;
         serverMetrics().storeErrors.add();
         logLine("database: a write for player %s was refused and not stored", kept_[done].account.playerId.c_str());
@@ -307,10 +346,14 @@ void AccountWriter::answerAll(std::vector<StoreJob>& jobs, const char* reason) {
     publish(answers);
 }
 
+// The loop hears at once: an answer never waits for the top ten or a heartbeat after it.
 void AccountWriter::publish(std::vector<JobAnswer>& answers) {
     if (answers.empty()) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (JobAnswer& a : answers) answers_.push_back(std::move(a));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (JobAnswer& a : answers) answers_.push_back(std::move(a));
+    }
+    notifyLoop();
 }
 
 // Jobs run after the kept writes; while those fail, the jobs are answered as failed at once.
@@ -378,7 +421,7 @@ void AccountWriter::refreshTopTen() {
     topTenRead_ = std::chrono::steady_clock::now();
     topTenAt_ = topTenRead_ + kTopTenEvery;
     topTenDirty_ = false;
-    if (!ensureConnected()) return;
+    if (!connectedOrNotDue()) return;
     markBusy(true);
     std::vector<Account> top = store_->topTen();
     markBusy(false);

@@ -101,7 +101,8 @@ private:
     void run();
     void take(std::deque<Batch>& work, uint64_t& upTo, std::vector<StoreJob>& jobs);
     void commitKept(uint64_t upTo);
-    bool applyAll(const std::vector<StoreWrite>& writes);
+    bool applyAll(const std::vector<StoreWrite>& writes, bool kept = false);
+    bool dropWritesAlreadyStored();
     void commitOneByOne();
     void pauseBeforeRetry();
     void probeStore();
@@ -113,6 +114,7 @@ private:
     void answerAll(std::vector<StoreJob>& jobs, const char* reason);
     void publish(std::vector<JobAnswer>& answers);
     bool ensureConnected();
+    bool connectedOrNotDue();
     void markBusy(bool busy);
     void markFailing(bool failing);
 
@@ -126,11 +128,14 @@ private:
 
     // writer thread only
     std::vector<StoreWrite> kept_;  // writes not yet committed, in order
+    std::string unsureToken_;       // the mark of the last failed commit of kept writes
+    size_t unsureCount_ = 0;        // the kept writes (from the front) it carried
     uint64_t keptUpTo_ = 0;
     std::chrono::milliseconds retryPause_{0};
     SteadyTime retryAt_{};
     SteadyTime topTenAt_{};    // next refresh, committed writes or not
     SteadyTime topTenRead_{};
+    SteadyTime reconnectAt_{};  // a failed connection is tried again from here (what can wait)
     bool topTenDirty_ = false;  // writes committed since the last refresh
     SharedStore shared_;
     SteadyTime aliveAt_{};  // next heartbeat

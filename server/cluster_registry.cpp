@@ -42,6 +42,11 @@ void ClusterRegistry::publish(InstanceLoad load) {
     if (poolsChanged_) wake_.notify_one();
 }
 
+void ClusterRegistry::setSecret(std::optional<std::string> secret) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    secret_ = std::move(secret);
+}
+
 void ClusterRegistry::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
@@ -112,7 +117,12 @@ bool ClusterRegistry::writeEntry(const InstanceLoad& load, std::string& error) {
     record.wsPort = wsPort_;
     record.expiresUnixMs = unixMillisNow() + ttl;
     record.tlsPort = tlsPort_;
-    if (secret_) record.signature = recordSignature(*secret_, record);
+    std::optional<std::string> secret;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        secret = secret_;
+    }
+    if (secret) record.signature = recordSignature(*secret, record);
     std::string key = instanceKey(address_);
     std::string sessions = std::to_string(record.sessions);
     std::string rooms = std::to_string(record.rooms);

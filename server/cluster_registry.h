@@ -37,6 +37,8 @@ public:
     ClusterRegistry& operator=(const ClusterRegistry&) = delete;
 
     void publish(InstanceLoad load);  // loop thread
+    // Any thread: the secret the next entries are signed with.
+    void setSecret(std::optional<std::string> secret);
     // The TLS port the look-up sends players to (0: none); set before the first publish.
     void setTlsPort(int port) { tlsPort_ = port; }
 
@@ -57,7 +59,7 @@ private:
     int tlsPort_ = 0;
     redisContext* ctx_ = nullptr;  // registry thread only
     bool warnedDown_ = false;
-    std::optional<std::string> secret_;
+    std::optional<std::string> secret_;  // guarded by mutex_
     bool registered_ = false;   // the last write went in
     bool warnedWrite_ = false;  // a failed write was logged since
     bool entryWritten_ = false;  // registry thread only

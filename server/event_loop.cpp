@@ -157,6 +157,14 @@ int EventLoop::waitMillis(TimePoint now) const {
     return static_cast<int>(std::min<int64_t>(ms, 500));
 }
 
+bool EventLoop::reloadTls(std::string& error) {
+    if (!tls_) return true;
+    std::unique_ptr<protocol::TlsContext> renewed = protocol::TlsContext::forServer(config_.tlsCertFile, config_.tlsKeyFile, error);
+    if (!renewed) return false;
+    tls_ = std::move(renewed);  // each open connection holds a reference to the context it began with
+    return true;
+}
+
 void EventLoop::handleEvents(const epoll_event* events, int n) {
     for (int i = 0; i < n; ++i) {
         uint64_t tag = events[i].data.u64;

@@ -52,6 +52,9 @@ public:
     bool draining() const { return draining_; }
     int wsPort() const { return wsPort_; }  // the WebSocket port listened on once started; 0: none
     int tlsPort() const { return tlsPort_; }  // the TLS port listened on once started; 0: none
+    // Reads the certificate and key files again, for connections from now on (a renewed
+    // certificate); open ones keep theirs. False, the files in use kept, when they do not serve.
+    bool reloadTls(std::string& error);
 
     void send(ConnId conn, const std::string& bytes) override;
     void close(ConnId conn) override;
@@ -64,33 +67,34 @@ public:
 
 private:
     struct Connection {
+        // What every move reads and writes comes first, close together; the rest after.
         ConnId id = 0;             // 0: the slot is free
         int fd = -1;
-        std::string peer;
-        std::string address;       // the peer's IP, for the per-address cap
-        FrameReader reader;
+        bool closing = false;
+        bool paused = false;       // not read until the allowance is back
+        bool writing = false;      // EPOLLOUT armed
+        bool dirty = false;        // has output queued this round
+        bool waitsForWrite = false;  // some of this round's output follows a write of this round
+        bool sawFrame = false;
+        std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
+        std::unique_ptr<protocol::TlsStream> tls;  // set on the TLS port: frames arrive inside its records
         std::string out;
         size_t outPos = 0;
         uint64_t outBase = 0;      // stream offset of out[0]
         uint64_t releasedEnd = 0;  // stream offset up to which output may go out (later: waits for a commit)
-        bool dirty = false;        // has output queued this round
-        bool waitsForWrite = false;  // some of this round's output follows a write of this round
         uint64_t heldFor = 0;      // the round whose commit its held output waits for
-        bool writing = false;      // EPOLLOUT armed
-        bool closing = false;
-        bool sawFrame = false;
-        TimePoint opened{};
-        TimePoint partialSince{};  // when the held half frame started; epoch when none
         TimePoint lastHeard{};     // last bytes received
-        double silenceLimit = 0;   // seconds; 0 until a login announced its keep-alive
+        TimePoint partialSince{};  // when the held half frame started; epoch when none
         double requests = 0;       // request allowance (token bucket)
         TimePoint refilled{};
         TimePoint throttledSince{};  // ran out of allowance and has not recovered; epoch when not
-        bool paused = false;       // not read until the allowance is back
+        std::string address;       // the peer's IP, for the per-address cap
+        FrameReader reader;
         OutputWatch outputWatch;
+        std::string peer;
+        TimePoint opened{};
+        double silenceLimit = 0;   // seconds; 0 until a login announced its keep-alive
         std::string closeReason;
-        std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
-        std::unique_ptr<protocol::TlsStream> tls;  // set on the TLS port: frames arrive inside its records
     };
     enum class Door { Plain, WebSocket, Tls };  // which port a connection came in by
 

@@ -1,5 +1,7 @@
 #include "server/flat_json.h"
 
+#include "protocol/JsonBytes.h"
+
 namespace gridlark::server {
 
 namespace {
@@ -21,12 +23,8 @@ struct Cursor {
     bool plainString(std::string_view& out) {
         if (!take('"')) return false;
         size_t start = pos;
-        while (!done() && text[pos] != '"') {
-            unsigned char c = static_cast<unsigned char>(text[pos]);
-            if (c == '\\' || c < 0x20) return false;
-            ++pos;
-        }
-        if (done()) return false;
+        while (pos < text.size() && !protocol::endsPlainRun(text[pos])) ++pos;
+        if (done() || text[pos] != '"') return false;
         out = text.substr(start, pos - start);
         ++pos;
         return true;

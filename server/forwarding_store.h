@@ -33,6 +33,12 @@ public:
     bool forgetRefund(const std::string& game, const std::string& id) override { return real_->forgetRefund(game, id); }
     bool begin() override { return real_->begin(); }
     bool commit() override { return real_->commit(); }
+    bool markCommit(const std::string& instance, const std::string& token) override {
+        return real_->markCommit(instance, token);
+    }
+    std::optional<bool> commitMarked(const std::string& instance, const std::string& token) override {
+        return real_->commitMarked(instance, token);
+    }
     void rollback() override { real_->rollback(); }
     bool usable() override { return real_->usable(); }
     bool reconnect() override { return real_->reconnect(); }

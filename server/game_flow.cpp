@@ -80,7 +80,6 @@ void ServerCore::cancelRunningGames(TimePoint /*now*/) {
         if (!room.running) continue;
         room.running = false;
         room.turnIndex = 0;
-        ++room.turnGeneration;
         if (!room.gameId.empty()) store_.cancelGame(room.gameId);  // each payer's next login returns its fee
         room.gameId.clear();
         logLine("room %s: game cancelled, the server is stopping; its fees are returned", id.c_str());
@@ -163,7 +162,6 @@ void ServerCore::endGame(Room& room, const std::string& moverId, const std::stri
     room.running = false;
     updateWaiting(room);
     room.turnIndex = 0;
-    ++room.turnGeneration;
     settleFees(room);
     const Seat& w = room.seats[winner];
     if (!w.system && room.countsForAccounts) {

@@ -239,21 +239,26 @@ void setAddressLogRate(double linesPerSecond) {
     gAddressRate = {linesPerSecond * kAddressBurstSeconds, linesPerSecond};
 }
 
-void logLine(const char* fmt, ...) {
+namespace {
+// Within the budgets of the connection and the address the line is written for.
+void writeBudgeted(LogLevel level, const char* fmt, va_list args) {
     if (gQuiet) return;
     if ((gConn != 0 || addressLimited(gAddress)) && !mayWrite(LogClock::now())) return;
+    writeFormatted(level, fmt, args);
+}
+}  // namespace
+
+void logLine(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    writeFormatted(LogLevel::Info, fmt, args);
+    writeBudgeted(LogLevel::Info, fmt, args);
     va_end(args);
 }
 
 void logWarn(const char* fmt, ...) {
-    if (gQuiet) return;
-    if ((gConn != 0 || addressLimited(gAddress)) && !mayWrite(LogClock::now())) return;
     va_list args;
     va_start(args, fmt);
-    writeFormatted(LogLevel::Warn, fmt, args);
+    writeBudgeted(LogLevel::Warn, fmt, args);
     va_end(args);
 }
 

@@ -85,8 +85,25 @@ std::unique_ptr<ServerAdmin> startAdmin(const ServerConfig& config, std::string&
 
 // SIGHUP: the secret file read again. One that gives no key keeps the key in use, so a
 // half-written file never lets everybody in or locks everybody out.
-void reloadSecret(const ServerConfig& config, ServerCore& core, ServiceNotifier& notifier) {
+// The cluster secret file likewise: the next directory entries are signed with the new secret.
+void reloadClusterSecret(const ServerConfig& config, ClusterRegistry* registry) {
+    if (!registry || !config.clusterSecretFile) return;
+    std::string error;
+    std::optional<std::string> secret = loadClusterSecret(config.clusterSecretFile, error);
+    if (!error.empty()) {
+        logWarn("SIGHUP: %s; the cluster secret in use is kept", error.c_str());
+        return;
+    }
+    registry->setSecret(std::move(secret));
+    logLine("SIGHUP: the cluster secret file was read again");
+}
+
+void reloadSecret(const ServerConfig& config, ServerCore& core, EventLoop& loop, ClusterRegistry* registry,
+                  ServiceNotifier& notifier) {
     notifier.reloading();
+    std::string tlsError;
+    if (!loop.reloadTls(tlsError)) logWarn("SIGHUP: %s; the certificate in use is kept", tlsError.c_str());
+    else if (!config.tlsCertFile.empty()) logLine("SIGHUP: the TLS certificate and key were read again");
     std::string error;
     std::optional<std::string> secret = loadSecret(config, error);
     if (!error.empty()) {
@@ -97,6 +114,7 @@ void reloadSecret(const ServerConfig& config, ServerCore& core, ServiceNotifier&
         core.setSecret(std::move(secret));
         logLine("SIGHUP: the secret file was read again");
     }
+    reloadClusterSecret(config, registry);
     notifier.reloaded();
 }
 }  // namespace
@@ -112,10 +130,13 @@ int main(int argc, char** argv) {
     setLogFormat(config->logFormat);
     // The games of one instance in a shared database are told apart by its name in the directory:
     // what it advertises, else where it listens (its port too, as several may share an address).
+    // On a port the system picks, that name is not known yet and is not the same next time: each
+    // run is then an instance of its own, so one never takes another's running games for its
+    // orphans at its start (those of a run that crashed are swept once its heartbeat stops).
     if (!config->cluster.empty() || !config->accounts.empty()) {
         config->core.instance = !config->advertise.empty() ? config->advertise
                                 : config->port != 0      ? hostPortText(*parseIpAddress(config->bind, config->port))
-                                                         : config->bind;
+                                                         : config->bind + "/run-" + newRandomId();
     }
     std::string error;
     config->core.secret = loadSecret(*config, error);
@@ -147,7 +168,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ServiceNotifier notifier;
-        loop.setReload([&] { reloadSecret(*config, core, notifier); });
+        loop.setReload([&] { reloadSecret(*config, core, loop, registry.get(), notifier); });
         loop.setRoundHook([&](TimePoint now) {
             notifier.alive(now);
             if (admin) admin->onRound(core, loop.outputCounts(), now);

@@ -1,11 +1,11 @@
 #include "server/payloads.h"
 
+#include "protocol/JsonBytes.h"
 #include "server/json_util.h"
 #include "server/wire.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 namespace gridlark::server {
 
@@ -159,28 +159,40 @@ std::string gameStartedNotice(const Room& room, const std::string& senderId) {
 
 namespace {
 // A JSON string as cJSON prints one: quote, backslash and control bytes escaped, the rest as is.
+// Ids and move data never need escaping: their plain bytes are found first and copied at once.
 void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(ch);
-        } else if (c < 0x20) {
+    size_t plain = 0;
+    while (plain < text.size() && !protocol::endsPlainRun(text[plain])) ++plain;
+    out.append(text.data(), plain);
+    for (size_t i = plain; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!protocol::endsPlainRun(text[i])) {
+            out.push_back(text[i]);
+        } else if (c == '"' || c == '\\') {
+            out.append({'\\', static_cast<char>(c)});
+        } else if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
             static const char kShort[] = "btnvfr";  // \b \t \n, then \f \r (no \v in JSON)
-            if (c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
-                out.push_back('\\');
-                out.push_back(kShort[c - '\b']);
-            } else {
-                char hex[7];
-                std::snprintf(hex, sizeof hex, "\\u%04x", c);
-                out.append(hex, 6);
-            }
+            out.append({'\\', kShort[c - '\b']});
         } else {
-            out.push_back(ch);
+            static const char kHex[] = "0123456789abcdef";
+            out.append({'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]});
         }
     }
     out.push_back('"');
+}
+
+void appendDecimal(std::string& out, int value) {
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
 }
 }  // namespace
 
@@ -194,9 +206,9 @@ void appendMoveNotice(std::string& out, const Room& room, std::string_view sende
     appendJsonString(out, moveData);
     out.append(",\"nextturn\":");
     appendJsonString(out, playerIdAt(room, room.turnIndex));
-    char index[24];
-    int n = std::snprintf(index, sizeof index, ",\"nextturnindex\":%d}", room.turnIndex);
-    out.append(index, static_cast<size_t>(n));
+    out.append(",\"nextturnindex\":");
+    appendDecimal(out, room.turnIndex);
+    out.push_back('}');
 }
 
 std::string gameStoppedNotice(const Room& room, const std::string& senderId) {

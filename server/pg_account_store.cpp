@@ -50,6 +50,9 @@ std::vector<Statement> statements() {
         // server beside this one) is never taken for lost.
         {"feelost", "UPDATE fees SET state = 'refund' WHERE state = 'held' AND instance <> $1 AND instance IN"
                     " (SELECT instance FROM instances WHERE seen < now() - make_interval(secs => $2::float8))", 2},
+        {"commitmark", "INSERT INTO commitmarks (instance, token) VALUES ($1, $2)"
+                       " ON CONFLICT (instance) DO UPDATE SET token = $2", 2},
+        {"commitmarkof", "SELECT token FROM commitmarks WHERE instance = $1", 1},
         {"refunds", "SELECT gameid, playerid, roomid, instance, fee FROM fees WHERE playerid = $1 AND state = 'refund'", 1},
         {"refundreturned", "DELETE FROM fees WHERE gameid = $1 AND playerid = $2 AND state = 'refund'", 2},
     };
@@ -326,6 +329,18 @@ int64_t PgAccountStore::cancelUnsettledGames(const std::string& instance) {
     if (changed < 0) logLine("database: cancelling unsettled games failed: %s", r ? PQresultErrorMessage(r) : "no answer");
     PQclear(r);
     return changed;
+}
+
+bool PgAccountStore::markCommit(const std::string& instance, const std::string& token) {
+    return run("commitmark", {instance, token});
+}
+
+std::optional<bool> PgAccountStore::commitMarked(const std::string& instance, const std::string& token) {
+    PGresult* r = query("commitmarkof", {instance});
+    std::optional<bool> made;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) made = PQntuples(r) > 0 && token == PQgetvalue(r, 0, 0);
+    PQclear(r);
+    return made;
 }
 
 bool PgAccountStore::markAlive(const std::string& instance) { return run("alive", {instance}); }

@@ -38,6 +38,8 @@ public:
     bool settleGame(const std::string& gameId) override;
     bool cancelGame(const std::string& gameId) override;
     int64_t cancelUnsettledGames(const std::string& instance) override;
+    bool markCommit(const std::string& instance, const std::string& token) override;
+    std::optional<bool> commitMarked(const std::string& instance, const std::string& token) override;
     bool markAlive(const std::string& instance) override;
     int64_t cancelGamesOfLostInstances(const std::string& self, double lostAfterSeconds) override;
     RefundsRead refundsOf(const std::string& playerId) override;

@@ -25,7 +25,6 @@ void Room::startGame() {
     countsForAccounts = false;
     for (const Seat& s : seats)
         if (s.sessionId != seats[0].sessionId) countsForAccounts = true;
-    ++turnGeneration;
 }
 
 Board::Outcome Room::playLine(bool horizontal, int row, int col) {
@@ -39,14 +38,12 @@ Board::Outcome Room::playLine(bool horizontal, int row, int col) {
     } else {
         turnIndex = (turnIndex + 1) % activeCount;
     }
-    ++turnGeneration;
     return o;
 }
 
 void Room::passTurn() {
     ++seats[turnIndex].missedTurns;
     turnIndex = (turnIndex + 1) % activeCount;
-    ++turnGeneration;
 }
 
 RemovalEffect Room::removeSeat(int index) {
@@ -64,13 +61,11 @@ RemovalEffect Room::removeSeat(int index) {
     } else if (index == turnIndex) {
         effect.turnMoved = true;
         if (turnIndex >= activeCount) turnIndex = 0;
-        ++turnGeneration;
     }
     if (activeCount < 2) {
         effect.gameEnded = true;
         running = false;
         turnIndex = 0;
-        ++turnGeneration;
     }
     return effect;
 }

@@ -68,8 +68,11 @@ public:
     // players it asked for): such a game counts for no account.
     bool countsForAccounts = false;
     std::string gameId;           // of the running game whose fees are held; empty once settled
-    uint64_t turnGeneration = 0;  // bumps whenever the turn clock restarts
     TimePoint turnDeadline{};     // when the server's clock passes the seat on move
+    // The one timer entry that watches turnDeadline: it fires at turnTimerAt and is pushed
+    // again when the deadline moved on meanwhile, so a move costs the timer heap nothing.
+    TimePoint turnTimerAt{};
+    uint64_t turnTimerSerial = 0;  // names that entry; 0: none queued
     uint64_t serial = 0;          // creation order, for matchmaking
     bool listedWaiting = false;   // in its pool's index of rooms with a seat to take
 

@@ -43,6 +43,10 @@ const std::vector<Migration>& migrations() {
         // as for the fees.
         {5, "CREATE TABLE IF NOT EXISTS instances (instance TEXT PRIMARY KEY, seen INTEGER NOT NULL)",
          "CREATE TABLE IF NOT EXISTS instances (instance TEXT PRIMARY KEY, seen TIMESTAMPTZ NOT NULL)"},
+        // The mark of each instance's last commit: a commit whose answer was lost is looked up
+        // before its writes are tried again (a count of games would go up twice).
+        {6, "CREATE TABLE IF NOT EXISTS commitmarks (instance TEXT PRIMARY KEY, token TEXT NOT NULL)",
+         "CREATE TABLE IF NOT EXISTS commitmarks (instance TEXT PRIMARY KEY, token TEXT NOT NULL)"},
     };
     return all;
 }

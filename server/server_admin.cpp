@@ -44,6 +44,7 @@ void ServerAdmin::onRound(const ServerCore& core, const OutputCounts& output, Ti
         m.draining = m.draining || health.draining;
         m.storeWritesFailing = health.store.failing;
         m.storeAway = health.store.away || health.store.unansweredSeconds >= kStoreUnansweredSeconds;
+        m.keptWrites.set(static_cast<int64_t>(health.store.keptWrites));
         copyLimitCounts(core.limitCounts(), output, m);
     }
     if (rooms_.wanted()) rooms_.give(core.roomsJson(now));

@@ -432,7 +432,7 @@ bool ServerCore::timerIsLive(const Timer& t) const {
     }
     auto room = roomsBySerial_.find(t.owner);
     if (room == roomsBySerial_.end()) return false;
-    if (t.kind == TimerKind::Turn) return room->second->running && room->second->turnGeneration == t.generation;
+    if (t.kind == TimerKind::Turn) return room->second->turnTimerSerial == t.generation;
     return room->second->seats.empty();
 }
 
@@ -454,7 +454,7 @@ void ServerCore::onTimers(TimePoint now) {
         timers_.pop_back();
         if (!timerIsLive(t)) continue;
         if (t.kind == TimerKind::Turn) {
-            onTurnTimeout(*roomsBySerial_.at(t.owner), now);
+            onTurnTimer(*roomsBySerial_.at(t.owner), now);
         } else if (t.kind == TimerKind::Recovery) {
             logLine("session %llu: recovery allowance ran out", (unsigned long long)t.owner);
             endSession(static_cast<int32_t>(t.owner), now);
@@ -471,7 +471,22 @@ void ServerCore::armTurnClock(Room& room, TimePoint now, bool firstTurn) {
     // turn, after a count-down of about 4 s), so the server allows a little more.
     double allowance = config_.turnSeconds * (firstTurn ? 1.5 : 1.1);
     room.turnDeadline = now + seconds(allowance);
-    addTimer(room.turnDeadline, TimerKind::Turn, room.serial, room.turnGeneration);
+    if (room.turnTimerSerial != 0 && room.turnTimerAt <= room.turnDeadline) return;  // it looks again then
+    queueTurnTimer(room);
+}
+
+void ServerCore::queueTurnTimer(Room& room) {
+    room.turnTimerAt = room.turnDeadline;
+    room.turnTimerSerial = nextTurnTimerSerial_++;
+    addTimer(room.turnTimerAt, TimerKind::Turn, room.serial, room.turnTimerSerial);
+}
+
+// The watching entry came due: the turn ran out, or it moved on and the entry follows it.
+void ServerCore::onTurnTimer(Room& room, TimePoint now) {
+    room.turnTimerSerial = 0;
+    if (!room.running) return;
+    if (now < room.turnDeadline) return queueTurnTimer(room);
+    onTurnTimeout(room, now);
 }
 
 // ---- output -----------------------------------------------------------------

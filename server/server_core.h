@@ -55,17 +55,18 @@ struct LimitCounts {
 };
 
 struct Session {
+    // What every move reads comes first, so a move touches one cache line of each session.
     int32_t id = 0;
+    ConnId conn = 0;                      // 0 while dropped and waiting for recovery
+    Room* room = nullptr;                 // the room it sits in, while roomId names one
+    SenderBudget forOthers;               // what its requests may queue for other players
     Player player;
     std::string deviceTokenHash;          // of the device the account is bound to; never sent
-    ConnId conn = 0;                      // 0 while dropped and waiting for recovery
     int recoverySeconds = 0;
     std::string roomId;                   // room it sits in, or empty
-    Room* room = nullptr;                 // that room, while roomId names one
     uint64_t recoveryGeneration = 0;
     TimePoint lastIdleStamp{};            // last idle time stamp the device sent
     std::string lastCreatedRoom;          // a session holds at most one room nobody joined yet
-    SenderBudget forOthers;               // what its requests may queue for other players
 };
 
 struct CoreHealth {
@@ -179,6 +180,8 @@ private:
     void endGame(Room& room, const std::string& senderId, const std::string& lastMove);
     void settleFees(Room& room);
     void armTurnClock(Room& room, TimePoint now, bool firstTurn);
+    void queueTurnTimer(Room& room);
+    void onTurnTimer(Room& room, TimePoint now);
     void onTurnTimeout(Room& room, TimePoint now);
     const Player& playerOf(const Seat& seat) const;
     bool mayPlaySeat(const Session& s, const Seat& seat) const;
@@ -213,8 +216,10 @@ private:
     uint64_t nextRoomSerial_ = 1;
     std::unordered_map<uint64_t, Room*> roomsBySerial_;  // what room timers name
     // A min-heap (std::push_heap with greater): re-arming pushes a new entry and bumps the
-    // owner's generation; stale entries are dropped whenever they outnumber the live owners.
+    // owner's generation (a room's turn clock pushes one only when its deadline comes sooner
+    // than its entry's); stale entries are dropped whenever they outnumber the live owners.
     std::vector<Timer> timers_;
+    uint64_t nextTurnTimerSerial_ = 1;
     int32_t nextSessionId_ = 1;
     std::string moveNotice_;  // the buffer every move notice is written into
     // The session whose request is being handled: what goes to others is charged to it.

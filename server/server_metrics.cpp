@@ -47,6 +47,8 @@ std::string serverMetricsText(const ServerMetrics& m) {
                 {"output_memory", static_cast<double>(m.shedForMemory.value())}});
     t.gauge("gridlark_writer_rounds_waiting", "Rounds of answers held until the account writer commits them.",
             static_cast<double>(m.roundsAwaitingCommit.value()));
+    t.gauge("gridlark_writer_kept_writes", "Writes of failed commits the account writer keeps for their retry.",
+            static_cast<double>(m.keptWrites.value()));
     t.counter("gridlark_store_errors_total", "Account statements or commits that failed.", m.storeErrors.value());
     t.histogram("gridlark_commit_seconds", "Each call of the account writer into the database: a transaction, or a reconnection.",
                 m.commitSeconds.read());

@@ -16,6 +16,7 @@ struct ServerMetrics {
     Gauge roomsWaiting;   // no game running
     Gauge roomsPlaying;
     Gauge roundsAwaitingCommit;  // rounds of answers held for the writer's commit
+    Gauge keptWrites;            // writes of failed commits waiting for their retry
     Counter gamesStarted;
     Counter gamesFinished;
     Counter movesRelayed;

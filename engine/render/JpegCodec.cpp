@@ -38,10 +38,6 @@ constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
 
 }  // namespace
 
-bool isJpegData(const uint8_t* data, size_t size) {
-    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-}
-
 bool decodeJpeg(const uint8_t* data, size_t size, int maxDimension, DecodedImage& out, std::string& error) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;

@@ -4,13 +4,11 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 
 #include "engine/Label.h"
 #include "engine/render/AssetPath.h"
+#include "engine/render/FontNames.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -19,19 +17,6 @@ namespace {
 
 PangoContext* context = nullptr;
 bool released = false;
-
-std::string lowerStem(const std::string& fontName) {
-    std::string stem = std::filesystem::path(fontName).stem().string();
-    std::string ext = std::filesystem::path(fontName).extension().string();
-    if (ext != ".ttf" && ext != ".otf" && ext != ".TTF" && ext != ".OTF") stem = std::filesystem::path(fontName).filename().string();
-    for (auto& c : stem) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return stem;
-}
-
-const char* intern(const std::string& family) {
-    static std::set<std::string> families;
-    return families.insert(family).first->c_str();
-}
 
 PangoAlignment pangoAlignment(TextHAlignment h) {
     switch (h) {
@@ -55,7 +40,7 @@ static bool listedFace(const std::string& path, FontFace& face) {
         int weight = FC_WEIGHT_REGULAR;
         if (FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch && family) {
             FcPatternGetInteger(found->fonts[0], FC_WEIGHT, 0, &weight);
-            face = {intern(reinterpret_cast<const char*>(family)), weight >= FC_WEIGHT_BOLD};
+            face = {internFontFamily(reinterpret_cast<const char*>(family)), weight >= FC_WEIGHT_BOLD};
             ok = true;
         }
     }
@@ -75,23 +60,12 @@ static bool faceOfFile(const std::string& path, FontFace& face) {
 }
 
 FontFace resolveFontFace(const std::string& fontName) {
-    std::string stem = lowerStem(fontName);
-    if (stem.empty()) return {intern("Liberation Sans"), false};
-    std::string ext = std::filesystem::path(fontName).extension().string();
-    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".ttf" || ext == ".otf") {
+    if (isFontFileName(fontName)) {
         FontFace face{};
         std::string path = resolveAssetPath(fontName);
         if (!path.empty() && faceOfFile(path, face)) return face;
     }
-    // No file: the name is a family, with the usual stand-ins for the faces the scenes name.
-    if (stem == "arial bold" || stem == "arialbd" || stem == "arial-bold" || stem == "arial-boldmt")
-        return {intern("Liberation Sans"), true};
-    if (stem == "arial" || stem == "arialmt" || stem == "helvetica") return {intern("Liberation Sans"), false};
-    if (stem == "marker felt" || stem == "markerfelt-thin" || stem == "markerfelt-wide")
-        return {intern("DejaVu Sans"), true};
-    if (ext == ".ttf" || ext == ".otf") return {intern(std::filesystem::path(fontName).stem().string()), false};
-    return {intern(fontName), false};
+    return standInFontFace(fontName);
 }
 
 // Hands our Pango objects back at exit. Fontconfig's own cache is left alone: FcFini() asserts

@@ -9,23 +9,6 @@
 
 namespace engine {
 
-bool isPngData(const uint8_t* data, size_t size) {
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return size >= 8 && std::memcmp(data, sig, 8) == 0;
-}
-
-bool imageSizeAllowed(long width, long height, int maxDimension, std::string& error) {
-    if (width <= 0 || height <= 0) {
-        error = "empty picture";
-        return false;
-    }
-    if (width > maxDimension || height > maxDimension || width * height > kMaxImagePixels) {
-        error = "picture too large (" + std::to_string(width) + "x" + std::to_string(height) + ")";
-        return false;
-    }
-    return true;
-}
-
 bool decodePng(const uint8_t* data, size_t size, int maxDimension, DecodedImage& out, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

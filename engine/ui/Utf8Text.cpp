@@ -1,8 +1,6 @@
 #include "engine/ui/Utf8Text.h"
 
-#include <pango/pango.h>
-
-#include <vector>
+#include "engine/ui/GraphemeBoundary.h"
 
 namespace engine::ui {
 
@@ -21,19 +19,6 @@ size_t offsetOfCodePoint(const std::string& s, int index) {
     return s.size();
 }
 
-// The last code point index at or before `index` where a person's character begins (Pango's
-// cursor positions follow the Unicode grapheme cluster rules). Text that is not valid UTF-8 has
-// no clusters to keep: every code point index is a boundary.
-int clusterBoundaryAtOrBefore(const std::string& s, int index) {
-    if (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return index;
-    const int count = utf8Length(s);
-    std::vector<PangoLogAttr> attrs(static_cast<size_t>(count) + 1);
-    pango_get_log_attrs(s.data(), static_cast<int>(s.size()), -1, pango_language_get_default(), attrs.data(),
-                        count + 1);
-    while (index > 0 && !attrs[static_cast<size_t>(index)].is_cursor_position) --index;
-    return index;
-}
-
 }  // namespace
 
 int utf8Length(const std::string& s) {
@@ -46,13 +31,13 @@ int utf8Length(const std::string& s) {
 std::string utf8Prefix(const std::string& s, int characters) {
     if (characters <= 0) return {};
     if (characters >= utf8Length(s)) return s;
-    return s.substr(0, offsetOfCodePoint(s, clusterBoundaryAtOrBefore(s, characters)));
+    return s.substr(0, offsetOfCodePoint(s, graphemeBoundaryAtOrBefore(s, characters)));
 }
 
 std::string utf8DropLast(const std::string& s) {
     const int count = utf8Length(s);
     if (count == 0) return {};
-    return s.substr(0, offsetOfCodePoint(s, clusterBoundaryAtOrBefore(s, count - 1)));
+    return s.substr(0, offsetOfCodePoint(s, graphemeBoundaryAtOrBefore(s, count - 1)));
 }
 
 }  // namespace engine::ui

@@ -3,8 +3,8 @@
 namespace gridlark::lookup {
 
 DirectoryCache::DirectoryCache(server::RedisAddress redis, Clock::duration refresh,
-                               std::optional<std::string> clusterSecret)
-    : directory_(std::move(redis), std::move(clusterSecret)), every_(refresh), last_(std::make_shared<const Read>(Read{std::nullopt, Clock::now()})) {}
+                               std::vector<std::string> clusterSecrets)
+    : directory_(std::move(redis), std::move(clusterSecrets)), every_(refresh), last_(std::make_shared<const Read>(Read{std::nullopt, Clock::now()})) {}
 
 DirectoryCache::~DirectoryCache() {
     {

@@ -22,15 +22,16 @@ public:
         Clock::time_point readAt;                                 // when that read began
     };
 
-    // With a cluster secret only entries signed with it count.
-    DirectoryCache(server::RedisAddress redis, Clock::duration refresh,
-                   std::optional<std::string> clusterSecret = std::nullopt);
+    // With cluster secrets only entries signed with one of them count.
+    DirectoryCache(server::RedisAddress redis, Clock::duration refresh, std::vector<std::string> clusterSecrets = {});
     ~DirectoryCache();  // stops the thread
     DirectoryCache(const DirectoryCache&) = delete;
     DirectoryCache& operator=(const DirectoryCache&) = delete;
 
     void start();  // reads once, then refreshes every `refresh` on its thread
     Snapshot snapshot(Clock::time_point now) const;
+    // Any thread; from the next read on.
+    void setClusterSecrets(std::vector<std::string> secrets) { directory_.setClusterSecrets(std::move(secrets)); }
 
 private:
     struct Read {

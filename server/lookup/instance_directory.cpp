@@ -86,12 +86,21 @@ bool InstanceDirectory::members(std::vector<std::string>& out) {
     return true;
 }
 
-bool InstanceDirectory::trusted(const ListedInstance& listed) {
+void InstanceDirectory::setClusterSecrets(std::vector<std::string> secrets) {
+    std::lock_guard<std::mutex> lock(secretsMutex_);
+    secrets_ = std::move(secrets);
+}
+
+bool InstanceDirectory::trusted(const ListedInstance& listed, const std::vector<std::string>& secrets) {
     constexpr int64_t kMostAheadMs = 10 * 60 * 1000;  // no instance writes an expiry further ahead
     const server::InstanceRecord& r = listed.record;
+    const int64_t now = server::unixMillisNow();
+    const bool signedWithOne = std::any_of(secrets.begin(), secrets.end(), [&](const std::string& secret) {
+        return server::recordTrusted(secret, r, now, kMostAheadMs);
+    });
     const char* why = nullptr;
     if (!listed.expires) why = "it never expires";
-    else if (secret_ && !server::recordTrusted(*secret_, r, server::unixMillisNow(), kMostAheadMs))
+    else if (!secrets.empty() && !signedWithOne)
         why = "it is not signed with the cluster secret, or its expiry is not near";
     if (!why) return true;
     if (refused_.size() >= 4096) refused_.clear();  // an attacker's new entries cost a line each, no more
@@ -118,6 +127,11 @@ void InstanceDirectory::dropListed(const std::vector<std::string>& addresses) {
 std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
     // Expiries count from before the read: the cached entry never outlives the record.
     const auto readStart = std::chrono::steady_clock::now();
+    std::vector<std::string> secrets;
+    {
+        std::lock_guard<std::mutex> lock(secretsMutex_);
+        secrets = secrets_;
+    }
     std::vector<std::string> addresses;
     if (!members(addresses)) return std::nullopt;
     for (const std::string& a : addresses) {
@@ -141,7 +155,7 @@ std::optional<std::vector<ListedInstance>> InstanceDirectory::read() {
         // A record is the one its set entry names: by its address (as instances named
         // themselves before they had ports), or by the name it advertised.
         listed.record.id = a;
-        if ((listed.record.address == a || namedBy(listed.record, a)) && trusted(listed))
+        if ((listed.record.address == a || namedBy(listed.record, a)) && trusted(listed, secrets))
             out.push_back(std::move(listed));
     }
     dropListed(expired);

@@ -22,8 +22,9 @@ std::string usageText() {
            "                      from GRIDLARK_LOOKUP_API_KEY, and with neither every key is\n"
            "                      accepted; SIGHUP reads the file again\n"
            "  --redis-password-file F  Redis's password (AUTH), else GRIDLARK_REDIS_PASSWORD\n"
-           "  --cluster-secret-file F  only instance entries signed with this secret count (else\n"
-           "                      GRIDLARK_CLUSTER_SECRET; with neither, every entry that expires counts)\n"
+           "  --cluster-secret-file F  only instance entries signed with a secret of this file, one\n"
+           "                      a line, count (else GRIDLARK_CLUSTER_SECRET; with neither, every\n"
+           "                      entry that expires counts); SIGHUP reads the file again\n"
            "  --max-per-address N  connections one address may hold at once (default 64)\n"
            "  --request-deadline S  seconds a connection may take for its whole request and answer,\n"
            "                      however it trickles its bytes (default 5)\n"
@@ -164,6 +165,10 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
 
 std::vector<std::string> loadApiKeys(const LookupConfig& config, std::string& error) {
     return server::loadKeyList(config.apiKeyFile, "GRIDLARK_LOOKUP_API_KEY", "API key", error);
+}
+
+std::vector<std::string> loadClusterSecrets(const LookupConfig& config, std::string& error) {
+    return server::loadKeyList(config.clusterSecretFile, "GRIDLARK_CLUSTER_SECRET", "cluster secret", error);
 }
 
 }  // namespace gridlark::lookup

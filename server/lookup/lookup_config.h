@@ -40,4 +40,8 @@ std::optional<LookupConfig> parseLookupCommandLine(int argc, char** argv, std::s
 // none: every key is accepted. Fills `error` when the file cannot be read or holds no key.
 std::vector<std::string> loadApiKeys(const LookupConfig& config, std::string& error);
 
+// The cluster secrets: one a line of --cluster-secret-file (two while a new one rolls in), else
+// GRIDLARK_CLUSTER_SECRET; none: entries are not checked.
+std::vector<std::string> loadClusterSecrets(const LookupConfig& config, std::string& error);
+
 }  // namespace gridlark::lookup

@@ -129,6 +129,15 @@ void reloadKeys(const LookupConfig& config, Service& service) {
         server::logLine("SIGHUP: the API key file was read again: %zu keys", keys.size());
         service.setKeys(std::move(keys));
     }
+    if (!config.clusterSecretFile) return;
+    error.clear();
+    std::vector<std::string> secrets = loadClusterSecrets(config, error);
+    if (!error.empty()) {
+        server::logWarn("SIGHUP: %s; the cluster secrets in use are kept", error.c_str());
+    } else {
+        server::logLine("SIGHUP: the cluster secret file was read again (%zu secrets)", secrets.size());
+        service.directory.setClusterSecrets(std::move(secrets));
+    }
 }
 
 void onConnectionNotice(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
@@ -173,9 +182,10 @@ int main(int argc, char** argv) {
     server::setLogFormat(config->logFormat);
     std::string error;
     ApiKeys keys = loadApiKeys(*config, error);
-    std::optional<std::string> redisPassword, clusterSecret;
+    std::optional<std::string> redisPassword;
+    std::vector<std::string> clusterSecrets;
     if (error.empty()) redisPassword = server::loadRedisPassword(config->redisPasswordFile, error);
-    if (error.empty()) clusterSecret = server::loadClusterSecret(config->clusterSecretFile, error);
+    if (error.empty()) clusterSecrets = loadClusterSecrets(*config, error);
     config->redis.password = redisPassword.value_or("");
     std::string tlsCert, tlsKey;  // kept for the daemon's life
     const bool https = !config->tlsCertFile.empty();
@@ -201,7 +211,7 @@ int main(int argc, char** argv) {
     Service service{DirectoryCache(config->redis,
                                    std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(config->refreshSeconds)),
-                                   clusterSecret),
+                                   clusterSecrets),
                     SentSinceHeartbeat(poolWindow), LatelySent(config->redis, poolWindow),
                     {}, {}, std::move(keys)};
     const bool anyKey = service.keys().empty();
@@ -234,7 +244,7 @@ int main(int argc, char** argv) {
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     if (anyKey) server::logLine("no API key configured: every key is accepted");
-    if (!clusterSecret) server::logLine("no cluster secret configured: instance entries are not checked");
+    if (clusterSecrets.empty()) server::logLine("no cluster secret configured: instance entries are not checked");
     server::SocketAddress bound = *addr;
     if (info) bound = *server::parseIpAddress(server::ipText(*addr), info->port);
     server::logLine("listening on %s%s", server::hostPortText(bound).c_str(), https ? " (HTTPS)" : "");

@@ -1,10 +1,19 @@
-// The lines the Expert tries where nothing can be taken: every line that gives nothing away, then
-// one line per chain or loop, smallest first; the table's line ahead of all.
+// The lines the Expert tries where nothing can be taken: every line that gives nothing away (one
+// edge line per box), then one line per chain or loop, smallest first; the table's line ahead of
+// all; and the most a chain or loop handed over can bring its mover.
 #include "BoardFixture.h"
 #include "board/SearchBoard.h"
 #include "board/Strands.h"
 
 namespace {
+
+// A drawn position in the search's own form.
+struct Loaded {
+    explicit Loaded(const char* text) : board(boardFrom(text)), geometry(board.rows, board.cols), sb(geometry) { sb.load(board); }
+    gridlark::board::Board board;
+    gridlark::board::Geometry geometry;
+    gridlark::board::SearchBoard sb;
+};
 
 struct QuietCase {
     const char* id;
@@ -17,16 +26,13 @@ class QuietMoves : public ::testing::TestWithParam<QuietCase> {};
 
 TEST_P(QuietMoves, OneLinePerStrandAfterTheSafeLines) {
     const QuietCase& k = GetParam();
-    const gridlark::board::Board b = boardFrom(k.position);
-    const gridlark::board::Geometry g(b.rows, b.cols);
-    gridlark::board::SearchBoard sb(g);
-    sb.load(b);
+    const Loaded p(k.position);
     gridlark::board::Line first;
-    const int firstId = gridlark::board::parseLineName(k.first, first) ? g.id(first) : -1;
+    const int firstId = gridlark::board::parseLineName(k.first, first) ? p.geometry.id(first) : -1;
     std::array<uint8_t, gridlark::board::kMaxLines> moves;
-    const int n = gridlark::board::quietMoves(sb, firstId, moves);
+    const int n = gridlark::board::quietMoves(p.sb, firstId, moves);
     Lines names;
-    for (int i = 0; i < n; ++i) names.push_back(gridlark::board::lineName(g.line(moves[static_cast<size_t>(i)])));
+    for (int i = 0; i < n; ++i) names.push_back(gridlark::board::lineName(p.geometry.line(moves[static_cast<size_t>(i)])));
     EXPECT_EQ(names, k.moves);
 }
 
@@ -88,13 +94,10 @@ class Ceilings : public ::testing::TestWithParam<CeilingCase> {};
 
 TEST_P(Ceilings, OfTheOnlyStrand) {
     const CeilingCase& k = GetParam();
-    const gridlark::board::Board b = boardFrom(k.position);
-    const gridlark::board::Geometry g(b.rows, b.cols);
-    gridlark::board::SearchBoard sb(g);
-    sb.load(b);
+    const Loaded p(k.position);
     std::array<uint8_t, gridlark::board::kMaxLines> moves;
     std::array<int8_t, gridlark::board::kMaxLines> ceilings;
-    ASSERT_EQ(gridlark::board::quietMoves(sb, -1, moves, &ceilings), 1);
+    ASSERT_EQ(gridlark::board::quietMoves(p.sb, -1, moves, &ceilings), 1);
     EXPECT_EQ(ceilings[0], k.ceiling);
 }
 

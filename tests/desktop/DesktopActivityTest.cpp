@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "kit/SettingsKeys.h"
-#include "desktop/DesktopActivity.h"
+#include "kit/ActivityStandIn.h"
 #include "engine/FileUtils.h"
 #include "engine/JniHelper.h"
 #include "engine/UserDefault.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "desktop/NodeTree.h"
+#include "engine/NodeTree.h"
 #include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -13,7 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
 
-using namespace gridlark;
+using namespace engine;
 
 namespace {
 

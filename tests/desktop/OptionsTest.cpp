@@ -64,10 +64,10 @@ TEST(Options, RejectsBadCommandLines) {
         {"size zero", {"--size", "0x640"}, "--size wants WxH in pixels, for example 960x640, not \"0x640\""},
         {"size too big", {"--size", "8193x640"}, "--size wants WxH in pixels, for example 960x640, not \"8193x640\""},
         {"size junk", {"--size", "96ox640"}, "--size wants WxH in pixels, for example 960x640, not \"96ox640\""},
-        {"port zero", {"--server", "h:0"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"h:0\""},
-        {"port too big", {"--server", "h:65536"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"h:65536\""},
-        {"empty host", {"--server", ":3000"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \":3000\""},
-        {"host with space", {"--server", "a b"}, "--server wants HOST or HOST:PORT (port 1 to 65535), not \"a b\""},
+        {"port zero", {"--server", "h:0"}, "--server wants HOST, HOST:PORT or [IPV6]:PORT (port 1 to 65535), not \"h:0\""},
+        {"port too big", {"--server", "h:65536"}, "--server wants HOST, HOST:PORT or [IPV6]:PORT (port 1 to 65535), not \"h:65536\""},
+        {"empty host", {"--server", ":3000"}, "--server wants HOST, HOST:PORT or [IPV6]:PORT (port 1 to 65535), not \":3000\""},
+        {"host with space", {"--server", "a b"}, "--server wants HOST, HOST:PORT or [IPV6]:PORT (port 1 to 65535), not \"a b\""},
         {"table", {"--table", "golden"}, "--table wants computer, 1000, 2000 or 10000, not \"golden\""},
         {"table fee not offered", {"--table", "5000"}, "--table wants computer, 1000, 2000 or 10000, not \"5000\""},
         {"three seats", {"--table", "1000", "--seats", "3"}, "--seats wants 2 or 4, not \"3\""},
@@ -107,13 +107,38 @@ TEST(Options, WithoutHomeADataFolderMustBeGiven) {
     EXPECT_TRUE(parseOptions({"--data-dir", "/tmp/x"}, "").options);
 }
 
-TEST(Options, ServerPortBoundaries) {
-    std::string host;
-    int port = 0;
-    EXPECT_TRUE(gridlark::parseServer("h:1", host, port));
-    EXPECT_EQ(port, 1);
-    EXPECT_TRUE(gridlark::parseServer("h:65535", host, port));
-    EXPECT_EQ(port, 65535);
+TEST(Options, ServerAddressesOfEitherFamilyWithOrWithoutAPort) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* host;
+        int port;  // 0: the stored serverport stays
+    } cases[] = {
+        {"h:1", true, "h", 1},
+        {"h:65535", true, "h", 65535},
+        {"rooms.example.org", true, "rooms.example.org", 0},
+        {"10.0.0.2:3001", true, "10.0.0.2", 3001},
+        {"::1", true, "::1", 0},
+        {"2001:db8::7", true, "2001:db8::7", 0},
+        {"[::1]", true, "::1", 0},
+        {"[::1]:3001", true, "::1", 3001},
+        {"[2001:db8::7]:65535", true, "2001:db8::7", 65535},
+        {"[::1]:", false, "", 0},
+        {"[::1]:0", false, "", 0},
+        {"[::1]3001", false, "", 0},
+        {"[::1", false, "", 0},
+        {"[rooms.example.org]:3001", false, "", 0},
+        {"::1:3001:x", false, "", 0},
+        {"h:", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string host = "before";
+        int port = -1;
+        ASSERT_EQ(gridlark::parseServer(c.text, host, port), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(host, c.host) << c.text;
+        EXPECT_EQ(port, c.port) << c.text;
+    }
 }
 
 }  // namespace

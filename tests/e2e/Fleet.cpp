@@ -48,7 +48,7 @@ RoomServer::RoomServer(int turnTimeSeconds, const std::string& bind, int port, c
     if (!process_->waitForError("listening on ", 10s)) return;
     process_->waitForError("\n", 2s);
     const std::string& log = process_->errorText();
-    static const std::regex where("listening on [0-9.]+:([0-9]+)");
+    static const std::regex where("listening on (?:[0-9.]+|\\[[0-9a-f:]+\\]):([0-9]+)");
     std::smatch m;
     if (std::regex_search(log, m, where)) port_ = std::atoi(m[1].str().c_str());
 }
@@ -67,17 +67,20 @@ std::vector<std::string> Device::deviceArguments(int port, const DeviceOptions& 
     for (char c : options.name) sum += static_cast<unsigned char>(c);
     const std::string picture =
         options.picture.empty() ? "gamePlayer" + std::to_string(2 + sum % 24) + ".png" : options.picture;
+    const std::string server = (options.serverHost.find(':') != std::string::npos ? "[" + options.serverHost + "]"
+                                                                                  : options.serverHost) +
+                               ":" + std::to_string(port);
     std::vector<std::string> args;
     if (options.realGame) {  // the real program logs as it always does
         args = {"--table", feeOfTable(options.table), "--seats", std::to_string(options.seats), "--headless",
-                "--realtime", "--data-dir", dataDir, "--server", "127.0.0.1:" + std::to_string(port), "--events", "-",
+                "--realtime", "--data-dir", dataDir, "--server", server, "--events", "-",
                 "--script", "-"};
         if (options.fromMenu) args.erase(args.begin(), args.begin() + 4);  // no --table, no --seats
     } else {
         args = {"--e2e-table", std::to_string(options.table), "--e2e-seats",
                                   std::to_string(options.seats), "--e2e-name", options.name, "--e2e-picture", picture,
-                                  "--headless", "--realtime", "--data-dir", dataDir, "--server",
-                                  "127.0.0.1:" + std::to_string(port), "--events", "-", "--script", "-"};
+                                  "--headless", "--realtime", "--data-dir", dataDir, "--server", server,
+                                  "--events", "-", "--script", "-"};
     }
     if (!options.lookupUrl.empty()) args.insert(args.end() - 4, {"--lookup", options.lookupUrl});
     if (!options.lookupKeyFile.empty()) args.insert(args.end() - 4, {"--lookup-key-file", options.lookupKeyFile});

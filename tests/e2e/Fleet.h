@@ -58,6 +58,7 @@ struct DeviceOptions {
     std::string lookupUrl = "";   // set: the host comes from this look-up (gridlark --lookup)
     std::string lookupKeyFile = "";  // set: the look-up's API key is read from this file
     std::string loginSecretFile = "";  // set: the login signature key is read from this file
+    std::string serverHost = "127.0.0.1";  // given to --server with the port (an IPv6 one in brackets)
     bool tls = false;             // the game link is TLS (gridlark --tls)
     std::string tlsCaFile = "";   // set: the authorities the server's certificate must chain to
 };

@@ -136,4 +136,15 @@ PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer,
     return result;
 }
 
+::testing::AssertionResult payAndPlayOut(Device& a, Device& b, int fee) {
+    for (Device* d : {&a, &b})
+        if (::testing::AssertionResult paid = startedAndPaid(*d, fee); !paid) return paid;
+    std::vector<Device*> seats = seatOrder({&a, &b});
+    if (seats.size() != 2 || !seats[0] || !seats[1])
+        return ::testing::AssertionFailure() << "the copies do not hold the two seats\n" << story(a) << story(b);
+    PlayResult played = playWholeGame(seats);
+    if (!played.ended) return ::testing::AssertionFailure() << played.failure;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace e2etest

@@ -44,4 +44,7 @@ std::string story(Device& d);
 // when two copies name the same seat or one names none.
 std::vector<Device*> seatOrder(const std::vector<Device*>& copies);
 
+// Two copies at one table: once both started and paid `fee`, they play the game out.
+::testing::AssertionResult payAndPlayOut(Device& a, Device& b, int fee = 1000);
+
 }  // namespace e2etest

@@ -436,13 +436,7 @@ TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefuse
     Device ana(server, signing, dirs[0].path());
     ASSERT_TRUE(seatedAt(ana, 0));
     Device ben(server, signing, dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
-    std::vector<Device*> seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(seats.size(), 2u);
-    ASSERT_TRUE(seats[0] && seats[1]);
-    PlayResult played = playWholeGame(seats);
-    ASSERT_TRUE(played.ended) << played.failure;
+    ASSERT_TRUE(payAndPlayOut(ana, ben));
 
     Device unsigned_(server, guest(0, 2), dirs[2].path());
     unsigned_.send("wait 4");
@@ -450,6 +444,22 @@ TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefuse
     EXPECT_EQ(unsigned_.quit(), 0) << unsigned_.log();
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
+}
+
+// A server on an IPv6 address: copies told "--server [::1]:PORT" meet there and start a game.
+TEST_F(OnlineMatch, TwoCopiesMeetOnAServerListeningOnIpv6) {
+    RoomServer server(10, "::1", 0, {});
+    ASSERT_TRUE(server.ok()) << server.process().errorText();
+    DeviceOptions ipv6 = guest(0, 2);
+    ipv6.serverHost = "::1";
+    Device ana(server, ipv6, dirs[0].path());
+    ASSERT_TRUE(seatedAt(ana, 0));
+    Device ben(server, ipv6, dirs[1].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000));
+    ASSERT_TRUE(startedAndPaid(ben, 1000));
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
+    EXPECT_EQ(ana.settings()["serverhost"], "::1");
 }
 
 TEST_F(OnlineMatch, AnUnreachableServerEndsInTheConnectionAlert) {

@@ -52,13 +52,7 @@ TEST_F(TlsMatch, TwoCopiesPlayAWholeGameOverTlsWithASecretOnTheServer) {
     Device ana(server, signing, dirs[0].path());
     ASSERT_TRUE(ana.waitForEvent(gridlark::events::kRoomJoined, 30s, {{"seat", "0"}})) << story(ana);
     Device ben(server, signing, dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
-    std::vector<Device*> seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(seats.size(), 2u);
-    ASSERT_TRUE(seats[0] && seats[1]);
-    PlayResult played = playWholeGame(seats);
-    ASSERT_TRUE(played.ended) << played.failure;
+    ASSERT_TRUE(payAndPlayOut(ana, ben));
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
     EXPECT_EQ(ana.settings()["servertls"], "true");

@@ -349,6 +349,27 @@ TEST(LookUpAnswer, ThePortIsTheSecondMemberOrNone) {
     EXPECT_EQ(GridlarkGame::firstMemberString(R"({"address":"10.0.0.2","port":3001})", "address"), "10.0.0.2");
 }
 
+// A look-up's "tlsport" may follow any of the members a look-up names; only a port number counts.
+TEST(LookUpAnswer, TheTlsPortIsAPortNumberMemberOfTheFlatAnswer) {
+    struct Case {
+        const char* body;
+        int port;
+    } cases[] = {
+        {R"({"address":"10.0.0.2","port":3000,"wsport":3001,"tlsport":3443})", 3443},
+        {R"({ "address" : "10.0.0.2" , "tlsport" : 3443 })", 3443},
+        {R"({"address":"10.0.0.2","port":3000})", 0},  // an instance without TLS, or an older look-up
+        {R"({"address":"10.0.0.2","tlsport":"3443"})", 0},
+        {R"({"address":"10.0.0.2","tlsport":0})", 0},
+        {R"({"address":"10.0.0.2","tlsport":70000})", 0},
+        {R"({"address":"10.0.0.2","tlsport":-1})", 0},
+        {R"({"address":"10.0.0.2","note":{"tlsport":3443}})", 0},
+        {R"({"address":"10.\"0","tlsport":3443})", 0},
+        {R"({"address":"10.0.0.2","tlsport":3443)", 0},
+        {"tlsport=3443", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GridlarkGame::portMember(c.body, "tlsport"), c.port) << c.body;
+}
+
 TEST_F(Connection, LookUpFailuresAreReportedOnce) {
     struct Case { const char* id; int status; const char* body; } cases[] = {
         {"not found", 404, R"({"address":"127.0.0.1"})"},
@@ -366,6 +387,19 @@ TEST_F(Connection, LookUpFailuresAreReportedOnce) {
         EXPECT_EQ(listener.calls, (Calls{"onConnectDone 5"})) << c.id;
         EXPECT_EQ(client->getHost(), "") << c.id;
     }
+}
+
+// A look-up that would send a game set to TLS to a plain port is a failed look-up: the game
+// never falls back to plain TCP, whoever answers the look-up.
+TEST_F(Connection, AGameSetToTlsTakesALookUpWithoutATlsPortAsAFailure) {
+    HttpPeer http(200, R"({"address":"127.0.0.1","port":3000})");
+    client->setServerAddress("", peer.port());
+    client->setLookupUrl(http.url());
+    client->setTls(true, "");
+    connectAlice();
+    ASSERT_TRUE(pumpUntilCalls(1));
+    settle();
+    EXPECT_EQ(listener.calls, (Calls{"onConnectDone 5"}));
 }
 
 TEST_F(Connection, GeoAndSecretsStayOutOfTheLog) {

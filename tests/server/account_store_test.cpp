@@ -545,20 +545,56 @@ TEST_F(PgConnectionLossTest, TheSweepCancelsOnlyTheGamesOfAnInstanceWhoseHeartbe
         return s.markAlive("gone") && s.markAlive("beating") && s.recordFee(fee("g1", "ann", "gone")) &&
                s.recordFee(fee("g2", "bob", "beating")) && s.recordFee(fee("g3", "cid", "older"));
     }));
-    int64_t swept = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (swept == 0 && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_TRUE(store->markAlive("beating"));
-        swept = store->cancelGamesOfLostInstances("sweeper", 1.0);
-        if (swept == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // "gone" ages
-    }
+    // "gone" last beat an hour ago; "beating" just now. Ageing it in the database, not by waiting,
+    // keeps a stall of the test (a loaded machine) from ageing "beating" too.
+    PGconn* clock = PQconnectdb(db->url().c_str());
+    ASSERT_EQ(PQstatus(clock), CONNECTION_OK);
+    PGresult* aged = PQexec(clock, "UPDATE instances SET seen = now() - interval '1 hour' WHERE instance = 'gone'");
+    EXPECT_EQ(PQresultStatus(aged), PGRES_COMMAND_OK) << PQerrorMessage(clock);
+    PQclear(aged);
+    PQfinish(clock);
+    ASSERT_TRUE(store->markAlive("beating"));
+    const int64_t swept = store->cancelGamesOfLostInstances("sweeper", 600.0);
     EXPECT_EQ(swept, 1);
     RefundsRead ann = store->refundsOf("ann");
     ASSERT_EQ(ann.refunds.size(), 1u);
     EXPECT_EQ(ann.refunds[0].fee, 1000);
     EXPECT_TRUE(store->refundsOf("bob").refunds.empty()) << "a game of an instance still beating was cancelled";
     EXPECT_TRUE(store->refundsOf("cid").refunds.empty()) << "an instance that never kept a heartbeat was taken for lost";
-    EXPECT_EQ(store->cancelGamesOfLostInstances("sweeper", 1.0), 0) << "swept twice";
+    EXPECT_EQ(store->cancelGamesOfLostInstances("sweeper", 600.0), 0) << "swept twice";
+}
+
+// A store whose first commit is made but its answer lost, as when the connection drops just
+// after the database made it.
+class AnswerLosingStore : public ForwardingStore {
+public:
+    using ForwardingStore::ForwardingStore;
+    bool commit() override {
+        bool made = ForwardingStore::commit();
+        lost_ = made && !lostOnce_;
+        lostOnce_ = lostOnce_ || lost_;
+        return made && !lost_;
+    }
+    bool lastFailureWasTheStores() override { return lost_ || ForwardingStore::lastFailureWasTheStores(); }
+
+private:
+    bool lost_ = false;
+    bool lostOnce_ = false;
+};
+
+// The writer finds the lost commit's mark and does not make its writes again: a count of games
+// goes up once.
+TEST_F(PgConnectionLossTest, KeptWritesOfACommitMadeButNotAnsweredAreNotMadeTwice) {
+    AccountWriter writer(std::make_unique<AnswerLosingStore>(std::make_unique<PgAccountStore>(db->url())),
+                         SharedStore{"127.0.0.9", std::chrono::hours(1), std::chrono::hours(1)});
+    writer.addGamePlayed("kept");
+    writer.addGameWon("kept");
+    writer.endRound();
+    awaitRound(writer, 1);
+    auto stored = store->find("kept");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gamesPlayed, 4) << "made twice";
+    EXPECT_EQ(stored->gamesWon, 2) << "made twice";
 }
 
 TEST(AccountsUrlTest, APasswordInTheUrlIsRefusedBeforeAnyConnection) {

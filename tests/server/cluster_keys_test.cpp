@@ -160,6 +160,7 @@ TEST(ClusterKeys, ASignedEntryStopsCountingWhenAnyMemberPlayersAreSentByChanges)
     signedRecord.sessions = 7;
     signedRecord.pools = {"1000x2"};
     signedRecord.wsPort = 3080;
+    signedRecord.tlsPort = 3443;
     signedRecord.expiresUnixMs = now + 3000;
     signedRecord.signature = recordSignature("s3cret", signedRecord);
     EXPECT_TRUE(recordTrusted("s3cret", signedRecord, now, 60000));
@@ -173,6 +174,8 @@ TEST(ClusterKeys, ASignedEntryStopsCountingWhenAnyMemberPlayersAreSentByChanges)
         {"port", [](InstanceRecord& r) { r.port = 6666; }},
         {"port dropped", [](InstanceRecord& r) { r.port = 0; }},
         {"wsport", [](InstanceRecord& r) { r.wsPort = 6666; }},
+        {"tlsport", [](InstanceRecord& r) { r.tlsPort = 6666; }},
+        {"tlsport dropped (a downgrade to plain)", [](InstanceRecord& r) { r.tlsPort = 0; }},
         {"pools", [](InstanceRecord& r) { r.pools = {"500x4"}; }},
         {"sessions", [](InstanceRecord& r) { r.sessions = 0; }},
         {"expiry", [](InstanceRecord& r) { r.expiresUnixMs += 1000; }},

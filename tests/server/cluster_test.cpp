@@ -92,6 +92,7 @@ int redisDatabaseOfThisTest() {
         "KeysRollOverOnASighupWithoutARestart",
         "TwoLookUpsOnOneRedisSendPlayersWhoArriveTogetherToOneInstance",
         "ForgedEntriesAndJunkMembersSendNobodyAnywhere",
+        "TheClusterSecretRollsOverWithoutTheInstanceLeavingTheDirectory",
         "OneAddressTricklingBytesCannotHoldTheLookUp",
         "AnInstancesWebSocketPortReachesTheLookUpsAnswer",
         "EachPayerOfAGameOnAKilledInstanceGetsItsFeeBackOnceFromAnother",
@@ -422,6 +423,75 @@ TEST_F(LookupTest, KeysRollOverOnASighupWithoutARestart) {
     EXPECT_EQ(httpGet(admin + "/readyz").status, 200);
     EXPECT_EQ(lookup.stop(), 0) << "SIGHUP never stops the look-up";
     std::filesystem::remove_all(keyDir);
+}
+
+// The cluster secret rolls over as the look-up's keys do: the look-up takes the new secret beside
+// the old (one a line), the instance switches to it, then the old one goes, each step a SIGHUP.
+// The instance stays in the directory throughout; one still signing with the dropped secret
+// leaves it.
+TEST_F(LookupTest, TheClusterSecretRollsOverWithoutTheInstanceLeavingTheDirectory) {
+    char tmpl[] = "/tmp/gridlark-secret-roll-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string lookupSecrets = dir + "/lookup", switching = dir + "/switching", late = dir + "/late";
+    for (const std::string& f : {lookupSecrets, switching, late}) std::ofstream(f) << "old-secret\n";
+    auto instanceWith = [&](const char* address, const std::string& file) {
+        auto a = instanceArgs(url, address);
+        a.insert(a.end(), {"--cluster-secret-file", file});
+        return std::make_unique<ServerProcess>(a);
+    };
+    auto moving = instanceWith("127.0.0.7", switching);
+    auto staying = instanceWith("127.0.0.8", late);
+    ASSERT_TRUE(moving->start()) << moving->log();
+    ASSERT_TRUE(staying->start()) << staying->log();
+    auto lookupOwner = lookupProcess(url, {}, {"--cluster-secret-file", lookupSecrets, "--admin", "127.0.0.1:0"});
+    ServerProcess& lookup = *lookupOwner;
+    ASSERT_TRUE(lookup.start()) << lookup.log();
+    const std::string admin = "http://127.0.0.1:" + std::to_string(adminPortIn(lookup.log()));
+    // How many instances the look-up counts, once its copy of the directory is newer than `since`.
+    auto counted = [&](std::chrono::steady_clock::time_point since) {
+        if (!lookupReadSince(lookup, since) || httpGet(lookupUrl(lookup, "?api=k&geo=1000x2")).status != 200) return -1.0;
+        return metricValue(httpGet(admin + "/metrics").body, "gridlark_lookup_instances").value_or(-1);
+    };
+    auto said = [](ServerProcess& p, const std::string& line, size_t times) {
+        return waitUntil([&] {
+            const std::string log = p.log();
+            size_t n = 0;
+            for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+            return n >= times;
+        });
+    };
+    ASSERT_TRUE(waitUntil([&] { return counted(std::chrono::steady_clock::now()) == 2; })) << lookup.log();
+
+    std::ofstream(lookupSecrets, std::ios::trunc) << "old-secret\nnew-secret\n";
+    ASSERT_EQ(kill(lookup.pid(), SIGHUP), 0);
+    ASSERT_TRUE(said(lookup, "the cluster secret file was read again (2 secrets)", 1)) << lookup.log();
+    std::ofstream(switching, std::ios::trunc) << "new-secret\n";
+    const std::string before = redis->hash(instanceKey("127.0.0.7"))["signature"];
+    ASSERT_EQ(kill(moving->pid(), SIGHUP), 0);
+    ASSERT_TRUE(said(*moving, "the cluster secret file was read again", 1)) << moving->log();
+    // Signed anew: the signature changes with every heartbeat's expiry, so wait for the new secret's.
+    ASSERT_TRUE(waitUntil([&] {
+        auto h = redis->hash(instanceKey("127.0.0.7"));
+        gridlark::server::InstanceRecord r;
+        r.address = h["address"];
+        r.port = std::atoi(h["port"].c_str());
+        r.sessions = std::atoll(h["sessions"].c_str());
+        r.rooms = std::atoll(h["rooms"].c_str());
+        r.wsPort = std::atoi(h["wsport"].c_str());
+        r.expiresUnixMs = std::atoll(h["expires"].c_str());
+        return h["signature"] == gridlark::server::recordSignature("new-secret", r);
+    }));
+    EXPECT_EQ(counted(std::chrono::steady_clock::now()), 2) << "the switched instance is still counted";
+
+    std::ofstream(lookupSecrets, std::ios::trunc) << "new-secret\n";
+    ASSERT_EQ(kill(lookup.pid(), SIGHUP), 0);
+    ASSERT_TRUE(said(lookup, "the cluster secret file was read again (1 secrets)", 1)) << lookup.log();
+    EXPECT_EQ(counted(std::chrono::steady_clock::now()), 1) << "the one left on the old secret is dropped";
+    EXPECT_EQ(addressIn(httpGet(lookupUrl(lookup, "?api=k&geo=1000x2")).body), "127.0.0.7");
+    for (ServerProcess* p : {&lookup, moving.get()})
+        for (const char* secret : {"old-secret", "new-secret"})
+            EXPECT_EQ(p->log().find(secret), std::string::npos) << "a secret is in the log";
+    std::filesystem::remove_all(dir);
 }
 
 // Anybody who reaches Redis could write there: one forged entry (no expiry) got 50 of 50

@@ -109,7 +109,7 @@ TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUn
                           "--accounts", services.postgres, "--turn-time", "20", "--admin", "127.0.0.1:0"}};
     ASSERT_TRUE(server.start()) << server.log();
     const int port = server.port();
-    const std::string admin = "http://127.0.0.1:" + std::to_string(adminPortIn(server.log()));
+    const std::string admin = "http://127.0.0.1:" + std::to_string(adminPortOf(server));
     auto readyz = [&] { return httpGet(admin + "/readyz"); };
     Player ann = registerPlayerOn(address, port, "Ann");
     Player bob = registerPlayerOn(address, port, "Bob");

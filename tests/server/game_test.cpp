@@ -401,7 +401,7 @@ bool scrapeShows(const std::string& base, const std::string& sample, double valu
 TEST(AdminGameTest, MetricsCountTheGameAndItsMoves) {
     ServerProcess server({"--turn-time", "20", "--admin", "127.0.0.1:0"});
     ASSERT_TRUE(server.start()) << server.log();
-    const int admin = adminPortIn(server.log());
+    const int admin = adminPortOf(server);
     ASSERT_GT(admin, 0) << server.log();
     const std::string base = "http://127.0.0.1:" + std::to_string(admin);
     EXPECT_EQ(httpGet(base + "/healthz").status, 200);

@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include "server_process.h"
+
 namespace servertest {
 
 namespace {
@@ -58,6 +60,12 @@ std::optional<double> metricValue(const std::string& text, const std::string& sa
             return std::strtod(line.c_str() + sample.size() + 1, nullptr);
     }
     return std::nullopt;
+}
+
+int adminPortOf(const ServerProcess& server) {
+    int port = 0;
+    server.waitForLog([&](const std::string& log) { return (port = adminPortIn(log)) > 0; });
+    return port;
 }
 
 int adminPortIn(const std::string& log) {

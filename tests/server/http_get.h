@@ -24,4 +24,9 @@ std::optional<double> metricValue(const std::string& text, const std::string& sa
 // The admin listener's port from a log's "admin listener on HOST:PORT" (0 when absent).
 int adminPortIn(const std::string& log);
 
+class ServerProcess;
+// The same, waited for: the room server logs its admin listener just after "listening on", so a
+// log read right after the start may not hold it yet. 0 when it never comes.
+int adminPortOf(const ServerProcess& server);
+
 }  // namespace servertest

@@ -29,7 +29,7 @@ HttpAnswer waitForStatus(const std::string& url, long status) {
 }
 
 std::string adminBase(const ServerProcess& server) {
-    return "http://127.0.0.1:" + std::to_string(adminPortIn(server.log()));
+    return "http://127.0.0.1:" + std::to_string(adminPortOf(server));
 }
 
 }  // namespace
@@ -53,6 +53,7 @@ TEST(ReadyzTest, UnreadyWhileTheDatabaseTakesNoCommitsAndReadyWhenItIsBack) {
     std::string metrics = httpGet(base + "/metrics").body;
     EXPECT_EQ(metricValue(metrics, "gridlark_store_failing"), 1.0) << metrics;
     EXPECT_GT(*metricValue(metrics, "gridlark_store_errors_total"), 0.0) << metrics;
+    EXPECT_TRUE(metricValue(metrics, "gridlark_writer_kept_writes")) << metrics;
 
     std::filesystem::remove(fault);  // the next write goes in, and with it the server is ready
     ann->sendHeaded(17, "{\"playerid\":\"" + ann->playerId + "\",\"roomid\":\"\",\"score\":778}");

@@ -78,6 +78,17 @@ protected:
         EXPECT_LE(core->timerCount(), 2 * (2 * core->roomCount() + core->sessionCount()) + 64) << after;
     }
 
+    // Players on connections 1 and 2 seated in one two-seat room; its id.
+    std::string seatBoth(int s1, int s2) {
+        core->onFrame(1, headed(6, s1, "{\"roomowner\":\"r\",\"maxuser\":2,\"goldenroom\":1}"), now);
+        std::string room = field(transport.last, "roomid");
+        core->onFrame(1, headed(2, s1, "{\"roomid\":\"" + room + "\",\"goldenroom\":1}"), now);
+        core->onFrame(1, headed(5, s1, "{\"roomid\":\"" + room + "\",\"playerid\":\"" + ids[1] + "\"}"), now);
+        core->onFrame(2, headed(4, s2, "{\"minuser\":1,\"maxuser\":2,\"goldenroom\":1}"), now);
+        core->onFrame(2, headed(5, s2, "{\"roomid\":\"" + room + "\",\"playerid\":\"" + ids[2] + "\"}"), now);
+        return room;
+    }
+
     std::string dir;
     LastMessage transport;
     std::unique_ptr<AccountWriter> store;
@@ -88,12 +99,7 @@ protected:
 
 TEST_F(TimerBoundTest, GamesAfterGamesKeepOneTurnClockPerRoom) {
     int s1 = registerOn(1), s2 = registerOn(2);
-    core->onFrame(1, headed(6, s1, "{\"roomowner\":\"r\",\"maxuser\":2,\"goldenroom\":1}"), now);
-    std::string room = field(transport.last, "roomid");
-    core->onFrame(1, headed(2, s1, "{\"roomid\":\"" + room + "\",\"goldenroom\":1}"), now);
-    core->onFrame(1, headed(5, s1, "{\"roomid\":\"" + room + "\",\"playerid\":\"" + ids[1] + "\"}"), now);
-    core->onFrame(2, headed(4, s2, "{\"minuser\":1,\"maxuser\":2,\"goldenroom\":1}"), now);
-    core->onFrame(2, headed(5, s2, "{\"roomid\":\"" + room + "\",\"playerid\":\"" + ids[2] + "\"}"), now);
+    std::string room = seatBoth(s1, s2);
     std::vector<std::string> lines;
     for (int r = 0; r <= 4; ++r)
         for (int c = 0; c < 7; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
@@ -111,6 +117,38 @@ TEST_F(TimerBoundTest, GamesAfterGamesKeepOneTurnClockPerRoom) {
         }
         ASSERT_NE(transport.last.find("-1111-"), std::string::npos) << "game " << game << " ended";
         expectBounded("a game");
+    }
+}
+
+// A move restarts the turn clock without a timer entry of its own: the turn runs out at the
+// deadline of the last move, whether that comes before or after the first turn's.
+TEST_F(TimerBoundTest, ATurnRunsOutAtTheDeadlineItsLastMoveSet) {
+    using std::chrono::milliseconds;
+    struct Case {
+        int moveAtMs;     // after the game's start: its first turn runs out at 15 s
+        int runsOutAtMs;  // the move's own deadline, 11 s after it
+        std::vector<int> quietAtMs;  // the clock looks then and finds the turn still running
+    };
+    for (const Case& c : {Case{1000, 12000, {11900}}, Case{8000, 19000, {15100, 18900}},
+                          Case{14900, 25900, {15100, 25800}}}) {
+        TearDown();  // a fresh core for each case
+        SetUp();
+        int s1 = registerOn(1), s2 = registerOn(2);
+        std::string room = seatBoth(s1, s2);
+        const TimePoint start = now;
+        core->onFrame(1, headed(9, s1, "{\"roomid\":\"" + room + "\"}"), start);
+        core->onFrame(1, headed(8, s1, "{\"moveData\":\"H-0-0\",\"roomid\":\"" + room +
+                                           "\",\"currentturnplayerid\":\"" + ids[1] + "\"}"),
+                      start + milliseconds(c.moveAtMs));
+        ASSERT_NE(transport.last.find("\"movedata\":\"H-0-0\""), std::string::npos) << transport.last;
+        for (int at : c.quietAtMs) {
+            transport.last.clear();
+            core->onTimers(start + milliseconds(at));
+            EXPECT_EQ(transport.last, "") << "move at " << c.moveAtMs << ", clock at " << at;
+        }
+        core->onTimers(start + milliseconds(c.runsOutAtMs + 100));
+        EXPECT_NE(transport.last.find("\"movedata\":\"\",\"nextturn\":\"" + ids[1] + "\""), std::string::npos)
+            << "move at " << c.moveAtMs << ": " << transport.last;
     }
 }
 

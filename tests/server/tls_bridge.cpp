@@ -23,39 +23,21 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 }  // namespace
 
-TlsBridge::TlsBridge(int tlsPort, const std::string& caFile) {
-    const commontest::Listening listening = commontest::listenOnLoopback(1);
-    listen_ = listening.fd;
-    if (pipe(stop_) != 0) return;
-    port_ = listening.port;
-    thread_ = std::thread([this, tlsPort, caFile] { relay(tlsPort, caFile); });
-}
+TlsBridge::TlsBridge(int tlsPort, const std::string& caFile)
+    : bridge_([tlsPort, caFile](int tcp, int stopFd) { relay(tlsPort, caFile, tcp, stopFd); }) {}
 
-TlsBridge::~TlsBridge() {
-    if (stop_[1] >= 0) {
-        char b = 0;
-        (void)!write(stop_[1], &b, 1);
-    }
-    if (thread_.joinable()) thread_.join();
-    for (int fd : {listen_, stop_[0], stop_[1]})
-        if (fd >= 0) ::close(fd);
-}
-
-void TlsBridge::relay(int tlsPort, const std::string& caFile) {
+void TlsBridge::relay(int tlsPort, const std::string& caFile, int tcp, int stopFd) {
     using gridlark::protocol::TlsContext;
     using gridlark::protocol::TlsStream;
-    pollfd waitAccept[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    if (poll(waitAccept, 2, -1) <= 0 || (waitAccept[1].revents & POLLIN)) return;
-    int tcp = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (tcp < 0) return;
     std::string error;
     std::unique_ptr<TlsContext> context = TlsContext::forClient(caFile, error);
-    int server = context ? commontest::connectToLoopback(tlsPort) : -1;
+    if (!context) return;
+    int server = commontest::connectToLoopback(tlsPort);
     TlsStream tls(*context, "127.0.0.1");
     std::string wire;
     bool open = server >= 0 && tls.start(wire) && writeAll(server, wire);
     while (open) {
-        pollfd fds[3] = {{tcp, POLLIN, 0}, {server, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        pollfd fds[3] = {{tcp, POLLIN, 0}, {server, POLLIN, 0}, {stopFd, POLLIN, 0}};
         if (poll(fds, 3, -1) <= 0 || (fds[2].revents & POLLIN)) break;
         char buf[16384];
         std::string plain;
@@ -72,7 +54,6 @@ void TlsBridge::relay(int tlsPort, const std::string& caFile) {
         }
     }
     if (server >= 0) ::close(server);
-    ::close(tcp);
 }
 
 }  // namespace servertest

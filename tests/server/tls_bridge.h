@@ -2,26 +2,21 @@
 // server's TLS port, the certificate checked against `caFile`; so the raw-socket helpers drive a
 // TLS player unchanged.
 #pragma once
+#include "loopback_bridge.h"
+
 #include <string>
-#include <thread>
 
 namespace servertest {
 
 class TlsBridge {
 public:
     TlsBridge(int tlsPort, const std::string& caFile);
-    ~TlsBridge();
-    TlsBridge(const TlsBridge&) = delete;
-    TlsBridge& operator=(const TlsBridge&) = delete;
-    int port() const { return port_; }
+    int port() const { return bridge_.port(); }
 
 private:
-    void relay(int tlsPort, const std::string& caFile);
+    static void relay(int tlsPort, const std::string& caFile, int tcp, int stopFd);
 
-    int listen_ = -1;
-    int stop_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
+    LoopbackBridge bridge_;
 };
 
 }  // namespace servertest

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 using namespace servertest;
 
@@ -77,6 +81,53 @@ TEST(TlsPort, WhatIsNoTlsOrNeverFinishesItsHandshakeIsClosed) {
     behind.sendLogin(loginJson("Doubting", true));
     EXPECT_TRUE(behind.closedByServer(5000));
     EXPECT_FALSE(behind.loginAnswer);
+}
+
+// Waits up to 5 s for the server's log to hold `text` `count` times.
+bool logShowsWithin(const ServerProcess& server, const std::string& text, size_t count = 1) {
+    auto occurrences = [&] {
+        std::string log = server.log();
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         occurrences() < count && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return occurrences() >= count;
+}
+
+// Whether a login through a bridge that trusts `caFile` is answered.
+bool logsInTrusting(int tlsPort, const std::string& caFile, const std::string& name) {
+    TlsBridge bridge(tlsPort, caFile);
+    RawClient client(bridge.port());
+    client.sendLogin(loginJson(name, true));
+    std::optional<Message> answer = client.waitFor('1', 0, 3000);
+    return answer && answer->result == 0;
+}
+
+TEST(TlsPort, SighupTakesARenewedCertificateForNewConnectionsAndKeepsOneThatDoesNotServe) {
+    const std::string dir = keys().folder + "/renewed";
+    std::filesystem::create_directories(dir);
+    const auto copy = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy_file(keys().trusted.certFile, dir + "/cert.pem", copy);
+    std::filesystem::copy_file(keys().trusted.keyFile, dir + "/key.pem", copy);
+    ServerProcess server({"--tls-port", "0", "--tls-cert", dir + "/cert.pem", "--tls-key", dir + "/key.pem"});
+    ASSERT_TRUE(server.start()) << server.log();
+    const int port = tlsPortOf(server);
+    ASSERT_TRUE(logsInTrusting(port, keys().trusted.caFile, "Before"));
+
+    std::filesystem::copy_file(keys().other.certFile, dir + "/cert.pem", copy);
+    std::filesystem::copy_file(keys().other.keyFile, dir + "/key.pem", copy);
+    kill(server.pid(), SIGHUP);
+    ASSERT_TRUE(logShowsWithin(server, "the TLS certificate and key were read again")) << server.log();
+    EXPECT_TRUE(logsInTrusting(port, keys().other.caFile, "Renewed"));
+    EXPECT_FALSE(logsInTrusting(port, keys().trusted.caFile, "Stale"));
+
+    std::ofstream(dir + "/key.pem", std::ios::trunc) << "half a file";
+    kill(server.pid(), SIGHUP);
+    ASSERT_TRUE(logShowsWithin(server, "the certificate in use is kept")) << server.log();
+    EXPECT_TRUE(logsInTrusting(port, keys().other.caFile, "Kept"));
 }
 
 TEST(TlsPort, ABadTlsSetupStopsTheStartWithItsReason) {

@@ -156,32 +156,12 @@ std::string WsClient::takeReceived() {
     return out;
 }
 
-WsBridge::WsBridge(int wsPort) {
-    const commontest::Listening listening = commontest::listenOnLoopback(1);
-    listen_ = listening.fd;
-    if (pipe(stop_) != 0) return;
-    port_ = listening.port;
-    thread_ = std::thread([this, wsPort] { relay(wsPort); });
-}
+WsBridge::WsBridge(int wsPort) : bridge_([wsPort](int tcp, int stopFd) { relay(wsPort, tcp, stopFd); }) {}
 
-WsBridge::~WsBridge() {
-    if (stop_[1] >= 0) {
-        char b = 0;
-        (void)!write(stop_[1], &b, 1);
-    }
-    if (thread_.joinable()) thread_.join();
-    for (int fd : {listen_, stop_[0], stop_[1]})
-        if (fd >= 0) ::close(fd);
-}
-
-void WsBridge::relay(int wsPort) {
-    pollfd waitAccept[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    if (poll(waitAccept, 2, -1) <= 0 || (waitAccept[1].revents & POLLIN)) return;
-    int tcp = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (tcp < 0) return;
+void WsBridge::relay(int wsPort, int tcp, int stopFd) {
     WsClient ws(wsPort);
     while (ws.upgraded()) {
-        pollfd fds[3] = {{tcp, POLLIN, 0}, {ws.fd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        pollfd fds[3] = {{tcp, POLLIN, 0}, {ws.fd(), POLLIN, 0}, {stopFd, POLLIN, 0}};
         if (poll(fds, 3, -1) <= 0 || (fds[2].revents & POLLIN)) break;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buf[16384];
@@ -196,7 +176,6 @@ void WsBridge::relay(int wsPort) {
             if (!open) break;
         }
     }
-    ::close(tcp);
 }
 
 }  // namespace servertest

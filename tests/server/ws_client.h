@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "loopback_bridge.h"
+
 struct wslay_event_context;
 
 namespace servertest {
@@ -53,18 +55,12 @@ private:
 class WsBridge {
 public:
     explicit WsBridge(int wsPort);
-    ~WsBridge();
-    WsBridge(const WsBridge&) = delete;
-    WsBridge& operator=(const WsBridge&) = delete;
-    int port() const { return port_; }
+    int port() const { return bridge_.port(); }
 
 private:
-    void relay(int wsPort);
+    static void relay(int wsPort, int tcp, int stopFd);
 
-    int listen_ = -1;
-    int stop_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
+    LoopbackBridge bridge_;
 };
 
 }  // namespace servertest

@@ -23,6 +23,7 @@ struct LoadOptions {
     std::optional<std::string> lookupKeyFile;  // the look-up's API key; else GRIDLARK_LOOKUP_API_KEY
     std::string lookupKey;       // as loaded from there; never taken from the command line
     bool lookupNamesPool = true; // false: ask without a pool, so rooms spread over the least loaded
+    std::string tlsCaFile;       // set: every connection is TLS, the server's certificate checked against it
 };
 
 }  // namespace gridlark::loadgen

@@ -57,6 +57,14 @@ LoadWorker::LoadWorker(const LoadOptions& options, int index, int rooms, std::at
     : options_(options), index_(index), roomsReady_(roomsReady), roomsPlaying_(roomsPlaying),
       rng_(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(index + 1) ^ seedFromKernel()) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (!options.tlsCaFile.empty()) {
+        std::string error;
+        tls_ = gridlark::protocol::TlsContext::forClient(options.tlsCaFile, error);
+        if (!tls_) {
+            fail(error.c_str());
+            setupFailed_ = true;
+        }
+    }
     // The next due move wakes the thread through this timer: no polling between moves.
     timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     epoll_event ev{};
@@ -160,14 +168,41 @@ void LoadWorker::flush(Conn& c) {
     epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
 }
 
+void LoadWorker::queue(Conn& c, const std::string& bytes) {
+    if (!c.tls) {
+        c.out += bytes;
+        return;
+    }
+    if (!c.tls->send(bytes.data(), bytes.size(), c.out)) fail("TLS write failed");
+}
+
+// What was read, opened when the link is TLS (the handshake's answers go out); false on failure.
+bool LoadWorker::takeInput(Conn& c, const char* data, size_t length) {
+    if (!c.tls) {
+        c.in.append(data, length);
+        return true;
+    }
+    tlsWire_.clear();
+    if (!c.tls->receive(data, length, c.in, tlsWire_)) return false;
+    if (!tlsWire_.empty()) {
+        c.out += tlsWire_;
+        flush(c);
+    }
+    return true;
+}
+
 void LoadWorker::sendLogin(Conn& c) {
     std::string name = "load" + std::to_string(index_) + "x" + std::to_string(&c - conns_.data());
-    c.out += "0000{\"userName\":\"" + name + "\",\"playertimestamp\":\"2017-03-03T9:5:0.000Z\",\"playername\":\"" + name +
+    if (tls_) {  // the handshake first; the login waits in the stream until it is done
+        c.tls = std::make_unique<gridlark::protocol::TlsStream>(*tls_, rooms_[c.room].host);
+        if (!c.tls->ok() || !c.tls->start(c.out)) fail("TLS set-up failed");
+    }
+    queue(c, "0000{\"userName\":\"" + name + "\",\"playertimestamp\":\"2017-03-03T9:5:0.000Z\",\"playername\":\"" + name +
              "\",\"isRegistration\":1,\"isGuest\":0,\"playerfacebookid\":\"\",\"playerimageurl\":\"gamePlayer3.png\","
              "\"playersignature\":\"x\",\"playerscore\":50000,\"playerkeepalive\":6,\"playerrecoverytime\":0,"
              "\"playerlinecolor\":\"#FFFFFF\",\"playergameplayed\":0,\"playergamewin\":0,\"playeractive\":0,"
              "\"playervirtual\":0,\"playerdevicetoken\":\"device-" + name + "\",\"playergametitle\":\"gridlark\",\"playergamedesc\":\"\","
-             "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}";
+             "\"playergamepackage\":\"com.vexmoor.zone\",\"playergameplatform\":\"IOS\",\"playergameversion\":\"1.0\"}");
     c.step = Step::LoggingIn;
     flush(c);
 }
@@ -175,8 +210,7 @@ void LoadWorker::sendLogin(Conn& c) {
 void LoadWorker::sendHeaded(Conn& c, int code, const std::string& json) {
     char head[15];
     std::snprintf(head, sizeof head, "%02d00%-10d", code, c.session);
-    c.out.append(head, 14);
-    c.out += json;
+    queue(c, std::string(head, 14) + json);
     flush(c);
 }
 
@@ -199,7 +233,10 @@ void LoadWorker::onReadable(int index, TimePoint now) {
     for (;;) {
         ssize_t n = recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
-            c.in.append(buf, static_cast<size_t>(n));
+            if (!takeInput(c, buf, static_cast<size_t>(n))) {
+                fail(c.tls->error().c_str());
+                return;
+            }
             if (static_cast<size_t>(n) == sizeof buf) continue;
             break;
         }

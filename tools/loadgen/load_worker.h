@@ -1,12 +1,15 @@
 // One thread of the load generator: its own epoll, its own rooms, each room
 // played by `seats` client connections that log in, match and play.
 #pragma once
+#include "protocol/TlsContext.h"
+#include "protocol/TlsStream.h"
 #include "server/board.h"
 #include "tools/loadgen/load_options.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <queue>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@ private:
         std::string playerId;
         std::string in;
         std::string out;
+        std::unique_ptr<gridlark::protocol::TlsStream> tls;  // with --tls-ca-file
     };
     struct RoomState {
         std::vector<int> conns;
@@ -80,6 +84,8 @@ private:
     void onMoveNotice(RoomState& room, Conn& c, const std::string& json, TimePoint now);
     void sendLogin(Conn& c);
     void sendHeaded(Conn& c, int code, const std::string& json);
+    void queue(Conn& c, const std::string& bytes);  // in a TLS record when the link is TLS
+    bool takeInput(Conn& c, const char* data, size_t length);
     void flush(Conn& c);
     void matchNextSeat(RoomState& room);
     void startGame(RoomState& room);
@@ -92,6 +98,8 @@ private:
 
     const LoadOptions& options_;
     int index_;
+    std::unique_ptr<gridlark::protocol::TlsContext> tls_;
+    std::string tlsWire_;  // scratch
     static constexpr uint64_t kTimerTag = ~uint64_t{0};
     int epoll_ = -1;
     int timer_ = -1;

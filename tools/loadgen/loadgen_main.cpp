@@ -47,12 +47,14 @@ const char* kUsage =
     "  --lookup-key-file F the look-up's API key, read from F (else GRIDLARK_LOOKUP_API_KEY)\n"
     "  --lookup-pool table|none  name each room's pool as the game does (default; rooms of one\n"
     "                      pool meet on one instance), or none (each goes to the least loaded)\n"
+    "  --tls-ca-file F     connect with TLS (--port is the server's TLS port), trusting the\n"
+    "                      certificate authorities in F\n"
     "Exits 0 when every room played and no move was refused or lost.\n";
 
 bool parse(int argc, char** argv, LoadOptions& o) {
     static const std::set<std::string> kValued = {"--host", "--port", "--connections", "--seats", "--rate", "--warmup",
         "--duration", "--restart-delay", "--setup-timeout", "--threads", "--server-pid", "--spawn", "--lookup",
-        "--lookup-key-file", "--lookup-pool"};
+        "--lookup-key-file", "--lookup-pool", "--tls-ca-file"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") { std::fputs(kUsage, stdout); std::exit(0); }
@@ -80,6 +82,7 @@ bool parse(int argc, char** argv, LoadOptions& o) {
         else if (a == "--spawn") o.spawn = v;
         else if (a == "--lookup") o.lookup = v;
         else if (a == "--lookup-key-file") o.lookupKeyFile = v;
+        else if (a == "--tls-ca-file") o.tlsCaFile = v;
         else if (a == "--lookup-pool" && (v == "table" || v == "none")) o.lookupNamesPool = v == "table";
         else return false;
     }

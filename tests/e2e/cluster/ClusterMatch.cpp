@@ -1,8 +1,10 @@
 // Copies of the game playing on a cluster: three instances sharing PostgreSQL, registered in
-// Redis, and the look-up that tells each copy where its table is.
+// Redis, and the look-ups that tell each copy where its table is.
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,6 +46,27 @@ std::string askLookup(const std::string& url, const std::string& pool, const std
     return "";
 }
 
+// A look-up on a free port of 127.0.0.1, reading its keys from `keyFile`; `url` stays empty when it
+// did not say where it listens.
+struct LookUp {
+    LookUp(const std::string& redisUrl, const std::string& keyFile) {
+        process = std::make_unique<ChildProcess>(
+            GRIDLARK_E2E_LOOKUP, std::vector<std::string>{"--cluster", redisUrl, "--port", "0", "--api-key-file",
+                                                          keyFile, "--refresh", "0.05"});
+        if (!process->waitForError("listening on ", 10s) || !process->waitForError("\n", 2s)) return;
+        std::smatch m;
+        const std::string& log = process->errorText();
+        if (std::regex_search(log, m, std::regex("listening on ([0-9.]+:[0-9]+)"))) url = "http://" + m[1].str() + "/";
+    }
+    // SIGHUP, and the look-up's own word that it read the key file again.
+    bool reloadKeys() {
+        process->sendSignal(SIGHUP);
+        return process->waitForError("the API key file was read again", 10s);
+    }
+    std::unique_ptr<ChildProcess> process;
+    std::string url;
+};
+
 // Three instances on 127.0.0.2-4, all on one port (the game's "serverport"), and the look-up.
 class Cluster {
 public:
@@ -61,13 +84,8 @@ public:
         }
         keyFile = keys.path() + "/lookup.key";
         std::ofstream(keyFile) << kLookupKey << "\n";
-        lookup = std::make_unique<ChildProcess>(
-            GRIDLARK_E2E_LOOKUP,
-            std::vector<std::string>{"--cluster", redisUrl, "--port", "0", "--api-key-file", keyFile, "--refresh", "0.05"});
-        if (!lookup->waitForError("listening on ", 10s) || !lookup->waitForError("\n", 2s)) return;
-        std::smatch m;
-        const std::string& log = lookup->errorText();
-        if (std::regex_search(log, m, std::regex("listening on ([0-9.]+:[0-9]+)"))) url = "http://" + m[1].str() + "/";
+        lookup = std::make_unique<LookUp>(redisUrl, keyFile);
+        url = lookup->url;
     }
     bool ok() const { return !url.empty(); }
     DeviceOptions player(const std::string& name, int table) const {
@@ -112,7 +130,7 @@ public:
     bool alive[3] = {true, true, true};
     TempDir keys;
     std::string keyFile;
-    std::unique_ptr<ChildProcess> lookup;
+    std::unique_ptr<LookUp> lookup;
     std::string url;
 };
 
@@ -126,6 +144,7 @@ protected:
         int database = 40;
         if (name.find("Killing") == 0) database = 41;
         if (name.find("Chips") == 0) database = 42;
+        if (name.find("KeysRoll") == 0) database = 43;
         auto redis = servertest::testRedisUrl(database);
         GRIDLARK_NEED_SERVICE(pg && redis, "PostgreSQL and Redis");
         db = std::make_unique<servertest::ScratchDatabase>(*pg);
@@ -247,6 +266,49 @@ TEST_F(ClusterMatch, ChipsWonOnOneInstanceAreThereWhenTheLookUpSendsThePlayerToA
     EXPECT_EQ(again.quit(), 0) << again.log();
     EXPECT_EQ(again.settings()["accountid"], account);
     EXPECT_EQ(again.intSetting("availablechips"), won);
+}
+
+// A key roll-over behind a balancer of two look-ups on one Redis. The key file gains the new key
+// beside the old and each look-up reads it again on SIGHUP, nobody restarted; a copy shipped with
+// the new key asks one look-up and a copy still holding the old key asks the other, at the same
+// moment, for the same table. The second look-up has just spread another pool's players, so by
+// its own counts it would send its player elsewhere than the first does; they agree in Redis, and
+// both copies are placed in one room. Then the old key is dropped.
+TEST_F(ClusterMatch, KeysRollOverWhileTwoLookUpsPlaceCopiesWithTheOldKeyAndTheNewInOneRoom) {
+    startCluster();
+    LookUp second(redisUrl, cluster->keyFile);
+    ASSERT_FALSE(second.url.empty()) << second.process->errorText();
+    const std::string newKey = "cluster-key-8";
+    std::ofstream(cluster->keyFile, std::ios::trunc) << kLookupKey << "\n" << newKey << "\n";
+    for (LookUp* l : {cluster->lookup.get(), &second}) ASSERT_TRUE(l->reloadKeys()) << l->process->errorText();
+    for (int i = 0; i < 2; ++i) ASSERT_FALSE(askLookup(second.url, "10000x4", newKey).empty());
+
+    const std::string oldKeyFile = cluster->keys.path() + "/old.key";
+    const std::string newKeyFile = cluster->keys.path() + "/new.key";
+    std::ofstream(oldKeyFile) << kLookupKey << "\n";
+    std::ofstream(newKeyFile) << newKey << "\n";
+    DeviceOptions withNewKey = cluster->realPlayer(1);
+    withNewKey.lookupKeyFile = newKeyFile;
+    DeviceOptions withOldKey = cluster->realPlayer(1);
+    withOldKey.lookupUrl = second.url;
+    withOldKey.lookupKeyFile = oldKeyFile;
+    Device ana(cluster->port, withNewKey, dirs[0].path());
+    Device ben(cluster->port, withOldKey, dirs[1].path());
+    EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 60s, {{"amount", "2000"}})) << ana.events().describe();
+    EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "2000"}})) << ben.events().describe();
+    EXPECT_EQ(ana.quit(), 0);
+    EXPECT_EQ(ben.quit(), 0);
+    EXPECT_FALSE(ana.settings()["roomid"].empty());
+    EXPECT_EQ(ana.settings()["roomid"], ben.settings()["roomid"]) << "one room";
+    EXPECT_TRUE(ana.settings()["virtualplayerId"].empty()) << "met each other, not a system player";
+
+    // Every game has the new key now: the old one goes, at both look-ups.
+    std::ofstream(cluster->keyFile, std::ios::trunc) << newKey << "\n";
+    for (LookUp* l : {cluster->lookup.get(), &second}) {
+        ASSERT_TRUE(l->reloadKeys()) << l->process->errorText();
+        EXPECT_EQ(askLookup(l->url, "1000x2", kLookupKey), "") << "the dropped key is refused";
+        EXPECT_NE(askLookup(l->url, "1000x2", newKey), "");
+    }
 }
 
 }  // namespace

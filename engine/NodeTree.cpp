@@ -1,4 +1,4 @@
-#include "desktop/NodeTree.h"
+#include "engine/NodeTree.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 
-namespace gridlark {
+namespace engine {
 namespace {
 
 // The part of the screen that the clipping containers around a node leave open; none = no limit.
@@ -161,4 +161,4 @@ engine::Vec2 worldCentre(const engine::Node* node) {
     return {box.getMidX(), box.getMidY()};
 }
 
-}  // namespace gridlark
+}  // namespace engine

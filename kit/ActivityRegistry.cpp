@@ -2,7 +2,7 @@
 // the names and signatures the app calls them by.
 #include <string>
 
-#include "desktop/DesktopActivity.h"
+#include "kit/ActivityStandIn.h"
 #include "engine/JniHelper.h"
 
 namespace gridlark::activity {

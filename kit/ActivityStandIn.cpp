@@ -1,4 +1,4 @@
-#include "desktop/DesktopActivity.h"
+#include "kit/ActivityStandIn.h"
 
 #include <random>
 

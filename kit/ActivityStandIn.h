@@ -1,5 +1,6 @@
-// The desktop's stand-in for the app's Java activity: the six static methods the app calls
-// through the engine's static-method registry, backed by files in the data folder.
+// The stand-in for the app's Java activity where there is no Java (the desktop and the browser):
+// the six static methods the app calls through the engine's static-method registry, backed by
+// files in the data folder.
 #pragma once
 
 #include <string>
