@@ -294,8 +294,10 @@ TEST_F(ClusterMatch, KeysRollOverWhileTwoLookUpsPlaceCopiesWithTheOldKeyAndTheNe
     withOldKey.lookupKeyFile = oldKeyFile;
     Device ana(cluster->port, withNewKey, dirs[0].path());
     Device ben(cluster->port, withOldKey, dirs[1].path());
-    EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 60s, {{"amount", "2000"}})) << ana.events().describe();
-    EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "2000"}})) << ben.events().describe();
+    EXPECT_TRUE(ana.waitForEvent(events::kFeePaid, 60s, {{"amount", "2000"}}))
+        << ana.events().describe() << ana.log() << "\nlook-up:\n" << cluster->lookup->process->errorText();
+    EXPECT_TRUE(ben.waitForEvent(events::kFeePaid, 20s, {{"amount", "2000"}}))
+        << ben.events().describe() << ben.log() << "\nsecond look-up:\n" << second.process->errorText();
     EXPECT_EQ(ana.quit(), 0);
     EXPECT_EQ(ben.quit(), 0);
     EXPECT_FALSE(ana.settings()["roomid"].empty());

@@ -43,7 +43,9 @@ std::string askOverHttps(const std::string& url, const std::string& caFile) {
 class TlsCluster : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto redis = servertest::testRedisUrl(43);
+        // A Redis database of its own (ClusterMatch takes 40-43): the cluster tests run side by
+        // side, and an instance of this one in another's directory sends its copies here.
+        auto redis = servertest::testRedisUrl(44);
         GRIDLARK_NEED_SERVICE(redis.has_value(), "Redis");
         certs = commontest::makeTestCertificates(keys.path() + "/tls");
         std::ofstream(keys.path() + "/cluster.secret") << "a-cluster-secret\n";
