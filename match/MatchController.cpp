@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -114,6 +115,7 @@ void gameScene::startGame() {
     matchState.startMatch();
     humanBoxFlag = false;
     statisticsRecorded = false;
+    if (coach) coach->matchStarted();
     gameRunning = true;
     engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
                                                             {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1},
@@ -213,16 +215,20 @@ void gameScene::onTurnClockTick(float left) {
                 if (turnIndex == mySeatIndex && turnClock.ranOutNow()) {
                     turnClock.lapsed(turnIndex);
                     engine::log("turn ran out: %d in a row", turnClock.lapses(turnIndex));
+                    engine::emitTestEvent(gridlark::events::kTurnLapsed, {{"lapses", turnClock.lapses(turnIndex)}});
+                    // One more and the room removes us: say so while there is time to act.
+                    if (turnClock.lapses(turnIndex) == 1) showToast(kLapseWarning);
                     sendData(-1, -1, true, players[static_cast<size_t>(turnIndex)].accountId);
                 }
             } else if (!players.empty()) {
                 sendData(-1, -1, true, players[0].accountId);
             }
-        } else if (turnIndex == systemPlayerSeat && left == 85 && systemPlayerAdded && systemPlayerSeat != -1) {
+        } else if (left == 85 && hostsSystemPlayerAt(turnIndex)) {
             takeVirtualPlayerTurn();  // the system player moves 1.5 s into its turn
         }
         setTurnTimerPercent(turnClock.left());
         updateSeatBoxCounts();
+        if (!hasVirtualPlayer && chatLayer && chatLayer->isOpen()) updateChatTurnLine();
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
     }
@@ -260,6 +266,7 @@ void gameScene::movetonextturnwithindex(int index) {
     if (index == mySeatIndex) {
         vibrateIfOn(storage);
         if (yourTurnLabel) yourTurnLabel->setVisible(true);
+        closeChatForOurTurn();
     } else if (yourTurnLabel) {
         yourTurnLabel->setVisible(false);
     }

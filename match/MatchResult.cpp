@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -167,7 +168,10 @@ void gameScene::showResultBanner(int winner, int potTaken, bool feePaid, bool wa
     });
     banner->addChild(leave, 1);
 
-    engine::ui::Button* rematch = rematchOffered(walkOver) ? makeRematchButton() : nullptr;
+    // The second button: a rematch online, the review at the computer table.
+    engine::ui::Button* rematch = rematchOffered(walkOver) ? makeRematchButton()
+                                  : hasVirtualPlayer && coach ? coach->makeReviewButton()
+                                                              : nullptr;
     if (rematch) banner->addChild(rematch, 1);
 
     const engine::Color3B titleColour = isSeat(winner) ? seatColour(winner) : engine::Color3B::WHITE;

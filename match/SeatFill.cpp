@@ -102,13 +102,7 @@ void gameScene::addNewSubscribedPlayerOnBoard(int index) {
     if (chips) chips->setTitleColor(kSeatTitleColour);
 
     Player_C& seat = players[static_cast<size_t>(index)];
-    if (seat.isVirtual == 1 && systemPlayerAdded) {
-        systemPlayerOnBoard = true;
-        systemPlayerSeat = index;
-        systemPlayerId = seat.accountId;
-        systemPlayerName = seat.name;
-        storage.set(SettingsKeys::virtualplayerId, seat.accountId.c_str());
-    }
+    if (seat.isVirtual == 1 && systemPlayerAdded) recordHostedSystemPlayer(index);
     const int shownChips = seat.chips == -1 ? 0 : seat.chips;
     if (isLocalSeat(index)) {
         if (name) name->setTitleColor(kOwnNameColour);

@@ -49,6 +49,7 @@
 #include "services/Share.h"
 
 class ActivityIndicator;
+class ComputerTableCoach;
 struct ExpertSearchJob;
 class Utilities;
 namespace engine {
@@ -79,7 +80,7 @@ public:
     static constexpr int kHorizontal = gridlark::board::kHorizontal;
     static constexpr int kVertical = gridlark::board::kVertical;
 
-    gameScene() = default;
+    gameScene();  // out of line: the coach is an incomplete type here
 
     // ------------------------------------------------------------------ board state
     // Defined in match/BoardRules.cpp, as thin calls into the match state (match/MatchState.h),
@@ -197,6 +198,13 @@ public:
     bool chatHeldWhileAway();  // reconnecting: a chat is not sent, and the player is told  // a search has been launched and its result is not in yet
     void showComputerLevel();        // the level on the computer's seat panel
 
+    // ------------------------------------------------------------------ hints, undo and review
+    // match/ComputerTableCoach.cpp and match/ReviewPanel.cpp: the computer table's Hint and Undo
+    // buttons and the review after the match. Made when the computer table is seated; null online.
+    std::unique_ptr<ComputerTableCoach> coach;
+    void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
+    static constexpr int kTagLocalRestart = 4714;  // the computer table's next match, 5 s after one ends
+
     // ------------------------------------------------------------------ roster and helpers
     // The seats in turn order (the roster fills it; the rules read the seat's picture and id).
     std::vector<Player_C> players;
@@ -217,6 +225,7 @@ public:
     virtual void sendData(int r, int c, bool horizontal, const std::string& accountId);
     // Board view (match/BoardView.cpp). The rules call these only while boardLayout is set.
     virtual void setLine(engine::Node* button, int side);  // show a line as drawn
+    void showLineDrawnBy(engine::Node* button, int seat);  // drawn, in that seat's colour
     virtual void enableSquareSprite(int r, int c, const std::string& picture, int seat);
     // The computer's reply: schedule makemove after moveDelay seconds (the controller reads
     // moveDelay to hand the turn back). Defined in match/ComputerMoveSchedule.cpp.
@@ -351,6 +360,7 @@ public:
     void playWinnerParticalEffect(int seat);
     void removeParticalEffect();
     void restartGame();
+    void runLocalRestart();                // the computer table's restartGame, kRestartDelay on
     void removeTurnTimersOfSeats();        // seat panels 0 and 1 lose their timer frames
     void flyChipToPot(int seat);           // the "1000.png" of an entry fee
     void flyCoinToSeat(int seat);          // the pot's coin to the winner's panel
@@ -574,6 +584,16 @@ public:
     int systemPlayerSeat = -1;           // its index in `players`, -1 when none
     std::string systemPlayerId;          // "virtualplayerId"
     std::string systemPlayerName;
+    // Every system player seated for this device: at a four-seat table each empty seat gets one.
+    // systemPlayerSeat, systemPlayerId and systemPlayerName name the first of them.
+    struct HostedSystemPlayer {
+        std::string id;
+        std::string name;
+    };
+    std::vector<HostedSystemPlayer> hostedSystemPlayers;
+    bool hostsSystemPlayerAt(int seat) const;  // that seat is a system player this device plays
+    bool personBesidesUsSeated() const;        // someone else than us and our system players
+    void recordHostedSystemPlayer(int seat);   // the seat fill found one of ours there
     int searchPictureIndex = 0;          // opponent slots of the search screen showing a player
     // One opponent place of the search screen; the picture is a sprite cycling the search pictures.
     struct SearchSlot {
@@ -632,14 +652,22 @@ public:
     engine::ui::ListView* renderchatHistoryList(const engine::Size& visible, const engine::Vec2& origin,
                                                 Utilities* factory);
     void chatButtonclicked(engine::Ref* sender, TouchType type);
+    // Chat never costs a turn: the open panel says whose turn it is and how long it has left,
+    // and it closes itself (the typed text kept) when our turn starts (match/SceneChat.cpp).
+    void updateChatTurnLine();
+    void closeChatForOurTurn();
+    static constexpr const char* kLapseWarning = "Your turn ran out. Miss the next one and you leave the room.";
     void chatCloseButtonclicked(engine::Ref* sender, TouchType type);
     void chatTemplateclicked(engine::Ref* sender, TouchType type);
     void send_ButtonsClicked(engine::Ref* sender, TouchType type);
     void textFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType type);
     void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info);
     void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info);
-    void appendChat(const std::string& message, const std::string& name);
-    void renderchatBubbleAtCurrentPlayer(const std::string& text);
+    // A history line, and the bubble over the seat of `senderId` (ours when empty or unseated).
+    void appendChat(const std::string& message, const std::string& name, const std::string& senderId = "");
+    void renderchatBubbleAtCurrentPlayer(const std::string& text);  // over our own seat
+    void renderChatBubbleAtSeat(int seat, const std::string& text);
+    int seatOfSender(const std::string& accountId) const;  // -1: not seated here
     void runRemoveChat(float dt);
     void onChatReceived(GridlarkGame::chat_struct chat);
     void onPrivateChatReceived(std::string sender, std::string message);  // ignored
