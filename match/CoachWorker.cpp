@@ -21,6 +21,8 @@ struct CoachWorker::Shared {
     int generation = 0;  // main thread only
 };
 
+bool CoachWorker::available() { return true; }
+
 bool CoachWorker::start(Task task, std::function<void()> done) {
     stop();
     if (!shared_) shared_ = std::make_shared<Shared>();

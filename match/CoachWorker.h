@@ -21,6 +21,9 @@ public:
     CoachWorker(const CoachWorker&) = delete;
     CoachWorker& operator=(const CoachWorker&) = delete;
 
+    // False where there are no threads to search on (the browser build): no coach there.
+    static bool available();
+
     // Stops what runs, then runs `task` on the worker and `done` on the main thread after it.
     // False when no thread could be started (nothing runs then).
     bool start(Task task, std::function<void()> done);

@@ -59,22 +59,27 @@ bool ComputerTableCoach::playersTurn() const {
 
 void ComputerTableCoach::addButtons() {
     engine::ui::Layout* panel = scene.seatPanel(playerSeat());
-    if (!panel || hintButton) return;
-    // A column under the player's own panel and its "YOU" label.
+    if (!panel || undoButton) return;
+    // A column under the player's own panel and its "YOU" label; without a worker to search on
+    // there is no hint, and Undo takes the top place.
     const engine::Vec2 corner = scene.convertToNodeSpace(panel->convertToWorldSpace(engine::Vec2::ZERO) + scene.visibleOrigin);
     const float x = corner.x + panel->getContentSize().width / 2;
     const float width = panel->getContentSize().width;
-    hintButton = coachButton("Hint", kHintButtonName, width);
-    hintButton->setPosition(engine::Vec2(x, corner.y - kFirstButtonDrop));
-    hintButton->addTouchEventListener([this](engine::Ref*, gameScene::TouchType type) {
-        if (type == gameScene::TouchType::ENDED) askForHint();
-    });
+    float y = corner.y - kFirstButtonDrop;
+    if (gridlark::match::CoachWorker::available()) {
+        hintButton = coachButton("Hint", kHintButtonName, width);
+        hintButton->setPosition(engine::Vec2(x, y));
+        hintButton->addTouchEventListener([this](engine::Ref*, gameScene::TouchType type) {
+            if (type == gameScene::TouchType::ENDED) askForHint();
+        });
+        scene.addChild(hintButton, kButtonZ);
+        y -= kButtonHeight + kButtonGap;
+    }
     undoButton = coachButton("Undo", kUndoButtonName, width);
-    undoButton->setPosition(engine::Vec2(x, corner.y - kFirstButtonDrop - kButtonHeight - kButtonGap));
+    undoButton->setPosition(engine::Vec2(x, y));
     undoButton->addTouchEventListener([this](engine::Ref*, gameScene::TouchType type) {
         if (type == gameScene::TouchType::ENDED) undoLastTurn();
     });
-    scene.addChild(hintButton, kButtonZ);
     scene.addChild(undoButton, kButtonZ);
 }
 
@@ -238,6 +243,7 @@ std::string ComputerTableCoach::reviewProgressText(int percent) {
 }
 
 engine::ui::Button* ComputerTableCoach::makeReviewButton() {
+    if (!gridlark::match::CoachWorker::available()) return nullptr;
     auto* button = engine::ui::Button::create("btn_bg_img.png");
     button->setTitleFontName("fonts/Arial Bold.ttf");
     button->setTitleFontSize(12);

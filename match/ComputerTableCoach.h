@@ -52,7 +52,7 @@ public:
     void askForHint();
     bool undoAllowed() const;
     bool undoLastTurn();              // false when there was nothing to take back
-    engine::ui::Button* makeReviewButton();  // for the result banner
+    engine::ui::Button* makeReviewButton();  // for the result banner; null without a worker
     void showReview();
     void closeReview();
 
