@@ -289,6 +289,9 @@ private:
                 }
                 continue;
             }
+            // The next line's position is looked up while this one is searched.
+            if (i + 1 < count && sb.isSafe(moves[static_cast<size_t>(i + 1)]))
+                table.prefetch(sb.keyAfter(moves[static_cast<size_t>(i + 1)]));
             const int v = passLine(moves[i], alpha, beta, childDepth);
             if (stopped) return 0;
             if (v > best) {
@@ -317,9 +320,7 @@ private:
         std::array<uint64_t, kMaxLines> keys;
         int n = 0;
         for (; n < count && sb.isSafe(moves[static_cast<size_t>(n)]); ++n) {
-            sb.make(moves[static_cast<size_t>(n)]);
-            keys[static_cast<size_t>(n)] = sb.key();
-            sb.unmake(moves[static_cast<size_t>(n)]);
+            keys[static_cast<size_t>(n)] = sb.keyAfter(moves[static_cast<size_t>(n)]);
             table.prefetch(keys[static_cast<size_t>(n)]);
         }
         for (int i = 0; i < n; ++i) {

@@ -107,7 +107,7 @@ LineSet safeSet(const SearchBoard& sb, int keep) {
     const Geometry& g = sb.geometry();
     LineSet safe = sb.safeLines();
     for (int box = 0; box < g.boxes; ++box)
-        if (sb.sides(box) < 2) dropEdgeTwins(g, box, keep, safe);
+        if (g.edgeLines[static_cast<size_t>(box)] >= 2 && sb.sides(box) < 2) dropEdgeTwins(g, box, keep, safe);
     return safe;
 }
 
