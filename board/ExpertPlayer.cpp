@@ -324,21 +324,19 @@ private:
         return kNoLine;
     }
 
-    // Lines that give nothing away tie in the theory's order. Those that give a box its second
-    // side come first: each takes the other lines of that box out of the safe ones, so the
-    // fight over the last safe line is decided in fewer plies (on random 38-line positions 40 %
-    // fewer nodes than ordering by the cutoffs each line made elsewhere; adding those cutoffs
-    // as a tie-break only costs nodes). They follow the table's line, if any.
+    // Lines that give nothing away tie in the theory's order. First those that give a box its
+    // second side next to boxes that have two already (the box joins their strands), then those
+    // that give a box its second side at all (each takes that box's other lines out of the safe
+    // ones), so the fight over the last safe line is decided in fewer plies: on random 38-line
+    // positions half the nodes of ordering by the cutoffs each line made elsewhere. They follow
+    // the table's line, if any.
     void orderSafeLines(std::array<uint8_t, kMaxLines>& moves, int count, int first) const {
         int begin = count > 0 && moves[0] == first ? 1 : 0, end = begin;
         while (end < count && sb.isSafe(moves[static_cast<size_t>(end)])) ++end;
         std::array<int, kMaxLines> score;
         for (int i = begin; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
-            int shape = 0;
-            for (int8_t box : sb.geometry().lineBoxes[m])
-                if (box != kNoBox) shape += sb.sides(box) == 1 ? 2 : 1;
-            score[m] = shape;
+            score[m] = safeLineScore(m);
         }
         for (int i = begin + 1; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
@@ -350,6 +348,25 @@ private:
             }
             moves[static_cast<size_t>(j + 1)] = m;
         }
+    }
+
+    int safeLineScore(int line) const {
+        const Geometry& g = sb.geometry();
+        int shape = 0, joins = 0;
+        for (int8_t box : g.lineBoxes[static_cast<size_t>(line)]) {
+            if (box == kNoBox) continue;
+            if (sb.sides(box) != 1) {
+                ++shape;
+                continue;
+            }
+            shape += 2;
+            for (uint8_t l : g.boxLines[static_cast<size_t>(box)]) {
+                if (l == line || sb.drawn(l)) continue;
+                const int beside = sb.across(l, box);
+                joins += beside != kNoBox && sb.sides(beside) >= 2;
+            }
+        }
+        return joins * 16 + shape;
     }
 
     // The heuristic search's estimate where it stops, by the long-chain rule. Every line but the
