@@ -155,7 +155,7 @@ void ComputerTableCoach::clearHint() {
 // ------------------------------------------------------------------ undo
 
 bool ComputerTableCoach::undoAllowed() const {
-    if (!playersTurn() || scene.expertResultPending()) return false;
+    if (!playersTurn() || scene.expertResultPending() || scene.pacingLines()) return false;
     for (const gridlark::match::PlayedLine& line : played.lines())
         if (line.seat == playerSeat()) return true;
     return false;
