@@ -24,7 +24,7 @@ std::vector<RawClient*> raw(const std::vector<Player>& ps) {
 
 // Draws the lines in order from `from` on; the last move notice.
 std::string play(const std::vector<RawClient*>& ps, const std::string& roomId, size_t from, int& turn) {
-    std::vector<std::string> all = boardLines();
+    std::vector<std::string> all = commontest::boardLineNames();
     std::string last;
     for (size_t i = from; i < all.size(); ++i) {
         ps[turn]->sendHeaded(8, moveJson(roomId, all[i], ps[turn]->playerId));
@@ -132,7 +132,7 @@ TEST(StallTest, AMoveSentInTimeWhileTheServerWasStoppedIsApplied) {
     ASSERT_TRUE(server.start()) << server.log();
     std::vector<Table> tables;
     for (int i = 0; i < 3; ++i) tables.push_back(startedGame(server.port(), 1000 + i));
-    std::vector<std::string> all = boardLines();
+    std::vector<std::string> all = commontest::boardLineNames();
     for (Table& t : tables) {  // the first line, then the second seat's turn
         t.players[0]->sendHeaded(8, moveJson(t.roomId, all[0], t.players[0]->playerId));
         for (auto& p : t.players) ASSERT_TRUE(p->waitFor('2', 8));
