@@ -84,6 +84,16 @@ bool ServerProcess::waitForLog(const std::function<bool(const std::string&)>& re
     return met;
 }
 
+bool ServerProcess::waitForLogText(const std::string& text, size_t times, int timeoutMs) const {
+    return waitForLog(
+        [&](const std::string& log) {
+            size_t seen = 0;
+            for (size_t at = log.find(text); at != std::string::npos && seen < times; at = log.find(text, at + 1)) ++seen;
+            return seen >= times;
+        },
+        timeoutMs);
+}
+
 bool ServerProcess::start() {
     std::vector<std::string> argv = program_;
     if (argv.empty()) argv = {GRIDLARK_SERVER_BIN, "--port", "0", "--bind", "127.0.0.1", "--data-dir", dataDir_};

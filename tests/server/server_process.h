@@ -38,6 +38,8 @@ public:
     // Waits until `ready` holds for the log, reading it again each time the server writes to it;
     // false when it does not within the time, or once the server has ended without it.
     bool waitForLog(const std::function<bool(const std::string&)>& ready, int timeoutMs = 10000) const;
+    // The same until the log holds `text` at least `times` times.
+    bool waitForLogText(const std::string& text, size_t times = 1, int timeoutMs = 5000) const;
 
 private:
     std::vector<std::string> program_;
