@@ -2,9 +2,11 @@
 
 #include "app/scenes/MenuScene.h"
 #include "app/scenes/ShowAdsScene.h"
+#include "match/OpenTable.h"
 #include "match/gameScene.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit/LocalNotification.h"
 #include "kit/SettingsHealth.h"
@@ -129,4 +131,13 @@ void AppDelegate::applicationWillEnterForeground() {
     // The match hears first, so it can tell the player what happened before any sign-out.
     director->getEventDispatcher()->dispatchCustomEvent(gameScene::kForegroundEvent, &away);
     if (away >= GridlarkGame::RECOVERY_ALLOWANCE_TIME) signOutOfOpenRoom();
+}
+
+void AppDelegate::openTable(const std::string& table, int seats) {
+    if (table == "computer") gridlark::openComputerTable();
+    else gridlark::openOnlineTable(std::atoi(table.c_str()), seats);
+}
+
+void AppDelegate::closeRoomConnection() {
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
 }

@@ -6,6 +6,8 @@
 // allowance has run out meanwhile.
 #pragma once
 
+#include <string>
+
 #include "engine/Application.h"
 #include "engine/Types.h"
 
@@ -32,6 +34,12 @@ public:
 
     // The background hook's room clean-up; true when something was signed out.
     static bool signOutOfOpenRoom();
+
+    // What the shells reach in the game through the app: a table opened at once instead of the
+    // splash ("computer", or an online table's fee 1000, 2000 or 10000 with 2 or 4 seats), and
+    // the room connection closed at the end of the run (queued frames first).
+    static void openTable(const std::string& table, int seats);
+    static void closeRoomConnection();
 
 private:
     static bool seatCanBeKept();  // an open online room and a session the server keeps for us

@@ -31,6 +31,7 @@
 #include "services/Adverts.h"
 #include "services/Leaderboard.h"
 #include "services/Social.h"
+#include "services/desktop/DesktopServices.h"
 #include "tests/services/ServiceFakes.h"
 
 namespace matchtest {
@@ -142,6 +143,7 @@ protected:
         engine::UserDefault::setDataFolder(dir + "/");
         engine::AudioEngine::getInstance()->clearPlays();
         engine::Device::reset();
+        services::useDesktopServices();  // the share sheet: the desktop one
         services::Adverts::setInstance(&adverts);
         services::Leaderboard::setInstance(&leaderboard);
         services::Social::setInstance(&social);
