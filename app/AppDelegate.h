@@ -6,9 +6,11 @@
 // allowance has run out meanwhile.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/FramePump.h"
 #include "engine/Types.h"
 
 class AppDelegate : public engine::Application {
@@ -18,7 +20,7 @@ public:
     static constexpr const char* kReminderText = "Today, You won 25000 free chips.";
 
     AppDelegate() = default;
-    ~AppDelegate() override = default;
+    ~AppDelegate() override;  // the room client ends with the app
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
@@ -44,4 +46,6 @@ public:
 private:
     static bool seatCanBeKept();  // an open online room and a session the server keeps for us
     double keptSeatSince_ = -1;   // wall-clock seconds the app left with a seat kept; -1: none
+    // The room client's frames, from the launch on; the match creates the client when it connects.
+    std::unique_ptr<engine::FramePump> roomClientPump_;
 };

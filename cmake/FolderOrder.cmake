@@ -13,7 +13,8 @@
 #   GRIDLARK_SEALED_OPEN_TO_<subfolder> include (the drawing backend, which the engine's core
 #   reaches only through engine/Renderer.h; the desktop services, which only the shells
 #   register);
-# - GRIDLARK_NARROW_<folder>_<target>: the only headers of <target> that <folder> includes.
+# - GRIDLARK_NARROW_<folder>_<target>: the only headers of <target> that <folder> includes (the
+#   room client is a plain object: of the engine it uses the log and the clock).
 set(GRIDLARK_FLOOR_0 board protocol engine)
 set(GRIDLARK_FLOOR_1 roomclient services kit)
 set(GRIDLARK_FLOOR_2 match)
@@ -25,6 +26,7 @@ set(GRIDLARK_SKIPS_desktop match roomclient)
 set(GRIDLARK_SEALED engine/render services/desktop)
 set(GRIDLARK_SEALED_OPEN_TO_engine/render desktop web)
 set(GRIDLARK_SEALED_OPEN_TO_services/desktop desktop web)
+set(GRIDLARK_NARROW_roomclient_engine engine/Log.h engine/Clock.h)
 
 # Sets ${out} to the folders that `folder` may include from, or to "unchecked".
 function(gridlark_folder_may_include folder out)
