@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/TestEvents.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/BoardView.h"
 #include "match/gameScene.h"
 
@@ -82,6 +83,7 @@ void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     if (!(line.horizontal ? acceptHorizontalLine(line.r, line.c) : acceptVerticalLine(line.r, line.c))) return;
     const int drawnBy = sideToMove;
     const gridlark::board::Applied applied = matchState.apply(line, turnIndex).boxes;
+    if (coach) coach->lineDrawn(line, turnIndex);
     turnClock.moved(turnIndex);
     drawCommittedLine(line.r, line.c, line.horizontal);
     // At the computer table the rules are the authority, so a line counts once applied here;

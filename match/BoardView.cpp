@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "engine/Action.h"
+#include "engine/Layer.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -17,6 +18,9 @@ using engine::Vec2;
 namespace gridlark::match {
 
 namespace {
+
+constexpr float kLastMarkShare = 0.5f;  // of the line's thickness
+constexpr float kLastMarkRim = 1.5f;
 
 constexpr uint8_t kLineOpacity = 150;
 constexpr float kBoxInset = 7;          // a box picture leaves this much of its cell free
@@ -123,6 +127,22 @@ void BoardView::showLine(engine::ui::Button* button, const engine::Color3B& colo
     button->setTouchEnabled(false);
     button->setSwallowTouches(false);
     playLineAnimation(button);
+    markLastLine(button);
+}
+
+// A white square with a dark rim at the line's middle, over the line and under the dots: who drew
+// the last line is plain even when its turn had several.
+void BoardView::markLastLine(const engine::ui::Button* button) {
+    removeChildByName(kLastLineMarkName);
+    const engine::Rect box = button->getBoundingBox();
+    const float side = kLineThickness * kLastMarkShare;
+    auto* mark = engine::LayerColor::create(engine::Color4B(30, 30, 30, 230), side + 2 * kLastMarkRim, side + 2 * kLastMarkRim);
+    auto* centre = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), side, side);
+    centre->setPosition(engine::Vec2(kLastMarkRim, kLastMarkRim));
+    mark->addChild(centre);
+    mark->setName(kLastLineMarkName);
+    mark->setPosition(engine::Vec2(box.getMidX() - side / 2 - kLastMarkRim, box.getMidY() - side / 2 - kLastMarkRim));
+    addChild(mark, 1);
 }
 
 void BoardView::showBox(engine::Sprite* sprite, engine::Texture2D* texture, const std::string& picture,

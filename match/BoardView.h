@@ -36,6 +36,7 @@ public:
     static engine::Size extentFor(const engine::Size& cell, int rows, int cols);
 
     static std::string boxName(int r, int c);  // "B-r-c"
+    static constexpr const char* kLastLineMarkName = "lastLineMark";
 
     // Every touch on a line button goes here (the scene's line input).
     std::function<void(engine::Ref* button, TouchType type)> onLineTouched;
@@ -52,8 +53,10 @@ public:
     // ---- what it shows
     engine::ui::Button* lineButton(int r, int c, bool horizontal) const;
     engine::Sprite* box(int r, int c) const;
-    // A line as drawn, in the colour of the seat that drew it; it takes no touches any more.
+    // A line as drawn, in the colour of the seat that drew it; it takes no touches any more. It
+    // is the last line drawn, and marked so until the next one.
     void showLine(engine::ui::Button* button, const engine::Color3B& colour);
+    engine::Node* lastLineMark() const { return getChildByName(kLastLineMarkName); }
     // A taken box: shown with `texture` (else the picture file, else its own), tinted.
     void showBox(engine::Sprite* box, engine::Texture2D* texture, const std::string& picture,
                  const engine::Color3B& colour);
@@ -63,6 +66,7 @@ public:
 
 private:
     void lineTouched(engine::Ref* sender, TouchType type);
+    void markLastLine(const engine::ui::Button* button);
 
     engine::Size cell_;
 };

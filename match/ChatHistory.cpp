@@ -43,7 +43,8 @@ void gameScene::onChatReceived(GridlarkGame::chat_struct chat) {
     try {
         appendChat(engine::ui::utf8Prefix(chat.chat, kChatMaxCharacters),
                    engine::ui::utf8Prefix(chatSenderName(chat.sender, chat.senderName),
-                                          static_cast<int>(kMaxReceivedNameCharacters)));
+                                          static_cast<int>(kMaxReceivedNameCharacters)),
+                   chat.sender);
     } catch (const std::exception& e) {
         engine::log("onChatReceived: %s", e.what());
     }
@@ -58,18 +59,30 @@ std::string gameScene::chatSenderName(const std::string& accountId, const std::s
 
 void gameScene::onPrivateChatReceived(std::string /*sender*/, std::string /*message*/) {}
 
-void gameScene::appendChat(const std::string& message, const std::string& name) {
-    renewUtilities();
-    if (!utilities || !chatLayer) return;
-    renderchatBubbleAtCurrentPlayer(chatLayer->addHistoryLine(name + ": " + message, utilities));
+int gameScene::seatOfSender(const std::string& accountId) const {
+    if (accountId.empty()) return -1;
+    for (size_t i = 0; i < players.size(); ++i)
+        if (players[i].accountId == accountId) return static_cast<int>(i);
+    return -1;
 }
 
-void gameScene::renderchatBubbleAtCurrentPlayer(const std::string& text) {
+void gameScene::appendChat(const std::string& message, const std::string& name, const std::string& senderId) {
+    renewUtilities();
+    if (!utilities || !chatLayer) return;
+    const std::string line = chatLayer->addHistoryLine(name + ": " + message, utilities);
+    // A message speaks from its sender's seat; one from someone not seated here, from ours.
+    const int seat = seatOfSender(senderId);
+    renderChatBubbleAtSeat(seat >= 0 ? seat : mySeatIndex, line);
+}
+
+void gameScene::renderchatBubbleAtCurrentPlayer(const std::string& text) { renderChatBubbleAtSeat(mySeatIndex, text); }
+
+void gameScene::renderChatBubbleAtSeat(int seatIndex, const std::string& text) {
     unschedule(&gameScene::runRemoveChat);
     removeChildByTag(kTagChatBubble);
-    engine::ui::Layout* panel = seatPanel(mySeatIndex);
+    engine::ui::Layout* panel = seatPanel(seatIndex);
     if (!panel || !panel->getParent()) {
-        engine::log("renderchatBubbleAtCurrentPlayer: no seat panel %d", mySeatIndex);
+        engine::log("chat bubble: no seat panel %d", seatIndex);
         return;
     }
     const engine::Vec2 at = panel->getParent()->convertToWorldSpace(panel->getPosition());
@@ -100,8 +113,15 @@ void gameScene::renderchatBubbleAtCurrentPlayer(const std::string& text) {
                             std::max(textSize.height + 10 + kBubbleTopPadding, kBubbleSmallest.height));
     bubble->setContentSize(size);
     background->setContentSize(size);
-    const engine::Vec2 above(at.x + seat.width / 2 + 5, at.y + seat.height + 25);
-    bubble->setPosition(keepOnScreen(above, size, visibleSize, visibleOrigin));
+    // Over the sender's panel; a lower panel of four has another seat above it, so its bubble
+    // sits beside it, towards the board.
+    engine::Vec2 centre(at.x + seat.width / 2 + 5, at.y + seat.height + 25);
+    if (seatIndex >= 2) {
+        const bool leftColumn = seatIndex % 2 == 0;
+        centre = engine::Vec2(leftColumn ? at.x + seat.width + 5 + size.width / 2 : at.x - 5 - size.width / 2,
+                              at.y + seat.height / 2);
+    }
+    bubble->setPosition(keepOnScreen(centre, size, visibleSize, visibleOrigin));
     addChild(bubble, 2);
 
     chatBubbleCountdown = kBubbleTicks;

@@ -23,6 +23,8 @@ namespace gridlark::match {
 
 namespace {
 
+constexpr float kTurnLineFontSize = 11;
+
 // The phrases in the order the panel lists them; the empty ends are spacers.
 const char* const kTemplatePhrases[] = {"",         "Nice hand", "Well played", "Got Lucky", "Nice try", "Awesome",
                                         "Thanks",   "Cheers",    "Sorry",       "Good Luck", ""};
@@ -145,8 +147,21 @@ bool ChatPanel::init(const engine::Size& visible, const engine::Vec2& origin, Ut
     history_->setAnchorPoint(engine::Vec2::ZERO);
     history_->setPosition(engine::Vec2(columnSize.width + 10, 45));
     addChild(history_, 5);
+
+    // In the strip above the history, clear of the close button.
+    turnLine_ = engine::Label::createWithTTF("", factory->fontName, kTurnLineFontSize);
+    turnLine_->setTextColor(engine::Color4B(255, 214, 0, 255));
+    turnLine_->setName("chatTurn");
+    turnLine_->setPosition(engine::Vec2(columnSize.width + 10 + history_->getContentSize().width / 2, visible.height - 8));
+    addChild(turnLine_, 5);
     return true;
 }
+
+void ChatPanel::showTurn(const std::string& text) {
+    if (turnLine_) turnLine_->setString(text);
+}
+
+std::string ChatPanel::turnText() const { return turnLine_ ? turnLine_->getString() : ""; }
 
 ListView* ChatPanel::makeTemplateList(const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory,
                                       const TouchHook& phrase) {

@@ -65,6 +65,11 @@ public:
     void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info) override;
     void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info) override;
 
+    // The line at the panel's top saying whose turn it is and how long it has left, so the
+    // match stays in sight while the panel is open.
+    void showTurn(const std::string& text);
+    std::string turnText() const;
+
 private:
     void addInputRow(const engine::Size& visible, const engine::Vec2& origin, const Utilities* factory);
 
@@ -74,6 +79,7 @@ private:
     engine::ui::Button* send_ = nullptr;
     engine::Node* well_ = nullptr;
     engine::Label* charsLeft_ = nullptr;
+    engine::Label* turnLine_ = nullptr;
 };
 
 }  // namespace gridlark::match

@@ -9,6 +9,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "match/ComputerTableCoach.h"
 #include "match/ExpertSearchJob.h"
 #include "match/gameScene.h"
 
@@ -69,6 +70,7 @@ bool gameScene::expertOnMove() const {
 
 void gameScene::leaveExpertSeat() {
     stopExpertSearch();
+    if (coach) coach->stop();  // the hint's or the review's worker too
     if (expertJob) expertJob->scene = nullptr;
     ++expertTurn;  // a pause still scheduled finds nothing to play
 }

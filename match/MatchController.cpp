@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "roomclient/Client.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -114,6 +115,7 @@ void gameScene::startGame() {
     matchState.startMatch();
     humanBoxFlag = false;
     statisticsRecorded = false;
+    if (coach) coach->matchStarted();
     gameRunning = true;
     engine::emitTestEvent(gridlark::events::kMatchStarted, {{"seat", hasVirtualPlayer ? 1 - computerSide : mySeatIndex},
                                                             {"seats", players.size()}, {"online", hasVirtualPlayer ? 0 : 1},
@@ -152,8 +154,8 @@ void gameScene::renderGameTurnIndicatorResources() {
 
 void gameScene::renderProgressTimerToPlayers() {
     if (!utilities) return;
-    for (engine::ui::Layout* panel : seatPanels) {
-        if (!panel || panel->getChildByTag(kTagTimerFrame)) continue;
+    for (gridlark::match::SeatPanel* panel : seatPanels) {
+        if (!panel || panel->timerFrame()) continue;
         const engine::Size size = panel->getContentSize();
         engine::ProgressTimer* timer = utilities->addProgressRadialInLayout(
             "progressbar_bg_img3.png", "progressbar_inner_img3.png", false, turnClock.left(),
@@ -168,12 +170,10 @@ void gameScene::renderProgressTimerToPlayers() {
 void gameScene::putTurnIndicatorProgressContainer(int seat, bool startClock) {
     try {
         if (toastLayer) toastLayer->setVisible(false);
-        if (engine::ui::Layout* panel = seatPanel(seat)) {
-            if (engine::Node* frame = panel->getChildByTag(kTagTimerFrame)) {
-                if (auto* timer = dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kTagTurnTimer))) {
-                    turnTimer = timer;
-                    turnTimer->setVisible(true);
-                }
+        if (gridlark::match::SeatPanel* panel = seatPanel(seat)) {
+            if (engine::ProgressTimer* timer = panel->turnTimer()) {
+                turnTimer = timer;
+                turnTimer->setVisible(true);
             }
         }
         if (startClock) schedule(&gameScene::runProgress, kTurnTick);
@@ -213,16 +213,20 @@ void gameScene::onTurnClockTick(float left) {
                 if (turnIndex == mySeatIndex && turnClock.ranOutNow()) {
                     turnClock.lapsed(turnIndex);
                     engine::log("turn ran out: %d in a row", turnClock.lapses(turnIndex));
+                    engine::emitTestEvent(gridlark::events::kTurnLapsed, {{"lapses", turnClock.lapses(turnIndex)}});
+                    // One more and the room removes us: say so while there is time to act.
+                    if (turnClock.lapses(turnIndex) == 1) showToast(kLapseWarning);
                     sendData(-1, -1, true, players[static_cast<size_t>(turnIndex)].accountId);
                 }
             } else if (!players.empty()) {
                 sendData(-1, -1, true, players[0].accountId);
             }
-        } else if (turnIndex == systemPlayerSeat && left == 85 && systemPlayerAdded && systemPlayerSeat != -1) {
+        } else if (left == 85 && hostsSystemPlayerAt(turnIndex)) {
             takeVirtualPlayerTurn();  // the system player moves 1.5 s into its turn
         }
         setTurnTimerPercent(turnClock.left());
         updateSeatBoxCounts();
+        if (!hasVirtualPlayer && chatLayer && chatLayer->isOpen()) updateChatTurnLine();
     } catch (const std::exception&) {
         engine::log("Exception  runProgress ");
     }
@@ -260,6 +264,7 @@ void gameScene::movetonextturnwithindex(int index) {
     if (index == mySeatIndex) {
         vibrateIfOn(storage);
         if (yourTurnLabel) yourTurnLabel->setVisible(true);
+        closeChatForOurTurn();
     } else if (yourTurnLabel) {
         yourTurnLabel->setVisible(false);
     }

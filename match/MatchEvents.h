@@ -32,6 +32,18 @@ inline constexpr const char* kFeeRefunded = "fee-refunded";
 // counted); at the computer table, the rules applied it. line: its name; seat: who drew it
 // (-1: unknown; at the computer table the computer's side or the player's).
 inline constexpr const char* kMoveApplied = "move-applied";
+// The computer table's hint is on the board. line: the line it marks; exact: 1 when proven best;
+// value: net boxes for the player of those still open, after best play.
+inline constexpr const char* kHintShown = "hint-shown";
+// Undo took back the player's last turn and the computer's answer. lines: lines left drawn.
+inline constexpr const char* kTurnUndone = "turn-undone";
+// The review of a finished computer-table match is ready. findings: turns that lost boxes.
+inline constexpr const char* kReviewReady = "review-ready";
+// Our turn started with the chat panel open, and the panel closed itself. seat: ours.
+inline constexpr const char* kChatClosedForTurn = "chat-closed-for-turn";
+// Our own turn ran out online. lapses: in a row (the room removes a seat at two); at one the
+// player is warned.
+inline constexpr const char* kTurnLapsed = "turn-lapsed";
 // The turn went to a seat, after a move, a turn that ran out or a departure. seat: on move.
 inline constexpr const char* kTurnStarted = "turn-started";
 // Someone left the room (ourselves too, when removed). name, seat (-1: not seated here).

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 using engine::Vec2;
@@ -32,10 +33,8 @@ Vec2 worldCentre(const engine::Node* node) {
     return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
 }
 
-void setChipsTitle(engine::ui::Layout* panel, int chips) {
-    if (!panel) return;
-    if (auto* button = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(gameScene::kTagSeatChips)))
-        button->setTitleText(Utilities::suffixNumber(chips));
+void setChipsTitle(gridlark::match::SeatPanel* panel, int chips) {
+    if (panel) panel->showChips(chips);
 }
 
 // The token that flies into the pot is marked with the table's own fee.
@@ -97,8 +96,11 @@ void gameScene::deductPointsFromPlayers() {
 }
 
 bool gameScene::verifyPlayerScore() {
-    if (systemPlayerAdded && isSeat(systemPlayerSeat) && players[static_cast<size_t>(systemPlayerSeat)].chips < entryFee)
-        manuallySignOutVirtualPlayer();
+    // One of ours that cannot pay takes the others with it: the table looks for people again.
+    bool systemPlayerShort = false;
+    for (size_t i = 0; i < players.size(); ++i)
+        systemPlayerShort = systemPlayerShort || (hostsSystemPlayerAt(static_cast<int>(i)) && players[i].chips < entryFee);
+    if (systemPlayerShort) manuallySignOutVirtualPlayer();
     if (currentPlayer.chips >= entryFee) return true;
     if (storage.get(SettingsKeys::chipsfromserver)) return true;  // the login brings the wallet back
     renderAlertLayout("Gridlark",
@@ -119,6 +121,7 @@ void gameScene::gameOver(int score0, int score1) {
     setTurnTimerPercent(0);
     gameRunning = false;
     turnClock.setPaused(true);
+    if (coach) coach->matchOver();
     if (score0 == score1) {
         settleDraw();
         return;
@@ -129,13 +132,11 @@ void gameScene::gameOver(int score0, int score1) {
 
 void gameScene::removeTurnTimersOfSeats() {
     for (int seat = 0; seat < 2; ++seat) {
-        engine::ui::Layout* panel = seatPanel(seat);
-        if (!panel) continue;
-        engine::Node* frame = panel->getChildByTag(kTagTimerFrame);
-        if (!frame) continue;
+        gridlark::match::SeatPanel* panel = seatPanel(seat);
+        if (!panel || !panel->timerFrame()) continue;
         // The frame goes with its timer, so the next match builds both again.
-        if (turnTimer && turnTimer->getParent() == frame) turnTimer = nullptr;
-        frame->removeFromParent();
+        if (turnTimer && turnTimer->getParent() == panel->timerFrame()) turnTimer = nullptr;
+        panel->removeTimerFrame();
     }
 }
 
@@ -168,8 +169,8 @@ void gameScene::systemGameOver(int winner, int /*extra*/) {
     if (isSeat(winner)) setChipsTitle(seatPanel(winner), players[static_cast<size_t>(winner)].chips);
 
     if (hasVirtualPlayer) {
-        runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
-    } else if (winner == mySeatIndex || winner == systemPlayerSeat) {
+        runLocalRestart();
+    } else if (winner == mySeatIndex || hostsSystemPlayerAt(winner)) {
         engine::Action* next = engine::Sequence::create(
             {engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { startGameOnServer(); })});
         next->setTag(kTagNextGameStart);
@@ -204,7 +205,7 @@ void gameScene::settleDraw() {
     recordStatistics(kMaxSeats);
     engine::emitTestEvent(gridlark::events::kGameOver, {{"winner", -1}, {"scores", scoresText(scores, players.size())}});
     showResultBanner(kMaxSeats, 0, entryFeeHeld);
-    runAction(engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })}));
+    runLocalRestart();
 }
 
 void gameScene::flyCoinToSeat(int seat) {
@@ -290,6 +291,13 @@ void gameScene::removeParticalEffect() {
 
 // ------------------------------------------------------------------ restart
 
+void gameScene::runLocalRestart() {
+    // Tagged: the review panel holds the next match until it is closed.
+    engine::Action* next = engine::Sequence::create({engine::DelayTime::create(kRestartDelay), engine::CallFunc::create([this] { restartGame(); })});
+    next->setTag(kTagLocalRestart);
+    runAction(next);
+}
+
 void gameScene::restartGame() {
     removeParticalEffect();
     removeResultBanner();
@@ -306,7 +314,8 @@ void gameScene::restartGame() {
         hideToast();
         playCountDown();
     }
-    if (systemPlayerAdded && players.size() > 2)
+    // System players only fill in while nobody else sits here: a person who joined plays on.
+    if (systemPlayerAdded && personBesidesUsSeated())
         runAction(engine::Sequence::create({engine::DelayTime::create(5), engine::CallFunc::create([this] { manuallySignOutVirtualPlayer(); })}));
     winnerIndex = 0;
     unschedule(&gameScene::manuallyAddVirtualPlayer);

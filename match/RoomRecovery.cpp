@@ -149,7 +149,7 @@ void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
         // The server's clock ran on while we were away. Whole ticks only: the clock acts on
         // exact values (the empty move at -1). A system player hosted here keeps its full turn,
         // since it moves at a fixed tick.
-        const bool hostedSystemPlayer = systemPlayerAdded && turnIndex == systemPlayerSeat;
+        const bool hostedSystemPlayer = hostsSystemPlayerAt(turnIndex);
         if (turnMsLeft >= 0 && !hostedSystemPlayer) {
             turnClock.limitTo(std::floor(static_cast<float>(turnMsLeft) / 100.0f));
             setTurnTimerPercent(turnClock.left());

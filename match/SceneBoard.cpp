@@ -61,6 +61,10 @@ void gameScene::setLine(engine::Node* node, int /*side*/) {
     if (boardView) boardView->showLine(dynamic_cast<engine::ui::Button*>(node), seatColour(turnIndex));
 }
 
+void gameScene::showLineDrawnBy(engine::Node* node, int seat) {
+    if (boardView) boardView->showLine(dynamic_cast<engine::ui::Button*>(node), seatColour(seat));
+}
+
 void gameScene::enableSquareSprite(int r, int c, const std::string& picture, int seat) {
     if (!boardView) return;
     engine::Texture2D* texture = nullptr;

@@ -1,5 +1,10 @@
 // The scene's chat panel (match/ChatPanel.h), a child built hidden with the scene: the top bar's
 // chat button opens it and its close button hides it again.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/TestEvents.h"
+#include "match/MatchEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "match/ChatPanel.h"
@@ -48,8 +53,28 @@ void gameScene::chatButtonclicked(engine::Ref* /*sender*/, TouchType type) {
     if (type != TouchType::ENDED) return;
     playSound();
     if (!chatLayer) return;
+    updateChatTurnLine();
     chatLayer->open();
     services::Adverts::getInstance()->hide("home");
+}
+
+void gameScene::updateChatTurnLine() {
+    if (!chatLayer) return;
+    if (!gameRunning || !isSeat(turnIndex)) {
+        chatLayer->showTurn("");
+        return;
+    }
+    const int seconds = std::max(0, static_cast<int>(std::ceil(turnTimeLeft() / 10)));
+    const std::string who = turnIndex == mySeatIndex ? "Your turn" : seatDisplayName(turnIndex) + "'s turn";
+    chatLayer->showTurn(who + ": " + std::to_string(seconds) + " s");
+}
+
+void gameScene::closeChatForOurTurn() {
+    if (!chatLayer || !chatLayer->isOpen()) return;
+    // Only the panel goes: what was typed stays in the field for the next time it opens.
+    chatLayer->close();
+    services::Adverts::getInstance()->show("home");
+    engine::emitTestEvent(gridlark::events::kChatClosedForTurn, {{"seat", mySeatIndex}});
 }
 
 void gameScene::chatCloseButtonclicked(engine::Ref* /*sender*/, TouchType /*type*/) {

@@ -13,6 +13,7 @@
 #include "engine/TestEvents.h"
 #include "engine/Sprite.h"
 #include "match/MatchEvents.h"
+#include "match/ComputerTableCoach.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -43,6 +44,8 @@ gameScene* gameScene::create() {
     scene->release();
     return nullptr;
 }
+
+gameScene::gameScene() = default;
 
 gameScene::~gameScene() {
     leaveExpertSeat();  // the worker must be gone before the job and the board it reads
@@ -185,6 +188,8 @@ void gameScene::seatLocalMatch() {
     addNewSubscribedPlayerOnBoard(0);
     addNewSubscribedPlayerOnBoard(1);
     showComputerLevel();
+    if (!coach) coach = std::make_unique<ComputerTableCoach>(*this);
+    coach->addButtons();
     runAction(engine::Sequence::create({engine::DelayTime::create(2.0f),
                                         engine::CallFunc::create([this] { playCountDown(); })}));
 }

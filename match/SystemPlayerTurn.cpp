@@ -12,10 +12,9 @@ constexpr int kRandomTries = 2;  // random picks before falling back to a scan
 void gameScene::takeVirtualPlayerTurn() {
     // The seat index is ours, but the seat list is rebuilt by every departure: play only while the
     // seat on move is still the system player we asked for, never someone else's seat.
-    if (!systemPlayerAdded || !isSeat(systemPlayerSeat) || turnIndex != systemPlayerSeat) return;
-    const Player_C& seat = players[static_cast<size_t>(systemPlayerSeat)];
-    if (seat.isVirtual != 1 || seat.accountId != systemPlayerId) {
-        engine::log("system player seat %d is not the system player any more", systemPlayerSeat);
+    if (!hostsSystemPlayerAt(turnIndex)) {
+        if (systemPlayerAdded && turnIndex == systemPlayerSeat)
+            engine::log("system player seat %d is not the system player any more", systemPlayerSeat);
         return;
     }
     createTurnvirtualPlayer();

@@ -1,5 +1,8 @@
 // System players: a server-side seat this device asks for and plays while the local player would
 // otherwise sit alone in the room, and its sign-out.
+#include <algorithm>
+#include <vector>
+
 #include "engine/Log.h"
 #include "match/gameScene.h"
 #include "roomclient/Client.h"
@@ -13,7 +16,46 @@ constexpr int kGoldenTable = 3;        // the 10000-chip table
 constexpr int kGoldenChips = 70000;
 constexpr int kPlainChips = 25000;
 
+// A number of min .. max - 1 that `used` does not hold yet (any one, once they are all used).
+int drawUnused(const std::vector<int>& used, int min, int max) {
+    int drawn = gameScene::random(min, max);
+    for (int tries = 0; tries < max - min && std::find(used.begin(), used.end(), drawn) != used.end(); ++tries)
+        drawn = drawn + 1 < max ? drawn + 1 : min;
+    return drawn;
+}
+
 }  // namespace
+
+bool gameScene::hostsSystemPlayerAt(int seat) const {
+    if (!systemPlayerAdded || !isSeat(seat)) return false;
+    const Player_C& p = players[static_cast<size_t>(seat)];
+    if (p.isVirtual != 1) return false;
+    for (const HostedSystemPlayer& hosted : hostedSystemPlayers)
+        if (hosted.id == p.accountId) return true;
+    return false;
+}
+
+bool gameScene::personBesidesUsSeated() const {
+    for (size_t i = 0; i < players.size(); ++i) {
+        const int seat = static_cast<int>(i);
+        if (!isLocalSeat(seat) && !hostsSystemPlayerAt(seat)) return true;
+    }
+    return false;
+}
+
+void gameScene::recordHostedSystemPlayer(int index) {
+    const Player_C& seat = players[static_cast<size_t>(index)];
+    bool known = false;
+    for (const HostedSystemPlayer& hosted : hostedSystemPlayers) known = known || hosted.id == seat.accountId;
+    if (!known) hostedSystemPlayers.push_back({seat.accountId, seat.name});
+    systemPlayerOnBoard = true;
+    if (!systemPlayerId.empty() && systemPlayerId != seat.accountId && hostsSystemPlayerAt(systemPlayerSeat)) return;
+    // The first of them (or the only one) is the one the settings remember.
+    systemPlayerSeat = index;
+    systemPlayerId = seat.accountId;
+    systemPlayerName = seat.name;
+    storage.set(SettingsKeys::virtualplayerId, seat.accountId.c_str());
+}
 
 GridlarkGame::player_struct gameScene::systemPlayerRecord(int goldenroom, int picture, int nameIndex) {
     const std::vector<std::string>& names = systemPlayerNames();
@@ -33,14 +75,20 @@ GridlarkGame::player_struct gameScene::systemPlayerRecord(int goldenroom, int pi
 }
 
 void gameScene::manuallyAddVirtualPlayer(float /*dt*/) {
-    // Only a player sitting alone gets one; otherwise keep looking at the next interval.
+    // Only a player sitting alone gets them; otherwise keep looking at the next interval.
     if (hasVirtualPlayer || players.size() != 1) return;
     if (friendTable != FriendTable::None) return;  // a friend's table waits for the friend
-    const int picture = random(3, 26);
-    const int name = random(1, 50);
+    // Every empty seat of the table gets one, each with a name and a picture of its own.
+    const int emptySeats = std::max(1, std::min(kMaxSeats, storage.get(SettingsKeys::maximamPlayer)) - 1);
+    std::vector<int> names;
+    std::vector<int> pictures;
     engine::log("Count of player array ..%lu", static_cast<unsigned long>(systemPlayerNames().size()));
-    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
-        client->createSystemPlayerInMyRoom(systemPlayerRecord(goldenroom, picture, name), room.roomId);
+    for (int i = 0; i < emptySeats; ++i) {
+        names.push_back(drawUnused(names, 1, 50));
+        pictures.push_back(drawUnused(pictures, 3, 26));
+        if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
+            client->createSystemPlayerInMyRoom(systemPlayerRecord(goldenroom, pictures.back(), names.back()), room.roomId);
+    }
     systemPlayerAdded = true;
     storage.set(SettingsKeys::addvirtualplayer, true);
     unschedule(&gameScene::manuallyAddVirtualPlayer);
@@ -56,8 +104,12 @@ void gameScene::startGameVirtualPlayer(float /*dt*/) {
 void gameScene::manuallySignOutVirtualPlayer() {
     engine::log("virtual player id : %s", systemPlayerId.c_str());
     systemPlayerOnBoard = false;
-    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance())
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) {
         client->signOut(systemPlayerId, room.roomId, systemPlayerName);
+        for (const HostedSystemPlayer& hosted : hostedSystemPlayers)
+            if (hosted.id != systemPlayerId) client->signOut(hosted.id, room.roomId, hosted.name);
+    }
+    hostedSystemPlayers.clear();
     systemPlayerSeat = -1;
     storage.set(SettingsKeys::addvirtualplayer, false);
     systemPlayerId.clear();

@@ -34,6 +34,8 @@
 #include "match/ChatPanel.h"
 #include "match/MatchState.h"
 #include "match/OnlineSession.h"
+#include "match/ResultBanner.h"
+#include "match/SeatPanel.h"
 #include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
@@ -49,6 +51,7 @@
 #include "services/Share.h"
 
 class ActivityIndicator;
+class ComputerTableCoach;
 struct ExpertSearchJob;
 class Utilities;
 namespace engine {
@@ -79,7 +82,7 @@ public:
     static constexpr int kHorizontal = gridlark::board::kHorizontal;
     static constexpr int kVertical = gridlark::board::kVertical;
 
-    gameScene() = default;
+    gameScene();  // out of line: the coach is an incomplete type here
 
     // ------------------------------------------------------------------ board state
     // Defined in match/BoardRules.cpp, as thin calls into the match state (match/MatchState.h),
@@ -197,6 +200,13 @@ public:
     bool chatHeldWhileAway();  // reconnecting: a chat is not sent, and the player is told  // a search has been launched and its result is not in yet
     void showComputerLevel();        // the level on the computer's seat panel
 
+    // ------------------------------------------------------------------ hints, undo and review
+    // match/ComputerTableCoach.cpp and match/ReviewPanel.cpp: the computer table's Hint and Undo
+    // buttons and the review after the match. Made when the computer table is seated; null online.
+    std::unique_ptr<ComputerTableCoach> coach;
+    void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
+    static constexpr int kTagLocalRestart = 4714;  // the computer table's next match, 5 s after one ends
+
     // ------------------------------------------------------------------ roster and helpers
     // The seats in turn order (the roster fills it; the rules read the seat's picture and id).
     std::vector<Player_C> players;
@@ -217,6 +227,7 @@ public:
     virtual void sendData(int r, int c, bool horizontal, const std::string& accountId);
     // Board view (match/BoardView.cpp). The rules call these only while boardLayout is set.
     virtual void setLine(engine::Node* button, int side);  // show a line as drawn
+    void showLineDrawnBy(engine::Node* button, int seat);  // drawn, in that seat's colour
     virtual void enableSquareSprite(int r, int c, const std::string& picture, int seat);
     // The computer's reply: schedule makemove after moveDelay seconds (the controller reads
     // moveDelay to hand the turn back). Defined in match/ComputerMoveSchedule.cpp.
@@ -351,6 +362,7 @@ public:
     void playWinnerParticalEffect(int seat);
     void removeParticalEffect();
     void restartGame();
+    void runLocalRestart();                // the computer table's restartGame, kRestartDelay on
     void removeTurnTimersOfSeats();        // seat panels 0 and 1 lose their timer frames
     void flyChipToPot(int seat);           // the "1000.png" of an entry fee
     void flyCoinToSeat(int seat);          // the pot's coin to the winner's panel
@@ -364,17 +376,16 @@ public:
     void renderMiddleBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
 
     // ------------------------------------------------------------------ seat columns and panels
-    // Defined in match/SeatPanels.cpp (columns) and match/SeatFill.cpp (filling a panel).
+    // Defined in match/SeatPanels.cpp (columns) and match/SeatFill.cpp (filling a panel); each
+    // panel is a child view (match/SeatPanel.h) inside its column, freed with the scene.
     // Panels in seat order: left top, right top, left bottom, right bottom.
-    std::vector<engine::ui::Layout*> seatPanels;
+    std::vector<gridlark::match::SeatPanel*> seatPanels;
     void renderLeftPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
     void renderRightPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
-    engine::ui::Layout* renderPlayer(const engine::Size& size, bool top, bool leftColumn, const std::string& picture,
-                                     engine::ui::Layout* column);
-    engine::ui::Layout* seatPanel(int seat) const;  // null outside seatPanels
+    gridlark::match::SeatPanel* renderPlayer(const engine::Size& size, bool top, bool leftColumn,
+                                             const std::string& picture, engine::ui::Layout* column);
+    gridlark::match::SeatPanel* seatPanel(int seat) const;  // null outside seatPanels
     void addNewSubscribedPlayerOnBoard(int index);  // fill panel `index` from players[index]
-    // A new picture button (tag 1002) in the panel, as every seat fill and clear builds it.
-    void replaceSeatPicture(engine::ui::Layout* panel, const std::string& image);
     void showYouLabel(int seat);                    // "YOU" under a panel, tag 550 (one at most)
 
     // ------------------------------------------------------------------ seat identity
@@ -388,23 +399,17 @@ public:
     void updateSeatBoxCounts();  // the badge on each seated panel shows its boxes
 
     // ------------------------------------------------------------------ match result
-    // Defined in match/MatchResult.cpp: the banner shown from the end of a match to the next
-    // count-down, with the score, the chips won or lost and a Leave button.
-    static constexpr int kTagResultBanner = 176;
-    struct MatchResult {
-        std::string title;  // "You win 15–13", "Lily wins 16–12", "Draw"
-        std::string chips;  // "+2000 chips", "-1000 chips", "No chips at stake"
-    };
+    // Defined in match/MatchResult.cpp: the banner (a child view, match/ResultBanner.h) shown from
+    // the end of a match to the next count-down, with the score, the chips won or lost and a
+    // Leave button.
+    static constexpr int kTagResultBanner = gridlark::match::ResultBanner::kTag;
+    using MatchResult = gridlark::match::ResultText;
     // The result of the finished match for the local seat; `winner` is no seat for a draw. A
     // walk-over (the others left) is won by the local seat whatever the boxes say.
     MatchResult matchResult(int winner, int potTaken, bool feePaid, bool walkOver = false) const;
     void showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver = false);
     void removeResultBanner();
     engine::Rect resultBannerPlace() const;  // under the board, clear of its lines and boxes
-    void layOutFullBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                          engine::ui::Button* leave, engine::ui::Button* rematch);
-    void layOutCompactBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                             engine::ui::Button* leave, engine::ui::Button* rematch);
     // Defined in match/Rematch.cpp: after an online game between two people both may ask for a
     // rematch on the banner; when both did, the server starts the next game at once.
     static constexpr const char* kRematchButtonName = "resultRematch";
@@ -574,6 +579,16 @@ public:
     int systemPlayerSeat = -1;           // its index in `players`, -1 when none
     std::string systemPlayerId;          // "virtualplayerId"
     std::string systemPlayerName;
+    // Every system player seated for this device: at a four-seat table each empty seat gets one.
+    // systemPlayerSeat, systemPlayerId and systemPlayerName name the first of them.
+    struct HostedSystemPlayer {
+        std::string id;
+        std::string name;
+    };
+    std::vector<HostedSystemPlayer> hostedSystemPlayers;
+    bool hostsSystemPlayerAt(int seat) const;  // that seat is a system player this device plays
+    bool personBesidesUsSeated() const;        // someone else than us and our system players
+    void recordHostedSystemPlayer(int seat);   // the seat fill found one of ours there
     int searchPictureIndex = 0;          // opponent slots of the search screen showing a player
     // One opponent place of the search screen; the picture is a sprite cycling the search pictures.
     struct SearchSlot {
@@ -632,14 +647,22 @@ public:
     engine::ui::ListView* renderchatHistoryList(const engine::Size& visible, const engine::Vec2& origin,
                                                 Utilities* factory);
     void chatButtonclicked(engine::Ref* sender, TouchType type);
+    // Chat never costs a turn: the open panel says whose turn it is and how long it has left,
+    // and it closes itself (the typed text kept) when our turn starts (match/SceneChat.cpp).
+    void updateChatTurnLine();
+    void closeChatForOurTurn();
+    static constexpr const char* kLapseWarning = "Your turn ran out. Miss the next one and you leave the room.";
     void chatCloseButtonclicked(engine::Ref* sender, TouchType type);
     void chatTemplateclicked(engine::Ref* sender, TouchType type);
     void send_ButtonsClicked(engine::Ref* sender, TouchType type);
     void textFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType type);
     void keyboardWillShow(engine::ui::IMEKeyboardNotificationInfo& info);
     void keyboardWillHide(engine::ui::IMEKeyboardNotificationInfo& info);
-    void appendChat(const std::string& message, const std::string& name);
-    void renderchatBubbleAtCurrentPlayer(const std::string& text);
+    // A history line, and the bubble over the seat of `senderId` (ours when empty or unseated).
+    void appendChat(const std::string& message, const std::string& name, const std::string& senderId = "");
+    void renderchatBubbleAtCurrentPlayer(const std::string& text);  // over our own seat
+    void renderChatBubbleAtSeat(int seat, const std::string& text);
+    int seatOfSender(const std::string& accountId) const;  // -1: not seated here
     void runRemoveChat(float dt);
     void onChatReceived(GridlarkGame::chat_struct chat);
     void onPrivateChatReceived(std::string sender, std::string message);  // ignored
@@ -657,11 +680,11 @@ public:
     static constexpr int kTagLeftInner = 127;
     static constexpr int kTagRightInner = 128;
     static constexpr int kTagCountdown = 133;
-    static constexpr int kTagTurnTimer = 134;
+    static constexpr int kTagTurnTimer = gridlark::match::SeatPanel::kTagTurnTimer;
     static constexpr int kTagDimmer = 141;
     static constexpr int kTagAlert = 142;
     static constexpr int kTagFireworks = 143;
-    static constexpr int kTagTimerFrame = 148;
+    static constexpr int kTagTimerFrame = gridlark::match::SeatPanel::kTagTimerFrame;
     static constexpr int kTagLoading = 157;
     static constexpr int kTagToast = 160;
     static constexpr int kTagNoInternet = 161;
@@ -670,10 +693,10 @@ public:
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
     static constexpr int kTagComputerLevel = 551;  // "EASY" / "EXPERT" under the computer's panel
-    static constexpr int kTagSeatName = 1001;
-    static constexpr int kTagSeatPicture = 1002;
-    static constexpr int kTagSeatChips = 1003;
-    static constexpr int kTagSeatRemotePicture = 1004;
+    static constexpr int kTagSeatName = gridlark::match::SeatPanel::kTagName;
+    static constexpr int kTagSeatPicture = gridlark::match::SeatPanel::kTagPicture;
+    static constexpr int kTagSeatChips = gridlark::match::SeatPanel::kTagChips;
+    static constexpr int kTagSeatRemotePicture = gridlark::match::SeatPanel::kTagRemotePicture;
     // Alert tags (also the tag of the alert's OK button).
     static constexpr int kAlertPlayerLeft = 158;
     static constexpr int kAlertNoChips = 163;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 
 #include "FaultProxy.h"
 #include "Fleet.h"
@@ -35,6 +36,14 @@ DeviceOptions guest(int table, int seats, bool quiet = false) {
     o.noLog = quiet;
     o.realGame = true;
     return o;
+}
+
+// The copy's latest event of that name so far, if any.
+std::optional<Event> latestEvent(Device& d, const std::string& name) {
+    std::optional<Event> latest;
+    for (const Event& e : d.events().all())
+        if (e.name == name) latest = e;
+    return latest;
 }
 
 // The player's name as the copy stored it on its first run (settings are written as they change).
@@ -221,9 +230,7 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     Device ana(server, guest(0, 2), dirs[0].path());
     // Alone for a while, the copy asks for a system player and the game starts with it.
     ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
-    std::optional<Event> started;
-    for (const Event& e : ana.events().all())
-        if (e.name == events::kMatchStarted) started = e;
+    const std::optional<Event> started = latestEvent(ana, events::kMatchStarted);
     ASSERT_TRUE(started);
     // Seat 0 is ours, seat 1 the system player this copy plays for.
     ASSERT_EQ(started->text("seat"), "0");
@@ -235,6 +242,58 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     EXPECT_LT(played.moves, 67);  // the system player drew the others
     EXPECT_TRUE(played.winner == 0 || played.winner == 1);
     EXPECT_EQ(ana.quit(), 0);
+}
+
+// "4 Player" alone: the three empty seats get system players, each shown with its own name, and
+// the copy plays each of them on its turn.
+TEST_F(OnlineMatch, AloneAtAFourSeatTableSystemPlayersFillEverySeatAndPlayTheirTurns) {
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    Device ana(server, guest(0, 4), dirs[0].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
+    const std::optional<Event> started = latestEvent(ana, events::kMatchStarted);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->text("seats"), "4") << story(ana);
+    ASSERT_EQ(started->text("seat"), "0");
+    const std::string seats = dirs[0].path() + "/seats.txt";
+    ana.send("dump " + seats);
+    ana.tap("H-0-0");  // our first turn, so the next comes round again
+    for (const char* seat : {"1", "2", "3"})
+        EXPECT_TRUE(ana.waitForEvent(events::kMoveApplied, 20s, {{"seat", seat}})) << "seat " << seat << ": " << story(ana);
+    EXPECT_EQ(ana.quit(), 0);
+    // Four seat name plates, four different names: no empty seat, no "?".
+    std::ifstream dump(seats);
+    std::set<std::string> names;
+    for (std::string line; std::getline(dump, line);) {
+        const size_t text = line.find("text=\"");
+        if (line.find("tag=1001 ") == std::string::npos || text == std::string::npos) continue;
+        names.insert(line.substr(text + 6, line.rfind('"') - text - 6));
+    }
+    names.erase("");
+    EXPECT_EQ(names.size(), 4u);
+}
+
+// Chat never costs a turn: the panel opened on another seat's turn closes itself when ours
+// starts, with the typed text kept; a turn that then runs out warns that the next one removes
+// us, and the room keeps us.
+TEST_F(OnlineMatch, ChatOpenWhenTheTurnStartsClosesItselfAndAFirstLapseWarns) {
+    RoomServer server(10);
+    ASSERT_TRUE(server.ok());
+    Device ana(server, guest(0, 4), dirs[0].path());
+    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
+    ana.tap("H-0-0");
+    ASSERT_TRUE(ana.waitForEvent(events::kTurnStarted, 10s, {{"seat", "1"}})) << story(ana);
+    ana.tap("chat");
+    ana.send("tap 250 20");  // the text field
+    ana.send("type see you soon");
+    ASSERT_TRUE(ana.waitForEvent(events::kChatClosedForTurn, 30s)) << story(ana);
+    // Our turn runs out once: the warning, and no removal.
+    ASSERT_TRUE(ana.waitForEvent(events::kTurnLapsed, 15s, {{"lapses", "1"}})) << story(ana);
+    ana.send("expect-text Miss the next one and you leave the room.");
+    ana.tap("chat");
+    ana.send("expect-text see you soon");
+    EXPECT_EQ(ana.quit(), 0) << story(ana);
+    EXPECT_FALSE(latestEvent(ana, events::kPlayerLeft)) << story(ana);
 }
 
 // Both copies drop their log lines: the test follows them by their events alone, so the game's

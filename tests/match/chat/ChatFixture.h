@@ -16,7 +16,7 @@ inline constexpr int kOnlineTableCode = 1;
 inline constexpr int kComputerTableCode = 2;
 
 // "Ana" at a table built like a local match (nothing connects while the scene is built).
-inline SettingsTable chatTable(int goldenroom) {
+inline SettingsTable chatTable(int goldenroom, int seats = 2) {
     return {{SettingsKeys::appInstalled, true},
             {SettingsKeys::sound, true},
             {SettingsKeys::availablechips, 50000},
@@ -26,7 +26,7 @@ inline SettingsTable chatTable(int goldenroom) {
             {SettingsKeys::Cols, 7},
             {SettingsKeys::HasVirtualPlayer, true},
             {SettingsKeys::goldenroom, goldenroom},
-            {SettingsKeys::maximamPlayer, 2}};
+            {SettingsKeys::maximamPlayer, seats}};
 }
 
 // A chat notice as the room client hands it over.
@@ -46,8 +46,8 @@ protected:
     }
 
     // Builds the scene at `goldenroom`, then switches it to an online two-seat room.
-    void openTable(int goldenroom) {
-        apply(chatTable(goldenroom));
+    void openTable(int goldenroom, int seats = 2) {
+        apply(chatTable(goldenroom, seats));
         scene = new RecordingChat();
         MatchSceneTest::scene = scene;
         ASSERT_TRUE(scene->init());

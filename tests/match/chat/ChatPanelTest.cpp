@@ -162,3 +162,50 @@ TEST_F(ComputerTableChatTest, TopBarHasNoChatButton) {
 
 }  // namespace
 }  // namespace matchtest
+
+namespace matchtest {
+namespace {
+
+// Chat never costs a turn: the open panel says whose turn it is and for how long, and it closes
+// itself when our turn starts, with what was typed still in the field.
+TEST_F(ChatSceneTest, TheOpenPanelShowsTheTurnAndClosesItselfWhenOursStarts) {
+    scene->players.clear();
+    for (const char* id : {"peer", "me"}) {
+        Player_C p;
+        p.accountId = p.playerId = id;
+        p.name = id == std::string("me") ? "Ana" : "Bob";
+        scene->players.push_back(p);
+    }
+    scene->gameRunning = true;
+    scene->renderProgressTimerToPlayers();
+    scene->movetonextturnwithindex(0);
+    tap(scene->chatButton);
+    ASSERT_TRUE(scene->chatLayer->isOpen());
+    EXPECT_EQ(scene->chatLayer->turnText(), "Bob's turn: 10 s");
+    scene->chatTextField()->setString("see you");
+    seconds(3);
+    EXPECT_EQ(scene->chatLayer->turnText(), "Bob's turn: 7 s") << "it counts down with the clock";
+    scene->movetonextturnwithindex(1);
+    EXPECT_FALSE(scene->chatLayer->isOpen()) << "our turn closed the panel";
+    EXPECT_EQ(scene->chatTextField()->getString(), "see you") << "the typed text is kept";
+    tap(scene->chatButton);
+    EXPECT_EQ(scene->chatLayer->turnText(), "Your turn: 10 s");
+}
+
+// A first turn that runs out warns that the next one removes us.
+TEST_F(ChatSceneTest, AFirstLapsedTurnWarnsThatTheNextRemovesUs) {
+    scene->players.clear();
+    for (const char* id : {"peer", "me"}) {
+        Player_C p;
+        p.accountId = p.playerId = id;
+        scene->players.push_back(p);
+    }
+    scene->gameRunning = true;
+    scene->renderProgressTimerToPlayers();
+    scene->movetonextturnwithindex(1);
+    seconds(10.2f);
+    EXPECT_TRUE(hasText(scene, gameScene::kLapseWarning));
+}
+
+}  // namespace
+}  // namespace matchtest

@@ -1,5 +1,7 @@
 // Receiving: another player's message reaches the history and the bubble over the local seat,
 // one's own echo adds nothing, the bubble's five seconds, and texts too long for the widgets.
+#include <cmath>
+
 #include "ChatFixture.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
@@ -17,6 +19,45 @@ TEST_F(ChatSceneTest, OtherPlayersMessageReachesHistoryAndBubbleOverTheLocalSeat
     const engine::Vec2 seatCorner = seat->convertToWorldSpace(engine::Vec2::ZERO);
     EXPECT_GT(bubble->getPositionX(), seatCorner.x);
     EXPECT_GT(bubble->getPositionY(), seatCorner.y + seat->getContentSize().height);
+}
+
+// A message speaks from its sender's seat: of the seat panels, the sender's is the one nearest
+// the bubble, with 2 and 4 seats, on a small and a wide screen.
+TEST_F(ChatSceneTest, TheBubbleSitsOverTheSendersSeat) {
+    const struct {
+        float width, height;
+    } screens[] = {{960, 640}, {2400, 1080}};
+    for (const auto& screen : screens) {
+        for (int seats : {2, 4}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(screen.width)) + " wide, " + std::to_string(seats) + " seats");
+            TearDown();
+            SetUp();
+            setScreen(screen.width, screen.height);
+            openTable(kOnlineTableCode, seats);
+            scene->players.clear();
+            for (int s = 0; s < seats; ++s) {
+                Player_C p;
+                p.accountId = p.playerId = s == 1 ? "me" : "peer" + std::to_string(s);
+                p.name = "P" + std::to_string(s);
+                scene->players.push_back(p);
+            }
+            for (int sender = 0; sender < seats; ++sender) {
+                if (sender == 1) continue;
+                scene->onChatReceived(chat("Hi", "peer" + std::to_string(sender), "P"));
+                engine::Node* bubble = scene->getChildByTag(gameScene::kTagChatBubble);
+                ASSERT_NE(bubble, nullptr);
+                const engine::Vec2 at = worldCentre(bubble);
+                int nearest = -1;
+                float best = 1e9f;
+                for (int s = 0; s < seats; ++s) {
+                    const engine::Vec2 to = worldCentre(scene->seatPanels[static_cast<size_t>(s)]);
+                    const float d = std::hypot(at.x - to.x, at.y - to.y);
+                    if (d < best) best = d, nearest = s;
+                }
+                EXPECT_EQ(nearest, sender);
+            }
+        }
+    }
 }
 
 TEST_F(ChatSceneTest, OwnEchoAddsNothing) {

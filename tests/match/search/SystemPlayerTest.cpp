@@ -124,6 +124,45 @@ TEST_F(SystemPlayer, AStaleSeatIndexNeverPlaysForSomeoneElse) {
     EXPECT_EQ(drawnLines(), 0);
 }
 
+// "4 Player" alone: every empty seat gets a system player of its own, shown by its name, and this
+// device plays each of them on its turn; none leaves at the next game while nobody else sits here.
+TEST_F(SystemPlayer, AloneAtAFourSeatTableEveryEmptySeatGetsOneThatThisDevicePlays) {
+    open(4);
+    seatPlayers({seat(kMe, "Ana")});
+    scene->manuallyAddVirtualPlayer(8);
+    EXPECT_EQ(scene->systemPlayerRequests, 3);
+    const std::vector<std::pair<const char*, const char*>> bots = {{kBot, "Mira"}, {kCy, "Cato"}, {kDee, "Dora"}};
+    seatPlayers({seat(kMe, "Ana"), systemSeat(kBot, "Mira"), systemSeat(kCy, "Cato"), systemSeat(kDee, "Dora")});
+    startGameWithTurnAt(1);
+    for (int s = 1; s <= 3; ++s) {
+        SCOPED_TRACE(bots[static_cast<size_t>(s - 1)].second);
+        EXPECT_TRUE(hasText(scene->seatPanel(s), bots[static_cast<size_t>(s - 1)].second)) << "its seat shows its name";
+        EXPECT_TRUE(scene->hostsSystemPlayerAt(s));
+        scene->movetonextturnwithindex(s);
+        scene->moves.clear();
+        ticks(15);
+        EXPECT_EQ(movesOf(bots[static_cast<size_t>(s - 1)].first), 1) << "played 1.5 s into its turn";
+    }
+    EXPECT_FALSE(scene->hostsSystemPlayerAt(0));
+    scene->restartGame();
+    seconds(6);
+    EXPECT_EQ(signOutRequests(), 0) << "nobody else sits here: they play the next game too";
+    scene->manuallySignOutVirtualPlayer();
+    EXPECT_EQ(signOutRequests(), 3) << "each of them leaves with us";
+}
+
+// Someone joined beside one of ours: at the next game it leaves, and the people play on.
+TEST_F(SystemPlayer, APersonWhoJoinedSendsItAwayAtTheNextGame) {
+    open(4);
+    seatPlayers({seat(kMe, "Ana")});
+    scene->manuallyAddVirtualPlayer(8);
+    seatPlayers({seat(kMe, "Ana"), systemSeat(kBot, "Mira"), seat(kBen, "Ben")});
+    EXPECT_TRUE(scene->personBesidesUsSeated());
+    scene->restartGame();
+    seconds(6);
+    EXPECT_EQ(signOutRequests(), 1);
+}
+
 TEST_F(SystemPlayer, SignedOutItIsNeverPlayedAgain) {
     open();
     seatPlayers({seat(kMe, "Ana")});
