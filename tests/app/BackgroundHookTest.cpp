@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "AppSceneFixture.h"
 #include "app/AppDelegate.h"
+#include "engine/FramePump.h"
 #include "match/gameScene.h"
 #include "roomclient/Frames.h"
 #include "LoopbackListener.h"
@@ -83,6 +85,8 @@ protected:
         store.set(SettingsKeys::roomid, "room-3");
         store.set(SettingsKeys::playername, "Ada");
         store.set(SettingsKeys::virtualplayerId, "bot-9");
+        // The launch is not run here: the frames pump the client as the launched app's do.
+        clientPump = std::make_unique<engine::FramePump>(&GridlarkGame::Client::pump);
     }
 
     // A client logged in to the peer, as the match scene leaves it.
@@ -139,7 +143,23 @@ protected:
 
     LoopbackPeer peer;
     AppDelegate app;
+    std::unique_ptr<engine::FramePump> clientPump;
 };
+
+// The launched app runs the room client's frames itself (nothing else pumps it here), and the
+// client and its connection end with the app.
+TEST_F(BackgroundHookTest, TheLaunchedAppPumpsTheRoomClientAndEndsIt) {
+    clientPump.reset();
+    {
+        AppDelegate launched;
+        ASSERT_TRUE(launched.applicationDidFinishLaunching());
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());  // no splash timer meanwhile
+        GridlarkGame::Client* client = connectedClient(peer);
+        EXPECT_EQ(client->getSession().RoomSessionID, 42);
+    }
+    EXPECT_EQ(GridlarkGame::Client::getInstance(), nullptr);
+    EXPECT_TRUE(signOuts(peer.bytesUntilClosed()).empty()) << "closed, not signed out";
+}
 
 TEST_F(BackgroundHookTest, WithoutAClientNothingChanges) {
     app.applicationDidEnterBackground();
@@ -243,7 +263,7 @@ TEST_F(BackgroundHookTest, WithAnAllowanceTheSeatIsKeptThroughTheBackground) {
         store.set(SettingsKeys::singout, false);
         store.set(SettingsKeys::addvirtualplayer, false);
         GridlarkGame::Client* client = connectedClient(server);
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
+        client->setRecoveryAllowance(60);
         std::vector<double> heard;
         auto* events = engine::Director::getInstance()->getEventDispatcher();
         events->addCustomEventListener(gameScene::kForegroundEvent, [&](engine::EventCustom* e) {
@@ -264,7 +284,6 @@ TEST_F(BackgroundHookTest, WithAnAllowanceTheSeatIsKeptThroughTheBackground) {
 
         events->removeCustomEventListeners(gameScene::kForegroundEvent);
         engine::Clock::setFixed(kPinnedTime);
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 0;
         GridlarkGame::Client::terminate();
         engine::Director::getInstance()->mainLoop(0);
     }
