@@ -118,14 +118,14 @@ void gameScene::creditRefund() {
 }
 
 void gameScene::onConnectDone(int result) {
-    const int session = GridlarkGame::RoomSessionID;
+    const int session = GridlarkGame::Client::currentSession().RoomSessionID;
     switch (result) {
         case GridlarkGame::RESULT_SUCCESS: {
             setSignOut(false);
             roomCreatedHere = false;
             liveRoomRequested = false;
             recoveryAttempts = 0;
-            const GridlarkGame::player_struct& me = GridlarkGame::playerref;
+            const GridlarkGame::player_struct& me = GridlarkGame::Client::currentSession().playerref;
             const bool walletRestored = storage.get(SettingsKeys::chipsfromserver);
             savePlayerSettings(me.playerId.c_str(), me.score, me.gamesPlayed, me.gamesWon, me.name.c_str(),
                                me.imageUrl.c_str());
