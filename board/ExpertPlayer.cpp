@@ -12,12 +12,25 @@ namespace {
 constexpr int kInfinity = 127;
 constexpr int kNoLine = -1;
 constexpr uint64_t kTimeCheckMask = 1023;  // look at the clock every 1024 nodes
+// From this many free lines on, the table is asked about a node's children before they are
+// searched (nearer the end the subtrees are too small to pay for the look-ups).
+constexpr int kKnownCutoffFrom = 30;
 // Share of the budget the exact search may use before the heuristic search takes over, by the
 // free lines left: near the end it nearly always finishes, far from it never.
 double exactShare(int freeLines) {
     if (freeLines <= 40) return 0.9;
     if (freeLines <= 46) return 0.6;
     return 0;
+}
+
+// The exact value has the parity of the boxes still open (the mover's boxes minus the other
+// side's, of `rest` boxes in all): a bound that fails low can be lowered to that parity and one
+// that fails high raised, so the table's bounds answer the next test a step sooner.
+int toParity(int value, int alpha, int beta, int rest) {
+    const int off = (value - rest) & 1;
+    if (value <= alpha) return value - off;
+    if (value >= beta) return value + off;
+    return value;
 }
 
 }  // namespace
@@ -248,11 +261,24 @@ private:
         const uint64_t nodesIn = nodes;
         std::array<uint8_t, kMaxLines> moves;
         std::array<int8_t, kMaxLines> ceilings;
-        const int count = quietMoves(sb, ttBest, moves, &ceilings);
-        orderSafeLinesByHistory(moves, count, ttBest);
+        // The strands are walked only if no line that gives nothing away cuts the search off
+        // (unless the table's line is one of theirs).
+        const bool staged = ttBest == kNoLine || sb.isSafe(ttBest);
+        int count = staged ? safeMoves(sb, ttBest, moves, &ceilings) : quietMoves(sb, ttBest, moves, &ceilings);
+        bool strandsAdded = !staged;
+        orderSafeLines(moves, count, ttBest);
+        if (depth == kExactDepth && !bestOut && sb.freeLines() >= kKnownCutoffFrom) {
+            const int cut = knownCutoff(moves, count, beta);
+            if (cut != kNoLine) return cut;
+        }
         int best = -kInfinity, bestLine = kNoLine;
         const int childDepth = depth == kExactDepth ? kExactDepth : depth - 1;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count || !strandsAdded; ++i) {
+            if (i == count) {
+                count = strandMoves(sb, ttBest, moves, count, &ceilings);
+                strandsAdded = true;
+                if (i == count) break;
+            }
             // A chain or loop handed over that cannot reach alpha is not searched: its ceiling
             // stands for its value, an upper bound like any other that fails low.
             const int ceiling = ceilings[static_cast<size_t>(i)];
@@ -263,6 +289,9 @@ private:
                 }
                 continue;
             }
+            // The next line's position is looked up while this one is searched.
+            if (i + 1 < count && sb.isSafe(moves[static_cast<size_t>(i + 1)]))
+                table.prefetch(sb.keyAfter(moves[static_cast<size_t>(i + 1)]));
             const int v = passLine(moves[i], alpha, beta, childDepth);
             if (stopped) return 0;
             if (v > best) {
@@ -275,6 +304,7 @@ private:
                 }
             }
         }
+        if (depth == kExactDepth) best = toParity(best, alphaIn, beta, rest);
         const int lower = best > alphaIn ? best : -kInfinity;
         const int upper = best < beta ? best : kInfinity;
         table.store(key, lower == -kInfinity ? -rest : lower, upper == kInfinity ? rest : upper, bestLine, depth,
@@ -283,16 +313,44 @@ private:
         return best;
     }
 
-    // Lines that give nothing away tie in the theory's order; among them, those that cut the
-    // search off most often elsewhere come first. They follow the table's line, if any.
-    void orderSafeLinesByHistory(std::array<uint8_t, kMaxLines>& moves, int count, int first) const {
+    // A line that gives nothing away leaves a position the table may already know: if what it
+    // knows proves one of them reaches beta, that is the answer without a search. Returns the
+    // bound, or kNoLine.
+    int knownCutoff(const std::array<uint8_t, kMaxLines>& moves, int count, int beta) {
+        std::array<uint64_t, kMaxLines> keys;
+        int n = 0;
+        for (; n < count && sb.isSafe(moves[static_cast<size_t>(n)]); ++n) {
+            keys[static_cast<size_t>(n)] = sb.keyAfter(moves[static_cast<size_t>(n)]);
+            table.prefetch(keys[static_cast<size_t>(n)]);
+        }
+        for (int i = 0; i < n; ++i) {
+            const TableEntry* e = table.probe(keys[static_cast<size_t>(i)]);
+            if (e && e->depth == kExactDepth && -e->upper >= beta) return -e->upper;
+        }
+        return kNoLine;
+    }
+
+    // Lines that give nothing away tie in the theory's order. Those that give a box its second
+    // side come first: each takes the other lines of that box out of the safe ones, so the
+    // fight over the last safe line is decided in fewer plies (a third fewer nodes on random
+    // 38-line positions than the cutoff history alone). Among equals, those that cut the search
+    // off most often elsewhere. They follow the table's line, if any.
+    void orderSafeLines(std::array<uint8_t, kMaxLines>& moves, int count, int first) const {
         int begin = count > 0 && moves[0] == first ? 1 : 0, end = begin;
         while (end < count && sb.isSafe(moves[static_cast<size_t>(end)])) ++end;
+        std::array<uint64_t, kMaxLines> score;
+        for (int i = begin; i < end; ++i) {
+            const uint8_t m = moves[static_cast<size_t>(i)];
+            uint64_t shape = 0;
+            for (int8_t box : sb.geometry().lineBoxes[m])
+                if (box != kNoBox) shape += sb.sides(box) == 1 ? 2 : 1;
+            score[m] = shape << 32 | history[m];
+        }
         for (int i = begin + 1; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
-            const uint32_t h = history[m];
+            const uint64_t h = score[m];
             int j = i - 1;
-            while (j >= begin && history[moves[static_cast<size_t>(j)]] < h) {
+            while (j >= begin && score[moves[static_cast<size_t>(j)]] < h) {
                 moves[static_cast<size_t>(j + 1)] = moves[static_cast<size_t>(j)];
                 --j;
             }
@@ -351,19 +409,22 @@ private:
 // The exact value by null-window tests (each asks "at least beta?" and narrows the bounds; the
 // table makes the repeated passes cheap), which prunes far more than one wide window. `line`
 // is the root line of the last test that reached its beta: it reaches the value.
-int exactValue(Searcher& s, int& line) {
-    int lower = -kInfinity, upper = kInfinity, value = 0;
+int exactValue(Searcher& s, int rest, int& line) {
+    int lower = -kInfinity, upper = kInfinity, value = rest & 1;
     line = kNoLine;
     while (lower < upper) {
-        const int beta = value == lower ? value + 1 : value;
+        // Every value has the parity of `rest`: each test asks about the next one that can be.
+        const int beta = value == lower ? value + 2 : value;
         int found = kNoLine;
         value = s.search(beta - 1, beta, kExactDepth, &found);
         if (s.stopped) return 0;
         if (value < beta) {
-            upper = value;
+            upper = value - ((value - rest) & 1);
+            value = upper;
             if (line == kNoLine) line = found;  // every line fails low: any does
         } else {
-            lower = value;
+            lower = value + ((value - rest) & 1);
+            value = lower;
             line = found;
         }
     }
@@ -388,7 +449,7 @@ int ExpertPlayer::solve(const Board& board) {
     history.fill(0);
     Searcher s(sb, table, *memo, history, never, Clock::time_point::max(), false);
     int line = kNoLine;
-    return exactValue(s, line);
+    return exactValue(s, sb.remaining(), line);
 }
 
 SearchResult ExpertPlayer::solveBy(const Board& board, Clock::time_point deadline) {
@@ -401,7 +462,7 @@ SearchResult ExpertPlayer::solveBy(const Board& board, Clock::time_point deadlin
     history.fill(0);
     int line = kNoLine;
     Searcher s(sb, table, *memo, history, cancelled, deadline, true);
-    const int v = exactValue(s, line);
+    const int v = exactValue(s, sb.remaining(), line);
     result.nodes = s.nodes;
     if (!s.stopped && line != kNoLine) {
         result.line = geometry.line(line);

@@ -61,7 +61,10 @@ Geometry::Geometry(int r, int c) {
         }
     }
     for (int box = 0; box < boxes; ++box)
-        for (uint8_t l : boxLines[static_cast<size_t>(box)]) boxSet[static_cast<size_t>(box)][l >> 6] |= uint64_t{1} << (l & 63);
+        for (uint8_t l : boxLines[static_cast<size_t>(box)]) {
+            boxSet[static_cast<size_t>(box)][l >> 6] |= uint64_t{1} << (l & 63);
+            edgeLines[static_cast<size_t>(box)] += lineBoxes[l][0] == kNoBox || lineBoxes[l][1] == kNoBox;
+        }
     for (int id = 0; id < lines; ++id) all[static_cast<size_t>(id >> 6)] |= uint64_t{1} << (id & 63);
     uint64_t seed = 0x6772696464617221ull + static_cast<uint64_t>(rows * 16 + cols);
     for (int id = 0; id < lines; ++id) zobrist[id] = splitmix(seed);
@@ -93,6 +96,15 @@ uint64_t SearchBoard::key() const {
     uint64_t best = hash[0];
     for (int s = 1; s < g->symmetries; ++s)
         if (hash[s] < best) best = hash[s];
+    return best;
+}
+
+uint64_t SearchBoard::keyAfter(int line) const {
+    uint64_t best = hash[0] ^ g->zobrist[g->symmetry[0][line]];
+    for (int s = 1; s < g->symmetries; ++s) {
+        const uint64_t h = hash[s] ^ g->zobrist[g->symmetry[s][line]];
+        if (h < best) best = h;
+    }
     return best;
 }
 

@@ -30,6 +30,7 @@ struct Geometry {
     std::array<std::array<uint8_t, kMaxLines>, kMaxSymmetries> symmetry{};  // line id -> line id
     std::array<uint64_t, kMaxLines> zobrist{};
     std::array<LineSet, kMaxBoxes> boxSet{};  // the four lines of each box
+    std::array<uint8_t, kMaxBoxes> edgeLines{};  // how many of each box's lines lie on the board's edge
     LineSet all{};
 
     explicit Geometry(int rows = 1, int cols = 1);
@@ -54,6 +55,7 @@ public:
     int threeSided() const { return threes; }  // boxes that can be taken now
     int loose() const { return fewerThanTwo; }  // boxes with fewer than two sides
     uint64_t key() const;                    // the same for every symmetric image
+    uint64_t keyAfter(int line) const;       // the key once the free `line` is drawn
 
     // Draws a free line; returns the boxes it closed (0 .. 2). unmake takes it back.
     int make(int line);

@@ -73,17 +73,15 @@ struct Opening {
 
 }  // namespace
 
-int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
-               std::array<int8_t, kMaxLines>* ceilings) {
+namespace {
+
+// One opening line per strand, smallest strand first (in line order among equals).
+int strandOpenings(const SearchBoard& sb, std::array<Opening, kMaxBoxes>& openings) {
     const Geometry& g = sb.geometry();
-    LineSet safe = sb.safeLines();
-    // 1. One line per strand, smallest first (in line order among equals).
-    std::array<Opening, kMaxBoxes> openings;
     int strands = 0;
     std::array<bool, kMaxBoxes> seen{};
     Strand strand;
     for (int box = 0; box < g.boxes; ++box) {
-        if (sb.sides(box) < 2) dropEdgeTwins(g, box, first, safe);
         if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
         walkStrand(sb, box, seen, strand);
         // A chain of two is handed over by the line between its boxes (so it cannot be declined),
@@ -101,27 +99,73 @@ int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>&
         }
         openings[static_cast<size_t>(j)] = o;
     }
-    // 2. The table's line, the safe lines in line order, the strands.
-    int n = 0;
-    auto add = [&](int line, int ceiling) {
+    return strands;
+}
+
+// The lines that give nothing away, one edge line per box (`keep`, where it is one).
+LineSet safeSet(const SearchBoard& sb, int keep) {
+    const Geometry& g = sb.geometry();
+    LineSet safe = sb.safeLines();
+    for (int box = 0; box < g.boxes; ++box)
+        if (g.edgeLines[static_cast<size_t>(box)] >= 2 && sb.sides(box) < 2) dropEdgeTwins(g, box, keep, safe);
+    return safe;
+}
+
+struct MoveList {
+    std::array<uint8_t, kMaxLines>& moves;
+    std::array<int8_t, kMaxLines>* ceilings;
+    int n;
+    void add(int line, int ceiling) {
         moves[static_cast<size_t>(n)] = static_cast<uint8_t>(line);
         if (ceilings) (*ceilings)[static_cast<size_t>(n)] = static_cast<int8_t>(ceiling);
         ++n;
-    };
-    int firstStrand = -1;
-    for (int i = 0; i < strands; ++i)
-        if (openings[static_cast<size_t>(i)].line == first) firstStrand = i;
-    if (first >= 0 && first < g.lines && has(safe, first)) {
-        add(first, kNoCeiling);
-        drop(safe, first);
-    } else if (firstStrand >= 0) {
-        add(first, openings[static_cast<size_t>(firstStrand)].ceiling);
     }
-    for (size_t w = 0; w < safe.size(); ++w)
-        for (uint64_t bits = safe[w]; bits; bits &= bits - 1) add(static_cast<int>(w * 64) + __builtin_ctzll(bits), kNoCeiling);
+    void addAll(const LineSet& set) {
+        for (size_t w = 0; w < set.size(); ++w)
+            for (uint64_t bits = set[w]; bits; bits &= bits - 1) add(static_cast<int>(w * 64) + __builtin_ctzll(bits), kNoCeiling);
+    }
+};
+
+}  // namespace
+
+int safeMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
+              std::array<int8_t, kMaxLines>* ceilings) {
+    LineSet safe = safeSet(sb, first);
+    MoveList list{moves, ceilings, 0};
+    if (first >= 0 && first < sb.geometry().lines && has(safe, first)) {
+        list.add(first, kNoCeiling);
+        drop(safe, first);
+    }
+    list.addAll(safe);
+    return list.n;
+}
+
+int strandMoves(const SearchBoard& sb, int skip, std::array<uint8_t, kMaxLines>& moves, int from,
+                std::array<int8_t, kMaxLines>* ceilings) {
+    std::array<Opening, kMaxBoxes> openings;
+    const int strands = strandOpenings(sb, openings);
+    MoveList list{moves, ceilings, from};
     for (int i = 0; i < strands; ++i)
-        if (i != firstStrand) add(openings[static_cast<size_t>(i)].line, openings[static_cast<size_t>(i)].ceiling);
-    return n;
+        if (openings[static_cast<size_t>(i)].line != skip)
+            list.add(openings[static_cast<size_t>(i)].line, openings[static_cast<size_t>(i)].ceiling);
+    return list.n;
+}
+
+int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
+               std::array<int8_t, kMaxLines>* ceilings) {
+    if (first < 0 || first >= sb.geometry().lines || sb.isSafe(first))
+        return strandMoves(sb, first, moves, safeMoves(sb, first, moves, ceilings), ceilings);
+    // The table's line hands a strand over: it goes first, if it is the one line tried for it.
+    std::array<Opening, kMaxBoxes> openings;
+    const int strands = strandOpenings(sb, openings);
+    MoveList list{moves, ceilings, 0};
+    for (int i = 0; i < strands; ++i)
+        if (openings[static_cast<size_t>(i)].line == first) list.add(first, openings[static_cast<size_t>(i)].ceiling);
+    list.addAll(safeSet(sb, first));
+    for (int i = 0; i < strands; ++i)
+        if (openings[static_cast<size_t>(i)].line != first)
+            list.add(openings[static_cast<size_t>(i)].line, openings[static_cast<size_t>(i)].ceiling);
+    return list.n;
 }
 
 void countStrands(const SearchBoard& sb, StrandCounts& out) {

@@ -38,6 +38,13 @@ void walkStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& s
 inline constexpr int kNoCeiling = 127;
 int quietMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
                std::array<int8_t, kMaxLines>* ceilings = nullptr);
+// The same list in two steps, for a search that may not need the second: the lines that give
+// nothing away (`first` first, if it is one), then from `from` on one line per strand (all but
+// `skip`). Returns the count so far.
+int safeMoves(const SearchBoard& sb, int first, std::array<uint8_t, kMaxLines>& moves,
+              std::array<int8_t, kMaxLines>* ceilings = nullptr);
+int strandMoves(const SearchBoard& sb, int skip, std::array<uint8_t, kMaxLines>& moves, int from,
+                std::array<int8_t, kMaxLines>* ceilings = nullptr);
 
 // Counts of chains and loops by length, the shape the long-chain rule values.
 struct StrandCounts {

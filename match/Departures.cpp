@@ -23,15 +23,9 @@ constexpr float kSystemPlayerCheckAloneSeconds = 15;
 }  // namespace
 
 bool gameScene::clearSeatPanel(int index) {
-    engine::ui::Layout* panel = seatPanel(index);
+    gridlark::match::SeatPanel* panel = seatPanel(index);
     if (!panel) return false;
-    panel->setOpacity(100);
-    if (auto* name = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTagSeatName))) name->setTitleText("");
-    if (auto* chips = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(kTagSeatChips))) chips->setTitleText("");
-    if (panel->getChildByTag(kTagSeatPicture)) {
-        panel->removeChildByTag(kTagSeatRemotePicture);
-        replaceSeatPicture(panel, "blank_player_img.png");
-    }
+    panel->showEmpty();
     return true;
 }
 
@@ -102,7 +96,7 @@ void gameScene::onLeftAlone(const std::string& message) {
     winnerIndex = mySeatIndex;  // the walk-over is ours: the coin flies to our own panel
     loadwinnerPlayerView(0, false);
     schedule(&gameScene::manuallyAddVirtualPlayer, kSystemPlayerCheckAloneSeconds);
-    if (getChildByTag(kTagSearchScreen)) putToastNoPlayerFound();
+    if (isSearchScreenUp()) putToastNoPlayerFound();
 }
 
 void gameScene::judgeDeparture(const std::string& message, int leftIndex, int activeCount) {

@@ -154,8 +154,8 @@ void gameScene::renderGameTurnIndicatorResources() {
 
 void gameScene::renderProgressTimerToPlayers() {
     if (!utilities) return;
-    for (engine::ui::Layout* panel : seatPanels) {
-        if (!panel || panel->getChildByTag(kTagTimerFrame)) continue;
+    for (gridlark::match::SeatPanel* panel : seatPanels) {
+        if (!panel || panel->timerFrame()) continue;
         const engine::Size size = panel->getContentSize();
         engine::ProgressTimer* timer = utilities->addProgressRadialInLayout(
             "progressbar_bg_img3.png", "progressbar_inner_img3.png", false, turnClock.left(),
@@ -170,12 +170,10 @@ void gameScene::renderProgressTimerToPlayers() {
 void gameScene::putTurnIndicatorProgressContainer(int seat, bool startClock) {
     try {
         if (toastLayer) toastLayer->setVisible(false);
-        if (engine::ui::Layout* panel = seatPanel(seat)) {
-            if (engine::Node* frame = panel->getChildByTag(kTagTimerFrame)) {
-                if (auto* timer = dynamic_cast<engine::ProgressTimer*>(frame->getChildByTag(kTagTurnTimer))) {
-                    turnTimer = timer;
-                    turnTimer->setVisible(true);
-                }
+        if (gridlark::match::SeatPanel* panel = seatPanel(seat)) {
+            if (engine::ProgressTimer* timer = panel->turnTimer()) {
+                turnTimer = timer;
+                turnTimer->setVisible(true);
             }
         }
         if (startClock) schedule(&gameScene::runProgress, kTurnTick);

@@ -33,10 +33,8 @@ Vec2 worldCentre(const engine::Node* node) {
     return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
 }
 
-void setChipsTitle(engine::ui::Layout* panel, int chips) {
-    if (!panel) return;
-    if (auto* button = dynamic_cast<engine::ui::Button*>(panel->getChildByTag(gameScene::kTagSeatChips)))
-        button->setTitleText(Utilities::suffixNumber(chips));
+void setChipsTitle(gridlark::match::SeatPanel* panel, int chips) {
+    if (panel) panel->showChips(chips);
 }
 
 // The token that flies into the pot is marked with the table's own fee.
@@ -135,13 +133,11 @@ void gameScene::gameOver(int score0, int score1) {
 
 void gameScene::removeTurnTimersOfSeats() {
     for (int seat = 0; seat < 2; ++seat) {
-        engine::ui::Layout* panel = seatPanel(seat);
-        if (!panel) continue;
-        engine::Node* frame = panel->getChildByTag(kTagTimerFrame);
-        if (!frame) continue;
+        gridlark::match::SeatPanel* panel = seatPanel(seat);
+        if (!panel || !panel->timerFrame()) continue;
         // The frame goes with its timer, so the next match builds both again.
-        if (turnTimer && turnTimer->getParent() == frame) turnTimer = nullptr;
-        frame->removeFromParent();
+        if (turnTimer && turnTimer->getParent() == panel->timerFrame()) turnTimer = nullptr;
+        panel->removeTimerFrame();
     }
 }
 

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/ui/Layout.h"
 #include "match/gameScene.h"
 
 namespace {
@@ -16,10 +14,6 @@ constexpr std::array<engine::Color3B, gameScene::kMaxSeats> kSeatColours = {
     engine::Color3B(230, 159, 0), engine::Color3B(86, 180, 233), engine::Color3B(240, 228, 66),
     engine::Color3B(204, 121, 167)};
 
-constexpr float kBadgeWidth = 18;
-constexpr float kBadgeHeight = 12;
-constexpr float kBadgeFontSize = 9;
-constexpr const char* kBadgeName = "boxCount";
 // Characters of the account id after "Guest ": short enough for the name plate of a seat.
 constexpr size_t kGuestTagLength = 2;
 
@@ -56,28 +50,7 @@ std::string gameScene::defaultPictureForSeat(const std::string& picture, const s
 }
 
 void gameScene::updateSeatBoxCounts() {
-    for (int seat = 0; seat < static_cast<int>(seatPanels.size()) && seat < kMaxSeats; ++seat) {
-        engine::ui::Layout* panel = seatPanels[static_cast<size_t>(seat)];
-        if (!panel) continue;
-        auto* badge = dynamic_cast<engine::ui::Layout*>(panel->getChildByName(kBadgeName));
-        if (!badge) {
-            badge = engine::ui::Layout::create();
-            badge->setName(kBadgeName);
-            badge->setContentSize(engine::Size(kBadgeWidth, kBadgeHeight));
-            badge->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
-            badge->setBackGroundColor(seatColour(seat));
-            // Inside the panel's top right corner, just under the name bar.
-            const engine::Size size = panel->getContentSize();
-            badge->setPosition(engine::Vec2(size.width - kBadgeWidth, 0.84f * size.height - kBadgeHeight - 1));
-            engine::Label* count = engine::Label::createWithTTF("0", "fonts/Arial Bold.ttf", kBadgeFontSize);
-            count->setTextColor(engine::Color4B(20, 20, 40, 255));
-            count->setPosition(engine::Vec2(kBadgeWidth / 2, kBadgeHeight / 2));
-            count->setName("boxCountText");
-            badge->addChild(count);
-            panel->addChild(badge, 4);
-        }
-        badge->setVisible(isSeat(seat));
-        if (auto* count = dynamic_cast<engine::Label*>(badge->getChildByName("boxCountText")))
-            count->setString(std::to_string(scores[static_cast<size_t>(seat)]));
-    }
+    for (int seat = 0; seat < static_cast<int>(seatPanels.size()) && seat < kMaxSeats; ++seat)
+        if (gridlark::match::SeatPanel* panel = seatPanels[static_cast<size_t>(seat)])
+            panel->showBoxCount(scores[static_cast<size_t>(seat)], isSeat(seat), seatColour(seat));
 }

@@ -34,6 +34,9 @@
 #include "match/ChatPanel.h"
 #include "match/MatchState.h"
 #include "match/OnlineSession.h"
+#include "match/ResultBanner.h"
+#include "match/SearchScreen.h"
+#include "match/SeatPanel.h"
 #include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
 #include "engine/EventDispatcher.h"
@@ -396,17 +399,16 @@ public:
     void renderMiddleBoard(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
 
     // ------------------------------------------------------------------ seat columns and panels
-    // Defined in match/SeatPanels.cpp (columns) and match/SeatFill.cpp (filling a panel).
+    // Defined in match/SeatPanels.cpp (columns) and match/SeatFill.cpp (filling a panel); each
+    // panel is a child view (match/SeatPanel.h) inside its column, freed with the scene.
     // Panels in seat order: left top, right top, left bottom, right bottom.
-    std::vector<engine::ui::Layout*> seatPanels;
+    std::vector<gridlark::match::SeatPanel*> seatPanels;
     void renderLeftPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
     void renderRightPlayersLayout(const engine::Size& visible, const engine::Vec2& origin, Utilities* factory);
-    engine::ui::Layout* renderPlayer(const engine::Size& size, bool top, bool leftColumn, const std::string& picture,
-                                     engine::ui::Layout* column);
-    engine::ui::Layout* seatPanel(int seat) const;  // null outside seatPanels
+    gridlark::match::SeatPanel* renderPlayer(const engine::Size& size, bool top, bool leftColumn,
+                                             const std::string& picture, engine::ui::Layout* column);
+    gridlark::match::SeatPanel* seatPanel(int seat) const;  // null outside seatPanels
     void addNewSubscribedPlayerOnBoard(int index);  // fill panel `index` from players[index]
-    // A new picture button (tag 1002) in the panel, as every seat fill and clear builds it.
-    void replaceSeatPicture(engine::ui::Layout* panel, const std::string& image);
     void showYouLabel(int seat);                    // "YOU" under a panel, tag 550 (one at most)
 
     // ------------------------------------------------------------------ seat identity
@@ -420,23 +422,17 @@ public:
     void updateSeatBoxCounts();  // the badge on each seated panel shows its boxes
 
     // ------------------------------------------------------------------ match result
-    // Defined in match/MatchResult.cpp: the banner shown from the end of a match to the next
-    // count-down, with the score, the chips won or lost and a Leave button.
-    static constexpr int kTagResultBanner = 176;
-    struct MatchResult {
-        std::string title;  // "You win 15–13", "Lily wins 16–12", "Draw"
-        std::string chips;  // "+2000 chips", "-1000 chips", "No chips at stake"
-    };
+    // Defined in match/MatchResult.cpp: the banner (a child view, match/ResultBanner.h) shown from
+    // the end of a match to the next count-down, with the score, the chips won or lost and a
+    // Leave button.
+    static constexpr int kTagResultBanner = gridlark::match::ResultBanner::kTag;
+    using MatchResult = gridlark::match::ResultText;
     // The result of the finished match for the local seat; `winner` is no seat for a draw. A
     // walk-over (the others left) is won by the local seat whatever the boxes say.
     MatchResult matchResult(int winner, int potTaken, bool feePaid, bool walkOver = false) const;
     void showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver = false);
     void removeResultBanner();
     engine::Rect resultBannerPlace() const;  // under the board, clear of its lines and boxes
-    void layOutFullBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                          engine::ui::Button* leave, engine::ui::Button* rematch);
-    void layOutCompactBanner(engine::ui::Layout* banner, const MatchResult& result, engine::Color3B titleColour,
-                             engine::ui::Button* leave, engine::ui::Button* rematch);
     // Defined in match/Rematch.cpp: after an online game between two people both may ask for a
     // rematch on the banner; when both did, the server starts the next game at once.
     static constexpr const char* kRematchButtonName = "resultRematch";
@@ -616,19 +612,11 @@ public:
     bool hostsSystemPlayerAt(int seat) const;  // that seat is a system player this device plays
     bool personBesidesUsSeated() const;        // someone else than us and our system players
     void recordHostedSystemPlayer(int seat);   // the seat fill found one of ours there
-    int searchPictureIndex = 0;          // opponent slots of the search screen showing a player
-    // One opponent place of the search screen; the picture is a sprite cycling the search pictures.
-    struct SearchSlot {
-        engine::Node* frame = nullptr;
-        engine::Node* picture = nullptr;
-        engine::Label* name = nullptr;
-        std::string playerId;  // the player it shows; empty while it searches
-    };
-    std::vector<SearchSlot> searchSlots;           // 1 (two seats) or 3 (four seats)
-    engine::ui::Layout* searchScreen = nullptr;    // tag 170; valid only while it is the scene's child
-    engine::ui::Layout* noPlayerPanel = nullptr;   // "No Player Found", hidden until used
-    bool searchTwoSeats = true;                    // which of the two screens is up
-    static constexpr int kTagSearchAnimation = 171;
+    // The search screen is a child view (match/SearchScreen.h) holding its slots, the count of
+    // found players and the "No Player Found" notice; null when it is not up.
+    using SearchSlot = gridlark::match::SearchScreen::Slot;
+    gridlark::match::SearchScreen* searchScreen = nullptr;  // tag 170, z 6; held by the scene
+    static constexpr int kTagSearchAnimation = gridlark::match::SearchScreen::kTagAnimation;
     static constexpr int kTagNoPlayerSignOut = 172;  // the delayed sign-out after "No Player Found"
     // The names system players are given; entries 1 to 49 are drawn.
     static const std::vector<std::string>& systemPlayerNames();
@@ -645,11 +633,12 @@ public:
     void checkPlayerFound();                   // 45 s after set-up
     void putToastNoPlayerFound();
     void setSearchPlayerImage(int seatIndex);  // a found seat in the next opponent slot
-    bool isSearchScreenUp() const;             // searchScreen is still the scene's child 170
+    bool isSearchScreenUp() const;             // searchScreen is up, as the scene's child 170
     void renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin);
     void renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin);
-    // Both screens: replaces any search screen with a fresh, empty one (tag 170, z 6).
-    engine::ui::Layout* beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
+    // Both screens: replaces any search screen with a fresh one; removing it forgets it.
+    void showSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
+    void removeSearchScreen();
 
     // ------------------------------------------------------------------ in-game chat
     // match/SceneChat.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
@@ -707,23 +696,23 @@ public:
     static constexpr int kTagLeftInner = 127;
     static constexpr int kTagRightInner = 128;
     static constexpr int kTagCountdown = 133;
-    static constexpr int kTagTurnTimer = 134;
+    static constexpr int kTagTurnTimer = gridlark::match::SeatPanel::kTagTurnTimer;
     static constexpr int kTagDimmer = 141;
     static constexpr int kTagAlert = 142;
     static constexpr int kTagFireworks = 143;
-    static constexpr int kTagTimerFrame = 148;
+    static constexpr int kTagTimerFrame = gridlark::match::SeatPanel::kTagTimerFrame;
     static constexpr int kTagLoading = 157;
     static constexpr int kTagToast = 160;
     static constexpr int kTagNoInternet = 161;
-    static constexpr int kTagSearchScreen = 170;
+    static constexpr int kTagSearchScreen = gridlark::match::SearchScreen::kTag;
     static constexpr int kTagLeaveConfirm = 175;
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
     static constexpr int kTagComputerLevel = 551;  // "EASY" / "EXPERT" under the computer's panel
-    static constexpr int kTagSeatName = 1001;
-    static constexpr int kTagSeatPicture = 1002;
-    static constexpr int kTagSeatChips = 1003;
-    static constexpr int kTagSeatRemotePicture = 1004;
+    static constexpr int kTagSeatName = gridlark::match::SeatPanel::kTagName;
+    static constexpr int kTagSeatPicture = gridlark::match::SeatPanel::kTagPicture;
+    static constexpr int kTagSeatChips = gridlark::match::SeatPanel::kTagChips;
+    static constexpr int kTagSeatRemotePicture = gridlark::match::SeatPanel::kTagRemotePicture;
     // Alert tags (also the tag of the alert's OK button).
     static constexpr int kAlertPlayerLeft = 158;
     static constexpr int kAlertNoChips = 163;

@@ -447,7 +447,10 @@ void EventLoop::acceptOne(int fd, const std::string& address, const std::string&
     c.address = address;
     c.opened = c.lastHeard = c.refilled = Clock::now();
     c.requests = config_.requestRate * kBurstSeconds;
-    if (door == Door::WebSocket) c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
+    if (door == Door::WebSocket) {
+        c.ws = std::make_unique<WsLink>(FrameReader::kMaxBufferedBytes);
+        c.tlsUndecided = tls_ != nullptr;
+    }
     c.tls = std::move(tls);
     ++perAddress_[address];
     const char* by = door == Door::WebSocket ? " (WebSocket)" : door == Door::Tls ? " (TLS)" : "";
@@ -472,28 +475,59 @@ void EventLoop::readClient(ConnId id, Connection& c) {
     }
 }
 
-// Hands what was read to the frame reader: as it is, or out of its WebSocket messages. False
-// when the connection ends here.
+// Hands what was read to the frame reader: as it is, out of its TLS records, out of its
+// WebSocket messages, or out of WebSocket messages inside TLS records. False when the
+// connection ends here.
 bool EventLoop::takeInput(ConnId id, Connection& c, const char* data, size_t len) {
-    if (c.tls) return takeTlsInput(id, c, data, len);
+    if (c.tlsUndecided && !decideWsTls(id, c, data[0])) return false;
+    if (c.tls) {
+        if (!takeTlsInput(id, c, data, len)) return false;
+        if (!c.ws) {
+            c.reader.feed(tlsPlain_.data(), tlsPlain_.size());
+            return !c.closing;
+        }
+        return tlsPlain_.empty() ? !c.closing : takeWsInput(id, c, tlsPlain_.data(), tlsPlain_.size());
+    }
     if (!c.ws) {
         c.reader.feed(data, len);
         return true;
     }
+    return takeWsInput(id, c, data, len);
+}
+
+// On the WebSocket port of a server with a certificate a browser may come with wss:// (TLS,
+// whose first record is a handshake) or with ws:// (an upgrade request, plain text).
+bool EventLoop::decideWsTls(ConnId id, Connection& c, char first) {
+    c.tlsUndecided = false;
+    constexpr char kTlsHandshakeRecord = 0x16;
+    if (first != kTlsHandshakeRecord) return true;
+    c.tls = std::make_unique<protocol::TlsStream>(*tls_);
+    if (!c.tls->ok()) {
+        markClosing(id, c, c.tls->error());
+        return false;
+    }
+    LogSource source(id, c.address);
+    logLine("conn %llu: WebSocket over TLS", connNumber(id));
+    return true;
+}
+
+bool EventLoop::takeWsInput(ConnId id, Connection& c, const char* data, size_t len) {
     std::string payloads, out, error;
     bool ok = c.ws->receive(data, len, payloads, out, error);
     if (!ok || c.ws->finished()) {
         // The last word (a refusal, a close) goes out when nothing older is still queued.
-        if (!out.empty() && c.outPos == c.out.size()) ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (!out.empty() && c.outPos == c.out.size() && sealForWire(c, out))
+            ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         markClosing(id, c, ok ? "closed by the client" : error);
         return false;
     }
-    if (!out.empty()) queueOutput(id, c, out);
+    if (!out.empty()) queueSealed(id, c, out);
     c.reader.feed(payloads.data(), payloads.size());
     return !c.closing;
 }
 
-// The records read are opened; the handshake's answers go out like any output, in order.
+// The records read are opened into tlsPlain_; the handshake's answers go out like any output,
+// in order.
 bool EventLoop::takeTlsInput(ConnId id, Connection& c, const char* data, size_t len) {
     tlsPlain_.clear();
     tlsWire_.clear();
@@ -505,8 +539,27 @@ bool EventLoop::takeTlsInput(ConnId id, Connection& c, const char* data, size_t 
         return false;
     }
     if (!tlsWire_.empty()) queueOutput(id, c, tlsWire_);
-    c.reader.feed(tlsPlain_.data(), tlsPlain_.size());
     return !c.closing;
+}
+
+// Turns plain bytes into what goes on the wire: TLS records on a TLS connection, else as they
+// are. False when the TLS session can send no more.
+bool EventLoop::sealForWire(Connection& c, std::string& bytes) {
+    if (!c.tls) return true;
+    tlsWire_.clear();
+    if (!c.tls->send(bytes.data(), bytes.size(), tlsWire_)) return false;
+    bytes.swap(tlsWire_);
+    return true;
+}
+
+void EventLoop::queueSealed(ConnId id, Connection& c, const std::string& bytes) {
+    if (!c.tls) {
+        queueOutput(id, c, bytes);
+        return;
+    }
+    tlsWire_.clear();
+    if (c.tls->send(bytes.data(), bytes.size(), tlsWire_)) queueOutput(id, c, tlsWire_);
+    else markClosing(id, c, c.tls->error());
 }
 
 void EventLoop::drainFrames(ConnId id, Connection& c) {
@@ -590,15 +643,11 @@ void EventLoop::send(ConnId id, const std::string& bytes) {
     Connection* found = find(id);
     if (!found || found->closing) return;
     Connection& c = *found;
-    if (c.tls) {
-        tlsWire_.clear();
-        if (c.tls->send(bytes.data(), bytes.size(), tlsWire_)) queueOutput(id, c, tlsWire_);
-        else markClosing(id, c, c.tls->error());
-    } else if (!c.ws) {
-        queueOutput(id, c, bytes);
+    if (!c.ws) {
+        queueSealed(id, c, bytes);
     } else {
         std::string framed;
-        if (c.ws->wrap(bytes, framed)) queueOutput(id, c, framed);
+        if (c.ws->wrap(bytes, framed)) queueSealed(id, c, framed);
     }
     if (!c.closing) touched_.push_back(id);
 }

@@ -77,7 +77,8 @@ private:
         bool waitsForWrite = false;  // some of this round's output follows a write of this round
         bool sawFrame = false;
         std::unique_ptr<WsLink> ws;  // set on the WebSocket port: frames arrive inside its messages
-        std::unique_ptr<protocol::TlsStream> tls;  // set on the TLS port: frames arrive inside its records
+        std::unique_ptr<protocol::TlsStream> tls;  // set on the TLS port (or wss): frames arrive inside its records
+        bool tlsUndecided = false;  // on the WebSocket port of a server with a certificate, until the first byte
         std::string out;
         size_t outPos = 0;
         uint64_t outBase = 0;      // stream offset of out[0]
@@ -110,6 +111,10 @@ private:
     void acceptClients(int listenFd, Door door);
     void acceptOne(int fd, const std::string& address, const std::string& peer, Door door);
     bool takeTlsInput(ConnId id, Connection& c, const char* data, size_t len);
+    bool takeWsInput(ConnId id, Connection& c, const char* data, size_t len);
+    bool decideWsTls(ConnId id, Connection& c, char first);
+    bool sealForWire(Connection& c, std::string& bytes);
+    void queueSealed(ConnId id, Connection& c, const std::string& bytes);
     void readClient(ConnId id, Connection& c);
     bool takeInput(ConnId id, Connection& c, const char* data, size_t len);
     void queueOutput(ConnId id, Connection& c, const std::string& bytes);

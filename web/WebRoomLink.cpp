@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "roomclient/ClientGlobals.h"
+#include "roomclient/ClientCodes.h"
 #include "roomclient/ConnectionAttempt.h"
 #include "roomclient/HostLookup.h"
 #include "roomclient/TcpSocket.h"
@@ -37,11 +37,12 @@ std::map<int, std::weak_ptr<ConnectionAttempt>>& attempts() {
 int nextAttempt = 1;
 constexpr int kLookupFetchBase = 1 << 30;  // look-up fetches share webFetch's id space with HttpClient
 
-// ws:// beside a page served over http, wss:// beside https (browsers refuse ws:// there).
+// wss:// beside a page served over https (browsers refuse ws:// there), when the game is set to
+// TLS, or when the look-up says the instance takes it; else ws://.
 EM_JS(int, webPageIsSecure, (), { return typeof location !== 'undefined' && location.protocol === 'https:' ? 1 : 0; });
 
-std::string socketUrl(const std::string& host, int port) {
-    std::string scheme = webPageIsSecure() ? "wss://" : "ws://";
+std::string socketUrl(const std::string& host, int port, bool tls) {
+    std::string scheme = tls || webPageIsSecure() ? "wss://" : "ws://";
     bool ipv6 = host.find(':') != std::string::npos && host.front() != '[';
     return scheme + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/";
 }
@@ -51,14 +52,16 @@ void fail(ConnectionAttempt& a, const std::string& why) {
     a.phase.store(PHASE_IDLE, std::memory_order_release);
 }
 
-void openSocket(int id, ConnectionAttempt& a, const std::string& host, int port) {
+void openSocket(int id, ConnectionAttempt& a, const std::string& host, int port, bool tls) {
     a.connectedHost = host;
     a.connectedPort = port;
-    webSocketOpen(id, socketUrl(host, port).c_str(), ConnectionAttempt::kConnectTimeoutMs);
+    a.connectedTls = tls || webPageIsSecure();
+    webSocketOpen(id, socketUrl(host, port, tls).c_str(), ConnectionAttempt::kConnectTimeoutMs);
 }
 
-// The look-up's answer: the address, and the WebSocket port when it names one.
-bool readLookupAnswer(const std::string& body, std::string& host, int& wsPort) {
+// The look-up's answer: the address, the WebSocket port when it names one, and whether that
+// port takes wss://.
+bool readLookupAnswer(const std::string& body, std::string& host, int& wsPort, bool& wss) {
     cJSON* root = cJSON_ParseWithLength(body.data(), body.size());
     if (!root) return false;
     const cJSON* address = cJSON_GetObjectItemCaseSensitive(root, "address");
@@ -66,6 +69,7 @@ bool readLookupAnswer(const std::string& body, std::string& host, int& wsPort) {
     bool ok = cJSON_IsString(address) && address->valuestring[0] != '\0';
     if (ok) host = address->valuestring;
     if (cJSON_IsNumber(port) && port->valueint > 0 && port->valueint <= 65535) wsPort = port->valueint;
+    wss = cJSON_IsTrue(cJSON_GetObjectItemCaseSensitive(root, "wss"));
     cJSON_Delete(root);
     return ok;
 }
@@ -88,7 +92,7 @@ bool startConnectionAttempt(const std::shared_ptr<ConnectionAttempt>& attempt) {
     int id = nextAttempt++;
     attempts()[id] = attempt;
     if (!attempt->host.empty()) {
-        openSocket(id, *attempt, attempt->host, attempt->port);
+        openSocket(id, *attempt, attempt->host, attempt->port, attempt->tls);
         return true;
     }
     std::string url = attempt->lookupUrl + "?api=" + urlencode(attempt->apiKey);
@@ -119,12 +123,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webLookupDone(int fetchId, int ok, int stat
     if (!attempt) return;
     std::string host;
     int wsPort = attempt->port;
-    if (!ok || !GridlarkGame::readLookupAnswer(std::string(data ? data : "", size_t(size)), host, wsPort)) {
+    bool wss = false;
+    if (!ok || !GridlarkGame::readLookupAnswer(std::string(data ? data : "", size_t(size)), host, wsPort, wss)) {
         attemptFor(id, true);
         GridlarkGame::fail(*attempt, "host look-up failed with " + std::to_string(ok ? 500 : (status ? status : 500)));
         return;
     }
-    GridlarkGame::openSocket(id, *attempt, host, wsPort);
+    if (attempt->tls && !wss) {
+        // Set to TLS, the game never falls back to a plain link (the desktop's rule as well).
+        attemptFor(id, true);
+        GridlarkGame::fail(*attempt, "the look-up names no TLS WebSocket port for " + host);
+        return;
+    }
+    GridlarkGame::openSocket(id, *attempt, host, wsPort, wss);
 }
 
 // The WebSocket is open (socket > 0) or failed: the login goes out, then the client takes over.

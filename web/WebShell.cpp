@@ -17,6 +17,7 @@
 #include "match/OpenTable.h"
 #include "roomclient/Client.h"
 #include "services/desktop/DesktopConfig.h"
+#include "services/desktop/DesktopServices.h"
 #include "web/CanvasRenderer.h"
 #include "web/FrameTimes.h"
 #include "web/WebAudio.h"
@@ -70,6 +71,9 @@ std::string parameter(const char* name) {
 void applyServer(const PageOptions& o) {
     auto* settings = engine::UserDefault::getInstance();
     if (!o.lookupUrl.empty()) settings->setStringForKey(SettingsKeys::lookupurl.name, o.lookupUrl);
+    // As the desktop's --tls: a server or look-up named without it is a plain link again.
+    if (o.tls) settings->setBoolForKey(SettingsKeys::servertls.name, true);
+    else if (!o.serverHost.empty() || !o.lookupUrl.empty()) settings->deleteValueForKey(SettingsKeys::servertls.name);
     if (o.serverHost.empty()) return;
     settings->setStringForKey(SettingsKeys::serverhost.name, o.serverHost);
     if (o.serverPort) settings->setIntegerForKey(SettingsKeys::serverport.name, o.serverPort);
@@ -78,6 +82,7 @@ void applyServer(const PageOptions& o) {
 // The app's "Exit": the room link closes (queued frames first), the settings are kept, and the
 // page says the game has ended.
 void configureServices() {
+    services::useDesktopServices();
     services::DesktopConfig::get().dataFolder = kDataFolder;
     director()->setEndHandler([] {
         if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
@@ -127,6 +132,7 @@ PageOptions readPageOptions() {
         if (o.serverPort <= 0 || o.serverPort > 65535) o.serverPort = 0;
     }
     o.lookupUrl = parameter("lookup");
+    o.tls = parameter("tls") == "1";
     o.followEvents = parameter("events") == "1";
     return o;
 }

@@ -14,6 +14,7 @@ struct PageOptions {
     std::string serverHost;  // empty: the settings' (or the look-up's)
     int serverPort = 0;      // the server's WebSocket port
     std::string lookupUrl;
+    bool tls = false;        // the room link is wss:// (?tls=1; stored as the setting servertls)
     bool followEvents = false;  // the game's test events go to the page (?events=1)
 };
 

@@ -108,6 +108,10 @@ LookupAnswer answerLookup(const ApiKeys& apiKeys, const char* api, const char* g
     if (record->wsPort > 0 && record->wsPort <= 65535) body += ",\"wsport\":" + std::to_string(record->wsPort);
     // Games that know it connect there with TLS; older ones go on reading the address and port.
     if (record->tlsPort > 0 && record->tlsPort <= 65535) body += ",\"tlsport\":" + std::to_string(record->tlsPort);
+    // An instance with a certificate takes wss:// on its WebSocket port: a page served over https
+    // may only use that, and a web client set to TLS asks for it.
+    if (record->wsPort > 0 && record->wsPort <= 65535 && record->tlsPort > 0 && record->tlsPort <= 65535)
+        body += ",\"wss\":true";
     return {200, body + "}", *chosen};
 }
 

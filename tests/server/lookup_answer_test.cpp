@@ -118,13 +118,17 @@ TEST(LookupAnswer, TheAnswerNamesTheChosenInstancesWebSocketPortWhenItHasOne) {
     EXPECT_EQ(chosenInstance(answer), "10.0.0.3");
 }
 
-TEST(LookupAnswer, TheAnswerNamesTheTlsPortAfterTheOthersWhenTheInstanceTakesTls) {
+TEST(LookupAnswer, TheAnswerNamesTheTlsPortAfterTheOthersAndWssWhenTheInstanceTakesTls) {
     InstanceRecord secure{"10.0.0.2", 0, 0, {}, 3001};
     secure.port = 3000;
     secure.tlsPort = 3443;
-    const std::vector<InstanceRecord> live = {secure};
-    EXPECT_EQ(answerLookup(kNoKey, nullptr, "", live).body,
-              "{\"address\":\"10.0.0.2\",\"port\":3000,\"wsport\":3001,\"tlsport\":3443}");
+    InstanceRecord noWeb = secure;
+    noWeb.address = "10.0.0.3";
+    noWeb.wsPort = 0;
+    EXPECT_EQ(answerLookup(kNoKey, nullptr, "", std::vector<InstanceRecord>{secure}).body,
+              "{\"address\":\"10.0.0.2\",\"port\":3000,\"wsport\":3001,\"tlsport\":3443,\"wss\":true}");
+    EXPECT_EQ(answerLookup(kNoKey, nullptr, "", std::vector<InstanceRecord>{noWeb}).body,
+              "{\"address\":\"10.0.0.3\",\"port\":3000,\"tlsport\":3443}");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The TLS port against the real server: a TLS player and a plain TCP player in one game, the
-// refusals at start, and what is no TLS or never finishes its handshake.
+// refusals at start, and what is no TLS or never finishes its handshake; with a certificate the
+// WebSocket port takes wss:// beside ws://.
 #include "raw_client.h"
 #include "room_helpers.h"
 #include "server_process.h"
 #include "tls_bridge.h"
+#include "ws_client.h"
 #include "TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 using namespace servertest;
 
@@ -83,18 +84,39 @@ TEST(TlsPort, WhatIsNoTlsOrNeverFinishesItsHandshakeIsClosed) {
     EXPECT_FALSE(behind.loginAnswer);
 }
 
-// Waits up to 5 s for the server's log to hold `text` `count` times.
-bool logShowsWithin(const ServerProcess& server, const std::string& text, size_t count = 1) {
-    auto occurrences = [&] {
-        std::string log = server.log();
-        size_t n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    };
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         occurrences() < count && std::chrono::steady_clock::now() < deadline;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return occurrences() >= count;
+// A browser on a page served over https must use wss://, one on http may use ws://: with a
+// certificate the WebSocket port takes both, told apart by the first byte.
+TEST(TlsPort, TheWebSocketPortTakesWssAndWsWithACertificate) {
+    ServerProcess server(tlsArgs({"--ws-port", "0"}));
+    ASSERT_TRUE(server.start()) << server.log();
+    ASSERT_GT(server.wsPort(), 0) << server.log();
+    TlsBridge sealed(server.wsPort(), keys().trusted.caFile);
+    WsBridge secureWeb(sealed.port());
+    WsBridge plainWeb(server.wsPort());
+    Player secure = registerPlayer(secureWeb.port(), "Sealed");
+    ASSERT_TRUE(secure->connected() && secure->session > 0) << server.log();
+    Player plain = registerPlayer(plainWeb.port(), "Open");
+    ASSERT_TRUE(plain->connected() && plain->session > 0) << server.log();
+    std::vector<RawClient*> both = {secure.get(), plain.get()};
+    std::string roomId = seatPlayers(both, 2);
+    startGame(both, roomId);
+    EXPECT_GE(playToTheEnd(both, roomId), 0);
+    EXPECT_NE(server.log().find("WebSocket over TLS"), std::string::npos) << server.log();
+
+    // A client that does not trust the certificate gets no login through; half a handshake
+    // record is held no longer than any silent connection; records that are no TLS end it.
+    TlsBridge doubting(server.wsPort(), keys().other.caFile);
+    WsBridge doubtingWeb(doubting.port());
+    RawClient behind(doubtingWeb.port());
+    behind.sendLogin(loginJson("Doubting", true));
+    EXPECT_TRUE(behind.closedByServer(5000));
+    EXPECT_FALSE(behind.loginAnswer);
+    RawClient silent(server.wsPort());
+    silent.sendRaw("\x16\x03\x01");
+    EXPECT_TRUE(silent.closedByServer(5000)) << "held past --idle-timeout";
+    RawClient garbled(server.wsPort());
+    garbled.sendRaw(std::string("\x16\x03\x01\x00\x05hello", 10));
+    EXPECT_TRUE(garbled.closedByServer(5000));
 }
 
 // Whether a login through a bridge that trusts `caFile` is answered.
@@ -120,13 +142,13 @@ TEST(TlsPort, SighupTakesARenewedCertificateForNewConnectionsAndKeepsOneThatDoes
     std::filesystem::copy_file(keys().other.certFile, dir + "/cert.pem", copy);
     std::filesystem::copy_file(keys().other.keyFile, dir + "/key.pem", copy);
     kill(server.pid(), SIGHUP);
-    ASSERT_TRUE(logShowsWithin(server, "the TLS certificate and key were read again")) << server.log();
+    ASSERT_TRUE(server.waitForLogText("the TLS certificate and key were read again")) << server.log();
     EXPECT_TRUE(logsInTrusting(port, keys().other.caFile, "Renewed"));
     EXPECT_FALSE(logsInTrusting(port, keys().trusted.caFile, "Stale"));
 
     std::ofstream(dir + "/key.pem", std::ios::trunc) << "half a file";
     kill(server.pid(), SIGHUP);
-    ASSERT_TRUE(logShowsWithin(server, "the certificate in use is kept")) << server.log();
+    ASSERT_TRUE(server.waitForLogText("the certificate in use is kept")) << server.log();
     EXPECT_TRUE(logsInTrusting(port, keys().other.caFile, "Kept"));
 }
 

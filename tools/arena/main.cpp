@@ -21,7 +21,8 @@ const char* const kHelp =
     "Plays N whole games between player a and player b (LEVEL: easy, expert, or previous: the\n"
     "expert as it stood before its rework, kept for this comparison) and prints a's\n"
     "wins, draws and losses, the mean margin (a's boxes minus b's per game) and the 50th, 90th\n"
-    "and 99th percentile and the longest of each player's turn times.\n"
+    "and 99th percentile and the longest of each player's turn times. A run of 20 games or\n"
+    "more says every ten games, on standard error, how it stands so far.\n"
     "\n"
     "  --games N      1 to 100000\n"
     "  --first F      who moves first: a, b, or alternate (a in odd games)\n"
@@ -136,8 +137,10 @@ int main(int argc, char** argv) {
         draws += r.scoreA == r.scoreB;
         losses += r.scoreA < r.scoreB;
         margin += r.scoreA - r.scoreB;
-        if (o.games >= 20 && game % (o.games / 10) == 0)
-            std::fprintf(stderr, "%ld of %ld games played\n", game, o.games);
+        // Long runs say how they stand as they go, so a run stopped early still tells something.
+        if (o.games >= 20 && game % 10 == 0)
+            std::fprintf(stderr, "%ld of %ld games played: a wins %d  draws %d  losses %d\n", game, o.games, wins, draws,
+                         losses);
     }
     std::printf("games %ld  a (%s) wins %d  draws %d  losses %d  mean margin %+.2f\n", o.games, gridlark::arena::levelName(o.a),
                 wins, draws, losses, static_cast<double>(margin) / static_cast<double>(o.games));

@@ -22,6 +22,10 @@ margin=$(echo "$line" | sed -n 's/.*mean margin \([-+][0-9.]*\)$/\1/p')
 check "margin in range" yes "$(echo "$margin" | awk '{print ($1 >= -6 && $1 <= 6) ? "yes" : "no"}')"
 check "turn times of both" 2 "$(printf '%s\n' "$out" | grep -c 'turn ms: p50')"
 
+# A long run says how it stands every ten games, on standard error.
+progress=$("$tool" --games 20 --first alternate --a easy --b easy --rows 1 --cols 2 2>&1 >/dev/null | tail -1)
+check "progress tally" 20 "$(echo "$progress" | sed -n 's/^20 of 20 games played: a wins \([0-9]*\)  draws \([0-9]*\)  losses \([0-9]*\)$/\1 \2 \3/p' | awk '{print $1 + $2 + $3}')"
+
 # Easy against itself with one seed plays the same games twice.
 a=$("$tool" --games 5 --first a --a easy --b easy --seed 3 2>/dev/null | head -1)
 b=$("$tool" --games 5 --first a --a easy --b easy --seed 3 2>/dev/null | head -1)

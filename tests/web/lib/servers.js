@@ -38,10 +38,15 @@ export function startRoomServer(extraArgs = []) {
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
 
 // Serves the files of `folder` on 127.0.0.1 (a free port), and those of each `mounts` folder
-// under its prefix ({'/bundle/': dir}); nothing outside them.
-export function startPageServer(folder, mounts = {}) {
+// under its prefix ({'/bundle/': dir}); nothing outside them. Each path of `answers` is answered
+// with the JSON its function gives (a look-up service's answer, say).
+export function startPageServer(folder, mounts = {}, answers = {}) {
   const server = createServer((req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (answers[path]) {
+      res.writeHead(200, { 'Content-Type': 'application/json' }).end(JSON.stringify(answers[path]()));
+      return;
+    }
     let root = folder;
     for (const [prefix, dir] of Object.entries(mounts)) {
       if (path.startsWith(prefix)) { root = dir; path = path.slice(prefix.length - 1); }
