@@ -2,9 +2,11 @@
 
 #include "app/scenes/MenuScene.h"
 #include "app/scenes/ShowAdsScene.h"
+#include "match/OpenTable.h"
 #include "match/gameScene.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit/LocalNotification.h"
 #include "kit/SettingsHealth.h"
@@ -28,7 +30,13 @@ void AppDelegate::initGLContextAttrs() {
     engine::GLView::setGLContextAttrs(attrs);
 }
 
+AppDelegate::~AppDelegate() {
+    roomClientPump_.reset();
+    GridlarkGame::Client::terminate();
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    roomClientPump_ = std::make_unique<engine::FramePump>(&GridlarkGame::Client::pump);
     checkSettings();
     initialiseServices();
     setUpView();
@@ -94,7 +102,9 @@ bool AppDelegate::seatCanBeKept() {
     store.setshareInstance();
     if (store.get(SettingsKeys::singout)) return false;
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
-    return client != nullptr && GridlarkGame::RoomSessionID != 0 && GridlarkGame::RECOVERY_ALLOWANCE_TIME > 0 &&
+    if (client == nullptr) return false;
+    const GridlarkGame::ClientSession& session = client->getSession();
+    return session.RoomSessionID != 0 && session.RECOVERY_ALLOWANCE_TIME > 0 &&
            client->getConnectionState() != GridlarkGame::STATE_DISCONNECTING;
 }
 
@@ -128,5 +138,14 @@ void AppDelegate::applicationWillEnterForeground() {
     engine::log("app in foreground after %.1f s with the seat kept", away);
     // The match hears first, so it can tell the player what happened before any sign-out.
     director->getEventDispatcher()->dispatchCustomEvent(gameScene::kForegroundEvent, &away);
-    if (away >= GridlarkGame::RECOVERY_ALLOWANCE_TIME) signOutOfOpenRoom();
+    if (away >= GridlarkGame::Client::currentSession().RECOVERY_ALLOWANCE_TIME) signOutOfOpenRoom();
+}
+
+void AppDelegate::openTable(const std::string& table, int seats) {
+    if (table == "computer") gridlark::openComputerTable();
+    else gridlark::openOnlineTable(std::atoi(table.c_str()), seats);
+}
+
+void AppDelegate::closeRoomConnection() {
+    if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
 }

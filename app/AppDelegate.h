@@ -6,7 +6,11 @@
 // allowance has run out meanwhile.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/Application.h"
+#include "engine/FramePump.h"
 #include "engine/Types.h"
 
 class AppDelegate : public engine::Application {
@@ -16,7 +20,7 @@ public:
     static constexpr const char* kReminderText = "Today, You won 25000 free chips.";
 
     AppDelegate() = default;
-    ~AppDelegate() override = default;
+    ~AppDelegate() override;  // the room client ends with the app
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
@@ -33,7 +37,15 @@ public:
     // The background hook's room clean-up; true when something was signed out.
     static bool signOutOfOpenRoom();
 
+    // What the shells reach in the game through the app: a table opened at once instead of the
+    // splash ("computer", or an online table's fee 1000, 2000 or 10000 with 2 or 4 seats), and
+    // the room connection closed at the end of the run (queued frames first).
+    static void openTable(const std::string& table, int seats);
+    static void closeRoomConnection();
+
 private:
     static bool seatCanBeKept();  // an open online room and a session the server keeps for us
     double keptSeatSince_ = -1;   // wall-clock seconds the app left with a seat kept; -1: none
+    // The room client's frames, from the launch on; the match creates the client when it connects.
+    std::unique_ptr<engine::FramePump> roomClientPump_;
 };

@@ -1,18 +1,18 @@
 #include "desktop/AppShortcuts.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "app/AppDelegate.h"
 #include "kit/LookupKey.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
-#include "match/OpenTable.h"
-#include "roomclient/Client.h"
 #include "services/desktop/DesktopConfig.h"
+#include "services/desktop/DesktopServices.h"
 
 namespace gridlark {
 
 void configureServices(const Options& o) {
+    services::useDesktopServices();
     services::DesktopConfig& config = services::DesktopConfig::get();
     config.dataFolder = o.dataDir;
     std::string file = o.servicesConfig.empty() ? o.dataDir + "/services.conf" : o.servicesConfig;
@@ -24,7 +24,7 @@ void configureServices(const Options& o) {
     // The app's "Exit" and the login scene's back key end the run through the director: the
     // room connection is closed (queued frames first) and the settings are on disk.
     engine::Director::getInstance()->setEndHandler([] {
-        if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
+        AppDelegate::closeRoomConnection();
         engine::UserDefault::getInstance()->flush();
     });
 }
@@ -34,9 +34,7 @@ void useLookupKey(const std::string& key) { setLookupApiKey(key); }
 void useLoginSecret(const std::string& key) { setLoginSecret(key); }
 
 void openRequestedTable(const Options& o) {
-    if (o.table.empty()) return;
-    if (o.table == "computer") openComputerTable();
-    else openOnlineTable(std::atoi(o.table.c_str()), o.seats);
+    if (!o.table.empty()) AppDelegate::openTable(o.table, o.seats);
 }
 
 }  // namespace gridlark

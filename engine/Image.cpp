@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/AssetPath.h"
+#include "engine/ImageCodecs.h"
 #include "engine/Log.h"
-#include "engine/render/AssetPath.h"
-#include "engine/render/ImageCodecs.h"
 
 namespace engine {
 

@@ -3,11 +3,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/BitmapFont.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
-#include "engine/render/BitmapFont.h"
-#include "engine/render/TextLayout.h"
 
 namespace engine {
 

@@ -36,7 +36,7 @@ struct TextEffects {
     bool shadowEnabled = false;
 };
 
-// The measured size of a laid-out text (see engine/render/TextLayout.h for the measuring call).
+// The measured size of a laid-out text (measureText, below).
 struct TextMetrics {
     Size size;            // the box: style width/height where set, else the text's extent
     int lines = 0;
@@ -85,5 +85,21 @@ public:
     virtual void popClip() = 0;
     virtual bool isDrawingStencil() const = 0;
 };
+
+// Text measuring and font naming, shared by labels and the renderer so that what a label
+// measures is what the renderer draws. The drawing backend implements both.
+
+// The installed face for a font name as the scenes write it. A font file name is found through
+// FileUtils (which maps "fonts/Arial Bold.ttf" and "fonts/arial.ttf" to Liberation Sans and
+// "fonts/Marker Felt.ttf" to a free rounded face) and its family read from the file; any other
+// name is a fontconfig family. The returned family is interned.
+struct FontFace {
+    const char* family;
+    bool bold;
+};
+FontFace resolveFontFace(const std::string& fontName);
+
+// Lays the text out with the style and returns its box and line metrics (design points).
+TextMetrics measureText(const std::string& text, const TextStyle& style);
 
 }  // namespace engine

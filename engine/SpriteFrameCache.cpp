@@ -4,11 +4,11 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/AssetPath.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "engine/render/AssetPath.h"
 
 namespace engine {
 

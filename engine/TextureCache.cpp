@@ -1,9 +1,9 @@
 #include "engine/TextureCache.h"
 
+#include "engine/AssetPath.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
-#include "engine/render/AssetPath.h"
 
 namespace engine {
 

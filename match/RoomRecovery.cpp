@@ -40,7 +40,7 @@ float gameScene::recoveryDelay(int attempt) {
 }
 
 bool gameScene::recoveryAllowanceLeft() const {
-    return nowSeconds() - connectionLostAt < GridlarkGame::RECOVERY_ALLOWANCE_TIME;
+    return nowSeconds() - connectionLostAt < GridlarkGame::Client::currentSession().RECOVERY_ALLOWANCE_TIME;
 }
 
 void gameScene::onSessionLost() {
@@ -168,8 +168,8 @@ void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
 // as it did on the others' screens, without the count-down (the game is running), the fee
 // included, so our wallet pays into the pot the server counts us in.
 void gameScene::joinGameStartedWhileAway(int playing) {
-    if (getChildByTag(kTagSearchScreen)) {
-        removeChildByTag(kTagSearchScreen);
+    if (isSearchScreenUp()) {
+        removeSearchScreen();
         services::Adverts::getInstance()->show("home");
     }
     if (loadingLayer) loadingLayer->setVisible(false);
@@ -247,7 +247,7 @@ void gameScene::onForegroundWithSeat(double secondsAway) {
     if (hasVirtualPlayer) return;
     GridlarkGame::Client* client = GridlarkGame::Client::getInstance();
     if (!client) return;
-    if (secondsAway >= GridlarkGame::RECOVERY_ALLOWANCE_TIME) {
+    if (secondsAway >= client->getSession().RECOVERY_ALLOWANCE_TIME) {
         engine::log("back after %.0f s: the seat is gone", secondsAway);
         if (client->getConnectionState() == GridlarkGame::STATE_CONNECTED) {
             storeDisconnectNotice(kConnectionLostTag, kConnectionLost);

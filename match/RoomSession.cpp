@@ -118,14 +118,14 @@ void gameScene::creditRefund() {
 }
 
 void gameScene::onConnectDone(int result) {
-    const int session = GridlarkGame::RoomSessionID;
+    const int session = GridlarkGame::Client::currentSession().RoomSessionID;
     switch (result) {
         case GridlarkGame::RESULT_SUCCESS: {
             setSignOut(false);
             roomCreatedHere = false;
             liveRoomRequested = false;
             recoveryAttempts = 0;
-            const GridlarkGame::player_struct& me = GridlarkGame::playerref;
+            const GridlarkGame::player_struct& me = GridlarkGame::Client::currentSession().playerref;
             const bool walletRestored = storage.get(SettingsKeys::chipsfromserver);
             savePlayerSettings(me.playerId.c_str(), me.score, me.gamesPlayed, me.gamesWon, me.name.c_str(),
                                me.imageUrl.c_str());
@@ -276,8 +276,8 @@ void gameScene::onGameStarted(std::string sender, std::string /*roomId*/, std::s
                               int nextTurnIndex) {
     stopActionByTag(kTagNextGameStart);  // started already (a rematch): the winner's start is moot
     engine::emitTestEvent(gridlark::events::kGameStartedInRoom, {{"byme", sender == currentPlayer.accountId ? 1 : 0}});
-    if (getChildByTag(kTagSearchScreen)) {
-        removeChildByTag(kTagSearchScreen);
+    if (isSearchScreenUp()) {
+        removeSearchScreen();
         services::Adverts::getInstance()->show("home");
     }
     unschedule(&gameScene::ticktock);  // the start it counted towards has come

@@ -1,7 +1,10 @@
 // GridlarkGame::Client — the process-wide client of the turn-based room server.
 //
+// A plain object: it knows no engine. Whoever runs the frames calls Client::pump each frame (the
+// app does so through an engine::FramePump from its launch on, and ends the client with itself).
+//
 // Use (all calls on the engine's main thread; every callback arrives there too):
-//   Client::initialize("");                      // once; registers the per-frame pump
+//   Client::initialize("");                      // once; creates the client
 //   Client* c = Client::getInstance();
 //   c->setServerAddress(host, port);             // settings; defaults 127.0.0.1:3000
 //   c->setSecretKey(key); c->setApiKey(key);     // settings; empty by default, never logged
@@ -16,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
-#include "roomclient/ClientGlobals.h"
+#include "roomclient/ClientCodes.h"
+#include "roomclient/ClientSession.h"
 #include "roomclient/Frames.h"
 #include "roomclient/Listeners.h"
 #include "roomclient/LoginRequest.h"
@@ -43,13 +46,14 @@ constexpr size_t kMaxRoomPropertiesText = 2047;
 constexpr int kDisconnectDrainMs = 300;  // longest wait for queued frames when disconnecting
 constexpr float kLoginAnswerTimeoutSeconds = 10;  // a server that takes the login and never answers
 
-class Client : public engine::Node {
+class Client {
 public:
     // --- singleton ---
     static Client* _instance;
     static void initialize(const std::string& apiKey);  // creates the client once; the argument is unused
     static Client* getInstance();                       // the client, or null before initialize
     static void terminate();                            // destroys the client (safe inside a callback)
+    static void pump(float dt);                         // the client's per-frame pump, when there is a client
 
     // --- settings ---
     void setServerAddress(const std::string& host, int port);  // an empty host is looked up over HTTP
@@ -61,11 +65,18 @@ public:
     // TLS on the game link: the server's certificate must chain to an authority of `caFile`
     // (the system's when empty) and name the host. A look-up's "tlsport" turns it on by itself.
     void setTls(bool tls, const std::string& caFile);
-    void setRecoveryAllowance(int seconds);                    // RECOVERY_ALLOWANCE_TIME
+    void setRecoveryAllowance(int seconds);                    // the session's RECOVERY_ALLOWANCE_TIME
     const std::string& getHost() const { return host_; }
     int getPort() const { return port_; }
     const std::string& getGeo() const { return geo_; }
     const std::string& getLookupUrl() const { return lookupUrl_; }
+
+    // --- the session (RoomSessionID, RECOVERY_ALLOWANCE_TIME, accountID, isRegistration,
+    // isGuest, playerref) ---
+    const ClientSession& getSession() const { return session_; }
+    static const ClientSession& currentSession();  // the client's, or an empty one when there is none
+    // Tests only: a session as an earlier login or connect would have left it.
+    ClientSession& editSessionForTest() { return session_; }
 
     // --- listeners (not owned) ---
     void setConnectionRequestListener(ConnectionRequestListener* l) { connectionListener_ = l; }
@@ -155,7 +166,7 @@ public:
     void sendUdpUpdate(const unsigned char* bytes, int length);
 
     // --- per-frame pump and receive path ---
-    void update(float dt) override;
+    void update(float dt);
     // Every non-empty TCP read; dispatches each complete message once, in order.
     void socketNewMsgCallback(const unsigned char* bytes, int length);
     void handleResponse(const response_struct& response);
@@ -165,7 +176,9 @@ public:
 
 private:
     Client();
-    ~Client() override;
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
     // lifecycle and pump (ClientLifecycle.cpp, ClientPump.cpp)
     void startAttempt(int state);
@@ -223,9 +236,11 @@ private:
     TurnBasedRoomRequestListener* turnBasedListener_ = nullptr;
 
     LoginProfile profile_;
+    ClientSession session_;
     int refund_ = 0;
 
     friend class PumpScope;
+    friend void destroyClient(Client* client);
 };
 
 }  // namespace GridlarkGame

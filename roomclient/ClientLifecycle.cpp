@@ -19,21 +19,24 @@ Client::~Client() = default;
 void Client::initialize(const std::string&) {
     if (_instance != nullptr) return;
     initHostLookup();
-    auto* client = new Client();
-    client->init();
-    _instance = client;
-    // The client is never added to a scene; it runs as if it had entered one.
-    client->onEnter();
-    client->scheduleUpdate();
+    _instance = new Client();
 }
 
 Client* Client::getInstance() { return _instance; }
+
+const ClientSession& Client::currentSession() {
+    static const ClientSession none;
+    return _instance != nullptr ? _instance->session_ : none;
+}
+
+void Client::pump(float dt) {
+    if (_instance != nullptr) _instance->update(dt);
+}
 
 void Client::terminate() {
     Client* client = _instance;
     if (client == nullptr) return;
     _instance = nullptr;
-    client->unscheduleUpdate();
     client->attempt_.reset();  // a running thread keeps its own reference
     if (client->pumpDepth_ > 0) {
         client->terminatePending_ = true;  // freed when the pump or dispatch unwinds
@@ -42,10 +45,7 @@ void Client::terminate() {
     destroyClient(client);
 }
 
-void destroyClient(Client* client) {
-    client->onExit();
-    client->release();
-}
+void destroyClient(Client* client) { delete client; }
 
 void Client::setServerAddress(const std::string& host, int port) {
     host_ = host;
@@ -67,7 +67,7 @@ void Client::setGeo(const std::string& geo) {
     geo_ = geo;
 }
 
-void Client::setRecoveryAllowance(int seconds) { RECOVERY_ALLOWANCE_TIME = seconds; }
+void Client::setRecoveryAllowance(int seconds) { session_.RECOVERY_ALLOWANCE_TIME = seconds; }
 
 int Client::getConnectionPhase() const {
     if (attempt_) return attempt_->phase.load(std::memory_order_acquire);
@@ -86,14 +86,14 @@ void Client::connect(const std::string& userName, const std::string& socialId, c
     }
     profile_ = {userName, socialId, imageUrl, score, accountId, registration, guest,
                 gamesPlayed, gamesWon, isVirtual, deviceToken, version};
-    accountID = accountId;
-    isRegistration = registration;
-    isGuest = guest;
+    session_.accountID = accountId;
+    session_.isRegistration = registration;
+    session_.isGuest = guest;
     startAttempt(STATE_CONNECTING);
 }
 
 void Client::recoverConnection() {
-    bool possible = RoomSessionID != 0 && !profile_.userName.empty() && !socket_ && !attempt_ &&
+    bool possible = session_.RoomSessionID != 0 && !profile_.userName.empty() && !socket_ && !attempt_ &&
                     connectionState_ == STATE_DISCONNECTED && !host_.empty();
     if (!possible) {
         if (connectionListener_ != nullptr) connectionListener_->onConnectDone(RESULT_BAD_REQUEST);
@@ -114,15 +114,15 @@ void Client::startAttempt(int state) {
     attempt->geo = geo_;
     attempt->tls = tls_;
     attempt->caFile = tlsCaFile_;
-    // The account id and the flags live in the globals: after a login the id is the server's,
+    // The account id and the flags live in the session: after a login the id is the server's,
     // so a recovery logs in as the same player. Built here so the thread needs neither the
     // clock nor the secret key.
     LoginProfile login = profile_;
-    login.accountId = accountID;
-    login.isRegistration = isRegistration;
-    login.isGuest = isGuest;
-    attempt->loginFrame =
-        buildLoginFrame(buildLoginJson(login, getODataUTCDateFilter(), secretKey_, RECOVERY_ALLOWANCE_TIME));
+    login.accountId = session_.accountID;
+    login.isRegistration = session_.isRegistration;
+    login.isGuest = session_.isGuest;
+    attempt->loginFrame = buildLoginFrame(
+        buildLoginJson(login, getODataUTCDateFilter(), secretKey_, session_.RECOVERY_ALLOWANCE_TIME));
     attempt_ = attempt;
     if (!startConnectionAttempt(attempt)) {
         attempt->log.emplace_back("no thread for the connection");
@@ -139,7 +139,7 @@ void Client::disconnect() {
         engine::log("disconnect: %zu queued bytes not sent", socket_->queuedBytes());
     discardSocket();
     connectionState_ = STATE_DISCONNECTED;
-    RoomSessionID = 0;
+    session_.RoomSessionID = 0;
     if (connectionListener_ != nullptr) connectionListener_->onDisconnectDone(RESULT_SUCCESS);
 }
 

@@ -71,7 +71,7 @@ void Client::reportConnectionFailure() {
     case STATE_DISCONNECTING:
         engine::log("disconnecting..");
         connectionState_ = STATE_DISCONNECTED;
-        RoomSessionID = 0;
+        session_.RoomSessionID = 0;
         if (connectionListener_ != nullptr) connectionListener_->onDisconnectDone(RESULT_SUCCESS);
         return;
     case STATE_DISCONNECTED:
@@ -81,12 +81,12 @@ void Client::reportConnectionFailure() {
     }
     engine::log("disconnected..");
     connectionState_ = STATE_DISCONNECTED;
-    if (RoomSessionID != 0 && RECOVERY_ALLOWANCE_TIME > 0) {
+    if (session_.RoomSessionID != 0 && session_.RECOVERY_ALLOWANCE_TIME > 0) {
         engine::log("disconnected..RECOVERY_ALLOWANCE_TIME");
         if (connectionListener_ != nullptr) connectionListener_->onConnectDone(RESULT_CONNECTION_ERROR_RECOVERABLE);
         return;
     }
-    RoomSessionID = 0;
+    session_.RoomSessionID = 0;
     engine::log("disconnected..connection_error");
     if (connectionListener_ != nullptr) connectionListener_->onConnectDone(RESULT_CONNECTION_ERROR);
 }

@@ -95,13 +95,13 @@ void Client::dispatchResponse(const response_struct& r, const cJSON* root) {
 
 void Client::handleAuthResponse(const response_struct& r, const cJSON* root) {
     int result = r.resultCode;
-    if (result == RESULT_SUCCESS && !isRegistration && !accountID.empty()) {
+    if (result == RESULT_SUCCESS && !session_.isRegistration && !session_.accountID.empty()) {
         // The device's account id is its only hold on its account: an answer for another one
         // (a broken or hostile server) must not replace it, or the real account is lost.
         const std::string answered = json::getString(root, "playerid");
-        if (answered != accountID) {
+        if (answered != session_.accountID) {
             engine::log("login answer names player %s, not this device's %s: refused", answered.c_str(),
-                        accountID.c_str());
+                        session_.accountID.c_str());
             result = RESULT_REFUSED;
         }
     }
@@ -111,26 +111,26 @@ void Client::handleAuthResponse(const response_struct& r, const cJSON* root) {
         discardSocket();
     } else {
         int session = json::getInt(root, "playersessionid");
-        accountID = json::getString(root, "playerid");
+        session_.accountID = json::getString(root, "playerid");
         // The account exists now: a later login (a recovery) names it instead of registering a
         // new player, which would lose the seat and the fee held in the room.
-        isRegistration = false;
+        session_.isRegistration = false;
         profile_.score = loginScore(root, profile_.score);
         // Entry fees of games that could not finish come back once, with this answer.
         const int refund = json::getInt(root, "playerrefund");
         if (refund > 0 && refund <= INT32_MAX - profile_.score) refund_ += refund;
-        playerref = player_struct{};
-        playerref.playerId = accountID;
-        playerref.name = json::getString(root, "playername");
-        playerref.imageUrl = json::getString(root, "playerimageurl");
-        playerref.score = profile_.score;
-        playerref.gamesPlayed = json::getInt(root, "playergameplayed");
-        playerref.gamesWon = json::getInt(root, "playergamewin");
-        playerref.socialId = json::getString(root, "playerfacebookid");
-        playerref.isVirtual = json::getInt(root, "playervirtual");
-        engine::log("player ref %s", playerref.socialId.c_str());
-        engine::log("account id from server:- %s and the score is :- %d", accountID.c_str(), profile_.score);
-        RoomSessionID = session;
+        session_.playerref = player_struct{};
+        session_.playerref.playerId = session_.accountID;
+        session_.playerref.name = json::getString(root, "playername");
+        session_.playerref.imageUrl = json::getString(root, "playerimageurl");
+        session_.playerref.score = profile_.score;
+        session_.playerref.gamesPlayed = json::getInt(root, "playergameplayed");
+        session_.playerref.gamesWon = json::getInt(root, "playergamewin");
+        session_.playerref.socialId = json::getString(root, "playerfacebookid");
+        session_.playerref.isVirtual = json::getInt(root, "playervirtual");
+        engine::log("player ref %s", session_.playerref.socialId.c_str());
+        engine::log("account id from server:- %s and the score is :- %d", session_.accountID.c_str(), profile_.score);
+        session_.RoomSessionID = session;
         if (connectionState_ == STATE_RECOVERING) result = RESULT_SUCCESS_RECOVERED;
         connectionState_ = STATE_CONNECTED;
         scheduleKeepAlive();

@@ -165,7 +165,7 @@ void Client::createSystemPlayerInMyRoom(const player_struct& player, const std::
         if (roomListener_ != nullptr) roomListener_->onSystemPlayerCreated(liveRoomWithResult(RESULT_CONNECTION_ERROR));
         return;
     }
-    sendHeaded(32, buildSystemPlayerJson(player, roomId, getODataUTCDateFilter(), secretKey_, RECOVERY_ALLOWANCE_TIME));
+    sendHeaded(32, buildSystemPlayerJson(player, roomId, getODataUTCDateFilter(), secretKey_, session_.RECOVERY_ALLOWANCE_TIME));
 }
 
 void Client::updatescoreOnserver(const std::string& playerId, int score, const std::string& roomId) {

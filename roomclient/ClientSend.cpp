@@ -22,7 +22,7 @@ bool Client::sendFrame(const std::string& frame, int code) {
 }
 
 void Client::sendHeaded(int code, const std::string& json) {
-    sendFrame(buildHeadedFrame(code, RoomSessionID, json), code);
+    sendFrame(buildHeadedFrame(code, session_.RoomSessionID, json), code);
 }
 
 void Client::sendBare(int code, const std::string& json) {

@@ -178,13 +178,13 @@ void Client::sendUpdate(const unsigned char* bytes, int length) {
         return;
     }
     int frameLength = 0;
-    sendFrame(buildRoomRequest(30, bytes, length, frameLength, kBinaryFlagTcp), 30);
+    sendFrame(buildRoomRequest(30, bytes, length, frameLength, kBinaryFlagTcp, session_.RoomSessionID), 30);
 }
 
 void Client::sendUdpUpdate(const unsigned char* bytes, int length) {
     if (!isConnected() || length > kMaxUpdateBytes || length < 0 || !udpSocket_) return;
     int frameLength = 0;
-    std::string frame = buildRoomRequest(30, bytes, length, frameLength, kBinaryFlagUdp);
+    std::string frame = buildRoomRequest(30, bytes, length, frameLength, kBinaryFlagUdp, session_.RoomSessionID);
     udpSocket_->sockSend(frame.data(), frameLength);
 }
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "roomclient/ClientGlobals.h"
+#include "roomclient/ClientCodes.h"
 #include "roomclient/HostLookup.h"
 #include "roomclient/TcpSocket.h"
 #include "roomclient/TlsConnect.h"

@@ -1,6 +1,5 @@
 #include "roomclient/Frames.h"
 
-#include "roomclient/ClientGlobals.h"
 #include "roomclient/NumberText.h"
 
 namespace GridlarkGame {
@@ -36,11 +35,11 @@ std::string buildRoomRequest(int, const std::string& payload, int& length, unsig
 }
 
 std::string buildRoomRequest(int code, const unsigned char* payload, int payloadLength, int& length,
-                             unsigned char flag) {
+                             unsigned char flag, int sessionId) {
     size_t n = payloadLength > 0 ? static_cast<size_t>(payloadLength) : 0;
     std::string out(kBinaryHeaderSize + n, '\0');
     out[1] = static_cast<char>(code);
-    putBigEndian(out, 2, static_cast<unsigned int>(RoomSessionID));
+    putBigEndian(out, 2, static_cast<unsigned int>(sessionId));
     out[10] = static_cast<char>(flag);
     out[11] = static_cast<char>((n == 0 || code == 30) ? 1 : 2);
     putBigEndian(out, 12, static_cast<unsigned int>(n));

@@ -30,7 +30,7 @@ std::string buildRoomRequest(int code, const std::string& payload, int& length, 
 
 // A whole binary request: 16-byte header (0, code, session id, 0, flag, kind, length), then the bytes.
 std::string buildRoomRequest(int code, const unsigned char* payload, int payloadLength, int& length,
-                             unsigned char flag);
+                             unsigned char flag, int sessionId);
 
 // Two code digits, "00", the session id in decimal padded with kSessionFieldFiller to ten bytes
 // (an id of more than ten characters keeps its first ten), then the payload from byte 14.

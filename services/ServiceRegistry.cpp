@@ -1,43 +1,43 @@
-// The instance each service interface hands out: the desktop implementation unless a test has
-// installed its own.
+// The instance each service interface hands out: a test's fake when one is set, else the one the
+// shell registered. A build whose shell registered none stops with the service's name instead
+// of failing later on a null pointer.
+#include "services/ServiceRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "services/Adverts.h"
 #include "services/Leaderboard.h"
 #include "services/Share.h"
 #include "services/Social.h"
-#include "services/desktop/DesktopServices.h"
 
 namespace services {
 namespace {
-Social* socialOverride = nullptr;
-Share* shareOverride = nullptr;
-Adverts* advertsOverride = nullptr;
-Leaderboard* leaderboardOverride = nullptr;
+ServiceSet registered;
+ServiceSet overrides;
+
+template <class Service>
+Service* handOut(Service* fake, Service* provided, const char* name) {
+    if (fake != nullptr) return fake;
+    if (provided == nullptr) {
+        std::fprintf(stderr, "services: the shell registered no %s implementation\n", name);
+        std::abort();
+    }
+    return provided;
+}
 }  // namespace
 
-Social* Social::getInstance() { return socialOverride ? socialOverride : &desktopSocial(); }
-void Social::setInstance(Social* s) { socialOverride = s; }
-Share* Share::getInstance() { return shareOverride ? shareOverride : &desktopShare(); }
-void Share::setInstance(Share* s) { shareOverride = s; }
-Adverts* Adverts::getInstance() { return advertsOverride ? advertsOverride : &desktopAdverts(); }
-void Adverts::setInstance(Adverts* a) { advertsOverride = a; }
-Leaderboard* Leaderboard::getInstance() { return leaderboardOverride ? leaderboardOverride : &desktopLeaderboard(); }
-void Leaderboard::setInstance(Leaderboard* l) { leaderboardOverride = l; }
+void registerServices(const ServiceSet& provided) { registered = provided; }
 
-DesktopSocial& desktopSocial() {
-    static auto* s = new DesktopSocial();  // lives to the end of the process, with the nodes it shows
-    return *s;
+Social* Social::getInstance() { return handOut(overrides.social, registered.social, "social"); }
+void Social::setInstance(Social* s) { overrides.social = s; }
+Share* Share::getInstance() { return handOut(overrides.share, registered.share, "share"); }
+void Share::setInstance(Share* s) { overrides.share = s; }
+Adverts* Adverts::getInstance() { return handOut(overrides.adverts, registered.adverts, "adverts"); }
+void Adverts::setInstance(Adverts* a) { overrides.adverts = a; }
+Leaderboard* Leaderboard::getInstance() {
+    return handOut(overrides.leaderboard, registered.leaderboard, "leaderboard");
 }
-DesktopShare& desktopShare() {
-    static auto* s = new DesktopShare();  // lives to the end of the process, with the nodes it shows
-    return *s;
-}
-DesktopAdverts& desktopAdverts() {
-    static auto* s = new DesktopAdverts();  // lives to the end of the process, with the nodes it shows
-    return *s;
-}
-DesktopLeaderboard& desktopLeaderboard() {
-    static auto* s = new DesktopLeaderboard();  // lives to the end of the process, with the nodes it shows
-    return *s;
-}
+void Leaderboard::setInstance(Leaderboard* l) { overrides.leaderboard = l; }
 
 }  // namespace services

@@ -24,7 +24,7 @@ public:
 
 class Social {
 public:
-    static Social* getInstance();  // the desktop implementation unless a test installs another
+    static Social* getInstance();  // the shell's implementation unless a test installs another
     static void setInstance(Social* social);  // tests: a fake (not owned)
     virtual ~Social() = default;
     virtual void init() = 0;

@@ -1,8 +1,8 @@
 // Text measuring for the web build: the browser lays the text out (library_canvas.js), with the
 // same wrapping the renderer draws, so a label measures what the canvas shows.
 #include "engine/Label.h"
+#include "engine/Renderer.h"
 #include "engine/render/FontNames.h"
-#include "engine/render/TextLayout.h"
 
 extern "C" void canvasMeasure(const char* text, const char* family, int bold, int italic, float size, float wrapWidth,
                               float* out);

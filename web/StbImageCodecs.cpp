@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "engine/render/ImageCodecs.h"
+#include "engine/ImageCodecs.h"
 
 namespace engine {
 namespace {

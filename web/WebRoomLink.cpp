@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "roomclient/ClientGlobals.h"
+#include "roomclient/ClientCodes.h"
 #include "roomclient/ConnectionAttempt.h"
 #include "roomclient/HostLookup.h"
 #include "roomclient/TcpSocket.h"

@@ -17,6 +17,7 @@
 #include "match/OpenTable.h"
 #include "roomclient/Client.h"
 #include "services/desktop/DesktopConfig.h"
+#include "services/desktop/DesktopServices.h"
 #include "web/CanvasRenderer.h"
 #include "web/FrameTimes.h"
 #include "web/WebAudio.h"
@@ -81,6 +82,7 @@ void applyServer(const PageOptions& o) {
 // The app's "Exit": the room link closes (queued frames first), the settings are kept, and the
 // page says the game has ended.
 void configureServices() {
+    services::useDesktopServices();
     services::DesktopConfig::get().dataFolder = kDataFolder;
     director()->setEndHandler([] {
         if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();

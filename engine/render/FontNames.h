@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/render/TextLayout.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 

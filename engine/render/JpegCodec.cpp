@@ -5,7 +5,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-#include "engine/render/ImageCodecs.h"
+#include "engine/ImageCodecs.h"
 
 namespace engine {
 

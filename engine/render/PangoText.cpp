@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/AssetPath.h"
 #include "engine/Label.h"
-#include "engine/render/AssetPath.h"
+#include "engine/Renderer.h"
 #include "engine/render/FontNames.h"
-#include "engine/render/TextLayout.h"
 
 namespace engine {
 

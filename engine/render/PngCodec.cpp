@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/render/ImageCodecs.h"
+#include "engine/ImageCodecs.h"
 
 namespace engine {
 

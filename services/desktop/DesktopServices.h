@@ -105,4 +105,7 @@ DesktopAdverts& desktopAdverts();
 DesktopLeaderboard& desktopLeaderboard();
 DesktopShare& desktopShare();
 
+// Registers the four above as the services getInstance() hands out.
+void useDesktopServices();
+
 }  // namespace services

@@ -43,6 +43,7 @@ protected:
         engine::AudioEngine::getInstance()->clearPlays();
         engine::Device::reset();
         store.setshareInstance();
+        services::useDesktopServices();
     }
 
     void TearDown() override {

@@ -5,15 +5,19 @@
 // stands in for the room server and records every byte the client sends.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "AppSceneFixture.h"
 #include "app/AppDelegate.h"
+#include "engine/FramePump.h"
 #include "match/gameScene.h"
 #include "roomclient/Frames.h"
 #include "LoopbackListener.h"
@@ -50,6 +54,17 @@ public:
         return out;
     }
     void send(const std::string& bytes) { ::send(connFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Sends and waits until the client's side has taken every byte (its kernel acknowledged
+    // them: none left unacknowledged here), so they wait there unread; false after 5 s.
+    bool sendDelivered(const std::string& bytes) {
+        send(bytes);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int unacknowledged = 0;
+        while (::ioctl(connFd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return unacknowledged == 0;
+    }
 
 private:
     static bool readable(int fd, int timeoutMs) {
@@ -70,6 +85,8 @@ protected:
         store.set(SettingsKeys::roomid, "room-3");
         store.set(SettingsKeys::playername, "Ada");
         store.set(SettingsKeys::virtualplayerId, "bot-9");
+        // The launch is not run here: the frames pump the client as the launched app's do.
+        clientPump = std::make_unique<engine::FramePump>(&GridlarkGame::Client::pump);
     }
 
     // A client logged in to the peer, as the match scene leaves it.
@@ -126,7 +143,23 @@ protected:
 
     LoopbackPeer peer;
     AppDelegate app;
+    std::unique_ptr<engine::FramePump> clientPump;
 };
+
+// The launched app runs the room client's frames itself (nothing else pumps it here), and the
+// client and its connection end with the app.
+TEST_F(BackgroundHookTest, TheLaunchedAppPumpsTheRoomClientAndEndsIt) {
+    clientPump.reset();
+    {
+        AppDelegate launched;
+        ASSERT_TRUE(launched.applicationDidFinishLaunching());
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());  // no splash timer meanwhile
+        GridlarkGame::Client* client = connectedClient(peer);
+        EXPECT_EQ(client->getSession().RoomSessionID, 42);
+    }
+    EXPECT_EQ(GridlarkGame::Client::getInstance(), nullptr);
+    EXPECT_TRUE(signOuts(peer.bytesUntilClosed()).empty()) << "closed, not signed out";
+}
 
 TEST_F(BackgroundHookTest, WithoutAClientNothingChanges) {
     app.applicationDidEnterBackground();
@@ -165,8 +198,7 @@ TEST_F(BackgroundHookTest, ConnectedClientSignsOutAndDisconnects) {
         GridlarkGame::Client* client = connectedClient(server);
         ASSERT_EQ(client->getConnectionState(), GridlarkGame::STATE_CONNECTED);
         if (c.unreadNotice) {
-            server.send("300?{\"roomid\":\"room-3\"}");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(server.sendDelivered("300?{\"roomid\":\"room-3\"}"));
         }
 
         app.applicationDidEnterBackground();
@@ -231,7 +263,7 @@ TEST_F(BackgroundHookTest, WithAnAllowanceTheSeatIsKeptThroughTheBackground) {
         store.set(SettingsKeys::singout, false);
         store.set(SettingsKeys::addvirtualplayer, false);
         GridlarkGame::Client* client = connectedClient(server);
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
+        client->setRecoveryAllowance(60);
         std::vector<double> heard;
         auto* events = engine::Director::getInstance()->getEventDispatcher();
         events->addCustomEventListener(gameScene::kForegroundEvent, [&](engine::EventCustom* e) {
@@ -252,7 +284,6 @@ TEST_F(BackgroundHookTest, WithAnAllowanceTheSeatIsKeptThroughTheBackground) {
 
         events->removeCustomEventListeners(gameScene::kForegroundEvent);
         engine::Clock::setFixed(kPinnedTime);
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 0;
         GridlarkGame::Client::terminate();
         engine::Director::getInstance()->mainLoop(0);
     }

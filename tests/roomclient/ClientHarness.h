@@ -1,5 +1,5 @@
 // A fresh client per test with every listener recording, the clock pinned, the log captured,
-// and a frame pump with a bounded wait for the connection thread.
+// and the engine's frames pumping it, with a bounded wait for the connection thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "ScriptedPeer.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FramePump.h"
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 
@@ -27,7 +28,6 @@ protected:
     void SetUp() override {
         engine::Clock::setFixed(kPinnedTime);
         engine::setLogSink([this](const std::string& line) { log.push_back(line); });
-        resetGlobals();
         GridlarkGame::Client::initialize("");
         client = GridlarkGame::Client::getInstance();
         client->setConnectionRequestListener(&listener);
@@ -46,17 +46,10 @@ protected:
         engine::Director::getInstance()->mainLoop(0);
         engine::setLogSink({});
         engine::Clock::useSystem();
-        resetGlobals();
     }
 
-    static void resetGlobals() {
-        GridlarkGame::RoomSessionID = 0;
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 0;
-        GridlarkGame::accountID.clear();
-        GridlarkGame::isRegistration = false;
-        GridlarkGame::isGuest = true;
-        GridlarkGame::playerref = GridlarkGame::player_struct{};
-    }
+    // The client's session, to read, or to set up as an earlier login would have left it.
+    GridlarkGame::ClientSession& session() { return client->editSessionForTest(); }
 
     void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
 
@@ -98,6 +91,7 @@ protected:
         return false;
     }
 
+    engine::FramePump pump{&GridlarkGame::Client::pump};
     ScriptedPeer peer;
     RecordingListener listener;
     GridlarkGame::Client* client = nullptr;

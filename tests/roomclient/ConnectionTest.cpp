@@ -59,8 +59,9 @@ TEST_F(Connection, LoginAnswerIsStoredBeforeOnConnectDone) {
     std::string seen;
     listener.hook = [&](const std::string& call) {
         if (call == "onConnectDone 0")
-            seen = std::to_string(RoomSessionID) + " " + accountID + " " + playerref.name + " " +
-                   std::to_string(playerref.score) + " " + std::to_string(playerref.gamesPlayed);
+            seen = std::to_string(session().RoomSessionID) + " " + session().accountID + " " +
+                   session().playerref.name + " " + std::to_string(session().playerref.score) + " " +
+                   std::to_string(session().playerref.gamesPlayed);
     };
     connectAlice();
     EXPECT_EQ(client->getConnectionState(), STATE_CONNECTING);
@@ -125,13 +126,13 @@ TEST_F(Connection, RefusedTcpConnectIsReportedOnce) {
     peer.stopListening();
     for (const auto& c : cases) {
         listener.calls.clear();
-        RoomSessionID = c.session;
-        RECOVERY_ALLOWANCE_TIME = c.allowance;
+        session().RoomSessionID = c.session;
+        client->setRecoveryAllowance(c.allowance);
         connectAlice();
         ASSERT_TRUE(pumpUntilCalls(1)) << c.id;
         settle();
         EXPECT_EQ(listener.calls, (Calls{"onConnectDone " + std::to_string(c.result)})) << c.id;
-        EXPECT_EQ(RoomSessionID, c.sessionAfter) << c.id;
+        EXPECT_EQ(session().RoomSessionID, c.sessionAfter) << c.id;
         EXPECT_EQ(client->getConnectionState(), STATE_DISCONNECTED) << c.id;
     }
 }
@@ -139,7 +140,7 @@ TEST_F(Connection, RefusedTcpConnectIsReportedOnce) {
 TEST_F(Connection, PeerClosingMidSessionIsReportedOnce) {
     struct Case { const char* id; int allowance; int result; } cases[] = {{"recoverable", 60, 10}, {"not", 0, 5}};
     for (const auto& c : cases) {
-        RECOVERY_ALLOWANCE_TIME = c.allowance;
+        client->setRecoveryAllowance(c.allowance);
         logIn();
         peer.closeConnection();
         ASSERT_TRUE(pumpUntilCalls(1)) << c.id;
@@ -147,7 +148,7 @@ TEST_F(Connection, PeerClosingMidSessionIsReportedOnce) {
         EXPECT_EQ(listener.calls, (Calls{"onConnectDone " + std::to_string(c.result)})) << c.id;
         EXPECT_FALSE(client->hasSocket()) << c.id;
         listener.calls.clear();
-        RoomSessionID = 0;
+        session().RoomSessionID = 0;
     }
 }
 
@@ -162,7 +163,7 @@ TEST_F(Connection, UnreadableServerDataIsALostConnection) {
 }
 
 TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
-    RECOVERY_ALLOWANCE_TIME = 60;
+    client->setRecoveryAllowance(60);
     connectAlice();
     ASSERT_TRUE(peer.accept());
     peer.readLoginFrame();
@@ -187,7 +188,7 @@ TEST_F(Connection, RecoveryLogsInAgainAndReportsNine) {
 // login answer (which would overwrite the fee the server stored); a refund in an answer is
 // taken once.
 TEST_F(Connection, ARecoveryReportsTheWalletAsItIsAndARefundIsTakenOnce) {
-    RECOVERY_ALLOWANCE_TIME = 60;
+    client->setRecoveryAllowance(60);
     connectAlice();
     ASSERT_TRUE(peer.accept());
     peer.readLoginFrame();
@@ -210,7 +211,7 @@ TEST_F(Connection, ARecoveryReportsTheWalletAsItIsAndARefundIsTakenOnce) {
 }
 
 TEST_F(Connection, RecoveryAfterARegistrationNamesTheNewAccount) {
-    RECOVERY_ALLOWANCE_TIME = 60;
+    client->setRecoveryAllowance(60);
     connectAlice(true);
     ASSERT_TRUE(peer.accept());
     EXPECT_EQ(peer.readLoginFrame(), "0000" + loginJson(true, 60));
@@ -234,7 +235,7 @@ TEST_F(Connection, LoginAnswerThatNeverComesEndsTheAttempt) {
     };
     for (const auto& c : cases) {
         listener.calls.clear();
-        RECOVERY_ALLOWANCE_TIME = 60;
+        client->setRecoveryAllowance(60);
         if (c.recovering) {
             logIn();
             peer.closeConnection();
@@ -256,12 +257,12 @@ TEST_F(Connection, LoginAnswerThatNeverComesEndsTheAttempt) {
         EXPECT_FALSE(client->hasSocket()) << c.id;
         EXPECT_TRUE(peer.readExactly(1, 2000).empty()) << c.id << ": the client closed its end";
         peer.closeConnection();
-        RoomSessionID = 0;
+        session().RoomSessionID = 0;
     }
 }
 
 TEST_F(Connection, FailedRecoveryIsReportedOnce) {
-    RECOVERY_ALLOWANCE_TIME = 60;
+    client->setRecoveryAllowance(60);
     logIn();
     peer.closeConnection();
     peer.stopListening();
@@ -276,7 +277,7 @@ TEST_F(Connection, RecoveryAfterDisconnectIsRefused) {
     logIn();
     client->disconnect();
     EXPECT_EQ(listener.calls, (Calls{"onDisconnectDone 0"}));
-    EXPECT_EQ(RoomSessionID, 0);
+    EXPECT_EQ(session().RoomSessionID, 0);
     client->recoverConnection();
     EXPECT_EQ(listener.calls.back(), "onConnectDone 4");
 }
@@ -425,7 +426,7 @@ TEST_F(Connection, ARecoveryGoesBackToTheLookedUpHostWithoutAskingAgain) {
     client->setGeo("1000x2");
     client->setServerAddress("", peer.port());
     client->setLookupUrl(http.url());
-    RECOVERY_ALLOWANCE_TIME = 60;
+    client->setRecoveryAllowance(60);
     connectAlice();
     ASSERT_TRUE(peer.accept());
     peer.readLoginFrame();

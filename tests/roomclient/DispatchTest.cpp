@@ -78,20 +78,20 @@ TEST_F(Dispatch, ALoginAnswerNamingAnotherAccountIsRefused) {
         {"a registration takes the new id", true, "acc-new", "onConnectDone 0", "acc-new"},
     };
     for (const auto& c : cases) {
-        accountID = "acc-7";
-        isRegistration = c.registration;
+        session().accountID = "acc-7";
+        session().isRegistration = c.registration;
         EXPECT_EQ(callsFor(R"(100?{"playersessionid":3,"playerid":")" + c.answered + R"("})"), Calls{c.call}) << c.id;
-        EXPECT_EQ(accountID, c.account) << c.id;
+        EXPECT_EQ(session().accountID, c.account) << c.id;
     }
     EXPECT_TRUE(logged("login answer names player acc-666, not this device's acc-7: refused"));
 }
 
 TEST_F(Dispatch, RoomCreationAnswerLeavesTheSessionAlone) {
-    RoomSessionID = 42;
-    accountID = "acc-7";
+    session().RoomSessionID = 42;
+    session().accountID = "acc-7";
     callsFor(R"(160?{"roomid":"r1"})");
-    EXPECT_EQ(RoomSessionID, 42);
-    EXPECT_EQ(accountID, "acc-7");
+    EXPECT_EQ(session().RoomSessionID, 42);
+    EXPECT_EQ(session().accountID, "acc-7");
     EXPECT_EQ(listener.room.roomId, "r1");
 }
 

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "roomclient/ClientGlobals.h"
 #include "roomclient/Frames.h"
 
 using namespace GridlarkGame;
@@ -34,11 +33,9 @@ TEST(Frames, LoginAndBareFrames) {
 }
 
 TEST(Frames, BinaryFrameHeader) {
-    RoomSessionID = 0x01020304;
     const unsigned char bytes[] = {0xAA, 0x00, 0xBB};
     int length = 0;
-    std::string frame = buildRoomRequest(30, bytes, 3, length, kBinaryFlagUdp);
-    RoomSessionID = 0;
+    std::string frame = buildRoomRequest(30, bytes, 3, length, kBinaryFlagUdp, 0x01020304);
     const std::string expected("\x00\x1e\x01\x02\x03\x04\x00\x00\x00\x00\x02\x01\x00\x00\x00\x03\xAA\x00\xBB", 19);
     EXPECT_EQ(frame, expected);
     EXPECT_EQ(length, 19);

@@ -31,7 +31,7 @@ TEST_F(RequestBytes, EveryRequestAsItGoesOnTheWire) {
     bot.score = 700;
     bot.lineColor = "#00FF00";
     bot.playerId = "not-sent";
-    RECOVERY_ALLOWANCE_TIME = 60;
+    client->setRecoveryAllowance(60);
     struct Case { const char* id; std::function<void()> call; std::string bytes; } cases[] = {
         {"joinRoom", [&] { client->joinRoom("r1", 2); }, headed("02") + R"({"roomid":"r1","goldenroom":2})"},
         {"sendChat", [&] { client->sendChat("hi"); }, headed("03") + R"({"chat":"hi"})"},

@@ -6,6 +6,7 @@
 #include "protocol/JsonEnd.h"
 
 #include "engine/Director.h"
+#include "engine/FramePump.h"
 #include "engine/Log.h"
 #include "roomclient/Client.h"
 
@@ -53,8 +54,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.log();
         engine::setLogSink([](const std::string&) {});  // the client logs every read
-        RoomSessionID = 0;
-        accountID.clear();
         Client::initialize("");
         client = Client::getInstance();
         client->setConnectionRequestListener(&rec);
@@ -70,8 +69,6 @@ protected:
         Client::terminate();
         engine::Director::getInstance()->mainLoop(0);
         engine::setLogSink({});
-        RoomSessionID = 0;
-        accountID.clear();
     }
     // Runs engine frames until pred holds (the client reads its socket once per frame).
     bool pumpUntil(const std::function<bool()>& pred) {
@@ -84,6 +81,7 @@ protected:
         return true;
     }
 
+    engine::FramePump pump{&Client::pump};
     ServerProcess server{{"--turn-time", "20"}};
     Recorder rec;
     Client* client = nullptr;
@@ -95,9 +93,9 @@ TEST_F(RoomClientIntegration, LogsInMatchesPlaysAndSignsOut) {
     client->connect("Ann", "", "gamePlayer4.png", 50000, "", true, false, 0, 0, 0, "device-ann", "1.0");
     ASSERT_TRUE(pumpUntil([&] { return !rec.connects.empty(); }));
     ASSERT_EQ(rec.connects[0], 0);
-    ASSERT_NE(RoomSessionID, 0);
-    ASSERT_GE(accountID.size(), 3u);
-    const std::string me = accountID;
+    ASSERT_NE(client->getSession().RoomSessionID, 0);
+    ASSERT_GE(client->getSession().accountID.size(), 3u);
+    const std::string me = client->getSession().accountID;
 
     client->joinRoomInUserRange(1, 2, false, 1);
     ASSERT_TRUE(pumpUntil([&] { return !rec.joins.empty(); }));
@@ -220,9 +218,6 @@ class LoginScore : public ::testing::TestWithParam<ScoreCase> {
 protected:
     void SetUp() override {
         engine::setLogSink([this](const std::string& line) { log += line + "\n"; });
-        RoomSessionID = 0;
-        accountID.clear();
-        playerref = player_struct{};
         Client::initialize("");
         client = Client::getInstance();
         client->setConnectionRequestListener(&rec);
@@ -232,9 +227,8 @@ protected:
         Client::terminate();
         engine::Director::getInstance()->mainLoop(0);
         engine::setLogSink({});
-        RoomSessionID = 0;
-        accountID.clear();
     }
+    engine::FramePump pump{&Client::pump};
     Recorder rec;
     Client* client = nullptr;
     std::string log;
@@ -257,7 +251,7 @@ TEST_P(LoginScore, OnlyAWholeNumberOfChipsReplacesTheWallet) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(rec.connects, std::vector<int>{0}) << scoreMember;
-    EXPECT_EQ(playerref.score, expected) << scoreMember;
+    EXPECT_EQ(client->getSession().playerref.score, expected) << scoreMember;
     if (expected == 1234) {
         EXPECT_NE(log.find("wallet stays at 1234"), std::string::npos) << scoreMember;
     }

@@ -46,6 +46,7 @@ protected:
         d->getOpenGLView()->setFrameSize(960, 640);
         d->getOpenGLView()->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::FIXED_HEIGHT);
         d->runWithScene(engine::Scene::create());
+        useDesktopServices();
     }
     void TearDown() override {
         desktopSocial().reset();

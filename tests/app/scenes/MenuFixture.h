@@ -39,6 +39,7 @@ protected:
 
     void SetUp() override {
         SettingsTest::SetUp();
+        services::useDesktopServices();
         engine::Director::destroyInstance();
         setFrame(960, 640);
         engine::Clock::setFixed(kInstallDay);

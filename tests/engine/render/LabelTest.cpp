@@ -1,7 +1,7 @@
 // Label metrics from the real text layout, and the bitmap-font reader.
 #include "RenderFixture.h"
 #include "engine/Label.h"
-#include "engine/render/TextLayout.h"
+#include "engine/Renderer.h"
 
 using namespace engine;
 

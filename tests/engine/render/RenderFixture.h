@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/BitmapFont.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "engine/render/BitmapFont.h"
 
 class RenderTest : public ::testing::Test {
 protected:

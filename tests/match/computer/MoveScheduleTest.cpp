@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "match/gameScene.h"
+#include "services/desktop/DesktopServices.h"
 
 namespace matchtest {
 namespace {
@@ -23,6 +24,7 @@ int linesOn(const gameScene& scene) {
 class MoveSchedule : public ::testing::Test {
 protected:
     void SetUp() override {
+        services::useDesktopServices();  // the scene detaches from the adverts when it goes
         engine::Scene* root = engine::Scene::create();
         scene = new gameScene();
         scene->rows = 4;

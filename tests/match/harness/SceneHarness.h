@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/FramePump.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -31,6 +33,7 @@
 #include "services/Adverts.h"
 #include "services/Leaderboard.h"
 #include "services/Social.h"
+#include "services/desktop/DesktopServices.h"
 #include "tests/services/ServiceFakes.h"
 
 namespace matchtest {
@@ -139,9 +142,11 @@ protected:
         char tmpl[] = "/tmp/gridlark-match-test-XXXXXX";
         dir = mkdtemp(tmpl);
         engine::Director::destroyInstance();
+        clientPump = std::make_unique<engine::FramePump>(&GridlarkGame::Client::pump);  // as the app's launch does
         engine::UserDefault::setDataFolder(dir + "/");
         engine::AudioEngine::getInstance()->clearPlays();
         engine::Device::reset();
+        services::useDesktopServices();  // the share sheet: the desktop one
         services::Adverts::setInstance(&adverts);
         services::Leaderboard::setInstance(&leaderboard);
         services::Social::setInstance(&social);
@@ -154,6 +159,7 @@ protected:
 
     void TearDown() override {
         GridlarkGame::Client::terminate();
+        clientPump.reset();
         engine::Director::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::setLogSink({});
@@ -228,6 +234,7 @@ protected:
     }
 
     std::string dir;
+    std::unique_ptr<engine::FramePump> clientPump;
     StorageWrapper storage;
     servicestest::RecordingAdverts adverts;
     servicestest::RecordingLeaderboard leaderboard;

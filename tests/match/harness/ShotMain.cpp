@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     servicestest::RecordingAdverts adverts;
     servicestest::RecordingLeaderboard leaderboard;
     servicestest::SilentSocial social;
+    services::useDesktopServices();
     services::Adverts::setInstance(&adverts);
     services::Leaderboard::setInstance(&leaderboard);
     services::Social::setInstance(&social);

@@ -15,7 +15,6 @@ class Recovery : public OnlineSceneTest {
 protected:
     void SetUp() override {
         OnlineSceneTest::SetUp();
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
         gameScene::setMenuSceneFactory([this] { went = "menu"; return engine::Scene::create(); });
         gameScene::setNoticeSceneFactory([this] { went = "notice"; return engine::Scene::create(); });
         open();
@@ -287,7 +286,7 @@ TEST_F(Recovery, LoginsAgainComeFurtherApart) {
     EXPECT_EQ(gameScene::recoveryDelay(0), 2);
     EXPECT_EQ(gameScene::recoveryDelay(1), 4);
     EXPECT_EQ(gameScene::recoveryDelay(2), 32) << "the last try comes late, for a longer cut";
-    EXPECT_LT(2 + 4 + 32, GridlarkGame::RECOVERY_ALLOWANCE_TIME) << "and still inside the allowance";
+    EXPECT_LT(2 + 4 + 32, GridlarkGame::Client::currentSession().RECOVERY_ALLOWANCE_TIME) << "and still inside the allowance";
 }
 
 // Cut while waiting for players: the room started meanwhile, so the live room after the login
@@ -296,7 +295,6 @@ class RecoveryBeforeTheStart : public OnlineSceneTest {
 protected:
     void SetUp() override {
         OnlineSceneTest::SetUp();
-        GridlarkGame::RECOVERY_ALLOWANCE_TIME = 60;
         open();
         ensureSearchScreen();
         seatPlayers({seat(kMe, "Ana")});

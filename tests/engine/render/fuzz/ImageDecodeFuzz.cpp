@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/ImageCodecs.h"
+#include "engine/ImageCodecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::DecodedImage out;

@@ -1,15 +1,15 @@
-#include "engine/render/BitmapFont.h"
+#include "engine/BitmapFont.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
 
+#include "engine/AssetPath.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "engine/render/AssetPath.h"
 
 namespace engine {
 

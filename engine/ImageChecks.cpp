@@ -1,7 +1,7 @@
 // The checks every image decoder shares: what kind of data it is and whether its size is allowed.
 #include <cstring>
 
-#include "engine/render/ImageCodecs.h"
+#include "engine/ImageCodecs.h"
 
 namespace engine {
 

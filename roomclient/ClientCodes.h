@@ -1,18 +1,7 @@
-// Session data shared between the client and the game.
+// The codes the client reports: results, connection states and connection phases.
 #pragma once
 
-#include <string>
-
-#include "roomclient/Records.h"
-
 namespace GridlarkGame {
-
-extern int RoomSessionID;            // 0 when there is no session
-extern int RECOVERY_ALLOWANCE_TIME;  // seconds; above 0 allows recovery of a lost session
-extern std::string accountID;        // the player id; replaced by the login answer's "playerid"
-extern bool isRegistration;
-extern bool isGuest;
-extern player_struct playerref;      // the logged-in player as the server reported it
 
 // Result codes the client passes to listeners (the server's own codes are passed on as they come).
 enum ResultCode {

@@ -1,3 +1,4 @@
+// The screen capture of the desktop build: the running scene drawn again off screen by Cairo.
 #include "engine/ScreenCapture.h"
 
 #include "engine/Director.h"

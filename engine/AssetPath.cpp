@@ -1,4 +1,4 @@
-#include "engine/render/AssetPath.h"
+#include "engine/AssetPath.h"
 
 #include <cstdio>
 
