@@ -161,11 +161,13 @@ Captures findCaptures(const SearchBoard& sb) {
     return out;
 }
 
+using History = std::array<uint32_t, kMaxLines>;
+
 class Searcher {
 public:
-    Searcher(SearchBoard& board, TranspositionTable& tt, EndgameMemo& memo,
+    Searcher(SearchBoard& board, TranspositionTable& tt, EndgameMemo& memo, History& cutoffs,
              const std::atomic<bool>& cancelled, ExpertPlayer::Clock::time_point deadline, bool timed)
-        : sb(board), table(tt), endgames(memo), cancel(cancelled), stopAt(deadline), timed(timed) {}
+        : sb(board), table(tt), endgames(memo), history(cutoffs), cancel(cancelled), stopAt(deadline), timed(timed) {}
 
     uint64_t nodes = 0;
     bool stopped = false;
@@ -185,6 +187,7 @@ private:
     SearchBoard& sb;
     TranspositionTable& table;
     EndgameMemo& endgames;
+    History& history;
     const std::atomic<bool>& cancel;
     ExpertPlayer::Clock::time_point stopAt;
     bool timed;
@@ -263,7 +266,7 @@ private:
         const bool staged = ttBest == kNoLine || sb.isSafe(ttBest);
         int count = staged ? safeMoves(sb, ttBest, moves, &ceilings) : quietMoves(sb, ttBest, moves, &ceilings);
         bool strandsAdded = !staged;
-        orderSafeLines(moves, count, ttBest);
+        orderSafeLines(moves, count, ttBest, depth == kExactDepth);
         if (depth == kExactDepth && !bestOut && sb.freeLines() >= kKnownCutoffFrom) {
             const int cut = knownCutoff(moves, count, beta);
             if (cut != kNoLine) return cut;
@@ -295,7 +298,10 @@ private:
                 best = v;
                 bestLine = moves[i];
                 if (v > alpha) alpha = v;
-                if (alpha >= beta) break;
+                if (alpha >= beta) {
+                    history[static_cast<size_t>(moves[i])] += static_cast<uint32_t>(rest * rest);
+                    break;
+                }
             }
         }
         if (depth == kExactDepth) best = toParity(best, alphaIn, beta, rest);
@@ -330,17 +336,17 @@ private:
     // ones), so the fight over the last safe line is decided in fewer plies: on random 38-line
     // positions half the nodes of ordering by the cutoffs each line made elsewhere. They follow
     // the table's line, if any.
-    void orderSafeLines(std::array<uint8_t, kMaxLines>& moves, int count, int first) const {
+    void orderSafeLines(std::array<uint8_t, kMaxLines>& moves, int count, int first, bool exactOrder) const {
         int begin = count > 0 && moves[0] == first ? 1 : 0, end = begin;
         while (end < count && sb.isSafe(moves[static_cast<size_t>(end)])) ++end;
-        std::array<int, kMaxLines> score;
+        std::array<uint64_t, kMaxLines> score;
         for (int i = begin; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
-            score[m] = safeLineScore(m);
+            score[m] = exactOrder ? static_cast<uint64_t>(safeLineScore(m)) : safeLineShape(m) << 32 | history[m];
         }
         for (int i = begin + 1; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
-            const int h = score[m];
+            const uint64_t h = score[m];
             int j = i - 1;
             while (j >= begin && score[moves[static_cast<size_t>(j)]] < h) {
                 moves[static_cast<size_t>(j + 1)] = moves[static_cast<size_t>(j)];
@@ -348,6 +354,16 @@ private:
             }
             moves[static_cast<size_t>(j + 1)] = m;
         }
+    }
+
+    // The heuristic search keeps the order it played best with against the Easy level: a box's
+    // second side first, then the cutoffs each line made (joining strands first lost more games
+    // there, though it halves the exact search).
+    uint64_t safeLineShape(int line) const {
+        uint64_t shape = 0;
+        for (int8_t box : sb.geometry().lineBoxes[static_cast<size_t>(line)])
+            if (box != kNoBox) shape += sb.sides(box) == 1 ? 2 : 1;
+        return shape;
     }
 
     int safeLineScore(int line) const {
@@ -457,7 +473,8 @@ int ExpertPlayer::solve(const Board& board) {
     SearchBoard sb(geometry);
     sb.load(board);
     std::atomic<bool> never{false};
-    Searcher s(sb, table, *memo, never, Clock::time_point::max(), false);
+    history.fill(0);
+    Searcher s(sb, table, *memo, history, never, Clock::time_point::max(), false);
     int line = kNoLine;
     return exactValue(s, sb.remaining(), line);
 }
@@ -470,7 +487,8 @@ SearchResult ExpertPlayer::solveBy(const Board& board, Clock::time_point deadlin
     if (board.isFull()) return result;
     table.newSearch();
     int line = kNoLine;
-    Searcher s(sb, table, *memo, cancelled, deadline, true);
+    history.fill(0);
+    Searcher s(sb, table, *memo, history, cancelled, deadline, true);
     const int v = exactValue(s, sb.remaining(), line);
     result.nodes = s.nodes;
     if (!s.stopped && line != kNoLine) {
@@ -488,6 +506,7 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     sb.load(board);
     if (board.isFull()) return result;
     table.newSearch();
+    history.fill(0);
     const Captures captures = findCaptures(sb);
     if (captures.forced != kNoLine && !searchForced) {
         result.line = geometry.line(captures.forced);
@@ -505,7 +524,7 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     }
     // 2. Iterative deepening to the deadline; depth 1 always completes.
     for (int depth = 1; depth < kExactDepth; ++depth) {
-        Searcher s(sb, table, *memo, cancelled, deadline, depth > 1);
+        Searcher s(sb, table, *memo, history, cancelled, deadline, depth > 1);
         int found = kNoLine;
         const int v = s.search(-kInfinity, kInfinity, depth, &found);
         result.nodes += s.nodes;

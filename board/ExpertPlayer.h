@@ -95,6 +95,7 @@ public:
 private:
     TranspositionTable table;
     std::unique_ptr<EndgameMemo> memo;
+    std::array<uint32_t, kMaxLines> history{};  // cutoffs per line, for the heuristic search's order
     std::atomic<bool> cancelled{false};
 };
 
