@@ -53,15 +53,7 @@ int shootShape(const std::string& out, float w, float h, const std::string& pict
     scene->onChatReceived(received(std::string(300, 'W'), "Wolfgang Amadeus Mozart the Second"));
     scene->onChatReceived(received("Caf\xC3\xA9 later? \xE2\x82\xAC" "5 says I win", "Zo\xC3\xAB"));
     // Bob's turn is running: the open panel says so above the history.
-    scene->players.clear();
-    for (const char* id : {"peer", "me"}) {
-        Player_C p;
-        p.accountId = p.playerId = id;
-        p.name = id == std::string("me") ? "Ana" : "Bob";
-        scene->players.push_back(p);
-    }
-    scene->gameRunning = true;
-    scene->renderProgressTimerToPlayers();
+    startTwoSeatMatch(*scene);
     scene->movetonextturnwithindex(0);
     chatStep(3.0f);
     tapNode(scene->chatButton);
