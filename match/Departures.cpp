@@ -96,7 +96,7 @@ void gameScene::onLeftAlone(const std::string& message) {
     winnerIndex = mySeatIndex;  // the walk-over is ours: the coin flies to our own panel
     loadwinnerPlayerView(0, false);
     schedule(&gameScene::manuallyAddVirtualPlayer, kSystemPlayerCheckAloneSeconds);
-    if (getChildByTag(kTagSearchScreen)) putToastNoPlayerFound();
+    if (isSearchScreenUp()) putToastNoPlayerFound();
 }
 
 void gameScene::judgeDeparture(const std::string& message, int leftIndex, int activeCount) {

@@ -76,7 +76,7 @@ bool gameScene::takeFriendTablesFee(const GridlarkGame::room_struct& r) {
 void gameScene::showFriendCode(const std::string& code) {
     friendCode = code;
     engine::emitTestEvent(gridlark::events::kFriendTableOpened, {{"code", code}, {"fee", entryFee}});
-    if (!searchScreen) return;
+    if (!isSearchScreenUp()) return;
     const engine::Size size = searchScreen->getContentSize();
     // Between the two portraits, under the VS and above the searching plate.
     const struct {

@@ -1,69 +1,60 @@
-// The player search while a room fills: a found player takes the next opponent slot of the
-// search screen; nobody at all in 45 s shows "No Player Found" and signs out.
-#include "kit/RemoteSprite.h"
+// The player search while a room fills: the search screen (a child view, match/SearchScreen.h)
+// is put up at set-up, a found player takes its next opponent slot, and nobody at all in 45 s
+// shows "No Player Found" and signs out.
 #include "engine/Action.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/ui/Layout.h"
-#include "match/PlayerSearchParts.h"
+#include "match/SearchScreen.h"
 #include "match/gameScene.h"
 
-using namespace playersearch;
+using gridlark::match::SearchScreen;
 
 namespace {
 
 constexpr float kSignOutDelay = 1.0f;  // the notice shows for a second before leaving
-const engine::Vec2 kFirstSlotRemoteScale(1.45f, 1.75f);  // the two-seat screen's one slot
-const engine::Vec2 kSlotRemoteScale(1.01f, 1.21f);
-
-float shownWidth(const engine::Node* node) { return node->getContentSize().width * node->getScaleX(); }
-
-void showSlot(const gameScene::SearchSlot& slot) {
-    slot.frame->setVisible(true);
-    slot.picture->setVisible(true);
-    slot.name->setVisible(true);
-}
+constexpr int kSearchScreenZ = 6;
 
 }  // namespace
 
-bool gameScene::isSearchScreenUp() const {
-    return searchScreen != nullptr && getChildByTag(kTagSearchScreen) == searchScreen;
+void gameScene::renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin) {
+    showSearchScreen(visible, origin, true);
 }
 
+void gameScene::renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin) {
+    showSearchScreen(visible, origin, false);
+}
+
+void gameScene::showSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats) {
+    removeSearchScreen();
+    const SearchScreen::LocalPlayer me{storage.get(SettingsKeys::playername), storage.get(SettingsKeys::playerimage)};
+    searchScreen = SearchScreen::create(visible, origin, twoSeats, me,
+                                        [this](engine::Ref* sender, TouchType type) { backButtonclicked(sender, type); });
+    // Held until removeSearchScreen, so the pointer stays good whoever takes the node off.
+    searchScreen->retain();
+    addChild(searchScreen, kSearchScreenZ);
+}
+
+void gameScene::removeSearchScreen() {
+    if (!searchScreen) return;
+    searchScreen->removeFromParent();
+    searchScreen->release();
+    searchScreen = nullptr;
+}
+
+bool gameScene::isSearchScreenUp() const { return searchScreen != nullptr && searchScreen->getParent() == this; }
+
 void gameScene::setSearchPlayerImage(int seatIndex) {
-    // Seat indices come with the server's seat lists, and the slots are few: check both.
+    // Seat indices come with the server's seat lists: check them.
     if (!isSeat(seatIndex) || !isSearchScreenUp()) return;
-    if (searchPictureIndex < 0 || static_cast<size_t>(searchPictureIndex) >= searchSlots.size()) return;
     const Player_C& seat = players[static_cast<size_t>(seatIndex)];
-    // Every rebuild of the seat list fills all seats again: a player already shown keeps its slot.
-    for (const SearchSlot& shown : searchSlots)
-        if (!shown.playerId.empty() && shown.playerId == seat.accountId) return;
-    SearchSlot& slot = searchSlots[static_cast<size_t>(searchPictureIndex)];
-    slot.playerId = seat.accountId;
-    if (isPictureAddress(seat.image)) {
-        if (RemoteSprite* remote = RemoteSprite::createWithURL(seat.image, kDefaultPicture)) {
-            const engine::Vec2 scale = searchTwoSeats && searchPictureIndex == 0 ? kFirstSlotRemoteScale : kSlotRemoteScale;
-            remote->setPosition(slot.picture->getPosition());
-            remote->setScale(scale.x, scale.y);
-            searchScreen->addChild(remote, 2);
-        }
-    }
-    slot.picture->stopActionByTag(kTagSearchAnimation);
-    static_cast<engine::Sprite*>(slot.picture)->setTexture(assetPicture(seat.image, kDefaultPicture));
-    setFittedText(slot.name, seat.name, shownWidth(slot.frame));
-    ++searchPictureIndex;
-    if (!searchTwoSeats && static_cast<size_t>(searchPictureIndex) < searchSlots.size())
-        showSlot(searchSlots[static_cast<size_t>(searchPictureIndex)]);
+    searchScreen->showFoundPlayer(seat.accountId, seat.name, seat.image);
 }
 
 void gameScene::checkPlayerFound() {
-    if (getChildByTag(kTagSearchScreen)) putToastNoPlayerFound();
+    if (isSearchScreenUp()) putToastNoPlayerFound();
 }
 
 void gameScene::putToastNoPlayerFound() {
     if (friendTable != FriendTable::None) return;  // the friend is coming: the wait does not run out
-    if (isSearchScreenUp() && noPlayerPanel) noPlayerPanel->setVisible(true);
+    if (isSearchScreenUp()) searchScreen->showNoPlayerFound();
     if (getActionByTag(kTagNoPlayerSignOut)) return;  // one sign-out, however often it is asked for
     engine::Action* leave = engine::Sequence::create(
         {engine::DelayTime::create(kSignOutDelay), engine::CallFunc::create([this] { signOutCurrentPlayer(); })});

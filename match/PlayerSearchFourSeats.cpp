@@ -4,12 +4,13 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Layout.h"
 #include "match/PlayerSearchParts.h"
-#include "match/gameScene.h"
+#include "match/SearchScreen.h"
 
 using namespace playersearch;
 using engine::Vec2;
+
+namespace gridlark::match {
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr float kLocalX = 0.25f;                          // of the layer's widt
 constexpr float kSlotX[] = {0.64f, 0.785f, 0.93f};
 constexpr float kCancelY = 25;
 
-void hideSlot(const gameScene::SearchSlot& slot) {
+void hideSlot(const SearchScreen::Slot& slot) {
     slot.frame->setVisible(false);
     slot.picture->setVisible(false);
     slot.name->setVisible(false);
@@ -29,44 +30,38 @@ void hideSlot(const gameScene::SearchSlot& slot) {
 
 }  // namespace
 
-void gameScene::renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin) {
-    const float w = origin.x + visible.width;
-    const float h = origin.y + visible.height;
-    engine::ui::Layout* layer = beginSearchScreen(visible, origin, false);
+void SearchScreen::buildFourSeats(float w, float h, const LocalPlayer& me) {
+    addTitleBoard(this, "Searching Player..", Vec2(0.5f * w, 0.93f * h));
+    addSeatsNote(this, Vec2(0.5f * w, 0.93f * h - 30));
+    addVersus(this, Vec2(0.5f * w, 0.55f * h));
 
-    addTitleBoard(layer, "Searching Player..", Vec2(0.5f * w, 0.93f * h));
-    addSeatsNote(layer, Vec2(0.5f * w, 0.93f * h - 30));
-    addVersus(layer, Vec2(0.5f * w, 0.55f * h));
-
-    const std::string image = storage.get(SettingsKeys::playerimage);
-    const SearchSlot local =
-        addPlace(layer, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
-                 Vec2(kLocalX * w, 0.55f * h), kLocalFrameScale, kLocalPictureScale);
-    setFittedText(local.name, storage.get(SettingsKeys::playername),
-                  local.frame->getContentSize().width * kLocalFrameScale.x);
+    const std::string& image = me.image;
+    const Slot local = addPlace(this, assetPicture(isPictureAddress(image) ? "" : image, kDefaultPicture),
+                                Vec2(kLocalX * w, 0.55f * h), kLocalFrameScale, kLocalPictureScale);
+    setFittedText(local.name, me.name, local.frame->getContentSize().width * kLocalFrameScale.x);
     if (isPictureAddress(image)) {
         if (RemoteSprite* remote = RemoteSprite::createWithURL(image, "avtar.png")) {
             remote->setPosition(local.picture->getPosition());
             remote->setScale(kLocalPictureScale.x, kLocalPictureScale.y);
-            layer->addChild(remote, 2);
+            addChild(remote, 2);
         }
     }
     for (float x : kSlotX) {
-        const SearchSlot slot = addPlace(layer, "1.png", Vec2(x * w, 0.55f * h), kSlotFrameScale, kSlotPictureScale);
+        const Slot slot = addPlace(this, "1.png", Vec2(x * w, 0.55f * h), kSlotFrameScale, kSlotPictureScale);
         startPictureCycle(slot.picture);
-        if (!searchSlots.empty()) hideSlot(slot);
-        searchSlots.push_back(slot);
+        if (!slots_.empty()) hideSlot(slot);
+        slots_.push_back(slot);
     }
 
-    noPlayerPanel = addNoPlayerPanel(layer, Vec2(0.5f * w, 0.3f * h));
+    noPlayerPanel_ = addNoPlayerPanel(this, Vec2(0.5f * w, 0.3f * h));
 
     auto* cancel = engine::ui::Button::create("red_btn_bg.png");
-    cancel->setName("cancel");
     cancel->setPosition(Vec2(0.5f * w, kCancelY));
-    cancel->addTouchEventListener(this, &gameScene::backButtonclicked);
     engine::Sprite* cross = makeSprite("cancel.png");
     const engine::Size body = cancel->getContentSize();
     cross->setPosition(Vec2(body.width / 2, body.height / 2));
     cancel->addChild(cross, 1);
-    layer->addChild(cancel, 3);
+    addCancel(cancel);
 }
+
+}  // namespace gridlark::match

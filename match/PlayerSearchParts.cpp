@@ -10,7 +10,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextField.h"
-#include "match/gameScene.h"
 
 namespace playersearch {
 
@@ -64,24 +63,8 @@ void startPictureCycle(engine::Node* picture) {
     engine::Animate* animate = engine::Animate::create(cycle);
     if (!animate) return;  // no search pictures at all: the slot keeps its first picture
     engine::Action* forever = engine::RepeatForever::create(animate);
-    forever->setTag(gameScene::kTagSearchAnimation);
+    forever->setTag(gridlark::match::SearchScreen::kTagAnimation);
     picture->runAction(forever);
-}
-
-engine::ui::Layout* makeSearchLayer(const engine::Size& visible, const engine::Vec2& origin) {
-    auto* layer = engine::ui::Layout::create();
-    layer->setContentSize(engine::Size(origin.x + visible.width, origin.y + visible.height));
-    layer->setOpacity(255);
-    layer->setPosition(engine::Vec2::ZERO);
-    layer->setTag(gameScene::kTagSearchScreen);
-    layer->setTouchEnabled(true);  // the board and seats being built underneath take no touches
-    engine::Sprite* background = makeSprite("background1.png");
-    background->setPosition(origin + engine::Vec2(visible.width / 2, visible.height / 2));
-    const engine::Size own = background->getContentSize();
-    if (own.width > 0 && own.height > 0)
-        background->setScale(std::max(visible.width / own.width, visible.height / own.height));  // keeps its shape
-    layer->addChild(background, 0);
-    return layer;
 }
 
 engine::ui::Button* addTitleBoard(engine::ui::Layout* layer, const std::string& title, const engine::Vec2& at) {
@@ -125,7 +108,7 @@ engine::ui::Layout* addNoPlayerPanel(engine::ui::Layout* layer, const engine::Ve
     return panel;
 }
 
-gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const engine::Vec2& at,
+gridlark::match::SearchScreen::Slot addPlace(engine::ui::Layout* layer, const std::string& picture, const engine::Vec2& at,
                                const engine::Vec2& frameScale, const engine::Vec2& pictureScale) {
     constexpr float kNameBelow = 10;  // from the frame's lower edge to the name
     engine::Sprite* frame = makeSprite("goldenFrame1.png");
@@ -144,15 +127,3 @@ gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& pic
 }
 
 }  // namespace playersearch
-
-engine::ui::Layout* gameScene::beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin,
-                                                 bool twoSeats) {
-    removeChildByTag(kTagSearchScreen);
-    searchTwoSeats = twoSeats;
-    searchSlots.clear();
-    searchPictureIndex = 0;
-    engine::ui::Layout* layer = playersearch::makeSearchLayer(visible, origin);
-    addChild(layer, 6);
-    searchScreen = layer;
-    return layer;
-}

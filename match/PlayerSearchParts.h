@@ -1,10 +1,10 @@
-// Pieces both search screens are built from. Internal to the player search files.
+// Pieces the search screens and the seat panels are built from. Internal to match/.
 #pragma once
 
 #include <string>
 
 #include "engine/Types.h"
-#include "match/gameScene.h"
+#include "match/SearchScreen.h"
 
 namespace engine {
 class Label;
@@ -37,8 +37,6 @@ engine::Label* makeLabel(const std::string& text, float size);  // white, in kFo
 // The search pictures 1.png .. 20.png in an endless loop (action tag 171).
 void startPictureCycle(engine::Node* picture);
 
-// The layer (tag 170, whole screen, swallowing touches) with the stretched background.
-engine::ui::Layout* makeSearchLayer(const engine::Size& visible, const engine::Vec2& origin);
 // A title board "MultiPlayerLabelBoard.png" with a 20-point title; not touchable.
 engine::ui::Button* addTitleBoard(engine::ui::Layout* layer, const std::string& title, const engine::Vec2& at);
 // The hidden "**Only 2 Player Supported" note.
@@ -47,7 +45,7 @@ void addSeatsNote(engine::ui::Layout* layer, const engine::Vec2& at);
 engine::Sprite* addVersus(engine::ui::Layout* layer, const engine::Vec2& at);
 // A place of the search screen at `at`: the frame "goldenFrame1.png", `picture` on top and an
 // empty name under the frame, each at its own scale.
-gameScene::SearchSlot addPlace(engine::ui::Layout* layer, const std::string& picture, const engine::Vec2& at,
+gridlark::match::SearchScreen::Slot addPlace(engine::ui::Layout* layer, const std::string& picture, const engine::Vec2& at,
                                const engine::Vec2& frameScale, const engine::Vec2& pictureScale);
 // The hidden red "No Player Found" panel, 150 x 20, centred on `at`.
 engine::ui::Layout* addNoPlayerPanel(engine::ui::Layout* layer, const engine::Vec2& at);

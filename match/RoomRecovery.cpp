@@ -168,8 +168,8 @@ void gameScene::resumeAfterResync(const GridlarkGame::liveroom_struct& lr) {
 // as it did on the others' screens, without the count-down (the game is running), the fee
 // included, so our wallet pays into the pot the server counts us in.
 void gameScene::joinGameStartedWhileAway(int playing) {
-    if (getChildByTag(kTagSearchScreen)) {
-        removeChildByTag(kTagSearchScreen);
+    if (isSearchScreenUp()) {
+        removeSearchScreen();
         services::Adverts::getInstance()->show("home");
     }
     if (loadingLayer) loadingLayer->setVisible(false);

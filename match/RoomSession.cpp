@@ -276,8 +276,8 @@ void gameScene::onGameStarted(std::string sender, std::string /*roomId*/, std::s
                               int nextTurnIndex) {
     stopActionByTag(kTagNextGameStart);  // started already (a rematch): the winner's start is moot
     engine::emitTestEvent(gridlark::events::kGameStartedInRoom, {{"byme", sender == currentPlayer.accountId ? 1 : 0}});
-    if (getChildByTag(kTagSearchScreen)) {
-        removeChildByTag(kTagSearchScreen);
+    if (isSearchScreenUp()) {
+        removeSearchScreen();
         services::Adverts::getInstance()->show("home");
     }
     unschedule(&gameScene::ticktock);  // the start it counted towards has come

@@ -54,8 +54,8 @@ void gameScene::onGetLiveRoomInfoDone(GridlarkGame::liveroom_struct lr) {
                 if (toastLabel) toastLabel->setString("Wait until new Game starts.");
                 if (!isAlertShowing()) toastLayer->setVisible(true);
             }
-            if (getChildByTag(kTagSearchScreen)) {
-                removeChildByTag(kTagSearchScreen);
+            if (isSearchScreenUp()) {
+                removeSearchScreen();
                 services::Adverts::getInstance()->show("home");
             }
         }

@@ -50,6 +50,7 @@ gameScene::gameScene() = default;
 gameScene::~gameScene() {
     leaveExpertSeat();  // the worker must be gone before the job and the board it reads
     if (utilities) utilities->release();
+    if (searchScreen) searchScreen->release();
 }
 
 void gameScene::renewUtilities() {
@@ -84,7 +85,6 @@ bool gameScene::init() {
     if (hasVirtualPlayer) {
         initRowCols();
     } else {
-        searchPictureIndex = 0;
         schedule(&gameScene::checkInternetConnection, kConnectivityInterval);
         engine::emitTestEvent(gridlark::events::kSearchStarted, {{"seats", storage.get(SettingsKeys::maximamPlayer)}});
         if (storage.get(SettingsKeys::maximamPlayer) == 2) {

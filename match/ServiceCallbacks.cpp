@@ -5,7 +5,7 @@
 
 void gameScene::adViewDidReceiveAd(const std::string& name) {
     engine::log("adViewDidReceiveAd gameScene:%s", name.c_str());
-    if (!getChildByTag(kTagSearchScreen)) services::Adverts::getInstance()->show("home");
+    if (!isSearchScreenUp()) services::Adverts::getInstance()->show("home");
 }
 
 void gameScene::adViewDidFailToReceiveAdWithError(const std::string& name, const std::string& error) {

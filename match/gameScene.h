@@ -35,6 +35,7 @@
 #include "match/MatchState.h"
 #include "match/OnlineSession.h"
 #include "match/ResultBanner.h"
+#include "match/SearchScreen.h"
 #include "match/SeatPanel.h"
 #include "match/TurnClock.h"
 #include "kit/StorageWrapper.h"
@@ -204,6 +205,28 @@ public:
     // match/ComputerTableCoach.cpp and match/ReviewPanel.cpp: the computer table's Hint and Undo
     // buttons and the review after the match. Made when the computer table is seated; null online.
     std::unique_ptr<ComputerTableCoach> coach;
+
+    // ------------------------------------------------------------------ the computer's lines, paced
+    // match/PacedLines.cpp: the rules apply the computer's whole turn at once; the board shows its
+    // lines one per beat (each with the boxes it closed), and the turn passes to the player once
+    // the last one is in sight.
+    struct PacedLine {
+        gridlark::board::Line line;
+        int seat = 0;
+        gridlark::board::Applied boxes;
+        std::string picture;
+    };
+    static constexpr float kComputerLineBeat = 0.4f;  // seconds between two of its lines
+    std::vector<PacedLine> pacedLines;                // still to show, oldest first (one turn's at most)
+    bool lineBeatRunning = false;                     // a line was shown less than a beat ago
+    bool handBackAfterPacing = false;                 // the computer's turn is over once they are shown
+    bool pacingLines() const { return !pacedLines.empty(); }
+    void paceComputerLine(const gridlark::board::Line& line, const gridlark::board::Applied& boxes);
+    void showNextPacedLine(float dt);
+    void showPacedLine(const PacedLine& paced);
+    void handTurnBackWhenShown();                     // handTurnBackFromComputer, after the last paced line
+    void flushPacedLines();                           // all at once (the match ended)
+    void dropPacedLines();                            // the board they belong to goes
     void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
     static constexpr int kTagLocalRestart = 4714;  // the computer table's next match, 5 s after one ends
 
@@ -589,19 +612,11 @@ public:
     bool hostsSystemPlayerAt(int seat) const;  // that seat is a system player this device plays
     bool personBesidesUsSeated() const;        // someone else than us and our system players
     void recordHostedSystemPlayer(int seat);   // the seat fill found one of ours there
-    int searchPictureIndex = 0;          // opponent slots of the search screen showing a player
-    // One opponent place of the search screen; the picture is a sprite cycling the search pictures.
-    struct SearchSlot {
-        engine::Node* frame = nullptr;
-        engine::Node* picture = nullptr;
-        engine::Label* name = nullptr;
-        std::string playerId;  // the player it shows; empty while it searches
-    };
-    std::vector<SearchSlot> searchSlots;           // 1 (two seats) or 3 (four seats)
-    engine::ui::Layout* searchScreen = nullptr;    // tag 170; valid only while it is the scene's child
-    engine::ui::Layout* noPlayerPanel = nullptr;   // "No Player Found", hidden until used
-    bool searchTwoSeats = true;                    // which of the two screens is up
-    static constexpr int kTagSearchAnimation = 171;
+    // The search screen is a child view (match/SearchScreen.h) holding its slots, the count of
+    // found players and the "No Player Found" notice; null when it is not up.
+    using SearchSlot = gridlark::match::SearchScreen::Slot;
+    gridlark::match::SearchScreen* searchScreen = nullptr;  // tag 170, z 6; held by the scene
+    static constexpr int kTagSearchAnimation = gridlark::match::SearchScreen::kTagAnimation;
     static constexpr int kTagNoPlayerSignOut = 172;  // the delayed sign-out after "No Player Found"
     // The names system players are given; entries 1 to 49 are drawn.
     static const std::vector<std::string>& systemPlayerNames();
@@ -618,11 +633,12 @@ public:
     void checkPlayerFound();                   // 45 s after set-up
     void putToastNoPlayerFound();
     void setSearchPlayerImage(int seatIndex);  // a found seat in the next opponent slot
-    bool isSearchScreenUp() const;             // searchScreen is still the scene's child 170
+    bool isSearchScreenUp() const;             // searchScreen is up, as the scene's child 170
     void renderSearchingtwoPlayer(const engine::Size& visible, const engine::Vec2& origin);
     void renderSearchForOnlinePalyer(const engine::Size& visible, const engine::Vec2& origin);
-    // Both screens: replaces any search screen with a fresh, empty one (tag 170, z 6).
-    engine::ui::Layout* beginSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
+    // Both screens: replaces any search screen with a fresh one; removing it forgets it.
+    void showSearchScreen(const engine::Size& visible, const engine::Vec2& origin, bool twoSeats);
+    void removeSearchScreen();
 
     // ------------------------------------------------------------------ in-game chat
     // match/SceneChat.cpp (panel, lists, opening), match/ChatSending.cpp (templates, "SEND",
@@ -688,7 +704,7 @@ public:
     static constexpr int kTagLoading = 157;
     static constexpr int kTagToast = 160;
     static constexpr int kTagNoInternet = 161;
-    static constexpr int kTagSearchScreen = 170;
+    static constexpr int kTagSearchScreen = gridlark::match::SearchScreen::kTag;
     static constexpr int kTagLeaveConfirm = 175;
     static constexpr int kTagAlertBox = 202;
     static constexpr int kTagYouLabel = 550;
@@ -716,7 +732,7 @@ private:
     bool acceptHorizontalLine(int r, int c);  // H(r, c) is on the board and free; logs a refusal
     bool acceptVerticalLine(int r, int c);
     void drawCommittedLine(int r, int c, bool horizontal);  // setLine on its button, if any
-    void creditBox(int r, int c);            // show a completed box the board has credited
+    void creditBox(int r, int c, bool shown = true);  // a completed box the board has credited (and show it)
     void creditMarkedBox(int r, int c);      // credit and show a box closed without the board's apply
     void applyScoringLine(const gridlark::board::Line& line);  // sethedge/setvedge
     void showOwnedBox(int r, int c);         // show only (announcing family)

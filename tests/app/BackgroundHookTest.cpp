@@ -5,7 +5,9 @@
 // stands in for the room server and records every byte the client sends.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +54,17 @@ public:
         return out;
     }
     void send(const std::string& bytes) { ::send(connFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Sends and waits until the client's side has taken every byte (its kernel acknowledged
+    // them: none left unacknowledged here), so they wait there unread; false after 5 s.
+    bool sendDelivered(const std::string& bytes) {
+        send(bytes);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int unacknowledged = 0;
+        while (::ioctl(connFd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return unacknowledged == 0;
+    }
 
 private:
     static bool readable(int fd, int timeoutMs) {
@@ -185,8 +198,7 @@ TEST_F(BackgroundHookTest, ConnectedClientSignsOutAndDisconnects) {
         GridlarkGame::Client* client = connectedClient(server);
         ASSERT_EQ(client->getConnectionState(), GridlarkGame::STATE_CONNECTED);
         if (c.unreadNotice) {
-            server.send("300?{\"roomid\":\"room-3\"}");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(server.sendDelivered("300?{\"roomid\":\"room-3\"}"));
         }
 
         app.applicationDidEnterBackground();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+
 #include "LoopbackListener.h"
 
 namespace e2etest {
@@ -32,6 +33,7 @@ bool writeAll(int fd, const char* data, size_t size) {
 FaultProxy::FaultProxy(int targetPort) : targetPort_(targetPort) {
     if (pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     if (!openListener()) return;
+    listening_ = true;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -55,6 +57,11 @@ bool FaultProxy::openListener() {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool FaultProxy::waitForListening(bool listening, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return listeningChanged_.wait_for(lock, timeout, [&] { return listening_ == listening; });
 }
 
 void FaultProxy::wake() {
@@ -188,7 +195,9 @@ void FaultProxy::run() {
                 refuseUntil_ = {};
                 if (listenFd_ < 0) openListener();
             }
+            listening_ = listenFd_ >= 0;
         }
+        listeningChanged_.notify_all();
         std::vector<pollfd> fds;
         fds.push_back({wakeFds_[0], POLLIN, 0});
         fds.push_back({listenFd_, static_cast<short>(listenFd_ >= 0 ? POLLIN : 0), 0});

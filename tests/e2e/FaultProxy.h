@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ public:
     // after that is dropped: a server that logs the player in and then answers nothing.
     void dropClientBytesAfterFirstRead();
     int connectionsAccepted() const { return accepted_.load(); }
+    // Waits until the proxy's listener is open (or, with false, closed by a refusal); false when
+    // it is not so within the time.
+    bool waitForListening(bool listening, std::chrono::milliseconds timeout);
 
     static constexpr size_t kMaxHeldBytes = 1u << 20;
 
@@ -79,6 +83,8 @@ private:
     std::chrono::milliseconds delay_{0};
     size_t split_ = 0;
     bool dropAfterFirstRead_ = false;
+    bool listening_ = false;  // what the proxy's thread last made of its listener
+    std::condition_variable listeningChanged_;
 
     std::thread thread_;
 };

@@ -133,12 +133,12 @@ TEST_F(Proxy, ACutClosesAndRefusingTurnsConnectsAwayUntilTheTimeIsUp) {
     ASSERT_GE(fd, 0);
     send(fd, "x", 1, MSG_NOSIGNAL);
     ASSERT_EQ(readBytes(fd, 1), "x");
-    proxy.cutAndRefuseFor(600ms);
+    proxy.cutAndRefuseFor(1500ms);  // long enough for the connect below on a loaded machine
     EXPECT_TRUE(closedWithin(fd, 2000ms));
     close(fd);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(proxy.waitForListening(false, 2000ms));
     EXPECT_LT(commontest::connectToLoopback(proxy.port()), 0) << "refused while the time runs";
-    std::this_thread::sleep_for(900ms);
+    ASSERT_TRUE(proxy.waitForListening(true, 5000ms)) << "listening again once the time is up";
     int again = commontest::connectToLoopback(proxy.port());
     ASSERT_GE(again, 0) << "accepted again afterwards, on the same port";
     send(again, "y", 1, MSG_NOSIGNAL);

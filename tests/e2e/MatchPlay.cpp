@@ -11,15 +11,6 @@ using namespace std::chrono_literals;
 
 namespace events = gridlark::events;
 
-std::vector<std::string> allLines() {
-    std::vector<std::string> lines;
-    for (int r = 0; r <= 4; ++r)
-        for (int c = 0; c < 7; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c <= 7; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
-    return lines;
-}
-
 std::string story(Device& d) {
     const std::string& log = d.log();
     constexpr size_t kTail = 4000;
@@ -87,7 +78,7 @@ int agreedWinner(const std::vector<Device*>& everyone) {
 PlayResult playWholeGame(const std::vector<Device*>& devices, Device* observer,
                          const std::function<void(int)>& onMove) {
     PlayResult result;
-    const std::vector<std::string> lines = allLines();
+    const std::vector<std::string> lines = commontest::boardLineNames();
     std::set<std::string> drawn;
     int seat = 0;  // seat 0 opens every game
     std::vector<Device*> everyone;

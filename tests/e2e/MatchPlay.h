@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "BoardLines.h"
 #include "Fleet.h"
 
 namespace e2etest {
-
-// The 67 lines of the 4 x 7 board in the order the driver draws them.
-std::vector<std::string> allLines();
 
 struct PlayResult {
     bool ended = false;        // the game ended on every copy

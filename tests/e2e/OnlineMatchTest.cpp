@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -98,40 +99,49 @@ class OnlineMatch : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(kShots); }
 
-    // The opening most cases share: two guests at the 1000 table of two seats, Ana seated first
-    // (so at seat 0), then Ben; both copies have started the game and paid the fee.
-    ::testing::AssertionResult openTwoSeatGame(const RoomServer& server, bool quiet = false) {
-        anaCopy = std::make_unique<Device>(server, guest(0, 2, quiet), dirs[0].path());
+    // The opening most cases share: two copies started with `options` (guests at the 1000 table
+    // of two seats unless told otherwise), Ana seated first (so at seat 0), then Ben; both copies
+    // have started the game and paid the fee, and `seats` holds them in seat order.
+    ::testing::AssertionResult openTwoSeatGame(const RoomServer& server, const DeviceOptions& options = guest(0, 2)) {
+        anaCopy = std::make_unique<Device>(server, options, dirs[0].path());
         if (::testing::AssertionResult seated = seatedAt(*anaCopy, 0); !seated) return seated;
-        benCopy = std::make_unique<Device>(server, guest(0, 2, quiet), dirs[1].path());
+        benCopy = std::make_unique<Device>(server, options, dirs[1].path());
         for (Device* d : {anaCopy.get(), benCopy.get()})
             if (::testing::AssertionResult paid = startedAndPaid(*d, 1000); !paid) return paid;
+        seats = seatOrder({anaCopy.get(), benCopy.get()});
+        if (seats.size() != 2 || !seats[0] || !seats[1])
+            return ::testing::AssertionFailure() << "the copies do not hold the two seats\n" << story(*anaCopy);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Plays the opened game out by taps; `won` and `lost` are then its winner's and loser's copies.
+    ::testing::AssertionResult playToAWinner(const std::function<void(int)>& onMove = {}) {
+        const PlayResult played = playWholeGame(seats, nullptr, onMove);
+        if (!played.ended) return ::testing::AssertionFailure() << played.failure;
+        if (played.winner != 0 && played.winner != 1)
+            return ::testing::AssertionFailure() << "no winner both copies name\n" << story(*anaCopy);
+        won = seats[static_cast<size_t>(played.winner)];
+        lost = seats[static_cast<size_t>(1 - played.winner)];
         return ::testing::AssertionSuccess();
     }
 
     TempDir dirs[4];
     std::unique_ptr<Device> anaCopy, benCopy;  // after dirs: the copies stop before their folders go
+    std::vector<Device*> seats;                // the two copies in seat order
+    Device* won = nullptr;
+    Device* lost = nullptr;
 };
 
 TEST_F(OnlineMatch, TwoPlayersPayIntoThePotPlayAGameAndTheWinnerTakesIt) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     ASSERT_TRUE(openTwoSeatGame(server));
-    Device& ana = *anaCopy;
-    Device& ben = *benCopy;
-    std::vector<Device*> seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(seats.size(), 2u);
-    ASSERT_TRUE(seats[0] && seats[1]);
-    PlayResult played = playWholeGame(seats, nullptr, [&](int moves) {
+    ASSERT_TRUE(playToAWinner([&](int moves) {
         if (moves != 30) return;
-        for (Device* d : {&ana, &ben}) d->send("wait 1.2");  // the fees have reached the pot
-        ana.shot(kShots + "/online-2seat-ana.png");
-        ben.shot(kShots + "/online-2seat-ben.png");
-    });
-    ASSERT_TRUE(played.ended) << played.failure;
-    ASSERT_TRUE(played.winner == 0 || played.winner == 1) << story(ana);
-    Device* won = seats[static_cast<size_t>(played.winner)];
-    Device* lost = seats[static_cast<size_t>(1 - played.winner)];
+        for (Device* d : seats) d->send("wait 1.2");  // the fees have reached the pot
+        anaCopy->shot(kShots + "/online-2seat-ana.png");
+        benCopy->shot(kShots + "/online-2seat-ben.png");
+    }));
     // The winner's copy asks for the next game five seconds later, and both pay again.
     ASSERT_TRUE(startedAndPaid(*won, 1000, 20s));
     ASSERT_TRUE(startedAndPaid(*lost, 1000, 20s));
@@ -152,15 +162,7 @@ TEST_F(OnlineMatch, BothAskForARematchAndTheNextGameStartsAtOnce) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     ASSERT_TRUE(openTwoSeatGame(server));
-    Device& ana = *anaCopy;
-    Device& ben = *benCopy;
-    std::vector<Device*> seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(seats.size(), 2u);
-    PlayResult played = playWholeGame(seats);
-    ASSERT_TRUE(played.ended) << played.failure;
-    ASSERT_TRUE(played.winner == 0 || played.winner == 1) << story(ana);
-    Device* won = seats[static_cast<size_t>(played.winner)];
-    Device* lost = seats[static_cast<size_t>(1 - played.winner)];
+    ASSERT_TRUE(playToAWinner());
     const std::string room = won->settings()["roomid"];
     won->send("wait 0.3");  // the banner pops in
     won->shot(kShots + "/rematch-banner.png");
@@ -301,7 +303,7 @@ TEST_F(OnlineMatch, ChatOpenWhenTheTurnStartsClosesItselfAndAFirstLapseWarns) {
 TEST_F(OnlineMatch, LeavingByTheBackButtonGivesTheOtherAWalkOver) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    ASSERT_TRUE(openTwoSeatGame(server, true));
+    ASSERT_TRUE(openTwoSeatGame(server, guest(0, 2, true)));
     Device& ana = *anaCopy;
     Device& ben = *benCopy;
     const std::string benName = nameOf(ben);
@@ -330,10 +332,6 @@ TEST_F(OnlineMatch, TwoTurnsRunOutAndThePlayerIsRemoved) {
     RoomServer server(2);
     ASSERT_TRUE(server.ok());
     ASSERT_TRUE(openTwoSeatGame(server));
-    Device& ana = *anaCopy;
-    Device& ben = *benCopy;
-    std::vector<Device*> seats = seatOrder({&ana, &ben});
-    ASSERT_EQ(seats.size(), 2u);
     // Nobody draws: seat 0 lets its turns run out first and is removed at its second.
     Device* removed = seats[0];
     ASSERT_TRUE(seats[1]->waitForEvent(events::kPlayerLeft, 40s, {{"seat", "0"}})) << story(*seats[1]);
@@ -415,13 +413,9 @@ TEST_F(OnlineMatch, TheServerGoingAwayMidGameEndsInTheConnectionLostNotice) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
     ASSERT_TRUE(openTwoSeatGame(server));
-    Device& ana = *anaCopy;
-    Device& ben = *benCopy;
     server.stop();
-    EXPECT_TRUE(ana.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ana);
-    EXPECT_TRUE(ben.waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(ben);
-    EXPECT_EQ(ana.quit(), 0);
-    EXPECT_EQ(ben.quit(), 0);
+    for (Device* d : seats) EXPECT_TRUE(d->waitForEvent(events::kNoticeShown, 60s, {{"tag", "168"}})) << story(*d);
+    for (Device* d : seats) EXPECT_EQ(d->quit(), 0);
 }
 
 // The server checks login signatures: copies given its key sign their logins (and their system
@@ -433,17 +427,15 @@ TEST_F(OnlineMatch, WithASecretOnTheServerCopiesThatHaveItPlayAndOthersAreRefuse
     ASSERT_TRUE(server.ok());
     DeviceOptions signing = guest(0, 2);
     signing.loginSecretFile = secret;
-    Device ana(server, signing, dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, signing, dirs[1].path());
-    ASSERT_TRUE(payAndPlayOut(ana, ben));
+    ASSERT_TRUE(openTwoSeatGame(server, signing));
+    const PlayResult played = playWholeGame(seats);
+    ASSERT_TRUE(played.ended) << played.failure;
 
     Device unsigned_(server, guest(0, 2), dirs[2].path());
     unsigned_.send("wait 4");
     unsigned_.send("expect-text The server did not accept");
     EXPECT_EQ(unsigned_.quit(), 0) << unsigned_.log();
-    EXPECT_EQ(ana.quit(), 0);
-    EXPECT_EQ(ben.quit(), 0);
+    for (Device* d : seats) EXPECT_EQ(d->quit(), 0);
 }
 
 // A server on an IPv6 address: copies told "--server [::1]:PORT" meet there and start a game.
@@ -452,14 +444,9 @@ TEST_F(OnlineMatch, TwoCopiesMeetOnAServerListeningOnIpv6) {
     ASSERT_TRUE(server.ok()) << server.process().errorText();
     DeviceOptions ipv6 = guest(0, 2);
     ipv6.serverHost = "::1";
-    Device ana(server, ipv6, dirs[0].path());
-    ASSERT_TRUE(seatedAt(ana, 0));
-    Device ben(server, ipv6, dirs[1].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000));
-    ASSERT_TRUE(startedAndPaid(ben, 1000));
-    EXPECT_EQ(ana.quit(), 0);
-    EXPECT_EQ(ben.quit(), 0);
-    EXPECT_EQ(ana.settings()["serverhost"], "::1");
+    ASSERT_TRUE(openTwoSeatGame(server, ipv6));
+    for (Device* d : seats) EXPECT_EQ(d->quit(), 0);
+    EXPECT_EQ(anaCopy->settings()["serverhost"], "::1");
 }
 
 TEST_F(OnlineMatch, AnUnreachableServerEndsInTheConnectionAlert) {

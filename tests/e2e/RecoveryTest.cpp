@@ -79,7 +79,7 @@ struct Table {
     }
 
     std::string nextLine() const {
-        for (const std::string& l : allLines())
+        for (const std::string& l : commontest::boardLineNames())
             if (!drawn.count(l)) return l;
         return "";
     }

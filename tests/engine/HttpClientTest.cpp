@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackHttpServer.h"
+#include "LoopbackListener.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Scheduler.h"
@@ -82,7 +83,7 @@ TEST_P(HttpGet, CompletesOnTheMainThreadInsideTheLoop) {
     const GetCase& c = GetParam();
     LoopbackHttpServer server(LoopbackHttpServer::Mode::Answer);
     LoopbackHttpServer silent(LoopbackHttpServer::Mode::Silent);
-    RefusingPort refusing;
+    commontest::RefusingPort refusing;
     std::string url = c.url();
     if (url.rfind("answer:", 0) == 0) url = server.url(url.substr(7));
     else if (url.rfind("silent:", 0) == 0) url = silent.url(url.substr(7));
@@ -151,7 +152,7 @@ TEST_F(HttpClientTest, CancelStopsATransferInProgress) {
     HttpClient::getInstance()->setTimeoutForRead(30);
     std::optional<Received> received;
     HttpRequest* request = get(silent.url("/hello"), received);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // connected and waiting by now
+    ASSERT_TRUE(silent.waitForConnections(1, std::chrono::seconds(5))) << "the transfer never connected";
     request->cancel();
     ASSERT_TRUE(pumpUntilIdle()) << "the transfer should end long before its 30 s timeout";
     EXPECT_FALSE(received.has_value());
@@ -174,7 +175,7 @@ TEST_F(HttpClientTest, ShuttingDownDuringATransferStopsIt) {
     HttpClient::getInstance()->setTimeoutForRead(30);
     std::optional<Received> received;
     get(silent.url("/hello"), received);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(silent.waitForConnections(1, std::chrono::seconds(5))) << "the transfer never connected";
     HttpClient::destroyInstance();  // joins the worker; must not wait for the timeout
     pumpUntil([] { return true; });
     EXPECT_FALSE(received.has_value());

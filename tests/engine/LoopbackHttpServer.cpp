@@ -1,30 +1,15 @@
 #include "LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
+
 #include "LoopbackListener.h"
 
 namespace {
-
-int bindLoopback(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind failed");
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    port = ntohs(addr.sin_port);
-    return fd;
-}
 
 std::string page(const char* status, const std::string& extraHeaders, const std::string& body) {
     return std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -64,6 +49,11 @@ std::string LoopbackHttpServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+bool LoopbackHttpServer::waitForConnections(size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return accepted_.wait_for(lock, timeout, [&] { return acceptedCount_ >= count; });
+}
+
 void LoopbackHttpServer::run() {
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -74,6 +64,11 @@ void LoopbackHttpServer::run() {
         if (fds[1].revents) return;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++acceptedCount_;
+        }
+        accepted_.notify_all();
         if (mode_ == Mode::Silent) {
             held_.push_back(fd);
             continue;
@@ -99,12 +94,4 @@ void LoopbackHttpServer::answer(int fd) {
         if (n <= 0) return;
         sent += static_cast<size_t>(n);
     }
-}
-
-RefusingPort::RefusingPort() { fd_ = bindLoopback(port_); }
-
-RefusingPort::~RefusingPort() { ::close(fd_); }
-
-std::string RefusingPort::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }

@@ -2,6 +2,9 @@
 // fixed pages, or, when silent, accepts connections and never answers. It stops when destroyed.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,8 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     std::string url(const std::string& path) const;
+    // Waits until at least `count` connections have been accepted; false when the time runs out.
+    bool waitForConnections(size_t count, std::chrono::milliseconds timeout);
 
 private:
     void run();
@@ -27,19 +32,8 @@ private:
     int stopPipe_[2] = {-1, -1};
     int port_ = 0;
     std::vector<int> held_;  // silent mode: connections kept open until the end
+    std::mutex mutex_;
+    std::condition_variable accepted_;
+    size_t acceptedCount_ = 0;  // under mutex_
     std::thread thread_;
-};
-
-// A port on 127.0.0.1 that refuses connections: bound, never listening, for as long as it lives.
-class RefusingPort {
-public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    std::string url(const std::string& path) const;
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
 };

@@ -1,8 +1,6 @@
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -12,12 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
-
-extern char** environ;
 
 using engine::UserDefault;
 
@@ -341,37 +338,23 @@ TEST_F(UserDefaultTest, AnUnreadableStoreIsSetAsideToo) {
 // The writer child is killed mid-run; every write whose set call had returned must be there.
 TEST_F(UserDefaultTest, SurvivesSigkillInTheMiddleOfThousandsOfWrites) {
     constexpr int kWrites = 3000, kKillAfter = 1200;
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string count = std::to_string(kWrites);
-    std::string folder = dir.path();
-    char* argv[] = {const_cast<char*>(SETTINGS_WRITER), folder.data(), count.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, SETTINGS_WRITER, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    commontest::ChildProcess writer(SETTINGS_WRITER, {dir.path(), std::to_string(kWrites)});
+    ASSERT_TRUE(writer.started());
 
+    // It prints the number of each write whose set call has returned.
     int lastReturned = -1;
     std::string pending;
-    char buf[4096];
-    while (lastReturned < kKillAfter - 1) {
-        ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        pending.append(buf, static_cast<size_t>(n));
+    const auto deadline = commontest::Clock::now() + std::chrono::seconds(30);
+    while (lastReturned < kKillAfter - 1 && commontest::Clock::now() < deadline &&
+           writer.pump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - commontest::Clock::now()))) {
+        pending += writer.takeOutput();
         size_t nl;
         while ((nl = pending.find('\n')) != std::string::npos) {
             lastReturned = std::stoi(pending.substr(0, nl));
             pending.erase(0, nl + 1);
         }
     }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(pipeFds[0]);
+    const int status = writer.kill();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it was killed";
     ASSERT_GE(lastReturned, kKillAfter - 1);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KitFixture.h"
+#include "LoopbackListener.h"
 #include "PictureServer.h"
 #include "kit/InternetProbe.h"
 #include "kit/JavaCalls.h"
@@ -150,7 +151,7 @@ TEST_F(PlatformBridgesTest, ReachabilityReportsToTheListener) {
     probe.checkforinternet();
     EXPECT_TRUE(Utilities::isInternetConnected());
 
-    ClosedPort closed;
+    commontest::RefusingPort closed;
     setProbeUrl(closed.url("/ping"));
     probe.checkforinternet();
     EXPECT_FALSE(Utilities::isInternetConnected());

@@ -1,5 +1,7 @@
 // Several instances against real PostgreSQL and Redis: accounts shared and kept through a
 // kill -9, instances registered with their load and filling pools, and the look-up.
+#include "ChildProcess.h"
+#include "LoopbackListener.h"
 #include "http_get.h"
 #include "redis_probe.h"
 #include "room_helpers.h"
@@ -9,17 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -234,43 +233,30 @@ TEST_F(RegistrationTest, AnInstancesWebSocketPortReachesTheLookUpsAnswer) {
 class PasswordRedis {
 public:
     explicit PasswordRedis(const std::string& password) {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-        ::close(s);
-        const std::string port = std::to_string(port_);
-        pid_ = fork();
-        if (pid_ == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--requirepass",
-                   password.c_str(), "--save", "", "--appendonly", "no", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ready_ = waitUntil([&] {
-            int c = socket(AF_INET, SOCK_STREAM, 0);
-            bool up = connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            ::close(c);
-            return up;
-        });
-    }
-    ~PasswordRedis() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        // A port the system calls free just now: taken by a listener, then let go for Redis.
+        const commontest::Listening free = commontest::listenOnLoopback(1);
+        port_ = free.port;
+        ::close(free.fd);
+        commontest::ChildOptions quiet;
+        quiet.logFile = "/dev/null";
+        redis_ = std::make_unique<commontest::ChildProcess>(
+            "redis-server",
+            std::vector<std::string>{"--port", std::to_string(port_), "--bind", "127.0.0.1", "--requirepass", password,
+                                     "--save", "", "--appendonly", "no"},
+            quiet);
+        ready_ = redis_->started() && waitUntil([&] {
+            if (redis_->waitForExit(std::chrono::milliseconds(0))) return true;  // not installed: no use waiting
+            const int c = commontest::connectToLoopback(port_);
+            if (c >= 0) ::close(c);
+            return c >= 0;
+        }) && redis_->pid() > 0;
     }
     bool ready() const { return ready_; }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
 private:
     int port_ = 0;
-    pid_t pid_ = -1;
+    std::unique_ptr<commontest::ChildProcess> redis_;  // killed with the object
     bool ready_ = false;
 };
 
@@ -560,12 +546,8 @@ TEST_F(LookupTest, OneAddressTricklingBytesCannotHoldTheLookUp) {
 
     std::vector<int> slow;
     for (int i = 0; i < 20; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(lookup.port()));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const int fd = commontest::connectToLoopback(lookup.port());
+        ASSERT_GE(fd, 0);
         const std::string start = "GET /?api=k HTTP/1.1\r\nHost: x\r\nX-Slow: ";
         send(fd, start.data(), start.size(), MSG_NOSIGNAL);
         slow.push_back(fd);

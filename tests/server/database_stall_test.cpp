@@ -125,7 +125,7 @@ TEST(DatabaseStallTest, RoomsPlayOnLoginsTryAgainAndTheInstanceLeavesTheLookUpUn
     services.suspend();
     // The game needs no database: every move is relayed as before.
     int turn = 0;
-    std::vector<std::string> all = boardLines();
+    std::vector<std::string> all = commontest::boardLineNames();
     for (const std::string& line : std::vector<std::string>(all.begin(), all.begin() + 20)) {  // no game end: no write
         both[turn]->sendHeaded(8, moveJson(roomId, line, both[turn]->playerId));
         for (RawClient* p : both) {

@@ -40,7 +40,7 @@ Played playWholeGame(const std::vector<Player>& ps, const std::string& roomId) {
     out.boxes.assign(ps.size(), 0);
     Board replica;
     int turn = 0;
-    for (const std::string& line : boardLines()) {
+    for (const std::string& line : commontest::boardLineNames()) {
         RawClient& mover = *ps[turn];
         mover.sendHeaded(8, moveJson(roomId, line, mover.playerId));
         int next = -1;
@@ -438,7 +438,7 @@ TEST(AdminGameTest, MetricsCountTheGameAndItsMoves) {
     expectGameOver(playWholeGame(ps, roomId), ps.size());
     std::string after;
     ASSERT_TRUE(scrapeShows(base, "gridlark_rooms{state=\"waiting\"}", 1, after)) << after;
-    EXPECT_EQ(metricValue(after, "gridlark_moves_relayed_total"), static_cast<double>(boardLines().size())) << after;
+    EXPECT_EQ(metricValue(after, "gridlark_moves_relayed_total"), static_cast<double>(commontest::boardLineNames().size())) << after;
     EXPECT_EQ(metricValue(after, "gridlark_games_finished_total"), 1.0) << after;
     EXPECT_EQ(metricValue(after, "gridlark_rooms{state=\"playing\"}"), 0.0) << after;
 }

@@ -27,21 +27,6 @@ uint64_t heldBack(const std::string& log, const std::string& who) {
     return sum;
 }
 
-// Summaries come once a second: polls the log until `done` holds of it.
-template <typename Done>
-bool waitForLog(const ServerProcess& server, Done done, int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done(server.log())) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-bool waitForText(const ServerProcess& server, const std::string& text, int ms) {
-    return waitForLog(server, [&](const std::string& log) { return log.find(text) != std::string::npos; }, ms);
-}
-
 size_t connectionLines(const std::string& log) {
     std::regex line(": conn [0-9]+: (opened|login refused|closed)");
     return std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator());
@@ -76,7 +61,7 @@ TEST(LogEscapeTest, TextAClientSendsStaysInsideItsOwnLogLine) {
     Player ann = registerPlayer(server.port(), "Ann");
     // Refused sign-outs log the ids as sent.
     ann->sendHeaded(13, "{\"playerid\":\"p\\ngridlark-server: conn 1: forged\\u001b[31m\",\"roomid\":\"r\\r\\u007f\\u0000z\"}");
-    ASSERT_TRUE(waitForText(server, "sign-out of", 2000)) << server.log();
+    ASSERT_TRUE(server.waitForLogText("sign-out of", 1, 2000)) << server.log();
     std::string log = server.log();
     for (char ch : log) {
         unsigned char c = static_cast<unsigned char>(ch);
@@ -104,7 +89,7 @@ TEST(AddressLogBudgetTest, AReconnectingClientLogsABoundedNumberOfLines) {
     auto allTold = [&](const std::string& log) {  // written or counted in a summary
         return connectionLines(log) + heldBack(log, "address") + heldBack(log, "conn") >= 3u * connections;
     };
-    EXPECT_TRUE(waitForLog(server, allTold, 3000)) << "lines neither written nor counted";
+    EXPECT_TRUE(server.waitForLog(allTold, 3000)) << "lines neither written nor counted";
     std::string log = server.log();
     EXPECT_NE(log.find("address 127.0.0.1: "), std::string::npos) << "no summary naming the address";
     size_t written = countLines(log) - before;
@@ -159,7 +144,7 @@ TEST(AcceptRateTest, AnAddressOverItsAcceptRateIsClosedAtOnceAndOnlyCounted) {
             sum += std::stoull((*it)[1].str());
         return sum;
     };
-    EXPECT_TRUE(waitForLog(server, [&](const std::string& log) { return refusals(log) + admitted() >= tries + 1; }, 3000))
+    EXPECT_TRUE(server.waitForLog([&](const std::string& log) { return refusals(log) + admitted() >= tries + 1; }, 3000))
         << "each refusal is counted in a summary: " << refusals(server.log());
     std::string log = server.log();
     EXPECT_LT(countLines(log) - before, 3 * (admitted() + 1) + 10) << "opened and closed lines of the admitted ones";
@@ -186,7 +171,7 @@ TEST(AcceptLogBudgetTest, RefusalsForWantOfDescriptorsStayWithinABudget) {
         RawClient c(server.port());
         c.closedByServer(2000);  // taken off the queue and closed
     }
-    EXPECT_TRUE(waitForLog(server, [](const std::string& log) { return heldBack(log, "address") > 0; }, 3000))
+    EXPECT_TRUE(server.waitForLog([](const std::string& log) { return heldBack(log, "address") > 0; }, 3000))
         << "no summary of the refusals held back";
     std::string log = server.log();
     size_t lines = 0;

@@ -1,25 +1,28 @@
 // The server as an operator starts it: JSON log lines from start to stop, IPv6 listening,
 // and a refused option that leaves nothing behind on the disk.
+#include "ChildProcess.h"
 #include "room_helpers.h"
 #include "server_process.h"
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace servertest;
 
 namespace {
+// The server's exit status for `args` (words apart by spaces); a run that does not end is killed.
 int runServer(const std::string& args) {
-    std::string cmd = std::string(GRIDLARK_SERVER_BIN) + " " + args + " 2>/dev/null";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string word; in >> word;) words.push_back(word);
+    commontest::ChildProcess server(GRIDLARK_SERVER_BIN, words);
+    return server.finish(std::chrono::seconds(10));
 }
 }  // namespace
 

@@ -10,24 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 using namespace servertest;
 
 namespace {
-
-// Polls the log until it holds `text` `times` times, for at most 5 s.
-bool logShows(const ServerProcess& server, const std::string& text, int times) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        std::string log = server.log();
-        int seen = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++seen;
-        if (seen >= times) return true;
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 int loginResult(int port, const std::string& key) {
     RawClient c(port);
@@ -55,14 +41,14 @@ TEST(ReloadTest, SighupSwapsTheSecretWithoutDroppingAnyone) {
 
     std::ofstream(keyFile, std::ios::trunc) << "new-key-7e9\n";
     ASSERT_EQ(kill(running.pid(), SIGHUP), 0);
-    ASSERT_TRUE(logShows(running, "the secret file was read again", 1)) << running.log();
+    ASSERT_TRUE(running.waitForLogText("the secret file was read again")) << running.log();
     EXPECT_EQ(loginResult(running.port(), "new-key-7e9"), 0);
     EXPECT_EQ(loginResult(running.port(), "old-key-0c1"), 3);
 
     // A file caught half written gives no key: the one in use stays.
     std::ofstream(keyFile, std::ios::trunc).flush();
     ASSERT_EQ(kill(running.pid(), SIGHUP), 0);
-    ASSERT_TRUE(logShows(running, "the key in use is kept", 1)) << running.log();
+    ASSERT_TRUE(running.waitForLogText("the key in use is kept")) << running.log();
     EXPECT_EQ(loginResult(running.port(), "new-key-7e9"), 0);
 
     // The player who logged in with the old key is still there and answered.

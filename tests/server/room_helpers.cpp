@@ -108,19 +108,10 @@ Player registerPlayerOn(const std::string& host, int port, const std::string& na
     return c;
 }
 
-std::vector<std::string> boardLines() {
-    std::vector<std::string> lines;
-    for (int r = 0; r <= 4; ++r)
-        for (int c = 0; c < 7; ++c) lines.push_back("H-" + std::to_string(r) + "-" + std::to_string(c));
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c <= 7; ++c) lines.push_back("V-" + std::to_string(r) + "-" + std::to_string(c));
-    return lines;
-}
-
 int playToTheEnd(const std::vector<RawClient*>& ps, const std::string& roomId) {
     int turn = 0;
     std::string last;
-    for (const std::string& line : boardLines()) {
+    for (const std::string& line : commontest::boardLineNames()) {
         ps[turn]->sendHeaded(8, moveJson(roomId, line, ps[turn]->playerId));
         for (RawClient* p : ps) {
             auto note = p->waitFor('2', 8);

@@ -1,5 +1,6 @@
 // Steps of a session as the game's devices perform them, for the protocol tests.
 #pragma once
+#include "BoardLines.h"
 #include "raw_client.h"
 
 #include <memory>
@@ -29,8 +30,6 @@ std::string seatPlayers(const std::vector<RawClient*>& players, int seats, int t
 void startGame(const std::vector<RawClient*>& players, const std::string& roomId);
 std::string moveJson(const std::string& roomId, const std::string& moveData, const std::string& turnPlayerId);
 std::string roomJson(const std::string& roomId);
-// Every line of the 4 x 7 board in board order: the horizontal rows, then the vertical ones.
-std::vector<std::string> boardLines();
 // Draws the lines in board order, whoever is on move; the winning seat of the game-over notice
 // (-1 and a test failure when a notice did not come).
 int playToTheEnd(const std::vector<RawClient*>& players, const std::string& roomId);

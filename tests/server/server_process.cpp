@@ -3,18 +3,30 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace servertest {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The port a "NAME on HOST:PORT" line names, 0 while the line is not complete.
+int portOnLine(const std::string& text, size_t at) {
+    if (at == std::string::npos) return 0;
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return 0;
+    return std::atoi(text.c_str() + text.rfind(':', end) + 1);
+}
+
+}  // namespace
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::string dataDir, std::vector<std::string> env)
     : args_(std::move(extraArgs)), env_(std::move(env)), dataDir_(std::move(dataDir)) {
@@ -50,21 +62,36 @@ bool ServerProcess::waitForLog(const std::function<bool(const std::string&)>& re
         ::close(watch);
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(timeoutMs);
     bool met = ready(log());
-    while (!met && watch >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd changed{watch, POLLIN, 0};
-        if (poll(&changed, 1, static_cast<int>(left.count())) > 0) {
+    bool ended = !child_ || child_->pid() < 0;
+    while (!met && !ended && watch >= 0) {
+        auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        const int exitFd = child_->exitFd();
+        if (exitFd < 0) left = std::min<long long>(left, 100);  // no pidfd: look at the process now and then
+        pollfd changed[2] = {{watch, POLLIN, 0}, {exitFd, POLLIN, 0}};
+        if (poll(changed, 2, static_cast<int>(left)) > 0 && (changed[0].revents & POLLIN)) {
             char events[4096];
             while (read(watch, events, sizeof events) > 0) {
             }
         }
+        // An ended server writes no more: one last look at what it wrote, then no more waiting.
+        ended = child_->waitForExit(milliseconds(0)).has_value();
         met = ready(log());
     }
     if (watch >= 0) ::close(watch);
     return met;
+}
+
+bool ServerProcess::waitForLogText(const std::string& text, size_t times, int timeoutMs) const {
+    return waitForLog(
+        [&](const std::string& log) {
+            size_t seen = 0;
+            for (size_t at = log.find(text); at != std::string::npos && seen < times; at = log.find(text, at + 1)) ++seen;
+            return seen >= times;
+        },
+        timeoutMs);
 }
 
 bool ServerProcess::start() {
@@ -72,77 +99,43 @@ bool ServerProcess::start() {
     if (argv.empty()) argv = {GRIDLARK_SERVER_BIN, "--port", "0", "--bind", "127.0.0.1", "--data-dir", dataDir_};
     argv.insert(argv.end(), args_.begin(), args_.end());
     std::ofstream(logPath_, std::ios::trunc).close();
-    pid_ = fork();
-    if (pid_ == 0) {
-        FILE* f = std::fopen(logPath_.c_str(), "w");
-        if (f) dup2(fileno(f), 2);
-        for (const std::string& e : env_) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
-    for (int i = 0; i < 1000; ++i) {
-        std::string text = log();
-        auto at = text.find("listening on ");
-        auto end = at == std::string::npos ? at : text.find('\n', at);
-        if (end != std::string::npos) {
-            port_ = std::atoi(text.c_str() + text.rfind(':', end) + 1);
-            if (auto ws = text.find("WebSocket on "); ws != std::string::npos && ws < at)
-                wsPort_ = std::atoi(text.c_str() + text.rfind(':', text.find('\n', ws)) + 1);
-            return port_ > 0;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            startStatus_ = status;
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    commontest::ChildOptions options;
+    options.env = env_;
+    options.logFile = logPath_;
+    child_.reset();  // a restart: the one before is gone first
+    child_ = std::make_unique<commontest::ChildProcess>(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()),
+                                                       options);
+    if (!child_->started()) return false;
+    const auto listening = [](const std::string& text) { return portOnLine(text, text.find("listening on ")) > 0; };
+    if (!waitForLog(listening, 10000)) return false;
+    const std::string text = log();
+    const size_t at = text.find("listening on ");
+    port_ = portOnLine(text, at);
+    if (const size_t ws = text.find("WebSocket on "); ws < at) wsPort_ = portOnLine(text, ws);
+    return port_ > 0;
 }
 
 void ServerProcess::terminate() {
-    if (pid_ > 0) kill(pid_, SIGTERM);
+    if (pid() > 0) child_->sendSignal(SIGTERM);
 }
 
 std::optional<int> ServerProcess::exited(int timeoutMs) {
-    if (pid_ <= 0 && startStatus_) return startStatus_;
-    for (int waited = 0; pid_ > 0 && waited <= timeoutMs; waited += 10) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+    if (!child_) return std::nullopt;
+    return child_->waitForExit(milliseconds(timeoutMs));
 }
 
 int ServerProcess::stop() {
-    if (pid_ <= 0) return -1;
+    if (pid() <= 0) return -1;
     // SIGINT: the room server stops at once (SIGTERM would let running games finish first);
     // the other programs stop on either.
-    kill(pid_, program_.empty() ? SIGINT : SIGTERM);
-    for (int i = 0; i < 500; ++i) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    child_->sendSignal(program_.empty() ? SIGINT : SIGTERM);
+    if (std::optional<int> status = child_->waitForExit(milliseconds(5000))) return *status;
     kill9();
     return -1;
 }
 
 void ServerProcess::kill9() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (child_) child_->kill();
 }
 
 }  // namespace servertest

@@ -4,9 +4,12 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
 
 namespace servertest {
 
@@ -25,16 +28,18 @@ public:
     bool start();                // false when it did not report "listening on" in time
     int stop();                  // stops it at once, then waits; the wait status (-1 when not running)
     void terminate();            // SIGTERM: the room server drains
-    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time (or during start)
+    std::optional<int> exited(int timeoutMs);  // its wait status once it ended within the time (or before)
     void kill9();                // SIGKILL, as a crash would
     int port() const { return port_; }
     int wsPort() const { return wsPort_; }  // with --ws-port: the WebSocket port it listens on
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_ ? child_->pid() : -1; }
     const std::string& dataDir() const { return dataDir_; }
     std::string log() const;     // everything it wrote to standard error
     // Waits until `ready` holds for the log, reading it again each time the server writes to it;
-    // false when it does not within the time.
+    // false when it does not within the time, or once the server has ended without it.
     bool waitForLog(const std::function<bool(const std::string&)>& ready, int timeoutMs = 10000) const;
+    // The same until the log holds `text` at least `times` times.
+    bool waitForLogText(const std::string& text, size_t times = 1, int timeoutMs = 5000) const;
 
 private:
     std::vector<std::string> program_;
@@ -43,10 +48,9 @@ private:
     std::string dataDir_;
     bool ownsDataDir_ = false;
     std::string logPath_;
-    pid_t pid_ = -1;
+    std::unique_ptr<commontest::ChildProcess> child_;  // its standard streams go to the log
     int port_ = 0;
     int wsPort_ = 0;
-    std::optional<int> startStatus_;  // it ended before it listened
 };
 
 // True in a sanitizer build, whose runtime makes memory figures meaningless and needs file

@@ -1,21 +1,20 @@
 // The server's start under too few file descriptors: each limit either fails the start with a
 // message that names what could not be set up, or gives a server that runs until told to stop.
+#include "ChildProcess.h"
 #include "server_process.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 using servertest::underSanitizer;
 
@@ -30,63 +29,21 @@ struct StartRun {
 
 // Starts the server with at most `fds` open descriptors; stops it with SIGTERM once it listens.
 StartRun startWithDescriptors(int fds, const std::string& dataDir) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 2);
-        for (int fd = 3; fd < 1024; ++fd) close(fd);  // only what the server opens itself
-        rlimit lim{static_cast<rlim_t>(fds), static_cast<rlim_t>(fds)};
-        setrlimit(RLIMIT_NOFILE, &lim);
-        execl(GRIDLARK_SERVER_BIN, GRIDLARK_SERVER_BIN, "--port", "0", "--data-dir", dataDir.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
+    using namespace std::chrono_literals;
+    commontest::ChildOptions options;
+    options.maxOpenFiles = fds;
+    commontest::ChildProcess server(GRIDLARK_SERVER_BIN, {"--port", "0", "--data-dir", dataDir}, options);
     StartRun run;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    char buf[512];
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0) break;  // it exited
-        run.errorText.append(buf, static_cast<size_t>(n));
-        if (run.errorText.find("listening on") != std::string::npos) {
-            run.listened = true;
-            // A server whose loop could not be set up would stop on its own right away.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            run.exitedByItself = waitpid(pid, &run.status, WNOHANG) == pid;
-            if (!run.exitedByItself) {
-                kill(pid, SIGTERM);
-                auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-                while (waitpid(pid, &run.status, WNOHANG) != pid) {
-                    if (std::chrono::steady_clock::now() > stopBy) {  // it does not hear SIGTERM
-                        kill(pid, SIGKILL);
-                        waitpid(pid, &run.status, 0);
-                        break;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            }
-            close(out[0]);
-            return run;
-        }
-    }
-    close(out[0]);
-    auto reapBy = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (waitpid(pid, &run.status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > reapBy) {  // neither listening nor gone in time
-            kill(pid, SIGKILL);
-            waitpid(pid, &run.status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    run.exitedByItself = true;
+    run.listened = server.waitForError("listening on", 10s);
+    // A server whose loop could not be set up stops by itself with a failure; one that runs
+    // hears SIGTERM (its signals are set up before it listens) and exits 0.
+    run.exitedByItself = !run.listened || server.waitForExit(0ms).has_value();
+    if (run.listened) server.sendSignal(SIGTERM);
+    std::optional<int> status = server.waitForExit(run.listened ? 5s : 2s);
+    run.status = status ? *status : server.kill();  // neither stopping nor gone in time
+    run.errorText = server.errorText();
     return run;
 }
-
 
 }  // namespace
 

@@ -24,7 +24,7 @@ std::vector<RawClient*> raw(const std::vector<Player>& ps) {
 
 // Draws the lines in order from `from` on; the last move notice.
 std::string play(const std::vector<RawClient*>& ps, const std::string& roomId, size_t from, int& turn) {
-    std::vector<std::string> all = boardLines();
+    std::vector<std::string> all = commontest::boardLineNames();
     std::string last;
     for (size_t i = from; i < all.size(); ++i) {
         ps[turn]->sendHeaded(8, moveJson(roomId, all[i], ps[turn]->playerId));
@@ -52,15 +52,6 @@ Table startedGame(int port, int table) {
     return t;
 }
 
-// The signal is read by the loop in its own time: this waits until the drain has begun.
-bool draining(const ServerProcess& server) {
-    for (int waits = 0; waits < 500; ++waits) {
-        if (server.log().find("draining") != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 }  // namespace
 
 TEST(DrainTest, SigtermLetsTheRunningGameFinishTakesNoNewGamesAndThenExits) {
@@ -73,7 +64,8 @@ TEST(DrainTest, SigtermLetsTheRunningGameFinishTakesNoNewGamesAndThenExits) {
     other.roomId = seatPlayers(raw(other.players), 2, 2000);
 
     server.terminate();
-    ASSERT_TRUE(draining(server)) << server.log();
+    ASSERT_TRUE(server.waitForLogText("draining"))  // the loop reads the signal in its own time
+        << server.log();
     // No new game there, and no new room.
     other.players[0]->sendHeaded(9, roomJson(other.roomId));
     auto refused = other.players[0]->waitFor('1', 9);
@@ -104,7 +96,7 @@ TEST(DrainTest, PastTheDeadlineOrOnASecondSignalTheRunningGameIsCancelledAndTheS
         server.terminate();
         if (c.secondSignal) {
             // The first must have been taken (a standard signal pending twice is one).
-            ASSERT_TRUE(draining(server)) << c.name;
+            ASSERT_TRUE(server.waitForLogText("draining")) << c.name;
             server.terminate();
         }
         auto status = server.exited(15000);
@@ -132,7 +124,7 @@ TEST(StallTest, AMoveSentInTimeWhileTheServerWasStoppedIsApplied) {
     ASSERT_TRUE(server.start()) << server.log();
     std::vector<Table> tables;
     for (int i = 0; i < 3; ++i) tables.push_back(startedGame(server.port(), 1000 + i));
-    std::vector<std::string> all = boardLines();
+    std::vector<std::string> all = commontest::boardLineNames();
     for (Table& t : tables) {  // the first line, then the second seat's turn
         t.players[0]->sendHeaded(8, moveJson(t.roomId, all[0], t.players[0]->playerId));
         for (auto& p : t.players) ASSERT_TRUE(p->waitFor('2', 8));

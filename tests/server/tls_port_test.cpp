@@ -16,7 +16,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 using namespace servertest;
 
@@ -120,20 +119,6 @@ TEST(TlsPort, TheWebSocketPortTakesWssAndWsWithACertificate) {
     EXPECT_TRUE(garbled.closedByServer(5000));
 }
 
-// Waits up to 5 s for the server's log to hold `text` `count` times.
-bool logShowsWithin(const ServerProcess& server, const std::string& text, size_t count = 1) {
-    auto occurrences = [&] {
-        std::string log = server.log();
-        size_t n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    };
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-         occurrences() < count && std::chrono::steady_clock::now() < deadline;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return occurrences() >= count;
-}
-
 // Whether a login through a bridge that trusts `caFile` is answered.
 bool logsInTrusting(int tlsPort, const std::string& caFile, const std::string& name) {
     TlsBridge bridge(tlsPort, caFile);
@@ -157,13 +142,13 @@ TEST(TlsPort, SighupTakesARenewedCertificateForNewConnectionsAndKeepsOneThatDoes
     std::filesystem::copy_file(keys().other.certFile, dir + "/cert.pem", copy);
     std::filesystem::copy_file(keys().other.keyFile, dir + "/key.pem", copy);
     kill(server.pid(), SIGHUP);
-    ASSERT_TRUE(logShowsWithin(server, "the TLS certificate and key were read again")) << server.log();
+    ASSERT_TRUE(server.waitForLogText("the TLS certificate and key were read again")) << server.log();
     EXPECT_TRUE(logsInTrusting(port, keys().other.caFile, "Renewed"));
     EXPECT_FALSE(logsInTrusting(port, keys().trusted.caFile, "Stale"));
 
     std::ofstream(dir + "/key.pem", std::ios::trunc) << "half a file";
     kill(server.pid(), SIGHUP);
-    ASSERT_TRUE(logShowsWithin(server, "the certificate in use is kept")) << server.log();
+    ASSERT_TRUE(server.waitForLogText("the certificate in use is kept")) << server.log();
     EXPECT_TRUE(logsInTrusting(port, keys().other.caFile, "Kept"));
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace servertest;
 
@@ -24,16 +23,13 @@ std::string loginFrame() { return "0000" + loginJson("Webby", true); }
 // The close reason is logged when the server reaps the connection, which may come just after
 // the client saw the close: waits a while for the log to name one of `reasons`.
 bool logNamesWithin(const ServerProcess& server, std::initializer_list<const char*> reasons) {
-    auto named = [&] {
-        std::string log = server.log();
-        for (const char* r : reasons)
-            if (log.find(r) != std::string::npos) return true;
-        return false;
-    };
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!named() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return named();
+    return server.waitForLog(
+        [&](const std::string& log) {
+            for (const char* r : reasons)
+                if (log.find(r) != std::string::npos) return true;
+            return false;
+        },
+        5000);
 }
 
 }  // namespace

@@ -53,12 +53,10 @@ protected:
         logLines.clear();
     }
 
-    // The search screen is found by its tag; a plain node stands in when the scene has none.
+    // The search screen of the table, put up again when something took it down.
     void ensureSearchScreen() {
-        if (scene->getChildByTag(gameScene::kTagSearchScreen)) return;
-        engine::Node* standIn = engine::Node::create();
-        standIn->setTag(gameScene::kTagSearchScreen);
-        scene->addChild(standIn);
+        if (!scene->isSearchScreenUp())
+            scene->showSearchScreen(scene->visibleSize, scene->visibleOrigin, storage.get(SettingsKeys::maximamPlayer) == 2);
     }
 
     // A live room whose seats are the given ones, with an empty 4 x 7 board.

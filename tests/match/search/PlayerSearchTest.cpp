@@ -32,8 +32,8 @@ protected:
 TEST_F(PlayerSearch, TheTwoSeatPictureCyclesThroughTheTwentySearchPictures) {
     open(2);
     ASSERT_TRUE(scene->isSearchScreenUp());
-    ASSERT_EQ(scene->searchSlots.size(), 1u);
-    engine::Node* cycling = scene->searchSlots[0].picture;
+    ASSERT_EQ(scene->searchScreen->slots().size(), 1u);
+    engine::Node* cycling = scene->searchScreen->slots()[0].picture;
     ASSERT_NE(cycling->getActionByTag(gameScene::kTagSearchAnimation), nullptr);
     std::vector<engine::Texture2D*> seen;
     for (int i = 0; i < 20; ++i) {
@@ -48,7 +48,7 @@ TEST_F(PlayerSearch, TheTwoSeatPictureCyclesThroughTheTwentySearchPictures) {
 
 TEST_F(PlayerSearch, TheTwoSeatScreenSlidesInAndShowsTheOpponentFound) {
     open(2);
-    const gameScene::SearchSlot& slot = scene->searchSlots[0];
+    const gameScene::SearchSlot& slot = scene->searchScreen->slots()[0];
     const float versusX = scene->searchScreen->getContentSize().width / 2;
     EXPECT_NEAR(slot.frame->getPositionX(), versusX + 50 + shownWidth(slot.frame), 0.01);
     EXPECT_NEAR(slot.picture->getPositionX(), slot.frame->getPositionX(), 0.01);
@@ -56,37 +56,37 @@ TEST_F(PlayerSearch, TheTwoSeatScreenSlidesInAndShowsTheOpponentFound) {
     EXPECT_EQ(slot.picture->getActionByTag(gameScene::kTagSearchAnimation), nullptr);
     EXPECT_EQ(textureOf(slot.picture), picture("gamePlayer7.png"));
     EXPECT_EQ(slot.name->getString(), "Ben");
-    EXPECT_EQ(scene->searchPictureIndex, 1);
+    EXPECT_EQ(scene->searchScreen->foundCount(), 1);
     ticks(5);
     EXPECT_EQ(textureOf(slot.picture), picture("gamePlayer7.png"));  // the cycling stays stopped
 }
 
 TEST_F(PlayerSearch, TheFourSeatScreenShowsTheNextSlotOnceOneIsFilled) {
     open(4);
-    ASSERT_EQ(scene->searchSlots.size(), 3u);
-    EXPECT_TRUE(slotShown(scene->searchSlots[0]));
-    EXPECT_FALSE(scene->searchSlots[1].frame->isVisible());
-    EXPECT_FALSE(scene->searchSlots[2].frame->isVisible());
+    ASSERT_EQ(scene->searchScreen->slots().size(), 3u);
+    EXPECT_TRUE(slotShown(scene->searchScreen->slots()[0]));
+    EXPECT_FALSE(scene->searchScreen->slots()[1].frame->isVisible());
+    EXPECT_FALSE(scene->searchScreen->slots()[2].frame->isVisible());
     seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});
-    EXPECT_EQ(scene->searchSlots[0].name->getString(), "Ben");
-    EXPECT_EQ(textureOf(scene->searchSlots[0].picture), picture("gamePlayer7.png"));
-    EXPECT_TRUE(slotShown(scene->searchSlots[1]));
-    EXPECT_NE(scene->searchSlots[1].picture->getActionByTag(gameScene::kTagSearchAnimation), nullptr);
-    EXPECT_FALSE(slotShown(scene->searchSlots[2]));
-    EXPECT_FALSE(scene->searchSlots[2].frame->isVisible());
+    EXPECT_EQ(scene->searchScreen->slots()[0].name->getString(), "Ben");
+    EXPECT_EQ(textureOf(scene->searchScreen->slots()[0].picture), picture("gamePlayer7.png"));
+    EXPECT_TRUE(slotShown(scene->searchScreen->slots()[1]));
+    EXPECT_NE(scene->searchScreen->slots()[1].picture->getActionByTag(gameScene::kTagSearchAnimation), nullptr);
+    EXPECT_FALSE(slotShown(scene->searchScreen->slots()[2]));
+    EXPECT_FALSE(scene->searchScreen->slots()[2].frame->isVisible());
 }
 
 TEST_F(PlayerSearch, ARefilledSeatListKeepsEachPlayerInOneSlot) {
     open(4);
     seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});
     seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});  // a later rebuild fills every seat again
-    EXPECT_EQ(scene->searchPictureIndex, 1);
-    EXPECT_EQ(scene->searchSlots[1].name->getString(), "");
+    EXPECT_EQ(scene->searchScreen->foundCount(), 1);
+    EXPECT_EQ(scene->searchScreen->slots()[1].name->getString(), "");
     seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben"), seat("c0c0c0c0c0c0c0c0c0c0c0c0", "Cy")});
-    EXPECT_EQ(scene->searchSlots[0].name->getString(), "Ben");
-    EXPECT_EQ(scene->searchSlots[1].name->getString(), "Cy");
-    EXPECT_EQ(scene->searchPictureIndex, 2);
-    EXPECT_TRUE(slotShown(scene->searchSlots[2]));
+    EXPECT_EQ(scene->searchScreen->slots()[0].name->getString(), "Ben");
+    EXPECT_EQ(scene->searchScreen->slots()[1].name->getString(), "Cy");
+    EXPECT_EQ(scene->searchScreen->foundCount(), 2);
+    EXPECT_TRUE(slotShown(scene->searchScreen->slots()[2]));
 }
 
 TEST_F(PlayerSearch, WhatTheServerNamesIsShownSafely) {
@@ -106,7 +106,7 @@ TEST_F(PlayerSearch, WhatTheServerNamesIsShownSafely) {
         auto entry = seat(kBen, k.name);
         entry.imageUrl = k.image;
         seatPlayers({seat(kMe, "Ana"), entry});
-        const gameScene::SearchSlot& slot = scene->searchSlots[0];
+        const gameScene::SearchSlot& slot = scene->searchScreen->slots()[0];
         EXPECT_EQ(textureOf(slot.picture), picture(k.expectedPicture));
         EXPECT_LE(slot.name->getContentSize().width, shownWidth(slot.frame));
         if (k.name.size() > 20) {
@@ -127,16 +127,16 @@ TEST_F(PlayerSearch, MoreSeatsThanSlotsAreIgnored) {
     scene->setSearchPlayerImage(2);   // a third seat at a two-seat table: no slot left
     scene->setSearchPlayerImage(-1);  // and indices outside the seats
     scene->setSearchPlayerImage(9);
-    EXPECT_EQ(scene->searchPictureIndex, 1);
+    EXPECT_EQ(scene->searchScreen->foundCount(), 1);
 }
 
 TEST_F(PlayerSearch, NobodyFoundInFortyFiveSecondsShowsTheNoticeAndSignsOut) {
     open(2);
     seatPlayers({seat(kMe, "Ana")});
     seconds(45.0f - 1.1f - 0.2f);
-    EXPECT_FALSE(scene->noPlayerPanel->isVisible());
+    EXPECT_FALSE(scene->searchScreen->noPlayerPanel()->isVisible());
     seconds(0.3f);
-    EXPECT_TRUE(scene->noPlayerPanel->isVisible());
+    EXPECT_TRUE(scene->searchScreen->noPlayerPanel()->isVisible());
     EXPECT_FALSE(storage.get(SettingsKeys::singout));
     scene->putToastNoPlayerFound();  // asked again (a departure) before the sign-out: still one
     seconds(1.1f);
@@ -154,6 +154,20 @@ TEST_F(PlayerSearch, NoNoticeOnceTheSearchScreenHasGone) {
     EXPECT_FALSE(scene->isSearchScreenUp());
     EXPECT_FALSE(storage.get(SettingsKeys::singout));
     EXPECT_EQ(signOutRequests(), 0);
+}
+
+// The start notice takes the screen down for good: what still comes for it afterwards (a late
+// seat list, a friend's table code) finds no screen and draws nothing.
+TEST_F(PlayerSearch, WhatComesAfterTheStartFindsNoScreen) {
+    open(2);
+    seatPlayers({seat(kMe, "Ana")});
+    scene->onGameStarted(kMe, "R1", kMe, 0);
+    EXPECT_EQ(scene->searchScreen, nullptr);
+    EXPECT_EQ(scene->getChildByTag(gameScene::kTagSearchScreen), nullptr);
+    seatPlayers({seat(kMe, "Ana"), seat(kBen, "Ben")});
+    scene->showFriendCode("K7Q2MX");
+    EXPECT_EQ(findNamed(scene, gameScene::kFriendCodeName), nullptr);
+    EXPECT_EQ(scene->getChildByTag(gameScene::kTagSearchScreen), nullptr);
 }
 
 TEST_F(PlayerSearch, CancelLeavesTheRoom) {

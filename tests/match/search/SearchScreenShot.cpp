@@ -54,7 +54,7 @@ int matchtest::runShots(const std::string& out) {
     seatOn(*four, kMe, "Ana", "gamePlayer16.png");
     seatOn(*four, "b0b0b0b0b0b0b0b0b0b0b0b0", "Benedikt", "gamePlayer7.png");
     step(0.5f);
-    const bool fourOk = four->searchPictureIndex == 1 && shootScreen(out + "/search-four-seats-one-found.png");
+    const bool fourOk = four->searchScreen->foundCount() == 1 && shootScreen(out + "/search-four-seats-one-found.png");
 
     freshEngine(out + "/data2");
     gameScene* two = openOnlineTable(2);
