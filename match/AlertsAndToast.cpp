@@ -159,6 +159,8 @@ void gameScene::waitForNewPlayerAfterAlert() {
 void gameScene::rebuildBoard() {
     auto* layout = dynamic_cast<Layout*>(boardLayout);
     if (!layout) return;
+    // Lines still to show belong to the board that goes.
+    dropPacedLines();
     layout->removeAllChildren();
     countdownLabel = nullptr;  // it went with the board
     removeResultBanner();      // a fresh board: the last result is no longer what it shows

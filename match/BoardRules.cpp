@@ -71,9 +71,9 @@ void gameScene::showOwnedBox(int r, int c) {
     if (boardLayout) enableSquareSprite(r, c, seatPicture(), turnIndex);
 }
 
-void gameScene::creditBox(int r, int c) {
+void gameScene::creditBox(int r, int c, bool shown) {
     // The board has credited it to the seat on move already.
-    showOwnedBox(r, c);
+    if (shown) showOwnedBox(r, c);
     if (sideToMove != computerSide) humanBoxFlag = true;
     if (turnIndex < 0 || turnIndex >= kMaxSeats)
         engine::log("box B-%d-%d completed by seat %d, which has no score", r, c, turnIndex);
@@ -85,12 +85,19 @@ void gameScene::applyScoringLine(const gridlark::board::Line& line) {
     const gridlark::board::Applied applied = matchState.apply(line, turnIndex).boxes;
     if (coach) coach->lineDrawn(line, turnIndex);
     turnClock.moved(turnIndex);
-    drawCommittedLine(line.r, line.c, line.horizontal);
+    // The computer's lines are shown one per beat, so a player can follow its turn; a scene not
+    // on the screen has no beat to wait for (its scheduled calls would never come).
+    const bool paced = hasVirtualPlayer && drawnBy == computerSide && boardLayout && isRunning();
+    if (paced) {
+        paceComputerLine(line, applied);
+    } else {
+        drawCommittedLine(line.r, line.c, line.horizontal);
+    }
     // At the computer table the rules are the authority, so a line counts once applied here;
     // online it counts once the server reports it (the move sync says so).
     if (hasVirtualPlayer && engine::testEventsListened())
         engine::emitTestEvent(gridlark::events::kMoveApplied, {{"line", gridlark::board::lineName(line)}, {"seat", drawnBy}});
-    for (int i = 0; i < applied.closed; ++i) creditBox(applied.boxRow[i], applied.boxCol[i]);
+    for (int i = 0; i < applied.closed; ++i) creditBox(applied.boxRow[i], applied.boxCol[i], !paced);
     // A line that closes a box keeps the turn. Only the local match's two sides are passed here;
     // online the server names the next of up to four seats, and the controller sets both.
     if (hasVirtualPlayer && !applied.keepsTurn()) matchState.passSide();

@@ -5,12 +5,9 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "match/CoachBudgets.h"
 
 namespace gridlark::match {
-
-namespace {
-constexpr int kCoachTableBits = 20;  // 16 MiB: hints and reviews search smaller trees than a seat's turn
-}
 
 // The worker's player lives as long as the worker object; `generation` tells a queued `done`
 // whether it still belongs to the latest start.

@@ -9,6 +9,7 @@
 #include "engine/TestEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "match/CoachBudgets.h"
 #include "match/MatchEvents.h"
 #include "match/gameScene.h"
 
@@ -16,8 +17,8 @@ using gridlark::board::Answer;
 using gridlark::board::Board;
 using gridlark::board::Line;
 
-std::chrono::milliseconds ComputerTableCoach::hintBudget{1000};
-std::chrono::milliseconds ComputerTableCoach::reviewBudget{300};
+std::chrono::milliseconds ComputerTableCoach::hintBudget{gridlark::match::kHintBudget};
+std::chrono::milliseconds ComputerTableCoach::reviewBudget{gridlark::match::kReviewBudget};
 
 namespace {
 
@@ -155,7 +156,7 @@ void ComputerTableCoach::clearHint() {
 // ------------------------------------------------------------------ undo
 
 bool ComputerTableCoach::undoAllowed() const {
-    if (!playersTurn() || scene.expertResultPending()) return false;
+    if (!playersTurn() || scene.expertResultPending() || scene.pacingLines()) return false;
     for (const gridlark::match::PlayedLine& line : played.lines())
         if (line.seat == playerSeat()) return true;
     return false;

@@ -61,7 +61,7 @@ void gameScene::playExpertTurnWhenDue() {
         gameOver(scores[0], scores[1]);
         return;
     }
-    handTurnBackFromComputer();
+    handTurnBackWhenShown();
 }
 
 bool gameScene::expertOnMove() const {

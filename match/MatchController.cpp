@@ -191,10 +191,10 @@ void gameScene::runProgress(float dt) {
 void gameScene::onTurnClockTick(float left) {
     try {
         if (hasVirtualPlayer) {
-            if (left < 0 && expertOnMove()) {
-                // The Expert moves when its search is done; its turn does not run out (in real
-                // time the search ends long before; a headless run without a wall clock may
-                // outpace it).
+            if (left < 0 && (expertOnMove() || (pacingLines() && turnIndex == computerSide))) {
+                // The Expert moves when its search is done, and the computer's turn lasts until
+                // its lines are shown: neither runs out (in real time the search ends long
+                // before; a headless run without a wall clock may outpace it).
                 turnClock.holdAtZero();
             } else if (left < 0) {
                 // A turn that runs out is the local player's: the computer is asked to move.
@@ -205,7 +205,7 @@ void gameScene::onTurnClockTick(float left) {
             }
             if (static_cast<int>(std::trunc(turnClock.left() / 10)) == 9 - moveDelay && turnIndex == computerSide) {
                 // One tick after the second in which the computer's delayed move landed.
-                handTurnBackFromComputer();
+                handTurnBackWhenShown();
             }
         } else if (left < 0) {
             if (isSeat(turnIndex)) {

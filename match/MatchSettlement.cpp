@@ -121,6 +121,7 @@ void gameScene::gameOver(int score0, int score1) {
     setTurnTimerPercent(0);
     gameRunning = false;
     turnClock.setPaused(true);
+    flushPacedLines();  // the finished board in full under the banner
     if (coach) coach->matchOver();
     if (score0 == score1) {
         settleDraw();

@@ -91,6 +91,7 @@ void gameScene::lineButtonsclicked(engine::Ref* sender, TouchType type) {
     auto* button = dynamic_cast<engine::ui::Button*>(sender);
     if (!button || !gameRunning) return;
     if (hasVirtualPlayer ? turnIndex == computerSide : (turnIndex != mySeatIndex || movePending)) return;
+    if (pacingLines()) return;  // the computer's turn is still coming into sight
 
     playSound();
     // The line comes from the button's name ("H-r-c" / "V-r-c"), not from how it is drawn: the

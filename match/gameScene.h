@@ -205,6 +205,28 @@ public:
     // match/ComputerTableCoach.cpp and match/ReviewPanel.cpp: the computer table's Hint and Undo
     // buttons and the review after the match. Made when the computer table is seated; null online.
     std::unique_ptr<ComputerTableCoach> coach;
+
+    // ------------------------------------------------------------------ the computer's lines, paced
+    // match/PacedLines.cpp: the rules apply the computer's whole turn at once; the board shows its
+    // lines one per beat (each with the boxes it closed), and the turn passes to the player once
+    // the last one is in sight.
+    struct PacedLine {
+        gridlark::board::Line line;
+        int seat = 0;
+        gridlark::board::Applied boxes;
+        std::string picture;
+    };
+    static constexpr float kComputerLineBeat = 0.4f;  // seconds between two of its lines
+    std::vector<PacedLine> pacedLines;                // still to show, oldest first (one turn's at most)
+    bool lineBeatRunning = false;                     // a line was shown less than a beat ago
+    bool handBackAfterPacing = false;                 // the computer's turn is over once they are shown
+    bool pacingLines() const { return !pacedLines.empty(); }
+    void paceComputerLine(const gridlark::board::Line& line, const gridlark::board::Applied& boxes);
+    void showNextPacedLine(float dt);
+    void showPacedLine(const PacedLine& paced);
+    void handTurnBackWhenShown();                     // handTurnBackFromComputer, after the last paced line
+    void flushPacedLines();                           // all at once (the match ended)
+    void dropPacedLines();                            // the board they belong to goes
     void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
     static constexpr int kTagLocalRestart = 4714;  // the computer table's next match, 5 s after one ends
 
@@ -710,7 +732,7 @@ private:
     bool acceptHorizontalLine(int r, int c);  // H(r, c) is on the board and free; logs a refusal
     bool acceptVerticalLine(int r, int c);
     void drawCommittedLine(int r, int c, bool horizontal);  // setLine on its button, if any
-    void creditBox(int r, int c);            // show a completed box the board has credited
+    void creditBox(int r, int c, bool shown = true);  // a completed box the board has credited (and show it)
     void creditMarkedBox(int r, int c);      // credit and show a box closed without the board's apply
     void applyScoringLine(const gridlark::board::Line& line);  // sethedge/setvedge
     void showOwnedBox(int r, int c);         // show only (announcing family)
