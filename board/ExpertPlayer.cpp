@@ -161,13 +161,11 @@ Captures findCaptures(const SearchBoard& sb) {
     return out;
 }
 
-using History = std::array<uint32_t, kMaxLines>;
-
 class Searcher {
 public:
-    Searcher(SearchBoard& board, TranspositionTable& tt, EndgameMemo& memo, History& cutoffs,
+    Searcher(SearchBoard& board, TranspositionTable& tt, EndgameMemo& memo,
              const std::atomic<bool>& cancelled, ExpertPlayer::Clock::time_point deadline, bool timed)
-        : sb(board), table(tt), endgames(memo), history(cutoffs), cancel(cancelled), stopAt(deadline), timed(timed) {}
+        : sb(board), table(tt), endgames(memo), cancel(cancelled), stopAt(deadline), timed(timed) {}
 
     uint64_t nodes = 0;
     bool stopped = false;
@@ -187,7 +185,6 @@ private:
     SearchBoard& sb;
     TranspositionTable& table;
     EndgameMemo& endgames;
-    History& history;
     const std::atomic<bool>& cancel;
     ExpertPlayer::Clock::time_point stopAt;
     bool timed;
@@ -298,10 +295,7 @@ private:
                 best = v;
                 bestLine = moves[i];
                 if (v > alpha) alpha = v;
-                if (alpha >= beta) {
-                    history[static_cast<size_t>(moves[i])] += static_cast<uint32_t>(rest * rest);
-                    break;
-                }
+                if (alpha >= beta) break;
             }
         }
         if (depth == kExactDepth) best = toParity(best, alphaIn, beta, rest);
@@ -330,25 +324,23 @@ private:
         return kNoLine;
     }
 
-    // Lines that give nothing away tie in the theory's order. Those that give a box its second
-    // side come first: each takes the other lines of that box out of the safe ones, so the
-    // fight over the last safe line is decided in fewer plies (a third fewer nodes on random
-    // 38-line positions than the cutoff history alone). Among equals, those that cut the search
-    // off most often elsewhere. They follow the table's line, if any.
+    // Lines that give nothing away tie in the theory's order. First those that give a box its
+    // second side next to boxes that have two already (the box joins their strands), then those
+    // that give a box its second side at all (each takes that box's other lines out of the safe
+    // ones), so the fight over the last safe line is decided in fewer plies: on random 38-line
+    // positions half the nodes of ordering by the cutoffs each line made elsewhere. They follow
+    // the table's line, if any.
     void orderSafeLines(std::array<uint8_t, kMaxLines>& moves, int count, int first) const {
         int begin = count > 0 && moves[0] == first ? 1 : 0, end = begin;
         while (end < count && sb.isSafe(moves[static_cast<size_t>(end)])) ++end;
-        std::array<uint64_t, kMaxLines> score;
+        std::array<int, kMaxLines> score;
         for (int i = begin; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
-            uint64_t shape = 0;
-            for (int8_t box : sb.geometry().lineBoxes[m])
-                if (box != kNoBox) shape += sb.sides(box) == 1 ? 2 : 1;
-            score[m] = shape << 32 | history[m];
+            score[m] = safeLineScore(m);
         }
         for (int i = begin + 1; i < end; ++i) {
             const uint8_t m = moves[static_cast<size_t>(i)];
-            const uint64_t h = score[m];
+            const int h = score[m];
             int j = i - 1;
             while (j >= begin && score[moves[static_cast<size_t>(j)]] < h) {
                 moves[static_cast<size_t>(j + 1)] = moves[static_cast<size_t>(j)];
@@ -356,6 +348,25 @@ private:
             }
             moves[static_cast<size_t>(j + 1)] = m;
         }
+    }
+
+    int safeLineScore(int line) const {
+        const Geometry& g = sb.geometry();
+        int shape = 0, joins = 0;
+        for (int8_t box : g.lineBoxes[static_cast<size_t>(line)]) {
+            if (box == kNoBox) continue;
+            if (sb.sides(box) != 1) {
+                ++shape;
+                continue;
+            }
+            shape += 2;
+            for (uint8_t l : g.boxLines[static_cast<size_t>(box)]) {
+                if (l == line || sb.drawn(l)) continue;
+                const int beside = sb.across(l, box);
+                joins += beside != kNoBox && sb.sides(beside) >= 2;
+            }
+        }
+        return joins * 16 + shape;
     }
 
     // The heuristic search's estimate where it stops, by the long-chain rule. Every line but the
@@ -446,8 +457,7 @@ int ExpertPlayer::solve(const Board& board) {
     SearchBoard sb(geometry);
     sb.load(board);
     std::atomic<bool> never{false};
-    history.fill(0);
-    Searcher s(sb, table, *memo, history, never, Clock::time_point::max(), false);
+    Searcher s(sb, table, *memo, never, Clock::time_point::max(), false);
     int line = kNoLine;
     return exactValue(s, sb.remaining(), line);
 }
@@ -459,9 +469,8 @@ SearchResult ExpertPlayer::solveBy(const Board& board, Clock::time_point deadlin
     sb.load(board);
     if (board.isFull()) return result;
     table.newSearch();
-    history.fill(0);
     int line = kNoLine;
-    Searcher s(sb, table, *memo, history, cancelled, deadline, true);
+    Searcher s(sb, table, *memo, cancelled, deadline, true);
     const int v = exactValue(s, sb.remaining(), line);
     result.nodes = s.nodes;
     if (!s.stopped && line != kNoLine) {
@@ -479,7 +488,6 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     sb.load(board);
     if (board.isFull()) return result;
     table.newSearch();
-    history.fill(0);
     const Captures captures = findCaptures(sb);
     if (captures.forced != kNoLine && !searchForced) {
         result.line = geometry.line(captures.forced);
@@ -497,7 +505,7 @@ SearchResult ExpertPlayer::bestLine(const Board& board, Clock::time_point deadli
     }
     // 2. Iterative deepening to the deadline; depth 1 always completes.
     for (int depth = 1; depth < kExactDepth; ++depth) {
-        Searcher s(sb, table, *memo, history, cancelled, deadline, depth > 1);
+        Searcher s(sb, table, *memo, cancelled, deadline, depth > 1);
         int found = kNoLine;
         const int v = s.search(-kInfinity, kInfinity, depth, &found);
         result.nodes += s.nodes;

@@ -1,9 +1,11 @@
 // The computer's Expert level. Where it can, it plays exactly: negamax with alpha-beta on the net
-// score of the boxes still open, driven by null-window tests, over a transposition table keyed by
-// the line set (the same key for every symmetric image of the board; buckets replaced by age and
-// depth), with the standard chain and loop analysis: open chains and loops are taken or declined
-// as units, each chain or loop is handed over by one line only (the others cannot do better),
-// lines that give nothing away are ordered by the cutoffs they made, sacrifices smallest first,
+// score of the boxes still open, driven by null-window tests that step by two (a value has the
+// parity of the boxes still open), over a transposition table keyed by the line set (the same
+// key for every symmetric image of the board; buckets replaced by age and depth), asked about a
+// node's children before they are searched far from the end, with the standard chain and loop
+// analysis: open chains and loops are taken or declined as units, each chain or loop is handed
+// over by one line only (the others cannot do better), lines that give nothing away are tried
+// first, those that give a box its second side before the others, sacrifices smallest first,
 // and endgames made only of chains and loops are valued by rule. Where the exact search cannot
 // finish in its share of the budget (none far from the end), an iterative-deepening search with
 // the same analysis plays for control of the long-chain parity: at its horizon the long-chain
@@ -93,7 +95,6 @@ public:
 private:
     TranspositionTable table;
     std::unique_ptr<EndgameMemo> memo;
-    std::array<uint32_t, kMaxLines> history{};  // cutoffs per line, for move ordering
     std::atomic<bool> cancelled{false};
 };
 

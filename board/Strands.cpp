@@ -47,6 +47,55 @@ void walkStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& s
 
 namespace {
 
+// What the search needs of a strand, in one walk each way from `start`: its boxes, whether it is
+// a loop, and the line that hands it over (the same line walkStrand would give: an end line of a
+// chain or loop, the middle line of a chain of two).
+struct StrandShape {
+    int boxes = 1;
+    bool loop = false;
+    int opening = -1;
+};
+
+StrandShape measureStrand(const SearchBoard& sb, int start, std::array<bool, kMaxBoxes>& seen) {
+    StrandShape out;
+    const int limit = sb.geometry().boxes;
+    seen[static_cast<size_t>(start)] = true;
+    const int first = firstFreeLine(sb, start), second = sb.otherFreeLine(start, first);
+    int cur = start, line = first, end = first;
+    for (int step = 0; step <= limit; ++step) {
+        const int next = sb.across(line, cur);
+        if (!inStrand(sb, next)) {
+            end = line;
+            break;
+        }
+        if (next == start) {
+            out.loop = true;
+            break;
+        }
+        seen[static_cast<size_t>(next)] = true;
+        ++out.boxes;
+        line = sb.otherFreeLine(next, line);
+        cur = next;
+    }
+    if (out.loop) {
+        out.opening = second;
+        return out;
+    }
+    const bool firstLeadsOn = out.boxes > 1;
+    cur = start;
+    line = second;
+    for (int step = 0; step <= limit; ++step) {
+        const int next = sb.across(line, cur);
+        if (!inStrand(sb, next)) break;
+        seen[static_cast<size_t>(next)] = true;
+        ++out.boxes;
+        line = sb.otherFreeLine(next, line);
+        cur = next;
+    }
+    out.opening = out.boxes == 2 ? (firstLeadsOn ? first : second) : end;
+    return out;
+}
+
 bool has(const LineSet& set, int line) { return (set[static_cast<size_t>(line >> 6)] >> (line & 63)) & 1u; }
 void drop(LineSet& set, int line) { set[static_cast<size_t>(line >> 6)] &= ~(uint64_t{1} << (line & 63)); }
 
@@ -80,17 +129,15 @@ int strandOpenings(const SearchBoard& sb, std::array<Opening, kMaxBoxes>& openin
     const Geometry& g = sb.geometry();
     int strands = 0;
     std::array<bool, kMaxBoxes> seen{};
-    Strand strand;
     for (int box = 0; box < g.boxes; ++box) {
         if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
-        walkStrand(sb, box, seen, strand);
         // A chain of two is handed over by the line between its boxes (so it cannot be declined),
-        // anything else by its first line.
-        const int opening = !strand.loop && strand.boxes == 2 ? 1 : 0;
+        // anything else by an end line.
+        const StrandShape strand = measureStrand(sb, box, seen);
         int ceiling = kNoCeiling;
         if (strand.loop && strand.boxes >= 4) ceiling = 4 - strand.boxes;
         if (!strand.loop && strand.boxes >= 3) ceiling = 2 - strand.boxes;
-        Opening o{strand.lines[static_cast<size_t>(opening)], static_cast<uint8_t>(strand.boxes), static_cast<int8_t>(ceiling)};
+        Opening o{static_cast<uint8_t>(strand.opening), static_cast<uint8_t>(strand.boxes), static_cast<int8_t>(ceiling)};
         int j = strands++;
         while (j > 0 && (openings[static_cast<size_t>(j - 1)].boxes > o.boxes ||
                          (openings[static_cast<size_t>(j - 1)].boxes == o.boxes && openings[static_cast<size_t>(j - 1)].line > o.line))) {
@@ -172,10 +219,9 @@ void countStrands(const SearchBoard& sb, StrandCounts& out) {
     out = StrandCounts{};
     const Geometry& g = sb.geometry();
     std::array<bool, kMaxBoxes> seen{};
-    Strand strand;
     for (int box = 0; box < g.boxes; ++box) {
         if (sb.sides(box) != 2 || seen[static_cast<size_t>(box)]) continue;
-        walkStrand(sb, box, seen, strand);
+        const StrandShape strand = measureStrand(sb, box, seen);
         ++(strand.loop ? out.loops : out.chains)[static_cast<size_t>(strand.boxes)];
         if (strand.boxes > out.longest) out.longest = strand.boxes;
     }

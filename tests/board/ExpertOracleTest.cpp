@@ -1,7 +1,9 @@
 // The Expert's exact search against plain oracles: on small boards every position at all, valued
 // by retrograde analysis of every subset of the lines (no theory); on 4 x 7 a table of endgames
 // whose values that same analysis gave once (tests/board/data/endgames-4x7.txt, made by
-// gridlark-position-set --plain-values). Both the value and the line the search picks must hold.
+// gridlark-position-set --plain-values), and a table of positions with 34 free lines, beyond that
+// analysis, valued by the search as it stood before its rework (tests/board/data/far-4x7.txt).
+// Both the value and the line the search picks must hold.
 #include <cstdlib>
 #include <fstream>
 
@@ -93,9 +95,9 @@ struct KnownEndgame {
     std::string position;
 };
 
-std::vector<KnownEndgame> knownEndgames() {
+std::vector<KnownEndgame> knownValues(const std::string& file) {
     std::vector<KnownEndgame> cases;
-    std::ifstream in(GRIDLARK_BOARD_TEST_DATA "/endgames-4x7.txt");
+    std::ifstream in(std::string(GRIDLARK_BOARD_TEST_DATA "/") + file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -105,10 +107,8 @@ std::vector<KnownEndgame> knownEndgames() {
     return cases;
 }
 
-// Endgames of random and cascade games on the real board, 16 to 24 free lines.
-TEST(FourBySeven, KnownEndgameValues) {
-    const std::vector<KnownEndgame> cases = knownEndgames();
-    ASSERT_GE(cases.size(), 40u);
+// The search's value and line for each of a table's positions agree with the table.
+void expectKnownValues(const std::vector<KnownEndgame>& cases) {
     ExpertPlayer expert(18);
     for (const KnownEndgame& k : cases) {
         Board b;
@@ -123,6 +123,21 @@ TEST(FourBySeven, KnownEndgameValues) {
         const int reached = closed > 0 ? closed + expert.solve(after) : -expert.solve(after);
         EXPECT_EQ(reached, k.value) << k.position << ": " << gridlark::board::lineName(r.line);
     }
+}
+
+// Endgames of random and cascade games on the real board, 16 to 24 free lines.
+TEST(FourBySeven, KnownEndgameValues) {
+    const std::vector<KnownEndgame> cases = knownValues("endgames-4x7.txt");
+    ASSERT_GE(cases.size(), 40u);
+    expectKnownValues(cases);
+}
+
+// Random play's positions with 34 free lines, where the search also asks the table about a
+// node's children before it searches them.
+TEST(FourBySeven, FarFromTheEndValues) {
+    const std::vector<KnownEndgame> cases = knownValues("far-4x7.txt");
+    ASSERT_EQ(cases.size(), 6u);
+    expectKnownValues(cases);
 }
 
 }  // namespace
