@@ -222,6 +222,7 @@ public:
     void showNextPacedLine(float dt);
     void showPacedLine(const PacedLine& paced);
     void handTurnBackWhenShown();                     // handTurnBackFromComputer, after the last paced line
+    int boxesStillToShow(int seat) const;             // closed by the seat's lines not yet shown
     void flushPacedLines();                           // all at once (the match ended)
     void dropPacedLines();                            // the board they belong to goes
     void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
