@@ -272,7 +272,7 @@ public:
     // joined by that code ("friendtable": "create" or "join", "friendcode").
     enum class FriendTable { None, Open, Join };
     static constexpr size_t kFriendCodeLength = 6;
-    static constexpr const char* kFriendCodeName = "friendCode";  // the code on the search screen
+    static constexpr const char* kFriendCodeName = gridlark::match::SearchScreen::kTableCodeName;
     static const char* const kFriendTableFull;                    // "That table is full."
     static std::string friendCodeUnknownText(const std::string& code);
     static std::string normalisedFriendCode(const std::string& typed);  // letters and digits, upper case
