@@ -76,22 +76,5 @@ bool gameScene::takeFriendTablesFee(const GridlarkGame::room_struct& r) {
 void gameScene::showFriendCode(const std::string& code) {
     friendCode = code;
     engine::emitTestEvent(gridlark::events::kFriendTableOpened, {{"code", code}, {"fee", entryFee}});
-    if (!isSearchScreenUp()) return;
-    const engine::Size size = searchScreen->getContentSize();
-    // Between the two portraits, under the VS and above the searching plate.
-    const struct {
-        std::string text;
-        float size, y;
-        const char* name;
-    } lines[] = {{"Your table's code", 12, 0.41f, "friendCodeHeading"},
-                 {code, 26, 0.345f, kFriendCodeName},
-                 {"Share it with your friend", 11, 0.28f, "friendCodeNote"}};
-    for (const auto& line : lines) {
-        searchScreen->removeChildByName(line.name);
-        auto* label = engine::Label::createWithTTF(line.text, "fonts/Arial Bold.ttf", line.size);
-        label->setTextColor(engine::Color4B(255, 208, 62, 255));
-        label->setPosition(engine::Vec2(size.width / 2, size.height * line.y));
-        label->setName(line.name);
-        searchScreen->addChild(label, 20);
-    }
+    if (isSearchScreenUp()) searchScreen->showTableCode(code);
 }

@@ -15,38 +15,22 @@ namespace {
 constexpr int kBannerZ = 9;  // over the board and the panels, under the alerts
 constexpr float kBoardGap = 2;       // between the banner and the board's lowest line
 constexpr float kBannerBottom = 32;  // above the advert banner along the bottom edge
-constexpr const char* kDash = "\u2013";
-
-std::string scoreText(int a, int b) { return std::to_string(a) + kDash + std::to_string(b); }
 
 }  // namespace
 
 gameScene::MatchResult gameScene::matchResult(int winner, int potTaken, bool feePaid, bool walkOver) const {
-    const int me = hasVirtualPlayer ? 1 : mySeatIndex;
+    gridlark::match::ResultFacts facts;
+    facts.me = hasVirtualPlayer ? 1 : mySeatIndex;
+    facts.winner = winner;
+    facts.scores.assign(scores.begin(), scores.end());
     const int seats = std::min(static_cast<int>(players.size()), static_cast<int>(kMaxSeats));
-    const int mine = me >= 0 && me < kMaxSeats ? scores[static_cast<size_t>(me)] : 0;
-    int bestOther = 0;
-    for (int seat = 0; seat < seats; ++seat)
-        if (seat != me) bestOther = std::max(bestOther, scores[static_cast<size_t>(seat)]);
-
-    MatchResult result;
-    if (walkOver) {
-        result.title = "You win: the others left";
-    } else if (!isSeat(winner)) {
-        result.title = "Draw";
-    } else if (winner == me) {
-        result.title = "You win " + scoreText(mine, bestOther);
-    } else {
-        result.title = seatDisplayName(winner) + " wins " + scoreText(scores[static_cast<size_t>(winner)], mine);
-    }
-    if (hasVirtualPlayer || !feePaid) {
-        result.chips = hasVirtualPlayer ? "Free table: no chips won or lost" : "No chips at stake";
-    } else if (winner == me) {
-        result.chips = "+" + std::to_string(std::max(0, potTaken - entryFee)) + " chips";
-    } else {
-        result.chips = "-" + std::to_string(entryFee) + " chips";
-    }
-    return result;
+    for (int seat = 0; seat < seats; ++seat) facts.names.push_back(seatDisplayName(seat));
+    facts.freeTable = hasVirtualPlayer;
+    facts.feePaid = feePaid;
+    facts.fee = entryFee;
+    facts.potTaken = potTaken;
+    facts.walkOver = walkOver;
+    return gridlark::match::resultText(facts);
 }
 
 void gameScene::showResultBanner(int winner, int potTaken, bool feePaid, bool walkOver) {

@@ -25,10 +25,15 @@ struct ReviewFinding {
 // Progress: positions asked about so far and in all; return false to stop the review early.
 using ReviewProgress = std::function<bool(int done, int total)>;
 
+// What the search says about a position (the Expert at the review's budget; tests give others).
+using PositionAsk = std::function<board::Answer(const board::Board& position)>;
+
 // The findings in the order of the match. Only losses of at least one box count where both
 // values are proven, and of at least kGuessedLossBoxes where either is a guess (a guess may be
 // a box off).
 inline constexpr int kGuessedLossBoxes = 2;
+std::vector<ReviewFinding> reviewMatch(int rows, int cols, const std::vector<PlayedLine>& lines, int playerSeat,
+                                       const PositionAsk& ask, const ReviewProgress& progress = {});
 std::vector<ReviewFinding> reviewMatch(int rows, int cols, const std::vector<PlayedLine>& lines, int playerSeat,
                                        board::ExpertPlayer& expert, std::chrono::nanoseconds budgetPerPosition,
                                        const ReviewProgress& progress = {});

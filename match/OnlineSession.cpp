@@ -47,7 +47,6 @@ void OnlineSession::onRoomCreated(GridlarkGame::room_struct room) { scene_.onRoo
 void OnlineSession::onGameStarted(std::string sender, std::string roomId, std::string nextTurn, int nextTurnIndex) {
     scene_.onGameStarted(std::move(sender), std::move(roomId), std::move(nextTurn), nextTurnIndex);
 }
-void OnlineSession::onMoveCompleted(GridlarkGame::move_struct move) { scene_.onMoveCompleted(std::move(move)); }
 void OnlineSession::onChatReceived(GridlarkGame::chat_struct chat) { scene_.onChatReceived(std::move(chat)); }
 void OnlineSession::onPrivateChatReceived(std::string sender, std::string message) {
     scene_.onPrivateChatReceived(std::move(sender), std::move(message));

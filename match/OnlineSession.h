@@ -1,10 +1,13 @@
-// The match's side of the room client: the one listener the scene hands the client. Each notice
-// goes to the scene's handler of the same name, which turns it into commands on the match state
-// (a move, a departure, a resync, the end of a game); the scene itself listens to nothing.
+// The match's side of the room client: the one listener the scene hands the client. The move
+// notice is read here and turned into commands on the match state (the line, the seat on move,
+// the end of a game), against the server's own record of this game's lines that the session
+// keeps; the other notices go to the scene's handler of the same name. The scene itself listens
+// to nothing.
 #pragma once
 
 #include <string>
 
+#include "board/Board.h"
 #include "roomclient/Listeners.h"
 
 class gameScene;
@@ -48,8 +51,17 @@ public:
     void onStartGameDone(int result) override;
     void onSendMoveDone(int result) override;
 
+    // ---- the server's record of this game's lines: what its notices (and, after a resync, its
+    // live room) said was drawn. A line drawn here but not yet reported is not in it.
+    void forgetReportedLines();                      // a game starts
+    void takeAsReported(const board::Board& board);  // a resync: the board is the server's record
+
 private:
+    int* reportedLine(const board::Board& board, const board::Line& line);  // its mark, or null off the board
+
     gameScene& scene_;
+    board::Board::HorizontalLines reportedH_{};
+    board::Board::VerticalLines reportedV_{};
 };
 
 }  // namespace gridlark::match

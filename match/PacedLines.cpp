@@ -38,6 +38,13 @@ void gameScene::showNextPacedLine(float /*dt*/) {
     if (gameRunning && turnIndex == computerSide) handTurnBackFromComputer();
 }
 
+// The seat's count on its panel keeps to the boxes in sight.
+int gameScene::boxesStillToShow(int seat) const {
+    int boxes = 0;
+    for (const PacedLine& paced : pacedLines) boxes += paced.seat == seat ? paced.boxes.closed : 0;
+    return boxes;
+}
+
 void gameScene::handTurnBackWhenShown() {
     if (pacingLines()) {
         handBackAfterPacing = true;

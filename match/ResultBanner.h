@@ -10,18 +10,13 @@
 
 #include "engine/Types.h"
 #include "engine/ui/Layout.h"
+#include "match/ResultText.h"
 
 namespace engine::ui {
 class Button;
 }  // namespace engine::ui
 
 namespace gridlark::match {
-
-// The two lines of the banner.
-struct ResultText {
-    std::string title;  // "You win 15–13", "Lily wins 16–12", "Draw"
-    std::string chips;  // "+2000 chips", "-1000 chips", "No chips at stake"
-};
 
 class ResultBanner : public engine::ui::Layout {
 public:

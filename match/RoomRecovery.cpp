@@ -112,8 +112,7 @@ void gameScene::resyncWithLiveRoom(const GridlarkGame::liveroom_struct& lr) {
     seatPlayersOfLiveRoom(lr);
     for (size_t i = players.size(); i < seatPanels.size(); ++i) clearSeatPanel(static_cast<int>(i));
     loadGameFromServer(lr);
-    serverHedge = hedge;  // the board is now the server's record
-    serverVedge = vedge;
+    onlineSession.takeAsReported(boardState);  // the board is now the server's record
     room.isActive = lr.room.isActive;
     reconnecting = false;
     movePending = false;

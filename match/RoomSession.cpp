@@ -282,8 +282,7 @@ void gameScene::onGameStarted(std::string sender, std::string /*roomId*/, std::s
     }
     unschedule(&gameScene::ticktock);  // the start it counted towards has come
     room.isActive = 1;
-    serverHedge = {};
-    serverVedge = {};
+    onlineSession.forgetReportedLines();
     activePlayerCount = static_cast<int>(players.size());
     matchState.setMover(0);
     gameStartTime = lastMoveTime = engine::Clock::nowMillis() / 1000.0;

@@ -100,4 +100,24 @@ void SearchScreen::showNoPlayerFound() {
     if (noPlayerPanel_) noPlayerPanel_->setVisible(true);
 }
 
+void SearchScreen::showTableCode(const std::string& code) {
+    const engine::Size size = getContentSize();
+    // Between the two portraits, under the VS and above the searching plate.
+    const struct {
+        std::string text;
+        float size, y;
+        const char* name;
+    } lines[] = {{"Your table's code", 12, 0.41f, "friendCodeHeading"},
+                 {code, 26, 0.345f, kTableCodeName},
+                 {"Share it with your friend", 11, 0.28f, "friendCodeNote"}};
+    for (const auto& line : lines) {
+        removeChildByName(line.name);
+        auto* label = engine::Label::createWithTTF(line.text, kFont, line.size);
+        label->setTextColor(engine::Color4B(255, 208, 62, 255));
+        label->setPosition(engine::Vec2(size.width / 2, size.height * line.y));
+        label->setName(line.name);
+        addChild(label, 20);
+    }
+}
+
 }  // namespace gridlark::match

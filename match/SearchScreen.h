@@ -54,6 +54,9 @@ public:
     // it); false when the slots are full or the player is shown already.
     bool showFoundPlayer(const std::string& playerId, const std::string& name, const std::string& image);
     void showNoPlayerFound();
+    // A friend's table: its code to share, between the portraits (shown again, it replaces itself).
+    static constexpr const char* kTableCodeName = "friendCode";
+    void showTableCode(const std::string& code);
 
 private:
     void buildTwoSeats(float w, float h, const LocalPlayer& me);

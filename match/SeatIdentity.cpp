@@ -52,5 +52,5 @@ std::string gameScene::defaultPictureForSeat(const std::string& picture, const s
 void gameScene::updateSeatBoxCounts() {
     for (int seat = 0; seat < static_cast<int>(seatPanels.size()) && seat < kMaxSeats; ++seat)
         if (gridlark::match::SeatPanel* panel = seatPanels[static_cast<size_t>(seat)])
-            panel->showBoxCount(scores[static_cast<size_t>(seat)], isSeat(seat), seatColour(seat));
+            panel->showBoxCount(scores[static_cast<size_t>(seat)] - boxesStillToShow(seat), isSeat(seat), seatColour(seat));
 }

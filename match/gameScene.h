@@ -95,9 +95,6 @@ public:
     int& cols = boardState.cols;   // box columns, 1 .. kMaxCols ("Cols")
     gridlark::board::Board::HorizontalLines& hedge = boardState.hedge;  // H(r, c), r 0..rows, c 0..cols-1
     gridlark::board::Board::VerticalLines& vedge = boardState.vedge;    // V(r, c), r 0..rows-1, c 0..cols
-    // Online: the lines the server has reported drawn in this game (its notices, its live room).
-    gridlark::board::Board::HorizontalLines serverHedge{};
-    gridlark::board::Board::VerticalLines serverVedge{};
     gridlark::board::Board::BoxGrid& boxSides = boardState.boxSides;    // drawn sides of box (r, c), 0..4
     std::array<int, kMaxSeats>& scores = boardState.scores;   // boxes per seat; a local match uses 0 and 1
     // The seat on move in `players`; completed boxes go to it. Read-only here: only the match
@@ -225,6 +222,7 @@ public:
     void showNextPacedLine(float dt);
     void showPacedLine(const PacedLine& paced);
     void handTurnBackWhenShown();                     // handTurnBackFromComputer, after the last paced line
+    int boxesStillToShow(int seat) const;             // closed by the seat's lines not yet shown
     void flushPacedLines();                           // all at once (the match ended)
     void dropPacedLines();                            // the board they belong to goes
     void giveTurnBackAfterUndo(int seat);  // the replayed board: that seat on move with a full clock
@@ -274,7 +272,7 @@ public:
     // joined by that code ("friendtable": "create" or "join", "friendcode").
     enum class FriendTable { None, Open, Join };
     static constexpr size_t kFriendCodeLength = 6;
-    static constexpr const char* kFriendCodeName = "friendCode";  // the code on the search screen
+    static constexpr const char* kFriendCodeName = gridlark::match::SearchScreen::kTableCodeName;
     static const char* const kFriendTableFull;                    // "That table is full."
     static std::string friendCodeUnknownText(const std::string& code);
     static std::string normalisedFriendCode(const std::string& typed);  // letters and digits, upper case
@@ -561,7 +559,6 @@ public:
     // match/MoveSync.cpp: sending moves and applying the server's.
     void onSendMoveDone(int result);
     void onMoveCompleted(GridlarkGame::move_struct m);
-    int* reportedLine(const gridlark::board::Line& line);  // its mark in serverHedge/serverVedge, or null
     void applyReceivedLine(const gridlark::board::Line& line, bool fromOther);
 
     // ------------------------------------------------------------------ departures and leaving

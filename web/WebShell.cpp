@@ -14,8 +14,6 @@
 #include "engine/ui/IMEDispatcher.h"
 #include "kit/ActivityStandIn.h"
 #include "kit/SettingsKeys.h"
-#include "match/OpenTable.h"
-#include "roomclient/Client.h"
 #include "services/desktop/DesktopConfig.h"
 #include "services/desktop/DesktopServices.h"
 #include "web/CanvasRenderer.h"
@@ -85,15 +83,13 @@ void configureServices() {
     services::useDesktopServices();
     services::DesktopConfig::get().dataFolder = kDataFolder;
     director()->setEndHandler([] {
-        if (GridlarkGame::Client* client = GridlarkGame::Client::getInstance()) client->disconnect();
+        AppDelegate::closeRoomConnection();
         engine::UserDefault::getInstance()->flush();
     });
 }
 
 void openRequestedTable(const PageOptions& o) {
-    if (o.table.empty()) return;
-    if (o.table == "computer") openComputerTable();
-    else openOnlineTable(std::atoi(o.table.c_str()), o.seats);
+    if (!o.table.empty()) AppDelegate::openTable(o.table, o.seats);
 }
 
 void frame() {

@@ -2,12 +2,13 @@
 // takes on the coach's own player (cold table, the hint's budget), and how far the search's
 // guesses are from the truth where it cannot finish: each position guessed at a short budget
 // and solved exactly, the mean error (plus: the guess says the mover does better than it does)
-// and the mean absolute error, in net boxes. The review takes a guessed loss only from
-// kGuessedLossBoxes boxes on; a guess that is off by more than that on average would report
-// blunders that are not there.
+// and the mean absolute error, in net boxes; and the review of lines a long search calls best,
+// where every finding is a false one, beside the earlier comparison of a guess before the line
+// with one after it.
 //
-//   bench_coach [--count N] [--guess-ms N] [--solve-ms N] [DIR]
+//   bench_coach [--count N] [--guess-ms N] [--solve-ms N] [--long-ms N] [DIR]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,11 +102,45 @@ void guessErrors(const char* name, const std::vector<Board>& set, ExpertPlayer& 
                 static_cast<double>(absSum) / guesses, worst, static_cast<double>(offByMore) / guesses, unsolved);
 }
 
+// The review of a line a long search calls best: a finding there is one that is not. The
+// review's way (the best line valued as the drawn one, by the position each leaves) beside the
+// earlier one (the guess for the player before the line against the guess after it).
+void nearBestLines(const char* name, const std::vector<Board>& set, ExpertPlayer& coach, std::chrono::milliseconds longBudget) {
+    ExpertPlayer reference(gridlark::match::kCoachTableBits);
+    int lines = 0, reported = 0, reportedBefore = 0;
+    for (const Board& b : set) {
+        reference.clearTable();
+        const Answer good = reference.ask(b, longBudget);
+        Board after = b;
+        if (!good.found || after.apply(good.best).keepsTurn()) continue;  // a line that passes the turn
+        // The position as a match: its lines drawn by the computer, then the player's line.
+        std::vector<gridlark::match::PlayedLine> match;
+        std::array<gridlark::board::Line, gridlark::board::kMaxLines> all{};
+        const int count = Board(b.rows, b.cols).freeLines(all);
+        for (int i = 0; i < count; ++i)
+            if (b.isDrawn(all[static_cast<size_t>(i)])) match.push_back({all[static_cast<size_t>(i)], 0});
+        match.push_back({good.best, 1});
+        coach.clearTable();
+        const auto findings = gridlark::match::reviewMatch(b.rows, b.cols, match, 1, coach, gridlark::match::kReviewBudget);
+        coach.clearTable();
+        Board before = b;
+        before.mover = 1;
+        const Answer best = coach.ask(before, gridlark::match::kReviewBudget);
+        after.mover = 0;
+        const Answer rest = coach.ask(after, gridlark::match::kReviewBudget);
+        const int lostBefore = (best.value + rest.value) / 2;
+        ++lines;
+        reported += !findings.empty();
+        reportedBefore += !(best.exact && rest.exact) ? lostBefore >= gridlark::match::kGuessedLossBoxes : lostBefore >= 1;
+    }
+    std::printf("%-11s %6d %10d %12d\n", name, lines, reported, reportedBefore);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     size_t count = 25;
-    long guessMs = 20, solveMs = 20000;
+    long guessMs = 20, solveMs = 20000, longMs = 2000;
     std::string dir = GRIDLARK_POSITION_SETS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -113,10 +148,12 @@ int main(int argc, char** argv) {
             count = static_cast<size_t>(std::max(1L, std::atol(argv[++i])));
         } else if (arg == "--guess-ms" && i + 1 < argc) {
             guessMs = std::max(1L, std::atol(argv[++i]));
+        } else if (arg == "--long-ms" && i + 1 < argc) {
+            longMs = std::max(1L, std::atol(argv[++i]));
         } else if (arg == "--solve-ms" && i + 1 < argc) {
             solveMs = std::max(1L, std::atol(argv[++i]));
         } else if (arg.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: bench_coach [--count N] [--guess-ms N] [--solve-ms N] [DIR]\n");
+            std::fprintf(stderr, "usage: bench_coach [--count N] [--guess-ms N] [--solve-ms N] [--long-ms N] [DIR]\n");
             return 2;
         } else {
             dir = arg;
@@ -133,6 +170,12 @@ int main(int argc, char** argv) {
     for (const char* name : {"random-30", "cascade-30", "random-34", "cascade-34", "random-38", "cascade-38"})
         guessErrors(name, readSet(dir + "/" + name + ".txt", count), coach, std::chrono::milliseconds(guessMs),
                     std::chrono::milliseconds(solveMs));
+
+    std::printf("\nthe review of lines a %ld ms search calls best, at the review's %lld ms a position: reported as losses\n", longMs,
+                static_cast<long long>(gridlark::match::kReviewBudget.count()));
+    std::printf("%-11s %6s %10s %12s\n", "set", "lines", "review", "guess-vs-guess");
+    for (const char* name : {"random-38", "random-42"})
+        nearBestLines(name, readSet(dir + "/" + name + ".txt", count), coach, std::chrono::milliseconds(longMs));
 
     coach.clearTable();
     const Answer empty = coach.ask(Board(4, 7), gridlark::match::kHintBudget);

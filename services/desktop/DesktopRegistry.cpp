@@ -5,22 +5,19 @@
 
 namespace services {
 
-DesktopSocial& desktopSocial() {
-    static auto* s = new DesktopSocial();  // lives to the end of the process, with the nodes it shows
-    return *s;
+namespace {
+// One of each for the whole process: it lives to the end, with the nodes it shows.
+template <class Service>
+Service& theOne() {
+    static auto* service = new Service();
+    return *service;
 }
-DesktopShare& desktopShare() {
-    static auto* s = new DesktopShare();  // lives to the end of the process, with the nodes it shows
-    return *s;
-}
-DesktopAdverts& desktopAdverts() {
-    static auto* s = new DesktopAdverts();  // lives to the end of the process, with the nodes it shows
-    return *s;
-}
-DesktopLeaderboard& desktopLeaderboard() {
-    static auto* s = new DesktopLeaderboard();  // lives to the end of the process, with the nodes it shows
-    return *s;
-}
+}  // namespace
+
+DesktopSocial& desktopSocial() { return theOne<DesktopSocial>(); }
+DesktopShare& desktopShare() { return theOne<DesktopShare>(); }
+DesktopAdverts& desktopAdverts() { return theOne<DesktopAdverts>(); }
+DesktopLeaderboard& desktopLeaderboard() { return theOne<DesktopLeaderboard>(); }
 
 void useDesktopServices() {
     registerServices({&desktopSocial(), &desktopShare(), &desktopAdverts(), &desktopLeaderboard()});

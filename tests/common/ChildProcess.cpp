@@ -216,9 +216,10 @@ bool ChildProcess::reap() {
     if (pid_ <= 0) return false;
     if (reaped_) return true;
     int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) != pid_) return false;
-    reaped_ = true;
-    waitStatus_ = raw;
+    const pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR)) return false;
+    reaped_ = true;  // ended, or reaped by someone else (ECHILD): either way nothing to wait for
+    waitStatus_ = done == pid_ ? raw : -1;
     return true;
 }
 

@@ -114,6 +114,17 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // A guest alone at the 1000 table of `seats` seats: after a while its copy asks for system
+    // players and the game starts with them, the guest at seat 0 (the copy plays the others).
+    ::testing::AssertionResult openAloneWithSystemPlayers(const RoomServer& server, int seats) {
+        anaCopy = std::make_unique<Device>(server, guest(0, seats), dirs[0].path());
+        if (::testing::AssertionResult paid = startedAndPaid(*anaCopy, 1000, 60s); !paid) return paid;
+        const std::optional<Event> started = latestEvent(*anaCopy, events::kMatchStarted);
+        if (!started || started->text("seats") != std::to_string(seats) || started->text("seat") != "0")
+            return ::testing::AssertionFailure() << "not at seat 0 of " << seats << "\n" << story(*anaCopy);
+        return ::testing::AssertionSuccess();
+    }
+
     // Plays the opened game out by taps; `won` and `lost` are then its winner's and loser's copies.
     ::testing::AssertionResult playToAWinner(const std::function<void(int)>& onMove = {}) {
         const PlayResult played = playWholeGame(seats, nullptr, onMove);
@@ -229,14 +240,9 @@ TEST_F(OnlineMatch, FourPlayersFillATableAndPlayItOut) {
 TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 2), dirs[0].path());
-    // Alone for a while, the copy asks for a system player and the game starts with it.
-    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
-    const std::optional<Event> started = latestEvent(ana, events::kMatchStarted);
-    ASSERT_TRUE(started);
     // Seat 0 is ours, seat 1 the system player this copy plays for.
-    ASSERT_EQ(started->text("seat"), "0");
-    ASSERT_EQ(started->text("seats"), "2");
+    ASSERT_TRUE(openAloneWithSystemPlayers(server, 2));
+    Device& ana = *anaCopy;
     PlayResult played = playWholeGame({&ana, nullptr}, nullptr);
     ASSERT_TRUE(played.ended) << played.failure << " (log: " << keepLog(ana, "system-player-ana") << ")\n"
                               << tail(server.process().errorText());
@@ -251,12 +257,8 @@ TEST_F(OnlineMatch, APlayerLeftAloneGetsASystemPlayerAndPlaysItsGameOut) {
 TEST_F(OnlineMatch, AloneAtAFourSeatTableSystemPlayersFillEverySeatAndPlayTheirTurns) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 4), dirs[0].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
-    const std::optional<Event> started = latestEvent(ana, events::kMatchStarted);
-    ASSERT_TRUE(started);
-    ASSERT_EQ(started->text("seats"), "4") << story(ana);
-    ASSERT_EQ(started->text("seat"), "0");
+    ASSERT_TRUE(openAloneWithSystemPlayers(server, 4));
+    Device& ana = *anaCopy;
     const std::string seats = dirs[0].path() + "/seats.txt";
     ana.send("dump " + seats);
     ana.tap("H-0-0");  // our first turn, so the next comes round again
@@ -281,8 +283,8 @@ TEST_F(OnlineMatch, AloneAtAFourSeatTableSystemPlayersFillEverySeatAndPlayTheirT
 TEST_F(OnlineMatch, ChatOpenWhenTheTurnStartsClosesItselfAndAFirstLapseWarns) {
     RoomServer server(10);
     ASSERT_TRUE(server.ok());
-    Device ana(server, guest(0, 4), dirs[0].path());
-    ASSERT_TRUE(startedAndPaid(ana, 1000, 60s));
+    ASSERT_TRUE(openAloneWithSystemPlayers(server, 4));
+    Device& ana = *anaCopy;
     ana.tap("H-0-0");
     ASSERT_TRUE(ana.waitForEvent(events::kTurnStarted, 10s, {{"seat", "1"}})) << story(ana);
     ana.tap("chat");

@@ -22,12 +22,6 @@ protected:
     ServerProcess server{{"--turn-time", "20"}};
 };
 
-std::vector<RawClient*> raw(const std::vector<Player>& ps) {
-    std::vector<RawClient*> out;
-    for (auto& p : ps) out.push_back(p.get());
-    return out;
-}
-
 struct Played {
     std::vector<int> boxes;
     std::string lastMoveData;

@@ -21,12 +21,6 @@ using namespace servertest;
 
 namespace {
 
-std::vector<RawClient*> raw(const std::vector<Player>& ps) {
-    std::vector<RawClient*> out;
-    for (auto& p : ps) out.push_back(p.get());
-    return out;
-}
-
 long rssKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;

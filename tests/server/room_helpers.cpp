@@ -32,6 +32,12 @@ std::string deviceTokenOf(const std::string& playerId) {
     return it == tokenByPlayer.end() ? "" : it->second;
 }
 
+std::vector<RawClient*> raw(const std::vector<Player>& players) {
+    std::vector<RawClient*> out;
+    for (const Player& p : players) out.push_back(p.get());
+    return out;
+}
+
 std::string loginJson(const std::string& name, bool registration, const std::string& playerId,
                       int recoverySeconds, int score, const std::string* deviceToken) {
     std::string token;

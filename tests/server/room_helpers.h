@@ -10,6 +10,8 @@
 namespace servertest {
 
 using Player = std::unique_ptr<RawClient>;
+// The clients behind `players`, as the room steps below take them.
+std::vector<RawClient*> raw(const std::vector<Player>& players);
 
 // The device token is the one the player registered with (a registration gets a fresh one,
 // which registerPlayer remembers); give `deviceToken` to log in from another device.

@@ -17,12 +17,6 @@ using namespace servertest;
 
 namespace {
 
-std::vector<RawClient*> raw(const std::vector<Player>& ps) {
-    std::vector<RawClient*> out;
-    for (auto& p : ps) out.push_back(p.get());
-    return out;
-}
-
 // Two players seated in a running game.
 struct RunningGame {
     std::vector<Player> ps;

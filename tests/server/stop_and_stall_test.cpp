@@ -16,12 +16,6 @@ using namespace servertest;
 
 namespace {
 
-std::vector<RawClient*> raw(const std::vector<Player>& ps) {
-    std::vector<RawClient*> out;
-    for (auto& p : ps) out.push_back(p.get());
-    return out;
-}
-
 // Draws the lines in order from `from` on; the last move notice.
 std::string play(const std::vector<RawClient*>& ps, const std::string& roomId, size_t from, int& turn) {
     std::vector<std::string> all = commontest::boardLineNames();

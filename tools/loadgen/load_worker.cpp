@@ -287,7 +287,11 @@ void LoadWorker::onMessage(int index, char kind, int code, int result, const std
             c.step = Step::Subscribing;
             sendHeaded(c, 5, "{\"roomid\":\"" + room.id + "\",\"playerid\":\"" + c.playerId + "\"}");
         } else {
-            fail("matchmaking found no room or another room");
+            // Say which seat and what came back: a setup that fails here is otherwise unreadable.
+            const std::string what = "matchmaking found no room or another room (seat " + std::to_string(c.seat) +
+                                     ", table " + std::to_string(room.table) + ", result " + std::to_string(result) +
+                                     ", room " + j.str("roomid") + ", expected " + room.id + ")";
+            fail(what.c_str());
             setupFailed_ = true;
         }
     } else if (kind == '2' && code == 1) {

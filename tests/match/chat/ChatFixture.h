@@ -38,6 +38,20 @@ inline GridlarkGame::chat_struct chat(const std::string& text, const std::string
     return c;
 }
 
+// A running match in the two-seat room: "Bob" (account "peer") in seat 0, "Ana" (the local
+// player, "me") in seat 1, their turn clocks built; the turn is the caller's to start.
+inline void startTwoSeatMatch(gameScene& scene) {
+    scene.players.clear();
+    for (const char* id : {"peer", "me"}) {
+        Player_C p;
+        p.accountId = p.playerId = id;
+        p.name = id == std::string("me") ? "Ana" : "Bob";
+        scene.players.push_back(p);
+    }
+    scene.gameRunning = true;
+    scene.renderProgressTimerToPlayers();
+}
+
 class ChatSceneTest : public MatchSceneTest {
 protected:
     void SetUp() override {

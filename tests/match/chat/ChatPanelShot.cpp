@@ -1,5 +1,6 @@
 // Writes two pictures of the chat at an online two-seat table: the panel open over the match
-// with a history of sent and received lines, and the bubble above the local seat after closing.
+// with a history of sent and received lines and the turn line (Bob's turn, 7 s left), and the
+// bubble above the local seat after closing.
 //
 //   gridlark-chat-shot OUTPUT_FOLDER   (chat-panel.png, chat-panel-bubble.png, and the panel as
 //   chat-panel-2400x1080.png and chat-panel-2048x1536.png)
@@ -51,7 +52,11 @@ int shootShape(const std::string& out, float w, float h, const std::string& pict
     scene->appendChat("Well played, one more after this?", scene->currentPlayer.name);
     scene->onChatReceived(received(std::string(300, 'W'), "Wolfgang Amadeus Mozart the Second"));
     scene->onChatReceived(received("Caf\xC3\xA9 later? \xE2\x82\xAC" "5 says I win", "Zo\xC3\xAB"));
-    scene->chatLayer->setVisible(true);
+    // Bob's turn is running: the open panel says so above the history.
+    startTwoSeatMatch(*scene);
+    scene->movetonextturnwithindex(0);
+    chatStep(3.0f);
+    tapNode(scene->chatButton);
     scene->chatTextField()->setString("Nice game, want a rematch after this one");  // 40 characters
     scene->textFieldEvent(scene->chatTextField(), engine::ui::TextField::EventType::INSERT_TEXT);
     chatStep(0.1f);
@@ -59,7 +64,7 @@ int shootShape(const std::string& out, float w, float h, const std::string& pict
     engine::CairoRenderer renderer;
     if (!shoot(renderer, out + "/" + picture)) return 1;
     if (!bubbleToo) return 0;
-    scene->chatLayer->setVisible(false);
+    scene->chatLayer->close();
     scene->appendChat("Sorry", scene->currentPlayer.name);
     chatStep(0.1f);
     if (!shoot(renderer, out + "/chat-panel-bubble.png")) return 1;

@@ -169,15 +169,7 @@ namespace {
 // Chat never costs a turn: the open panel says whose turn it is and for how long, and it closes
 // itself when our turn starts, with what was typed still in the field.
 TEST_F(ChatSceneTest, TheOpenPanelShowsTheTurnAndClosesItselfWhenOursStarts) {
-    scene->players.clear();
-    for (const char* id : {"peer", "me"}) {
-        Player_C p;
-        p.accountId = p.playerId = id;
-        p.name = id == std::string("me") ? "Ana" : "Bob";
-        scene->players.push_back(p);
-    }
-    scene->gameRunning = true;
-    scene->renderProgressTimerToPlayers();
+    startTwoSeatMatch(*scene);
     scene->movetonextturnwithindex(0);
     tap(scene->chatButton);
     ASSERT_TRUE(scene->chatLayer->isOpen());
@@ -194,14 +186,7 @@ TEST_F(ChatSceneTest, TheOpenPanelShowsTheTurnAndClosesItselfWhenOursStarts) {
 
 // A first turn that runs out warns that the next one removes us.
 TEST_F(ChatSceneTest, AFirstLapsedTurnWarnsThatTheNextRemovesUs) {
-    scene->players.clear();
-    for (const char* id : {"peer", "me"}) {
-        Player_C p;
-        p.accountId = p.playerId = id;
-        scene->players.push_back(p);
-    }
-    scene->gameRunning = true;
-    scene->renderProgressTimerToPlayers();
+    startTwoSeatMatch(*scene);
     scene->movetonextturnwithindex(1);
     seconds(10.2f);
     EXPECT_TRUE(hasText(scene, gameScene::kLapseWarning));

@@ -1,10 +1,12 @@
 // The review and the history it reads, on their own: no scene, no engine.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 
 #include "ReviewOracle.h"
 #include "board/ExpertPlayer.h"
+#include "board/Retrograde.h"
 #include "match/MatchReview.h"
 
 namespace {
@@ -100,6 +102,46 @@ TEST(MatchReview, StopsWhenItsProgressSaysSoAndReportsItAlong) {
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().first, 0);
     EXPECT_EQ(seen.back().first, seen.back().second) << "the end is reported too";
+}
+
+// The search's guesses lean towards the side they are made for (bench_coach measures it). A
+// guesser that leans by two boxes: the oracle's best line and value, plus four net for the
+// mover, never proven.
+gridlark::match::PositionAsk leaningGuesser(const gridlark::board::Retrograde& oracle) {
+    return [&oracle](const gridlark::board::Board& position) {
+        gridlark::board::Answer answer;
+        std::array<Line, gridlark::board::kMaxLines> free{};
+        const int count = position.freeLines(free);
+        answer.found = count > 0;
+        if (!answer.found) return answer;
+        answer.best = free[0];
+        for (int i = 1; i < count; ++i)
+            if (oracle.valueAfter(position, free[i]) > oracle.valueAfter(position, answer.best)) answer.best = free[i];
+        answer.value = oracle.value(position) + 4;
+        answer.exact = false;
+        return answer;
+    };
+}
+
+// A guess for the player before a line and one for the computer after it lean opposite ways, so
+// comparing the two would call best play a loss: every line of a match played best by both
+// seats is reported as nothing lost, and a blunder of two boxes or more is still named.
+TEST(MatchReview, GuessesLeaningTowardsTheirMoverCallNoBestLineALoss) {
+    for (const BoardCase c : {BoardCase{"TwoByThree", 2, 3, 1}, BoardCase{"ThreeByTwo", 3, 2, 2}, BoardCase{"OneByFive", 1, 5, 1}}) {
+        const gridlark::board::Retrograde oracle{gridlark::board::Board(c.rows, c.cols)};
+        ASSERT_TRUE(oracle.valid()) << c.id;
+        const coachtest::ScriptedMatch best = coachtest::playWithOneBlunder(c.rows, c.cols, 1000);  // never blunders
+        EXPECT_TRUE(gridlark::match::reviewMatch(c.rows, c.cols, best.lines, coachtest::kPlayerSeat, leaningGuesser(oracle)).empty())
+            << c.id;
+        const coachtest::ScriptedMatch blunder = coachtest::playWithOneBlunder(c.rows, c.cols, c.fromPlayerTurn);
+        if (blunder.boxesLost < gridlark::match::kGuessedLossBoxes) continue;
+        const auto findings =
+            gridlark::match::reviewMatch(c.rows, c.cols, blunder.lines, coachtest::kPlayerSeat, leaningGuesser(oracle));
+        ASSERT_EQ(findings.size(), 1u) << c.id;
+        EXPECT_EQ(findings[0].turn, blunder.blunderTurn) << c.id;
+        EXPECT_EQ(findings[0].boxesLost, blunder.boxesLost) << c.id;
+        EXPECT_FALSE(findings[0].exact) << c.id;
+    }
 }
 
 }  // namespace

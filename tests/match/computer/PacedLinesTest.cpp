@@ -1,9 +1,11 @@
 // The computer's turn at the computer table is watchable: its lines come into sight one per beat
 // (each with the boxes it closed), the last-line mark follows them, the board takes no line
-// meanwhile, and the turn passes to the player, with a full clock, once the last one is shown.
+// meanwhile, the computer's box count keeps to the boxes in sight, and the turn passes to the
+// player, with a full clock, once the last one is shown.
 #include "harness/ComputerTable.h"
 #include "match/BoardView.h"
 #include "match/ComputerTableCoach.h"
+#include "match/SeatPanel.h"
 
 namespace matchtest {
 namespace {
@@ -42,6 +44,16 @@ protected:
         for (const std::string& name : names) n += shown(name);
         return n;
     }
+    int chainBoxesShown() const {
+        int n = 0;
+        for (int c = 0; c < 3; ++c) n += scene->boardLayout->getChildByName(gameScene::generateBoxName(0, c))->isVisible();
+        return n;
+    }
+    // The box count on the computer's panel.
+    bool computersBadgeSays(int boxes) const {
+        engine::Node* panel = scene->seatPanel(0);
+        return panel && hasText(panel->getChildByName(gridlark::match::SeatPanel::kBadgeName), std::to_string(boxes));
+    }
     bool markedOn(const std::string& name) const {
         auto* view = dynamic_cast<gridlark::match::BoardView*>(scene->boardLayout);
         const engine::Node* mark = view ? view->lastLineMark() : nullptr;
@@ -72,6 +84,8 @@ TEST_F(PacedLinesTest, ItsLinesComeOnePerBeatAndTheTurnPassesOnceTheLastIsShown)
         EXPECT_EQ(shownCount(lines), static_cast<int>(next + 1)) << "line " << next << " missed its beat";
         EXPECT_GE(waited, beat - 1) << "line " << next << " came before its beat";
         EXPECT_TRUE(markedOn(lines[next])) << lines[next];
+        ticks(1);  // the clock's tick brings the panel's count along
+        EXPECT_TRUE(computersBadgeSays(chainBoxesShown())) << "the count ran ahead of the boxes in sight";
     }
     // The last one is in sight: the player's turn, with all of its clock.
     EXPECT_EQ(scene->turnIndex, 1);

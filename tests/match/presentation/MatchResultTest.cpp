@@ -1,6 +1,7 @@
 // The result banner at the end of a match: who won and by how much, what it did to the local
 // player's chips, the Leave button, and its going when the next count-down starts.
 #include "harness/ComputerTable.h"
+#include "harness/OnlineTable.h"
 #include "engine/Label.h"
 #include "engine/ui/Button.h"
 
@@ -51,42 +52,22 @@ TEST_F(SceneTest, TheBannerSaysWhoWonTheLocalMatch) {
     }
 }
 
-TEST_F(SceneTest, TheBannerNamesTheChipsOfAnOnlineMatch) {
-    scene = openTable();
-    scene->hasVirtualPlayer = false;  // as at an online table, seats 0 and 1
-    scene->entryFee = 1000;
-    scene->players.resize(2);
-    scene->players[0].name = "Lily";
-    scene->players[1].name = "Guest";
-    scene->players[1].accountId = "a1b2c3d4e5f6a1b2c3d4e5f6";
-    scene->mySeatIndex = 0;
-    struct {
-        const char* id;
-        int me, winner, mine, theirs;
-        bool feePaid;
-        std::string title, chips;
-    } cases[] = {
-        {"win", 0, 0, 15, 13, true, "You win 15\u201313", "+1000 chips"},
-        {"loss to a guest", 0, 1, 12, 16, true, "Guest F6 wins 16\u201312", "-1000 chips"},
-        {"loss", 1, 0, 12, 16, true, "Lily wins 16\u201312", "-1000 chips"},
-        {"draw", 0, gameScene::kMaxSeats, 14, 14, true, "Draw", "-1000 chips"},
-        {"watched, not played", 0, 1, 12, 16, false, "Guest F6 wins 16\u201312", "No chips at stake"},
-    };
-    for (const auto& c : cases) {
-        scene->mySeatIndex = c.me;
-        scene->scores[static_cast<size_t>(c.me)] = c.mine;
-        scene->scores[static_cast<size_t>(1 - c.me)] = c.theirs;
-        const gameScene::MatchResult result = scene->matchResult(c.winner, 2000, c.feePaid);
-        EXPECT_EQ(result.title, c.title) << c.id;
-        EXPECT_EQ(result.chips, c.chips) << c.id;
-    }
-    // The others left: ours, whatever the boxes said at that moment.
-    scene->mySeatIndex = 0;
-    scene->scores[0] = 2;
-    scene->scores[1] = 5;
-    const gameScene::MatchResult walkOver = scene->matchResult(0, 2000, true, true);
-    EXPECT_EQ(walkOver.title, "You win: the others left");
-    EXPECT_EQ(walkOver.chips, "+1000 chips");
+// The texts themselves are tested plain (tests/match/state/ResultTextTest.cpp); online, their
+// facts come from the room: our seat as the live room gave it, the seats' shown names (a guest's
+// with its tag) and the table's fee.
+class OnlineResult : public OnlineSceneTest {};
+
+TEST_F(OnlineResult, TheBannerNamesTheChipsOfAnOnlineMatch) {
+    open();
+    seatPlayers({seat(kBen, "Guest"), seat(kMe, "Ana")});
+    ASSERT_EQ(scene->mySeatIndex, 1);
+    const gameScene::MatchResult loss = scene->matchResult(0, 2000, true);
+    EXPECT_EQ(loss.title, gameScene::guestDisplayName("Guest", kBen) + " wins 0\u20130");
+    EXPECT_EQ(loss.chips, "-1000 chips");
+    const gameScene::MatchResult win = scene->matchResult(1, 2000, true);
+    EXPECT_EQ(win.title, "You win 0\u20130");
+    EXPECT_EQ(win.chips, "+1000 chips");
+    EXPECT_EQ(scene->matchResult(1, 2000, false).chips, "No chips at stake");
 }
 
 TEST_F(SceneTest, LeaveOnTheBannerGoesToTheMenuWithoutAsking) {

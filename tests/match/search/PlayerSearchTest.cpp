@@ -161,6 +161,11 @@ TEST_F(PlayerSearch, NoNoticeOnceTheSearchScreenHasGone) {
 TEST_F(PlayerSearch, WhatComesAfterTheStartFindsNoScreen) {
     open(2);
     seatPlayers({seat(kMe, "Ana")});
+    scene->showFriendCode("K7Q2MX");
+    scene->showFriendCode("K7Q2MX");  // told again: one code on the screen
+    int codes = 0;
+    for (const engine::Node* child : scene->searchScreen->getChildren()) codes += child->getName() == gameScene::kFriendCodeName;
+    EXPECT_EQ(codes, 1);
     scene->onGameStarted(kMe, "R1", kMe, 0);
     EXPECT_EQ(scene->searchScreen, nullptr);
     EXPECT_EQ(scene->getChildByTag(gameScene::kTagSearchScreen), nullptr);
