@@ -55,8 +55,13 @@ Label* placeIconAndLabel(Button* button, const std::string& iconImage, const std
     Label* label = Label::createWithTTF(text, font, fontSize);
     label->setTextColor(engine::Color4B(color, 255));
     label->setAnchorPoint(Vec2(0, 0));
-    label->setPosition(Vec2(icon->getPosition().x + iconSize.width + style.gap,
-                            box.height / 2 - label->getContentSize().height / 2));
+    const float x = icon->getPosition().x + iconSize.width + style.gap;
+    // A text longer than the room right of the icon is drawn smaller rather than over the edge.
+    const float room = box.width * 0.95f - x;
+    const float width = label->getContentSize().width;
+    const float scale = (width > room && room > 0) ? room / width : 1.0f;
+    label->setScale(scale);
+    label->setPosition(Vec2(x, box.height / 2 - label->getContentSize().height * scale / 2));
     if (style.labelTag != Node::INVALID_TAG) label->setTag(style.labelTag);
     if (!style.labelName.empty()) label->setName(style.labelName);
     button->addChild(label);
